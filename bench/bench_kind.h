@@ -20,6 +20,8 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <pthread.h>
+#include <sched.h>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -89,6 +91,35 @@ public:
 
 private:
     std::map<DbKind, std::unique_ptr<F>> m_fixtures;
+};
+
+// Keeps the calling thread, and the threads it starts meanwhile, on the processor it runs on now. For a
+// path that runs on a worker thread beside bare reads on the main thread: on two processors of a
+// virtual machine one side could run on a processor that the host was slowing, or pay for waking an
+// idle one, so one process measured a board refresh at 1.2 times its bare reads and the next at 2.0.
+// On one processor both sides run alike; the hand-over to the worker and back is still timed.
+class On_One_Processor {
+public:
+    On_One_Processor() {
+        m_held = pthread_getaffinity_np(pthread_self(), sizeof m_before, &m_before) == 0;
+        const int cpu = sched_getcpu();
+        if (!m_held || cpu < 0)
+            return;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(cpu, &one);
+        m_held = pthread_setaffinity_np(pthread_self(), sizeof one, &one) == 0;
+    }
+    ~On_One_Processor() {
+        if (m_held)
+            pthread_setaffinity_np(pthread_self(), sizeof m_before, &m_before);
+    }
+    On_One_Processor(const On_One_Processor&) = delete;
+    On_One_Processor& operator=(const On_One_Processor&) = delete;
+
+private:
+    cpu_set_t m_before;
+    bool m_held = false;
 };
 
 // What a pass of work cost per unit of it (a docket, a load).

@@ -15,8 +15,6 @@
 #include <QElapsedTimer>
 #include <QTableView>
 #include <benchmark/benchmark.h>
-#include <pthread.h>
-#include <sched.h>
 
 namespace {
 
@@ -96,35 +94,6 @@ PassCost bareRefresh() {
     }
     return {timer.nsecsElapsed() / 1e9, 4};
 }
-
-// Keeps the calling thread, and the threads it starts meanwhile, on the processor it runs on now. The
-// bare reads run on the main thread and the refresh on the worker's: on two processors of a virtual
-// machine one side could run on a processor that the host was slowing, or pay for waking an idle one,
-// so one process measured the refresh at 1.2 times its bare reads and the next at 2.0. On one
-// processor both sides run alike; the hand-over to the worker and back is still timed.
-class On_One_Processor {
-public:
-    On_One_Processor() {
-        m_held = pthread_getaffinity_np(pthread_self(), sizeof m_before, &m_before) == 0;
-        const int cpu = sched_getcpu();
-        if (!m_held || cpu < 0)
-            return;
-        cpu_set_t one;
-        CPU_ZERO(&one);
-        CPU_SET(cpu, &one);
-        m_held = pthread_setaffinity_np(pthread_self(), sizeof one, &one) == 0;
-    }
-    ~On_One_Processor() {
-        if (m_held)
-            pthread_setaffinity_np(pthread_self(), sizeof m_before, &m_before);
-    }
-    On_One_Processor(const On_One_Processor&) = delete;
-    On_One_Processor& operator=(const On_One_Processor&) = delete;
-
-private:
-    cpu_set_t m_before;
-    bool m_held = false;
-};
 
 // The worker's run on the board's worker thread, as the board hands it over and takes the shadows back.
 // The thread and its connection are made by the board's first refresh and kept for the board's life:

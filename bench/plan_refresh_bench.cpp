@@ -5,7 +5,8 @@
 // prepared once, as the data layer keeps its own prepared on SQLite. BM_FirstRefresh runs first and
 // alone reports the process's first refresh, which takes fresh memory and a new worker with its
 // statements new (the repeats reuse them). Run one kind per process (--benchmark_filter=postgres:1)
-// for a first refresh of that kind.
+// for a first refresh of that kind. The repeats run both sides on one processor (On_One_Processor): the
+// worker's side alone paid, in some processes, for a processor the host slowed or had to wake.
 
 #include "bench/bench_kind.h"
 #include "core/db/db_connection.h"
@@ -209,6 +210,8 @@ void BM_PlanRefresh(benchmark::State& state) {
     if (!board)
         return;
     BoardPlan plan(*board);
+    // Before the refresher's worker starts, so it inherits the processor.
+    const On_One_Processor oneProcessor;
     TPlan_Refresher refresher;
     // The server's cache, the bare statements and the worker's connection warm for both.
     Bare_Sql bare;

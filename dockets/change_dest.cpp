@@ -203,15 +203,10 @@ ChangeDestProposal Prepare_Change_Dest(int plant, int number, int dispatcher, bo
         p.message = QStringLiteral("Can Not Change Destination To ship Dock From Another Plant");
         return p;
     }
-    const std::optional<DocketRow> d = Read_Docket(plant, number);
-    if (!d) {
-        p.message = kShdNotExist;
+    const std::optional<DocketRow> d =
+        Read_Docket_For_Dispatcher(plant, number, dispatcher, localDisp, p.message);
+    if (!d)
         return p;
-    }
-    if (!Dispatcher_Can_Cancel(dispatcher, d->dispatcher, localDisp)) {
-        p.message = QStringLiteral("Sovrane Not The Same as Ship Dock Dispatcher");
-        return p;
-    }
     p.message = stateRefusal(*d);
     if (!p.message.isEmpty())
         return p;

@@ -141,15 +141,10 @@ VoidResult Do_Void(const VoidInput& in) {
 
 CreditProposal Prepare_Credit(int plant, int number, int dispatcher, bool localDisp) {
     CreditProposal p;
-    const std::optional<DocketRow> d = Read_Docket(plant, number);
-    if (!d) {
-        p.message = kShdNotExist;
+    const std::optional<DocketRow> d =
+        Read_Docket_For_Dispatcher(plant, number, dispatcher, localDisp, p.message);
+    if (!d)
         return p;
-    }
-    if (!Dispatcher_Can_Cancel(dispatcher, d->dispatcher, localDisp)) {
-        p.message = QStringLiteral("Sovrane Not The Same as Ship Dock Dispatcher");
-        return p;
-    }
     if (d->cancelRef > 0) {
         p.message = QStringLiteral("Ship Docket Is Allready Canceled");
         return p;

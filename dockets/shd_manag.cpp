@@ -9,6 +9,7 @@
 #include "core/trucks/trucks.h"
 #include "core/types/rounding.h"
 #include "core/values/value_readers.h"
+#include "dockets/counter_dockets.h"
 #include "dockets/docket_status.h"
 #include "engines/batch/batch_card.h"
 #include "engines/stock/docket_raw_qnt.h"
@@ -73,6 +74,18 @@ bool Dispatcher_Can_Cancel(int dispatcher, int shdDispatcher, bool localDisp) {
     int master = 0;
     return Get_Val_Fld_Int(kDispatcherTable, shdDispatcher, QStringLiteral("MASTER_DISPATCHER"), master) &&
            master == dispatcher;
+}
+
+std::optional<DocketRow> Read_Docket_For_Dispatcher(int plant, int number, int dispatcher, bool localDisp,
+                                                    QString& message) {
+    std::optional<DocketRow> d = Read_Docket(plant, number);
+    if (!d)
+        message = kShdNotExist;
+    else if (!Dispatcher_Can_Cancel(dispatcher, d->dispatcher, localDisp))
+        message = QStringLiteral("Sovrane Not The Same as Ship Dock Dispatcher");
+    else
+        return d;
+    return std::nullopt;
 }
 
 QString Parse_Docket_Id(const QString& plantText, const QString& numberText, DocketId& id,

@@ -5,6 +5,9 @@
 
 #include <QString>
 #include <QVariantMap>
+#include <optional>
+
+struct DocketRow;
 
 // The screen's opening operation, as its openers set it.
 namespace ShdOperation {
@@ -29,6 +32,10 @@ ShdManagButtons Buttons_For_Operation(int openingOperation);
 // dispatcher never on another's docket; otherwise only the master dispatcher of the docket's
 // dispatcher (value table 3208).
 bool Dispatcher_Can_Cancel(int dispatcher, int shdDispatcher, bool localDisp);
+// The docket the acting dispatcher may cancel or send elsewhere; nothing, with the refusal in message,
+// when it is missing or another dispatcher's that this one may not act on.
+std::optional<DocketRow> Read_Docket_For_Dispatcher(int plant, int number, int dispatcher, bool localDisp,
+                                                    QString& message);
 
 struct DocketId {
     int plant = 0;

@@ -14,8 +14,9 @@ Fails (exit 1, one line per fault) on:
     being one library). The SQL texts of logic and forms code may write a table only in its owner's
     folder and read it only from its owner's folder or one that comes after it in the order. A table
     written from its owner's typed row only (TYPED_ROW_TABLES) is not given to it as a map of its
-    columns by another folder either. Inside core, each shared entity's tables are written only in the
-    entity's own folder (CORE_ENTITY_SCHEMAS).
+    columns by another folder either, nor (WRITER_ROW_TABLES) is a map built for a write of one.
+    Inside core, each shared entity's tables are written only in the entity's own folder
+    (CORE_ENTITY_SCHEMAS).
 
 Includes written with angle brackets that name a project folder are checked as the quoted ones.
 
@@ -700,7 +701,32 @@ def indirect_writes(info, consts, shapes):
 TYPED_ROW_TABLES = {"XQ_SHIP_DOCK", "XQ_SHD_ADDITION"}
 COLUMN_RE = re.compile(r"^\s+([A-Z][A-Z0-9_]*)\s+[A-Z]", re.M)
 COLUMN_PAIR_RE = re.compile(
-    r'(\{|\b\w+\s*\()\s*(?:(?:QStringLiteral|QLatin1String|QString)\s*\(\s*"([A-Z][A-Z0-9_]*)"\s*\)|"([A-Z][A-Z0-9_]*)")\s*,')
+    r'(\{|\b\w+\s*\(|>\s*\()\s*(?:(?:QStringLiteral|QLatin1String|QString|str)\s*\(\s*"([A-Z][A-Z0-9_]*)"\s*\)|"([A-Z][A-Z0-9_]*)")\s*,')
+
+
+# The tables whose owner takes a typed row from other folders too, though their columns are named
+# elsewhere for other ends (a form's preset fields, a grid's columns): there a column map is one built
+# for a write, inside a writer's call (Insert_..., Update_..., Write_...), a SqlRow or a function
+# that returns one, or a pair appended to a row.
+WRITER_ROW_TABLES = {"XQ_ITEMS", "XQ_SITE_DESTINATIONS", "XQ_SITE_DISTANCE", "XQ_WALKIN_CUST"}
+WRITER_CALL_RE = re.compile(r"\b(?:Insert|Update|Write)_\w*\s*\(")
+SQLROW_LIST_RE = re.compile(r"\bSqlRow\b(?:\s+\w+)?\s*(?:=\s*)?\{")
+SQLROW_FUNC_RE = re.compile(r"^SqlRow\s+\w+\s*\([^;{]*\)\s*(?:const\s*)?\{", re.M)
+ROW_APPEND_RE = re.compile(r"<<\s*(?:QPair|std::pair)\s*<\s*QString\s*,\s*QVariant\s*>\s*\(")
+
+
+def write_map_spans(text):
+    """The parts of the text that build a row for a write."""
+    spans = []
+    for m in WRITER_CALL_RE.finditer(text):
+        spans.append((m.end() - 1, closing(text, m.end() - 1)))
+    for m in SQLROW_LIST_RE.finditer(text):
+        spans.append((m.end() - 1, closing(text, m.end() - 1, "{", "}")))
+    for m in SQLROW_FUNC_RE.finditer(text):
+        spans.append((m.end() - 1, closing(text, m.end() - 1, "{", "}")))
+    for m in ROW_APPEND_RE.finditer(text):
+        spans.append((m.end() - 1, closing(text, m.end() - 1)))
+    return spans
 
 
 # Inside core the tables of a shared entity are written only by its own folder: the schema file that
@@ -743,29 +769,39 @@ def schema_files(root):
                     yield parts[0], f.read()
 
 
-def table_columns(root, tables):
-    """The columns of the tables, by column name."""
-    columns = {}
+def table_columns(root, tables, own_only=False):
+    """The columns of the tables, by column name. With own_only, a column that another table has too
+    (ITEM_CODE beside the item groups' GROUP_CODE) tells no table apart and is left out."""
+    columns, seen = {}, {}
     for _, text in schema_files(root):
         for block in re.split(r"^(?=TABLE\s)", text, flags=re.M):
             m = TABLE_RE.match(block)
-            if m and m.group(1).upper() in tables:
-                for c in COLUMN_RE.finditer(block):
-                    if c.group(1) not in ("KEY", "INDEX", "UNIQUE", "END"):
+            if not m:
+                continue
+            for c in COLUMN_RE.finditer(block):
+                if c.group(1) not in ("KEY", "INDEX", "UNIQUE", "END"):
+                    seen.setdefault(c.group(1), set()).add(m.group(1).upper())
+                    if m.group(1).upper() in tables:
                         columns[c.group(1)] = m.group(1).upper()
+    if own_only:
+        columns = {c: t for c, t in columns.items() if len(seen[c]) == 1}
     return columns
 
 
-def column_map_writes(info, columns):
+def column_map_writes(info, columns, within=False):
     """The typed-row tables whose columns the file maps to values: two items, a column and a value that
-    is no text (a list of names or a grid's column with its title is none)."""
+    is no text (a list of names or a grid's column with its title is none). Within: only the maps
+    built for a write (write_map_spans)."""
     text = info.code_with_strings
+    spans = write_map_spans(text) if within else None
     tables = set()
     for m in COLUMN_PAIR_RE.finditer(text):
         column = m.group(2) or m.group(3)
         if column not in columns:
             continue
         start = m.start() + len(m.group(1)) - 1
+        if spans is not None and not any(a <= start < b for a, b in spans):
+            continue
         close = "}" if text[start] == "{" else ")"
         args = split_args(text[start + 1 : closing(text, start, text[start], close) - 1])
         if len(args) == 2 and not re.match(r'(?:QStringLiteral|QLatin1String|QString)?\s*\(?\s*"', args[1]):
@@ -787,6 +823,7 @@ def table_faults(root, infos):
     shapes = shape_tables(infos)
     per_file, shared = table_constants(infos)
     typed = table_columns(root, TYPED_ROW_TABLES)
+    writer_typed = table_columns(root, WRITER_ROW_TABLES - TYPED_ROW_TABLES, own_only=True)
     faults = []
     for path, info in sorted(infos.items()):
         if not checked(path):
@@ -799,7 +836,7 @@ def table_faults(root, infos):
         writes |= {m.group(1).upper() for m in WRITE_CALL_RE.finditer(info.code_with_strings)}
         writes |= indirect_writes(info, {**shared, **per_file.get(path, {})}, shapes)
         names = {m.group(0).upper() for m in NAME_RE.finditer(sql)}
-        for table in sorted(column_map_writes(info, typed)):
+        for table in sorted(column_map_writes(info, typed) | column_map_writes(info, writer_typed, True)):
             owner = owners.get(table)
             if owner is not None and TABLE_RANK.get(owner) != TABLE_RANK[folder]:
                 faults.append(f"{path}: maps {table}'s columns, whose rows only {owner} writes from its typed row")

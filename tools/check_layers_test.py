@@ -14,6 +14,8 @@ check_layers.SUB_ORDER = {"customers": ["rows", "sites"], "customers/forms": ["s
 check_layers.RANK = check_layers.rank_table()
 # Masterdata's items are written from their typed row only.
 check_layers.TYPED_ROW_TABLES = {"XQ_ITEMS"}
+# Core's site distances too, though other ends (a form's preset fields) name their columns.
+check_layers.WRITER_ROW_TABLES = {"XQ_SITE_DISTANCE"}
 
 # A sound tree: a pair in the runtime layer, one in the db layer that uses it, and a form.
 BASE = {
@@ -26,6 +28,8 @@ BASE = {
     "core/forms/box.h": "#pragma once\n",
     # Tables: core owns one, masterdata another; masterdata reads and writes its own and reads core's.
     "core/schema/counters.tbl": "TABLE XQ_COUNTERS\n  CNT_TYPE INT NOT NULL\n  KEY (CNT_TYPE)\nEND\n",
+    "core/schema/sites.tbl": "TABLE XQ_SITE_DISTANCE\n  SID_CUST INT NOT NULL\n  SID_DIST_CUST REAL\n"
+                             "  KEY (SID_CUST)\nEND\n",
     "masterdata/schema/items.tbl": "TABLE XQ_ITEMS\n  ITEM_CODE VARCHAR(16) NOT NULL\n  KEY (ITEM_CODE)\nEND\n",
     "masterdata/items/items.h": "#pragma once\nvoid Delete_Item();\n",
     "masterdata/items/items.cpp": '#include "masterdata/items/items.h"\nvoid Delete_Item() {\n    run("delete from XQ_ITEMS "\n'
@@ -103,6 +107,18 @@ CASES = [
     ("a typed-row table's column put with its value",
      {"core/db/db.cpp": '#include "core/db/db.h"\nvoid Db::open() {\n    put("ITEM_CODE", code);\n}\n'},
      "core/db/db.cpp: maps XQ_ITEMS's columns, whose rows only masterdata writes"),
+    ("a map of a writer-row table's columns handed to a writer",
+     {"masterdata/items/items.cpp": '#include "masterdata/items/items.h"\nvoid Delete_Item() {\n'
+                                    '    Insert_Site_Distance_Row({{QStringLiteral("SID_CUST"), code}});\n}\n'},
+     "masterdata/items/items.cpp: maps XQ_SITE_DISTANCE's columns, whose rows only core writes"),
+    ("a row of a writer-row table's columns named through a wrapper",
+     {"masterdata/items/items.cpp": '#include "masterdata/items/items.h"\nvoid Delete_Item() {\n'
+                                    '    SqlRow row{{str("SID_DIST_CUST"), d}};\n    keep(row);\n}\n'},
+     "masterdata/items/items.cpp: maps XQ_SITE_DISTANCE's columns, whose rows only core writes"),
+    ("a writer-row table's column appended to a row",
+     {"masterdata/items/items.cpp": '#include "masterdata/items/items.h"\nvoid Delete_Item() {\n'
+                                    '    row << QPair<QString, QVariant>(QStringLiteral("SID_DIST_CUST"), d);\n}\n'},
+     "masterdata/items/items.cpp: maps XQ_SITE_DISTANCE's columns, whose rows only core writes"),
     ("a write to another folder's table, split over two literals",
      {"core/db/db.cpp": '#include "core/db/db.h"\nvoid Db::open() {\n    run("update "\n        "XQ_ITEMS set ITEM_CODE = 1");\n}\n'},
      "core/db/db.cpp: writes XQ_ITEMS, which only masterdata writes"),
@@ -173,6 +189,13 @@ def main():
         faults = check_layers.check(root, None)
         if faults:
             failures.append(f"names of a typed-row table's columns without values: {faults}")
+    # A writer-row table's columns named for another end than a write: a form's preset fields.
+    with tempfile.TemporaryDirectory() as root:
+        write_tree(root, {**BASE, "masterdata/items/items.cpp": '#include "masterdata/items/items.h"\n'
+                          'void Delete_Item() {\n    Open_Form("Frm_Distance", {{QStringLiteral("SID_CUST"), code}});\n}\n'})
+        faults = check_layers.check(root, None)
+        if faults:
+            failures.append(f"a writer-row table's columns as a form's preset fields: {faults}")
     # The known list only shrinks: a line whose fault is gone is reported, a listed fault is not.
     with tempfile.TemporaryDirectory() as root:
         files = {**BASE, **CASES[-1][1]}
@@ -184,7 +207,7 @@ def main():
             failures.append(f"known list: new {new}, remaining {remaining}, stale {stale}")
     for f in failures:
         print("FAIL:", f)
-    print(f"{len(CASES) + 4 - len(failures)} passed, {len(failures)} failed")
+    print(f"{len(CASES) + 5 - len(failures)} passed, {len(failures)} failed")
     return 1 if failures else 0
 
 

@@ -7,6 +7,7 @@
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
 #include "core/services/report_service.h"
+#include "core/types/format_settings.h"
 
 namespace {
 
@@ -18,12 +19,6 @@ int linkedDefinition(const IniInt& setting) {
         Write_Log(QStringLiteral("Wrong integer definition on :[%1]%2")
                       .arg(QLatin1String(setting.section), QLatin1String(setting.key)));
     return ok ? value : 0;
-}
-
-std::optional<int> wholeNumber(const QString& text) {
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok);
-    return ok ? std::optional<int>(value) : std::nullopt;
 }
 
 } // namespace
@@ -49,7 +44,7 @@ QString AccTrnRange::condition() const {
 }
 
 std::optional<AccTrnRange> Acc_Trn_Range(const QString& company, const QString& from, const QString& to) {
-    const std::optional<int> c = wholeNumber(company);
+    const std::optional<int> c = parseIntText(company);
     if (!c) {
         Show_Msg(Translate_Word(QStringLiteral("Invalid Company")));
         return std::nullopt;
@@ -58,7 +53,7 @@ std::optional<AccTrnRange> Acc_Trn_Range(const QString& company, const QString& 
     r.company = *c;
     if (from.trimmed().isEmpty() && to.trimmed().isEmpty())
         return r;
-    const std::optional<int> f = wholeNumber(from), t = wholeNumber(to);
+    const std::optional<int> f = parseIntText(from), t = parseIntText(to);
     if (!f || !t) {
         Show_Msg(Translate_Word(QStringLiteral("Invalid Tranzaction No")));
         return std::nullopt;

@@ -24,6 +24,20 @@ TAccounts_Obj accountsOf(const ItemAccountRow& row) {
     return a;
 }
 
+// The row whose item pattern fits the item best, and its score; (-1, -1) when none fits. The first
+// of equal scores wins.
+template <class Row> std::pair<int, int> bestItemFit(const QList<Row>& rows, const QString& itemCode) {
+    int best = -1, bestScore = -1;
+    for (int i = 0; i < rows.size(); ++i) {
+        const std::optional<int> score = Item_Account_Fit(rows[i].itemCode, itemCode);
+        if (score && *score > bestScore) {
+            best = i;
+            bestScore = *score;
+        }
+    }
+    return {best, bestScore};
+}
+
 } // namespace
 
 QString ItemAccountCache::Build_Key(int stationBranch, const QString& itemCode, int accountNo) {
@@ -46,14 +60,7 @@ std::optional<TAccounts_Obj> ItemAccountCache::In_Items_List(int stationBranch, 
 
 int Search_Best_Fit_In_Qry(int stationBranch, const QString& itemCode, TAccounts_Obj& accounts) {
     const QList<ItemAccountRow> rows = Read_Station_Item_Accounts(stationBranch);
-    int best = -1, bestScore = -1;
-    for (int i = 0; i < rows.size(); ++i) {
-        const std::optional<int> score = Item_Account_Fit(rows[i].itemCode, itemCode);
-        if (score && *score > bestScore) {
-            best = i;
-            bestScore = *score;
-        }
-    }
+    const auto [best, bestScore] = bestItemFit(rows, itemCode);
     if (best < 0)
         return -1;
     accounts = accountsOf(rows[best]);
@@ -82,14 +89,7 @@ std::optional<TAccounts_Obj> Item_Accounts_Of_Line(ItemAccountCache& cache, int 
 int Search_Best_Fit_In_Qry_Sup_Cus_Acc(int company, const QString& itemCode, int customer, int& debit,
                                        int& credit) {
     const QList<SupCusAccountRow> rows = Read_Sup_Cus_Accounts(customer, company);
-    int best = -1, bestScore = -1;
-    for (int i = 0; i < rows.size(); ++i) {
-        const std::optional<int> score = Item_Account_Fit(rows[i].itemCode, itemCode);
-        if (score && *score > bestScore) {
-            best = i;
-            bestScore = *score;
-        }
-    }
+    const auto [best, bestScore] = bestItemFit(rows, itemCode);
     if (best < 0)
         return 0;
     debit = rows[best].debit;

@@ -76,12 +76,6 @@ int link(const Selection& s, const LinkRange& r, int trnNo) {
                      {"TD", double(r.toDate.dayNumber() + 1)}});
 }
 
-std::optional<int> wholeNumber(const QString& text) {
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok);
-    return ok ? std::optional<int>(value) : std::nullopt;
-}
-
 void say(const QString& text) {
     Show_Msg(Translate_Word(text));
 }
@@ -221,9 +215,9 @@ LinkOutcome Acc_Trn_Link(const LinkRequest& req) {
     LinkOutcome out;
     out.checked = req.checked;
     const bool range = req.mode == LinkMode::Range;
-    const std::optional<int> company = wholeNumber(req.company);
-    const std::optional<int> fromBranch = wholeNumber(req.fromBranch);
-    const std::optional<int> toBranch = wholeNumber(req.toBranch);
+    const std::optional<int> company = parseIntText(req.company);
+    const std::optional<int> fromBranch = parseIntText(req.fromBranch);
+    const std::optional<int> toBranch = parseIntText(req.toBranch);
     if (!company || *company == 0 ||
         (range && (!fromBranch || *fromBranch == 0 || !toBranch || *toBranch == 0))) {
         say(QStringLiteral(" Please Insert All Necessary Values "));
@@ -232,7 +226,7 @@ LinkOutcome Acc_Trn_Link(const LinkRequest& req) {
     const bool create = req.trnNo.trimmed().isEmpty();
     std::optional<int> named;
     if (!create) {
-        named = wholeNumber(req.trnNo);
+        named = parseIntText(req.trnNo);
         if (!named) {
             say(QStringLiteral("Illegal Transaction No"));
             return out;
@@ -343,8 +337,8 @@ void Link_DEPOSIT(int trnNo, int branch, int number) {
 }
 
 bool Link_Document(const LinkDocRequest& req) {
-    const std::optional<int> number = wholeNumber(req.number);
-    const std::optional<int> branch = wholeNumber(req.branch);
+    const std::optional<int> number = parseIntText(req.number);
+    const std::optional<int> branch = parseIntText(req.branch);
     if (!number || !branch) {
         Show_Msg(QStringLiteral("'%1' is not a valid integer value").arg(!number ? req.number : req.branch));
         return false;

@@ -15,8 +15,8 @@
 
 InvoiceRangeCondition Invoice_Range_Condition(const InvoiceRangeInput& r) {
     InvoiceRangeCondition c;
-    if (Range_Backwards(r.fromBranch, r.toBranch) || Range_Backwards(r.fromNumber, r.toNumber) ||
-        r.toDate.dayNumber() < r.fromDate.dayNumber()) {
+    if (Document_Range_Backwards(
+            {r.fromBranch, r.toBranch, r.fromNumber, r.toNumber, r.fromDate, r.toDate})) {
         c.refusal = QStringLiteral("Illegal Range");
         return c;
     }

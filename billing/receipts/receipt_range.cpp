@@ -48,8 +48,8 @@ bool findLine(const ReceiptRangeInput& r, int& branch, int& number) {
 
 ReceiptRangeCondition Receipt_Range_Condition(const ReceiptRangeInput& r) {
     ReceiptRangeCondition c;
-    if (Range_Backwards(r.fromNumber, r.toNumber) || Range_Backwards(r.fromBranch, r.toBranch) ||
-        r.toDate.dayNumber() < r.fromDate.dayNumber()) {
+    if (Document_Range_Backwards(
+            {r.fromBranch, r.toBranch, r.fromNumber, r.toNumber, r.fromDate, r.toDate})) {
         c.refusal = QStringLiteral("Illegal Range");
         return c;
     }

@@ -23,6 +23,11 @@ bool Range_Backwards(const QString& from, const QString& to) {
     return okFrom && okTo && t < f;
 }
 
+bool Document_Range_Backwards(const DocumentRange& r) {
+    return Range_Backwards(r.fromBranch, r.toBranch) || Range_Backwards(r.fromNumber, r.toNumber) ||
+           r.toDate.dayNumber() < r.fromDate.dayNumber();
+}
+
 bool RangeConditionBuilder::addDigitsBound(const char* column, const char* op, const QString& bound,
                                            const char* refusal) {
     if (refused())

@@ -19,6 +19,12 @@ struct CustomerRange {
 
 // "to" below "from", both given and numbers.
 bool Range_Backwards(const QString& from, const QString& to);
+// The documents' range (branches, numbers and days, each from and to) runs backwards anywhere.
+struct DocumentRange {
+    const QString &fromBranch, &toBranch, &fromNumber, &toNumber;
+    DateTime fromDate, toDate;
+};
+bool Document_Range_Backwards(const DocumentRange& r);
 
 class RangeConditionBuilder {
 public:

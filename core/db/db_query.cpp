@@ -235,15 +235,19 @@ struct TQZRZQQuery::Impl {
     QSqlQuery* live = nullptr; // the statement a forward read is on, whose row is current
     struct Param {
         QString name;
+        QString upper; // the name upper-cased, as parameters are found
         QVariant value;
         FieldType type = FieldType::Unknown;
     };
 
-    // A statement of the text with its :names made "?" marks, and the names in order.
+    // A statement of the text with its :names made "?" marks, and the names in order, as written and
+    // upper-cased.
     struct Parsed {
         QString text;
         QString positional;
         QStringList names;
+        QStringList upperNames;
+        bool mayHaveLike = true; // a prefix LIKE may need rewriting (statement_cache.h)
     };
     // A parsed text with the upper-cased names of its parameters.
     struct ParsedText {
@@ -260,8 +264,8 @@ struct TQZRZQQuery::Impl {
             known.clear();
         auto p = std::make_shared<ParsedText>();
         p->parsed = parse(text);
-        for (const QString& n : std::as_const(p->parsed.names))
-            p->upperNames.insert(n.toUpper());
+        for (const QString& n : std::as_const(p->parsed.upperNames))
+            p->upperNames.insert(n);
         known.insert(text, p);
         return p;
     }
@@ -280,7 +284,14 @@ struct TQZRZQQuery::Impl {
     bool paramsOn = false;
     bool keptOnServer = false; // read from the query's property at each run
     QList<Param> params;
-    QHash<QString, int> paramIndex;                   // upper-cased name -> index in params
+    // Upper-cased name -> index in params, built only for more parameters than are searched in order:
+    // most statements have a few, and a dataset made for one run would pay for the hash alone.
+    QHash<QString, int> paramIndex;
+    static constexpr int kParamsSearchedInOrder = 8;
+    // The parameter of each mark of the statement last run, while neither it nor the parameters changed.
+    const Parsed* marksOf = nullptr;
+    qsizetype marksParams = -1;
+    std::vector<int> markParams;
     std::vector<FieldDef> extra;                      // calculated and lookup fields
     QHash<QString, FieldType> typeOverrides;          // upper-cased name -> type the caller gave
     QHash<QString, std::pair<QString, bool>> formats; // upper-cased name -> display format, currency
@@ -306,20 +317,30 @@ struct TQZRZQQuery::Impl {
     std::optional<QString> updateTableOfSql;    // the FROM table of a one-table select, for this text
     QHash<QString, QSet<QString>> tableColumns; // upper-cased table -> its upper-cased columns, per open
 
-    Param* findParam(const QString& name) {
-        const auto it = paramIndex.constFind(name.toUpper());
-        return it == paramIndex.constEnd() ? nullptr : &params[*it];
+    // The index in params of an upper-cased name, -1 when it has no value yet.
+    int paramIndexOf(const QString& upperName) const {
+        if (params.size() > kParamsSearchedInOrder)
+            return paramIndex.value(upperName, -1);
+        for (int i = 0; i < params.size(); ++i)
+            if (params[i].upper == upperName)
+                return i;
+        return -1;
     }
 
     void sqlChanged() {
         whole.reset();
         split.reset();
         updateTableOfSql.reset();
+        marksOf = nullptr;
     }
     static Parsed parse(const QString& text) {
         Parsed p;
         p.text = text;
         p.positional = Dialect::toPositional(text, &p.names);
+        p.upperNames.reserve(p.names.size());
+        for (const QString& n : std::as_const(p.names))
+            p.upperNames.push_back(n.toUpper());
+        p.mayHaveLike = text.contains(QLatin1String("like"), Qt::CaseInsensitive);
         return p;
     }
     const Parsed& parsedWhole() {
@@ -338,7 +359,10 @@ struct TQZRZQQuery::Impl {
     }
     bool hasParamUpper(const QString& upperName) {
         parsedWhole();
-        return whole->upperNames.contains(upperName);
+        // A text of a few parameters is searched in order; the set is for one of many.
+        const QStringList& names = whole->parsed.upperNames;
+        return names.size() <= kParamsSearchedInOrder ? names.contains(upperName)
+                                                      : whole->upperNames.contains(upperName);
     }
     bool hasParam(const QString& name) { return hasParamUpper(name.toUpper()); }
 
@@ -362,22 +386,29 @@ struct TQZRZQQuery::Impl {
 
     // The statement stays prepared on the connection (or runs in `own`): the caller reads its result
     // and finishes it before the next statement runs.
-    QSqlQuery& run(QSqlDatabase& conn, const QString& sql, const QVariantList& values, QSqlQuery& own) {
+    QSqlQuery& run(QSqlDatabase& conn, const QString& sql, const QVariantList& values, QSqlQuery& own,
+                   bool mayHaveLike = true) {
         Dialect::countStatement();
-        return Dialect::execPrepared(conn, sql, values, own, keptOnServer);
+        return Dialect::execPrepared(conn, sql, values, own, keptOnServer, mayHaveLike);
     }
 
     // Runs one statement of the query's own text with its named parameters.
     QSqlQuery& runOwn(QSqlDatabase& conn, const Parsed& parsed, QSqlQuery& own) {
         if (!paramsOn || parsed.names.isEmpty())
-            return run(conn, parsed.text, {}, own);
+            return run(conn, parsed.text, {}, own, parsed.mayHaveLike);
+        // A dataset run again with new values finds each mark's parameter where it found it before.
+        if (marksOf != &parsed || marksParams != params.size()) {
+            markParams.clear();
+            for (const QString& n : parsed.upperNames)
+                markParams.push_back(paramIndexOf(n));
+            marksOf = &parsed;
+            marksParams = params.size();
+        }
         QVariantList values;
         values.reserve(parsed.names.size());
-        for (const QString& n : parsed.names) {
-            const Param* p = findParam(n);
-            values << (p ? p->value : QVariant());
-        }
-        return run(conn, parsed.positional, values, own);
+        for (const int p : markParams)
+            values << (p >= 0 ? params[p].value : QVariant());
+        return run(conn, parsed.positional, values, own, parsed.mayHaveLike);
     }
 
     QVariant cell(int row, int column) const {
@@ -404,8 +435,8 @@ struct TQZRZQQuery::Impl {
         // Names are mostly written in capitals already: those are used as they are, without a copy.
         const bool upper = std::none_of(name.cbegin(), name.cend(), [](QChar c) { return c.isLower(); });
         const QString upperName = upper ? name : name.toUpper();
-        if (const auto it = paramIndex.constFind(upperName); it != paramIndex.constEnd())
-            return params[*it];
+        if (const int i = paramIndexOf(upperName); i >= 0)
+            return params[i];
         if (!hasParamUpper(upperName))
             throw DbError(DbError::Kind::NoSuchField, QStringLiteral("Parameter '%1' not found").arg(name));
         if (!create) {
@@ -413,8 +444,12 @@ struct TQZRZQQuery::Impl {
             none = {};
             return none;
         }
-        params.append({name, QVariant(), FieldType::Unknown});
-        paramIndex.insert(upperName, int(params.size()) - 1);
+        params.append({name, upperName, QVariant(), FieldType::Unknown});
+        if (params.size() == kParamsSearchedInOrder + 1)
+            for (int i = 0; i < params.size(); ++i)
+                paramIndex.insert(params[i].upper, i);
+        else if (params.size() > kParamsSearchedInOrder + 1)
+            paramIndex.insert(upperName, int(params.size()) - 1);
         return params.last();
     }
 };
@@ -682,7 +717,11 @@ TQZRDBFieldSTR& TQZRZQQuery::FieldSTRByName(const QString& name) {
 }
 
 int TQZRZQQuery::fieldIndex(const QString& name) const {
-    const QString upper = name.trimmed().toUpper();
+    // Names are mostly written trimmed and in capitals already: those are used as they are, without a copy.
+    const bool asGiven = std::all_of(name.cbegin(), name.cend(), [](QChar c) {
+        return c.unicode() > u' ' && c.unicode() < 0x7f && !(c.unicode() >= u'a' && c.unicode() <= u'z');
+    });
+    const QString upper = asGiven ? name : name.trimmed().toUpper();
     if (d->upperNames.size() > Impl::kFieldsSearchedInOrder)
         return d->index.value(upper, -1);
     return int(d->upperNames.indexOf(upper));

@@ -9,6 +9,7 @@
 #include <QSqlError>
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <list>
 #include <memory>
 #include <tuple>
@@ -127,10 +128,39 @@ QSqlQuery& execOnServer(const QSqlDatabase& conn, StatementCache& cache, const Q
     return own;
 }
 
+// Whether binding `next` where `bound` is bound would bind the same, so the mark keeps its binding:
+// no value again, or the same number (a double bit for bit) or text of the same type. A null text binds
+// as no value though it compares equal to an empty one; other types are always bound anew. Binding
+// costs the driver a name made and looked up per mark, and a statement run again mostly keeps some of
+// its values.
+bool sameBinding(const QVariant& bound, const QVariant& next) {
+    if (bound.metaType() != next.metaType())
+        return false;
+    switch (next.metaType().id()) {
+    case QMetaType::UnknownType:
+        return true;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Bool:
+        return bound == next;
+    case QMetaType::Double:
+        return std::memcmp(bound.constData(), next.constData(), sizeof(double)) == 0;
+    case QMetaType::QString: {
+        const auto* a = static_cast<const QString*>(bound.constData());
+        const auto* b = static_cast<const QString*>(next.constData());
+        return a->isNull() == b->isNull() && *a == *b;
+    }
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 QSqlQuery& Dialect::execPrepared(const QSqlDatabase& conn, const QString& text, const QVariantList& given,
-                                 QSqlQuery& own, bool onServer) {
+                                 QSqlQuery& own, bool onServer, bool mayHaveLike) {
     const DbKind kind = Dialect::kindOf(conn);
     // A statement kept on purpose is kept without values too (a read of a whole small table, run at
     // every load), so it is not parsed again each time.
@@ -142,12 +172,13 @@ QSqlQuery& Dialect::execPrepared(const QSqlDatabase& conn, const QString& text, 
     }
     // A rewritten prefix LIKE carries its bounds as values, so a search run again finds its statement.
     QVariantList values = given;
-    const QString sql = Sqlite_Prefix_Like(text, values);
+    const QString sql = mayHaveLike ? Sqlite_Prefix_Like(text, values) : text;
     const std::shared_ptr<StatementCache> cache = statementCacheOf(conn.connectionName());
     // The entry is held by its list position: removing from the hash may move its other entries.
     std::list<StatementCache::Entry>::iterator entry;
     const auto found = cache->bySql.constFind(sql);
-    if (found == cache->bySql.cend()) {
+    const bool fresh = found == cache->bySql.cend();
+    if (fresh) {
         cache->entries.emplace_front(std::piecewise_construct, std::forward_as_tuple(sql),
                                      std::forward_as_tuple(conn));
         QSqlQuery& fresh = cache->entries.front().second;
@@ -172,7 +203,8 @@ QSqlQuery& Dialect::execPrepared(const QSqlDatabase& conn, const QString& text, 
     QSqlQuery& q = entry->second;
     q.finish();
     for (int i = 0; i < values.size(); ++i)
-        q.bindValue(i, values[i]);
+        if (fresh || !sameBinding(q.boundValue(i), values[i]))
+            q.bindValue(i, values[i]);
     if (!q.exec()) {
         const DbError error = Dialect::toDbError(kind, q.lastError(), sql);
         q.finish();

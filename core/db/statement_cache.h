@@ -22,8 +22,9 @@ namespace Dialect {
 // from the statement before it sees a value, so this is only for statements whose every mark stands
 // where a column gives its type (an inserted or assigned value, "column = ?"); never for "? is null",
 // "coalesce(?, 0)" or a mark compared with another mark.
+// mayHaveLike false tells that the text has no LIKE, which spares looking for a prefix LIKE to rewrite.
 QSqlQuery& execPrepared(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
-                        QSqlQuery& own, bool onServer = false);
+                        QSqlQuery& own, bool onServer = false, bool mayHaveLike = true);
 // The "?" marks of a statement as PostgreSQL's numbered parameters "$1", "$2", ..., for a statement
 // prepared on the server (marks inside quotes and comments are text).
 QString numberedMarks(const QString& sql);

@@ -8,6 +8,9 @@
 #include "core/db/row_inserter.h"
 #include "core/db/typed_rows.h"
 
+#include <algorithm>
+#include <initializer_list>
+
 // One member of the row as its column's value.
 template <class Row> QVariant Typed_Column_Value(const RowColumn<Row>& c, const Row& row) {
     QVariant v;
@@ -31,6 +34,23 @@ template <class Row> SqlRow Typed_Row_Values(const RowShape<Row>& shape, const R
     values.reserve(qsizetype(shape.columns().size()));
     for (const RowColumn<Row>& c : shape.columns())
         values.append({QString::fromLatin1(c.name), Typed_Column_Value(c, row)});
+    return values;
+}
+
+// The row's values of the named columns only, in the names' order: a write that sets part of a row
+// and leaves the other columns as they are (or unset). A name the shape lacks is a logic error.
+template <class Row>
+SqlRow Typed_Row_Values(const RowShape<Row>& shape, const Row& row,
+                        std::initializer_list<const char*> names) {
+    SqlRow values;
+    values.reserve(qsizetype(names.size()));
+    for (const char* name : names) {
+        const auto& columns = shape.columns();
+        const auto c = std::find_if(columns.begin(), columns.end(),
+                                    [name](const RowColumn<Row>& rc) { return qstrcmp(rc.name, name) == 0; });
+        Q_ASSERT_X(c != columns.end(), "Typed_Row_Values", name);
+        values.append({QString::fromLatin1(name), Typed_Column_Value(*c, row)});
+    }
     return values;
 }
 

@@ -1,6 +1,7 @@
 #include "core/forms/global_form.h"
 
 #include "core/forms/popup_menu.h"
+#include "core/forms/wrap_row.h"
 #include "core/runtime/settings.h"
 
 #include <QAction>
@@ -39,50 +40,35 @@ constexpr int kBarSpacing = 8;
 // The top bar's buttons, from the right as the menu reads. They are 170 wide while a row holds
 // them all; otherwise each is as wide as its caption needs, and what the window's width cannot hold
 // goes to a further row: every item stays in reach and no caption is cut.
-class BarLayout : public QLayout {
+class BarLayout : public ItemListLayout {
 public:
-    explicit BarLayout(QWidget* parent) : QLayout(parent) {
+    explicit BarLayout(QWidget* parent) : ItemListLayout(parent) {
         setContentsMargins(kBarMargin, kBarMargin, kBarMargin, kBarMargin);
         setSpacing(kBarSpacing);
     }
-    ~BarLayout() override {
-        while (QLayoutItem* item = takeAt(0))
-            delete item;
-    }
-    void addItem(QLayoutItem* item) override { m_items.append(item); }
-    int count() const override { return int(m_items.size()); }
-    QLayoutItem* itemAt(int i) const override { return m_items.value(i); }
-    QLayoutItem* takeAt(int i) override { return i >= 0 && i < m_items.size() ? m_items.takeAt(i) : nullptr; }
-    Qt::Orientations expandingDirections() const override { return {}; }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return place(QRect(0, 0, width, 0), false); }
     QSize sizeHint() const override { return minimumSize(); }
     QSize minimumSize() const override {
         // As narrow as the widest single button; the height follows the width.
         int widest = 0;
-        for (const QLayoutItem* item : m_items)
+        for (const QLayoutItem* item : items())
             widest = std::max(widest, captionWidth(item));
         return {widest + 2 * kBarMargin, kBarRowHeight + 2 * kBarMargin};
-    }
-    void setGeometry(const QRect& rect) override {
-        QLayout::setGeometry(rect);
-        place(rect, true);
     }
 
 private:
     static int captionWidth(const QLayoutItem* item) { return item->widget()->sizeHint().width(); }
     // Lays the buttons out in rect (when apply) and returns the height they need.
-    int place(const QRect& rect, bool apply) const {
+    int place(const QRect& rect, bool apply) const override {
         const int room = rect.width() - 2 * kBarMargin;
         int oneRow = 0;
-        for (const QLayoutItem* item : m_items)
+        for (const QLayoutItem* item : items())
             oneRow += std::max(kBarButtonWidth, captionWidth(item));
-        oneRow += kBarSpacing * std::max(0, int(m_items.size()) - 1);
+        oneRow += kBarSpacing * std::max(0, int(items().size()) - 1);
         const bool fixed = oneRow <= room;
         int right = rect.right() - kBarMargin + 1;
         int top = rect.top() + kBarMargin;
         bool rowEmpty = true;
-        for (QLayoutItem* item : m_items) {
+        for (QLayoutItem* item : items()) {
             const int w = fixed ? std::max(kBarButtonWidth, captionWidth(item)) : captionWidth(item);
             if (!rowEmpty && right - w < rect.left() + kBarMargin) {
                 right = rect.right() - kBarMargin + 1;
@@ -95,7 +81,6 @@ private:
         }
         return top + kBarRowHeight + kBarMargin - rect.top();
     }
-    QList<QLayoutItem*> m_items;
 };
 
 // The top bar is as high as its rows need at the width it has.

@@ -1,29 +1,27 @@
 #include "core/forms/wrap_row.h"
 
-#include <QLayout>
 #include <QStyle>
 #include <QWidget>
 #include <algorithm>
 
+ItemListLayout::~ItemListLayout() {
+    while (QLayoutItem* item = takeAt(0))
+        delete item;
+}
+
+void ItemListLayout::setGeometry(const QRect& rect) {
+    QLayout::setGeometry(rect);
+    place(rect, true);
+}
+
 namespace {
 
-class WrapLayout : public QLayout {
+class WrapLayout : public ItemListLayout {
 public:
-    WrapLayout(QWidget* parent, int spacing, const QMargins& margins) : QLayout(parent) {
+    WrapLayout(QWidget* parent, int spacing, const QMargins& margins) : ItemListLayout(parent) {
         setSpacing(spacing);
         setContentsMargins(margins);
     }
-    ~WrapLayout() override {
-        while (QLayoutItem* item = takeAt(0))
-            delete item;
-    }
-    void addItem(QLayoutItem* item) override { m_items.append(item); }
-    int count() const override { return int(m_items.size()); }
-    QLayoutItem* itemAt(int i) const override { return m_items.value(i); }
-    QLayoutItem* takeAt(int i) override { return i >= 0 && i < m_items.size() ? m_items.takeAt(i) : nullptr; }
-    Qt::Orientations expandingDirections() const override { return {}; }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return place(QRect(0, 0, width, 0), false); }
     QSize sizeHint() const override {
         // One row while there is room for it.
         const QMargins m = contentsMargins();
@@ -45,22 +43,18 @@ public:
         }
         return {widest + m.left() + m.right(), height + m.top() + m.bottom()};
     }
-    void setGeometry(const QRect& rect) override {
-        QLayout::setGeometry(rect);
-        place(rect, true);
-    }
 
 private:
     QList<QLayoutItem*> shown() const {
         QList<QLayoutItem*> out;
-        for (QLayoutItem* item : m_items)
+        for (QLayoutItem* item : items())
             if (!item->isEmpty())
                 out << item;
         return out;
     }
     // Lays the items out in rect (when apply), in reading order of the widget's direction, and
     // returns the height they need.
-    int place(const QRect& rect, bool apply) const {
+    int place(const QRect& rect, bool apply) const override {
         const QRect area = rect.marginsRemoved(contentsMargins());
         int x = area.left();
         int y = area.top();
@@ -81,7 +75,6 @@ private:
         }
         return y + rowHeight + contentsMargins().bottom() - rect.top();
     }
-    QList<QLayoutItem*> m_items;
 };
 
 } // namespace

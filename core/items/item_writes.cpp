@@ -4,6 +4,7 @@
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
 #include "core/db/schema_def.h"
+#include "core/db/typed_row_writes.h"
 
 namespace {
 
@@ -73,6 +74,48 @@ void Insert_Item_Groups_Root(const SqlRow& columns) {
     for (int i = 0; i < columns.size(); ++i)
         q.ParamByName(QStringLiteral("V") + QString::number(i)).setValue(columns[i].second);
     q.ExecSQL();
+}
+
+void Insert_Generated_Item(const ItemRow& row) {
+    Insert_Item_Row(Typed_Row_Values(Item_Row_Shape(), row,
+                                     {"ITEM_CODE", "GROUP_CODE", "DESCRIPTION", "ITM_UNIT_CODE",
+                                      "ITM_TAX_CODE", "ITM_TRNS_GRP_C", "ITM_TRNS_GRP_T", "OBJECT_NO"}));
+}
+
+int Update_Item_Details(const ItemRow& row) {
+    return Update_Item_Row(row.itemCode, Typed_Row_Values(Item_Row_Shape(), row,
+                                                          {"DESCRIPTION",
+                                                           "DESCRIPTION_ENG",
+                                                           "SHORT_DESCRIPTION",
+                                                           "SHORT_DESCRIPTION_ENG",
+                                                           "ITM_UNIT_CODE",
+                                                           "ITM_TAX_CODE",
+                                                           "UN_TAXED",
+                                                           "ITM_WEIGH_ON_EXIT",
+                                                           "ITM_WEIGH_ON_ENTRY",
+                                                           "ITM_BASE_FACTOR",
+                                                           "ITM_MAX_QNT",
+                                                           "ITM_MIN_QNT",
+                                                           "ITM_SELL_UNIT",
+                                                           "ITM_SELL_PKG_SIZE",
+                                                           "ITM_PURCHASE_UNIT",
+                                                           "ITM_PURCHASE_PKG_SIZE",
+                                                           "ITM_TRNS_GRP_C",
+                                                           "ITM_TRNS_GRP_T",
+                                                           "ITM_PRODUCTION_CODE",
+                                                           "ITM_MODIF_FLAG",
+                                                           "ITM_PRC_CALC",
+                                                           "ITM_BASE_ITEM_PRC",
+                                                           "ITM_BASE_ITEM_QNT_PRC",
+                                                           "ITM_INV_CALC",
+                                                           "ITM_BASE_ITEM_INV",
+                                                           "ITM_BASE_ITEM_QNT_INV",
+                                                           "ITM_PPRC_CALC",
+                                                           "ITM_PBASE_ITEM_PRC",
+                                                           "ITM_PBASE_ITEM_QNT_PRC",
+                                                           "ITM_PINV_CALC",
+                                                           "ITM_PBASE_ITEM_INV",
+                                                           "ITM_PBASE_ITEM_QNT_INV"}));
 }
 
 void Insert_Item_Row(const SqlRow& columns) {

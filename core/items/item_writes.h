@@ -4,6 +4,7 @@
 // errors reach the caller, which holds the transaction when it writes more than one row.
 
 #include "core/db/db_statements.h"
+#include "core/items/item_rows.h"
 
 #include <QString>
 
@@ -20,6 +21,14 @@ int Update_Item_Group_Row(const QString& groupCode, const SqlRow& columns);
 int Update_Item_Groups_Root(const SqlRow& columns);
 // Inserts the root group, whose group, local and father codes are empty, with the given columns.
 void Insert_Item_Groups_Root(const SqlRow& columns);
+
+// A new item of a generated group, from its typed row: its code, group, description, unit, tax and
+// transport groups and table of properties; its other columns stay unset.
+void Insert_Generated_Item(const ItemRow& row);
+// The item details' save into the item of the row's code (trimmed): its texts, unit, tax, flags,
+// quantities, packages, transport groups, production code, modification mark and its four price and
+// invoice calculations; the rows changed.
+int Update_Item_Details(const ItemRow& row);
 
 // Inserts an item row of the given columns.
 void Insert_Item_Row(const SqlRow& columns);

@@ -1,11 +1,59 @@
 #include "core/sites/site_detail_writes.h"
 
+#include "core/db/typed_row_writes.h"
+
+namespace {
+
+// The shape's key columns come first, then the distances and the trip time.
+constexpr qsizetype kKeyColumns = 5, kDistanceColumns = 8;
+
+} // namespace
+
+const RowShape<SiteDistanceRow>& Site_Distance_Row_Shape() {
+    using R = SiteDistanceRow;
+    static const RowShape<R> shape(QStringLiteral("XQ_SITE_DISTANCE"),
+                                   {QStringLiteral("SID_CUST_BRANCH"), QStringLiteral("SID_CUST"),
+                                    QStringLiteral("SID_SITE_NUM"), QStringLiteral("SID_DEST_NUM"),
+                                    QStringLiteral("SID_PLANT_NUM")},
+                                   {
+                                       {"SID_CUST_BRANCH", &R::branch},
+                                       {"SID_CUST", &R::account},
+                                       {"SID_SITE_NUM", &R::site},
+                                       {"SID_DEST_NUM", &R::destination},
+                                       {"SID_PLANT_NUM", &R::plant},
+                                       {"SID_DIST_CUST", &R::distCust},
+                                       {"SID_DIST_CARRIER", &R::distCarrier},
+                                       {"SID_TRIP_TIME", &R::tripTime},
+                                       {"SID_TRIP_TIME_FROM_DEST", &R::tripTimeFromDest},
+                                       {"SID_ACTUAL_DIST", &R::actualDist},
+                                       {"SID_DRV_DIRECTIONS_1", &R::directions1},
+                                       {"SID_DRV_DIRECTIONS_2", &R::directions2},
+                                       {"SID_DRV_DIRECTIONS_3", &R::directions3},
+                                       {"SID_DRV_DIRECTIONS_4", &R::directions4},
+                                   });
+    return shape;
+}
+
+void Insert_Site_Distance(const SiteDistanceRow& row, NewSiteDistance columns) {
+    SqlRow values = Typed_Row_Values(Site_Distance_Row_Shape(), row);
+    if (columns == NewSiteDistance::Key)
+        values.resize(kKeyColumns);
+    else if (columns == NewSiteDistance::KeyAndDistances)
+        values.resize(kDistanceColumns);
+    Insert_Site_Distance_Row(values);
+}
+
+int Update_Site_Distance(const SiteDistanceRow& row) {
+    const SqlRow values = Typed_Row_Values(Site_Distance_Row_Shape(), row);
+    return Update_Site_Distance_Row(values.mid(kKeyColumns), values.first(kKeyColumns));
+}
+
 void Insert_Site_Distance_Row(const SqlRow& columns) {
-    Insert_Sql_Row(QStringLiteral("XQ_SITE_DISTANCE"), columns);
+    Insert_Sql_Row(Site_Distance_Row_Shape().table(), columns);
 }
 
 int Update_Site_Distance_Row(const SqlRow& columns, const SqlRow& key) {
-    return Update_Sql_Row(QStringLiteral("XQ_SITE_DISTANCE"), columns, key);
+    return Update_Sql_Row(Site_Distance_Row_Shape().table(), columns, key);
 }
 
 int Delete_Site_Distance_Rows(int branch, int account, int site, std::optional<int> destination, int plant) {

@@ -9,8 +9,36 @@
 // a truck feature by the site's key and the feature; a geo-fence by the destination's key and its code.
 
 #include "core/db/db_statements.h"
+#include "core/db/typed_rows.h"
 
 #include <optional>
+
+// A site's distance and trip times to a plant, as other folders hand it over for writing.
+struct SiteDistanceRow {
+    int branch = 0; // SID_CUST_BRANCH: the walk-in number or owner branch
+    int account = 0;
+    int site = 0;
+    int destination = 0;
+    int plant = 0;
+    double distCust = 0;
+    double distCarrier = 0;
+    int tripTime = 0;
+    int tripTimeFromDest = 0;
+    double actualDist = 0;
+    QString directions1, directions2, directions3, directions4;
+};
+const RowShape<SiteDistanceRow>& Site_Distance_Row_Shape();
+
+// Which columns a new distance is written with; the others stay unset (NULL), as the trip-time
+// readers have always seen them.
+enum class NewSiteDistance {
+    Key,             // an account's relation with every plant: its key alone
+    KeyAndDistances, // a plant relation: the distances and the trip time too
+    Whole,           // a distance entered with its directions: every column
+};
+void Insert_Site_Distance(const SiteDistanceRow& row, NewSiteDistance columns);
+// Writes every column of the row but its key into the distance of its key; the rows changed.
+int Update_Site_Distance(const SiteDistanceRow& row);
 
 // Inserts a distance row of the given columns, its key among them.
 void Insert_Site_Distance_Row(const SqlRow& columns);

@@ -45,6 +45,40 @@ std::optional<SiteRow> Read_Project(int number, int dbNumber) {
     return Read_Branch_Site(-1, number, dbNumber);
 }
 
+const RowShape<DestinationRow>& Destination_Row_Shape() {
+    using R = DestinationRow;
+    static const RowShape<R> shape(QStringLiteral("XQ_SITE_DESTINATIONS"),
+                                   {QStringLiteral("DEST_ACCOUNT_NUM"), QStringLiteral("DEST_WALKIN_NUM"),
+                                    QStringLiteral("DEST_SITE_NUM"), QStringLiteral("DEST_NUMBER")},
+                                   {
+                                       {"DEST_ACCOUNT_NUM", &R::account},
+                                       {"DEST_WALKIN_NUM", &R::walkin},
+                                       {"DEST_SITE_NUM", &R::site},
+                                       {"DEST_NUMBER", &R::number},
+                                       {"DEST_DESCRIPTION", &R::description},
+                                       {"DEST_ADDRESS", &R::address},
+                                       {"DEST_CITY_NAME", &R::cityName},
+                                       {"DEST_CITY_CODE", &R::cityCode},
+                                       {"DEST_PHONE1", &R::phone1},
+                                       {"DEST_PHONE2", &R::phone2},
+                                       {"DEST_FAX", &R::fax},
+                                       {"DEST_STATUS", &R::status},
+                                       {"DEST_ZONE", &R::zone},
+                                       {"DEST_DEFAULT_DIST_CUST", &R::defaultDistCust},
+                                       {"DEST_DEFAULT_DIST_CARR", &R::defaultDistCarr},
+                                       {"DEST_DEFAULT_TRIP_TIME", &R::defaultTripTime},
+                                       {"DEST_MIRROR_SITE", &R::mirrorSite},
+                                       {"DEST_LOCATION_CODE", &R::locationCode},
+                                       {"DEST_MAX_LOAD_SIZE", &R::maxLoadSize},
+                                       {"DEST_WASHOUT_TIME", &R::washoutTime},
+                                       {"DEST_LAST_MODIF_DATE", &R::lastModifDate},
+                                       {"DEST_LAST_MODIF_USERID", &R::lastModifUser},
+                                       {"DEST_XMT_STATUS", &R::xmtStatus},
+                                       {"DEST_CREATION_DATE", &R::creationDate},
+                                   });
+    return shape;
+}
+
 std::optional<SiteRow> Read_Site(const SiteKey& key, int dbNumber) {
     return Site_Row_Shape().read({key.branch, key.account, key.number}, dbNumber);
 }

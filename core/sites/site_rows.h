@@ -1,7 +1,7 @@
 #pragma once
-// The typed row of a job site (XQ_SITES) and its readers: one by key, many in one statement, and the
-// column list with its builder for a join (core/db/typed_rows.h). Its writes are core's
-// (core/sites/site_writes.h).
+// The typed rows of a job site (XQ_SITES) and of its destinations, and the site's readers: one by key, many
+// in one statement, and the column list with its builder for a join (core/db/typed_rows.h). Its writes are
+// core's (core/sites/site_writes.h).
 
 #include "core/db/typed_rows.h"
 
@@ -35,6 +35,36 @@ struct SiteRow {
     QString customerId;
     int destination = 0;
 };
+
+// The typed row of a site's destination (XQ_SITE_DESTINATIONS): its key, what the screens enter, the
+// last change and its user (days, as stored), the head-office transfer marker and the creation day.
+struct DestinationRow {
+    int account = 0;
+    int walkin = 0;
+    int site = 0;
+    int number = 0;
+    QString description;
+    QString address;
+    QString cityName;
+    int cityCode = 0;
+    QString phone1;
+    QString phone2;
+    QString fax;
+    int status = 0;
+    int zone = 0;
+    double defaultDistCust = 0;
+    double defaultDistCarr = 0;
+    int defaultTripTime = 0;
+    int mirrorSite = 0;
+    int locationCode = 0;
+    int maxLoadSize = 0; // hundredths
+    int washoutTime = 0;
+    double lastModifDate = 0;
+    int lastModifUser = 0; // DEST_LAST_MODIF_USERID
+    int xmtStatus = 0;
+    double creationDate = 0;
+};
+const RowShape<DestinationRow>& Destination_Row_Shape();
 
 struct SiteKey {
     int branch = 0, account = 0, number = 0;

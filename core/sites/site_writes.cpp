@@ -3,6 +3,7 @@
 #include "core/db/db.h"
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
+#include "core/db/typed_row_writes.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/session.h"
 #include "core/runtime/settings.h"
@@ -27,12 +28,29 @@ int Mark_Site_Sent(int branch, int account, int site, int markRead) {
                     {{"B", branch}, {"A", account}, {"S", site}, {"X", markRead}});
 }
 
+namespace {
+
+// The shape's key columns come first and the creation day last.
+constexpr qsizetype kDestinationKey = 4;
+
+} // namespace
+
+void Insert_Destination(const DestinationRow& row) {
+    Insert_Destination_Row(Typed_Row_Values(Destination_Row_Shape(), row));
+}
+
+int Update_Destination(const DestinationRow& row) {
+    const SqlRow values = Typed_Row_Values(Destination_Row_Shape(), row);
+    return Update_Destination_Row(values.mid(kDestinationKey, values.size() - kDestinationKey - 1),
+                                  values.first(kDestinationKey));
+}
+
 void Insert_Destination_Row(const SqlRow& columns) {
-    Insert_Sql_Row(QStringLiteral("XQ_SITE_DESTINATIONS"), columns);
+    Insert_Sql_Row(Destination_Row_Shape().table(), columns);
 }
 
 int Update_Destination_Row(const SqlRow& columns, const SqlRow& key) {
-    return Update_Sql_Row(QStringLiteral("XQ_SITE_DESTINATIONS"), columns, key);
+    return Update_Sql_Row(Destination_Row_Shape().table(), columns, key);
 }
 
 int Delete_Destination_Row(int walkin, int account, int site, int destination) {

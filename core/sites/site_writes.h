@@ -6,6 +6,7 @@
 // caller.
 
 #include "core/db/db_statements.h"
+#include "core/sites/site_rows.h"
 
 // Inserts a site row of the given columns, its key among them.
 void Insert_Site_Row(const SqlRow& columns);
@@ -18,6 +19,12 @@ int Set_Site_Xmt_Status(int branch, int account, int site, int mark);
 
 // Marks the site sent (-1), only while its marker still holds the value read with it; the rows changed.
 int Mark_Site_Sent(int branch, int account, int site, int markRead);
+
+// Inserts a new destination with every column of its row.
+void Insert_Destination(const DestinationRow& row);
+// Writes the row into the destination of its key, all but the key and the creation day; the rows
+// changed.
+int Update_Destination(const DestinationRow& row);
 
 // Inserts a destination row of the given columns, its key among them.
 void Insert_Destination_Row(const SqlRow& columns);

@@ -436,6 +436,42 @@ TEST_P(DbQueryTest, StatementsRunAgainMeanWhatTheirTextSays) {
     EXPECT_EQ(select(1)->FieldByName("S").AsString(), "again");
 }
 
+// A dataset run again finds its parameters anew: one given only after a run binds on the next, in a
+// text of a few names and in one of many, whatever the case its name is written in.
+TEST_P(DbQueryTest, AParameterGivenAfterARunBindsOnTheNext) {
+    exec("insert into T_VALS (ID, S) values (1, 'a')");
+    exec("insert into T_VALS (ID, S) values (2, 'b')");
+    TQZRZQQuery few;
+    few.setSqlText("select ID from T_VALS where ID = :ID and S = :S");
+    few.ParamByName("ID").setAsInteger(1);
+    few.Open();
+    EXPECT_TRUE(few.IsEmpty()); // S has no value yet
+    few.ParamByName("s").setAsString("a");
+    few.Open();
+    EXPECT_EQ(few.RecordCount(), 1);
+    few.ParamByName("Id").setAsInteger(2);
+    few.ParamByName("S").setAsString("b");
+    few.Open();
+    ASSERT_EQ(few.RecordCount(), 1);
+    EXPECT_EQ(few.Fields(0).AsInteger(), 2);
+
+    TQZRZQQuery many;
+    many.setSqlText(
+        "update T_VALS set S = :S where ID = :K1 or ID = :K2 or ID = :K3 or ID = :K4 or ID = :K5 or "
+        "ID = :K6 or ID = :K7 or ID = :K8 or ID = :K9 or ID = :K10");
+    for (int k = 1; k <= 9; ++k)
+        many.ParamByName(QStringLiteral("k%1").arg(k)).setAsInteger(0);
+    many.ParamByName("S").setAsString("x");
+    EXPECT_EQ(many.ExecSQL(), 0);
+    many.ParamByName("K10").setAsInteger(2);
+    EXPECT_EQ(many.ExecSQL(), 1);
+    many.ParamByName("K3").setAsInteger(1);
+    many.ParamByName("s").setAsString("y");
+    EXPECT_EQ(many.ExecSQL(), 2);
+    EXPECT_EQ(read("S", 1).toString(), "y");
+    EXPECT_EQ(read("S", 2).toString(), "y");
+}
+
 TEST_P(DbQueryTest, TransactionsCommitRollBackAndNest) {
     {
         DbTransaction t;

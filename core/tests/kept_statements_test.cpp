@@ -71,6 +71,32 @@ TEST_P(KeptStatements, RunAgainWithOtherValuesWritesWhatAnUnpreparedStatementWri
     EXPECT_EQ(preparedOnServer() - before, isPg() ? 2 : 0);
 }
 
+// A statement run again keeps a mark's binding only where the new value binds the same: a value that
+// compares equal to the last one but binds otherwise (an empty text after a null one) stores what a
+// statement run for the first time stores, kept or not.
+TEST_P(KeptStatements, ARunAgainStoresWhatAFirstRunStoresWhereTheLastValueComparesEqual) {
+    const QVariant steps[] = {QString(""),   QString(),     QString(""),   QVariant(),
+                              QString("Ab"), QString("Ab"), QString("AB"), QString()};
+    int code = 0;
+    for (const bool kept : {true, false}) {
+        for (const QVariant& name : steps) {
+            ++code;
+            SCOPED_TRACE(QStringLiteral("%1 %2, %3")
+                             .arg(name.typeName() ? name.typeName() : "no value", name.toString(),
+                                  kept ? "kept" : "not kept")
+                             .toStdString());
+            const SqlParams values{{"C", code}, {"N", name}, {"M", 1.0}, {"K", 1}, {"F", QString("T")}};
+            EXPECT_EQ(kept ? Exec_Kept_Sql(kInsert, values) : Exec_Sql(kInsert, values), 1);
+            // The same insert as a text of its own, run this once.
+            Exec_Sql(kInsert + QStringLiteral(" /* %1 */").arg(code),
+                     {{"C", code + 1000}, {"N", name}, {"M", 1.0}, {"K", 1}, {"F", QString("T")}});
+            const QVariant stored = row(code).value(0), first = row(code + 1000).value(0);
+            EXPECT_EQ(stored.isNull(), first.isNull());
+            EXPECT_EQ(stored.toString(), first.toString());
+        }
+    }
+}
+
 // Marks are numbered only outside quotes and comments: a question mark in a literal or a comment
 // stays text.
 TEST_P(KeptStatements, AQuestionMarkInALiteralIsNoParameter) {

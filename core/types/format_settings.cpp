@@ -184,6 +184,19 @@ bool parseNumber(const QString& text, double& value) {
     return true;
 }
 
+std::optional<int> parseWholeNumber(const QString& text) {
+    double v = 0;
+    if (!parseNumber(text.trimmed(), v) || v != std::floor(v) || std::fabs(v) > 2147483647.0)
+        return std::nullopt;
+    return int(v);
+}
+
+std::optional<int> parseIntText(const QString& text) {
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    return ok ? std::optional<int>(value) : std::nullopt;
+}
+
 namespace {
 // The runs of digits of a text; false when anything but digits, blanks and separators appears.
 bool digitGroups(const QString& text, QList<int>& groups) {

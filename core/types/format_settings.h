@@ -7,6 +7,7 @@
 #include <QChar>
 #include <QDate>
 #include <QString>
+#include <optional>
 
 struct FormatSettings {
     // Patterns in the classic letters: d, dd, m, mm, yy, yyyy for dates; h, hh, n, nn, s, ss for times.
@@ -39,6 +40,12 @@ QString formatNumber(double value);
 // Reads a whole text as one number; "." or "," is the decimal separator, blanks around are allowed,
 // no thousands separators. False (value untouched) when it is not a number.
 bool parseNumber(const QString& text, double& value);
+// A whole number as parseNumber reads it ("12.0" is 12), within the range of int; nothing for any
+// other text.
+std::optional<int> parseWholeNumber(const QString& text);
+// A text of decimal digits (a sign allowed, blanks around) as an int; nothing for any other text,
+// a fraction or a separator included.
+std::optional<int> parseIntText(const QString& text);
 
 // Reads a date written in the order of a pattern's d, m and y letters, with any separators; a two-digit
 // year falls in 1950..2049. Invalid text gives an invalid date.

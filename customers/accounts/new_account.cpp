@@ -28,11 +28,7 @@ void insertAccount(qint64 code, const NewAccountEntry& e) {
 void relateToAllPlants(qint64 code) {
     try {
         DbTransaction savepoint;
-        Insert_Site_Distance_Row({{QStringLiteral("SID_CUST_BRANCH"), 0},
-                                  {QStringLiteral("SID_CUST"), code},
-                                  {QStringLiteral("SID_SITE_NUM"), -1},
-                                  {QStringLiteral("SID_DEST_NUM"), 0},
-                                  {QStringLiteral("SID_PLANT_NUM"), 0}});
+        Insert_Site_Distance({0, int(code), -1, 0, 0}, NewSiteDistance::Key);
         savepoint.commit();
     } catch (const DbError& e) {
         Log_Err(QStringLiteral("CustID = ") + QString::number(code) +

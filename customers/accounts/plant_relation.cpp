@@ -17,14 +17,7 @@ QString Add_Plant_Relation(const RelationKey& key, const QString& plantText) {
     if (exists)
         return QStringLiteral("Plant Exist");
     // The destination is no part of a relation; 0 keeps the row's key whole.
-    Insert_Site_Distance_Row({{QStringLiteral("SID_CUST_BRANCH"), key.group},
-                              {QStringLiteral("SID_CUST"), key.number},
-                              {QStringLiteral("SID_SITE_NUM"), key.type},
-                              {QStringLiteral("SID_DEST_NUM"), 0},
-                              {QStringLiteral("SID_PLANT_NUM"), plant},
-                              {QStringLiteral("SID_DIST_CUST"), 0},
-                              {QStringLiteral("SID_DIST_CARRIER"), 0},
-                              {QStringLiteral("SID_TRIP_TIME"), 0}});
+    Insert_Site_Distance({key.group, key.number, key.type, 0, plant}, NewSiteDistance::KeyAndDistances);
     return {};
 }
 

@@ -27,18 +27,20 @@ QString pinSecret() {
 }
 
 void insertRow(int number, const WalkinRecord& r, const QString& pin) {
-    Insert_Walkin_Row({{QStringLiteral("BRANCH_NO"), r.branch},
-                       {QStringLiteral("CUSTOMER_NO"), number},
-                       {QStringLiteral("COUNTRY_CODE"), r.state},
-                       {QStringLiteral("ID_PASSPORT"), Walkin_Clean_Id(r.idPassport)},
-                       {QStringLiteral("CUSTOMER_NAME"), Walkin_Clean_Name(r.name)},
-                       {QStringLiteral("CITY_CODE"), r.cityCode},
-                       {QStringLiteral("CITY_NAME"), r.cityName},
-                       {QStringLiteral("ADDRESS"), r.address},
-                       {QStringLiteral("COD_CREDIT_CARD_NUM"), r.cardNumber},
-                       {QStringLiteral("COD_CREDIT_CARD_OWNER"), r.cardOwner},
-                       {QStringLiteral("COD_CREDIT_CARD_EXP"), r.expiry.days()},
-                       {QStringLiteral("COD_CREDIT_CARD_PIN"), pin}});
+    WalkinRow row;
+    row.branch = r.branch;
+    row.number = number;
+    row.state = r.state;
+    row.idPassport = Walkin_Clean_Id(r.idPassport);
+    row.name = Walkin_Clean_Name(r.name);
+    row.cityCode = r.cityCode;
+    row.cityName = r.cityName;
+    row.address = r.address;
+    row.cardNumber = r.cardNumber;
+    row.cardOwner = r.cardOwner;
+    row.cardExpiry = r.expiry;
+    row.cardPin = pin;
+    Insert_Walkin(row);
 }
 
 } // namespace

@@ -13,13 +13,6 @@ namespace {
 
 constexpr int kSiteStatuses = 3210;
 
-SqlRow destinationKey(const SiteOwner& owner, int site, int destination) {
-    return {{QStringLiteral("DEST_ACCOUNT_NUM"), owner.account},
-            {QStringLiteral("DEST_WALKIN_NUM"), owner.walkin},
-            {QStringLiteral("DEST_SITE_NUM"), site},
-            {QStringLiteral("DEST_NUMBER"), destination}};
-}
-
 bool destinationExists(const SiteOwner& owner, int site, int destination) {
     return !Open_Sql(
                 QStringLiteral("select DEST_NUMBER from XQ_SITE_DESTINATIONS where DEST_ACCOUNT_NUM = :A "
@@ -67,19 +60,17 @@ SiteSaveOutcome Save_Destination(const DestinationSite& s, const DestinationFiel
     if (newMode) {
         if (exists)
             return {false, QStringLiteral("This Destination already exists"), true};
-        SqlRow row = destinationKey(s.owner, s.listedSite, destination) + Destination_Columns(f);
-        row << QPair<QString, QVariant>(QStringLiteral("DEST_CREATION_DATE"), now)
-            << QPair<QString, QVariant>(QStringLiteral("DEST_XMT_STATUS"), Site_Export_Mark());
-        Insert_Destination_Row(row);
+        DestinationRow row = Destination_Row(s.owner, s.listedSite, destination, f);
+        row.creationDate = now;
+        row.xmtStatus = Site_Export_Mark();
+        Insert_Destination(row);
         return {true};
     }
     SiteSaveOutcome outcome;
     if (!exists) {
         outcome.message = QStringLiteral("This Destination doesn't exist");
     } else if (mayModify && mayModifyInSiteStatus(s.owner, s.listedSite)) {
-        SqlRow row = Destination_Columns(f);
-        row << QPair<QString, QVariant>(QStringLiteral("DEST_XMT_STATUS"), 0);
-        Update_Destination_Row(row, destinationKey(s.owner, s.listedSite, destination));
+        Update_Destination(Destination_Row(s.owner, s.listedSite, destination, f));
         outcome.written = true;
     }
     Mark_Site_For_Export(s.owner, s.listedSite);
@@ -90,10 +81,10 @@ int Create_Order_Destination(const SiteOwner& owner, int site, const Destination
     DbTransaction tx;
     Take_Writers_Turn(Site_Row_Shape().table());
     const int destination = Next_Destination_Number(owner, site);
-    SqlRow row = destinationKey(owner, site, destination) + Destination_Columns(f);
-    row << QPair<QString, QVariant>(QStringLiteral("DEST_CREATION_DATE"), Now().days())
-        << QPair<QString, QVariant>(QStringLiteral("DEST_XMT_STATUS"), exportMark);
-    Insert_Destination_Row(row);
+    DestinationRow row = Destination_Row(owner, site, destination, f);
+    row.creationDate = Now().days();
+    row.xmtStatus = exportMark;
+    Insert_Destination(row);
     tx.commit();
     return destination;
 }

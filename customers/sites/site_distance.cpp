@@ -8,27 +8,21 @@ namespace {
 
 constexpr int kDirectionLines = 4, kDirectionWidth = 80, kDirectionColumn = 250;
 
-SqlRow distanceValues(const DistanceFields& f) {
+SiteDistanceRow distanceRow(const DistanceKey& k, int plant, const DistanceFields& f) {
     int actual = 0;
     if (!Is_Entry_Integer(f.actualDist, &actual))
         actual = 0;
-    SqlRow row = {{QStringLiteral("SID_DIST_CUST"), f.distCust.trimmed().toInt()},
-                  {QStringLiteral("SID_DIST_CARRIER"), f.distCarr.trimmed().toInt()},
-                  {QStringLiteral("SID_TRIP_TIME"), f.tripTime.trimmed().toInt()},
-                  {QStringLiteral("SID_TRIP_TIME_FROM_DEST"), f.returnTime.trimmed().toInt()},
-                  {QStringLiteral("SID_ACTUAL_DIST"), actual}};
+    SiteDistanceRow row{k.branch, k.account, k.site, k.destination, plant};
+    row.distCust = f.distCust.trimmed().toInt();
+    row.distCarrier = f.distCarr.trimmed().toInt();
+    row.tripTime = f.tripTime.trimmed().toInt();
+    row.tripTimeFromDest = f.returnTime.trimmed().toInt();
+    row.actualDist = actual;
+    QString* lines[kDirectionLines] = {&row.directions1, &row.directions2, &row.directions3,
+                                       &row.directions4};
     for (int i = 0; i < kDirectionLines; ++i)
-        row << QPair<QString, QVariant>(QStringLiteral("SID_DRV_DIRECTIONS_%1").arg(i + 1),
-                                        f.directions.value(i).left(kDirectionColumn));
+        *lines[i] = f.directions.value(i).left(kDirectionColumn);
     return row;
-}
-
-SqlRow keyRow(const DistanceKey& k, int plant) {
-    return {{QStringLiteral("SID_CUST_BRANCH"), k.branch},
-            {QStringLiteral("SID_CUST"), k.account},
-            {QStringLiteral("SID_SITE_NUM"), k.site},
-            {QStringLiteral("SID_DEST_NUM"), k.destination},
-            {QStringLiteral("SID_PLANT_NUM"), plant}};
 }
 
 } // namespace
@@ -73,9 +67,9 @@ QString Save_Site_Distance(const DistanceKey& key, const DistanceFields& f, bool
                  ->IsEmpty();
         if (exists)
             return QStringLiteral("Plant Exist");
-        Insert_Site_Distance_Row(keyRow(key, plant) + distanceValues(f));
+        Insert_Site_Distance(distanceRow(key, plant, f), NewSiteDistance::Whole);
     } else {
-        Update_Site_Distance_Row(distanceValues(f), keyRow(key, plant));
+        Update_Site_Distance(distanceRow(key, plant, f));
     }
     return {};
 }

@@ -73,20 +73,16 @@ int newNamedDistance(const SiteSaveRequest& r) {
 void writeDefaultDestination(const SiteSaveRequest& r, int site, bool insert) {
     const SiteFields& f = r.fields;
     const double now = Now().days();
-    SqlRow row = Destination_Columns({QString(), f.description, f.address, f.cityCode, f.cityName, f.phone1,
-                                      f.phone2, f.fax, f.status, f.zone, f.distCust, f.distCarr, f.tripTime,
-                                      f.mirror, f.locationCode, f.maxLoad, f.washOut});
-    const SqlRow key = {{QStringLiteral("DEST_ACCOUNT_NUM"), r.owner.account},
-                        {QStringLiteral("DEST_WALKIN_NUM"), r.owner.walkin},
-                        {QStringLiteral("DEST_SITE_NUM"), site},
-                        {QStringLiteral("DEST_NUMBER"), 0}};
+    DestinationRow row = Destination_Row(r.owner, site, 0,
+                                         {QString(), f.description, f.address, f.cityCode, f.cityName,
+                                          f.phone1, f.phone2, f.fax, f.status, f.zone, f.distCust, f.distCarr,
+                                          f.tripTime, f.mirror, f.locationCode, f.maxLoad, f.washOut});
     if (insert) {
-        row << QPair<QString, QVariant>(QStringLiteral("DEST_CREATION_DATE"), now)
-            << QPair<QString, QVariant>(QStringLiteral("DEST_XMT_STATUS"), Site_Export_Mark());
-        Insert_Destination_Row(key + row);
+        row.creationDate = now;
+        row.xmtStatus = Site_Export_Mark();
+        Insert_Destination(row);
     } else {
-        row << QPair<QString, QVariant>(QStringLiteral("DEST_XMT_STATUS"), 0);
-        Update_Destination_Row(row, key);
+        Update_Destination(row);
     }
 }
 
@@ -120,25 +116,28 @@ SqlRow Site_Common_Columns(const SiteFields& f, double now) {
             {QStringLiteral("SITE_MAX_LOAD_SIZE"), Load_Size_Hundredths(f.maxLoad)}};
 }
 
-SqlRow Destination_Columns(const DestinationFields& f) {
-    return {{QStringLiteral("DEST_DESCRIPTION"), cut(f.description, 50)},
-            {QStringLiteral("DEST_ADDRESS"), cut(f.address, 50)},
-            {QStringLiteral("DEST_CITY_NAME"), cut(f.cityName, 50)},
-            {QStringLiteral("DEST_CITY_CODE"), Field_Number(f.cityCode)},
-            {QStringLiteral("DEST_PHONE1"), cut(f.phone1, 15)},
-            {QStringLiteral("DEST_PHONE2"), cut(f.phone2, 15)},
-            {QStringLiteral("DEST_FAX"), cut(f.fax, 15)},
-            {QStringLiteral("DEST_STATUS"), Field_Number(f.status)},
-            {QStringLiteral("DEST_ZONE"), Field_Number(f.zone)},
-            {QStringLiteral("DEST_DEFAULT_DIST_CUST"), Field_Number(f.distCust)},
-            {QStringLiteral("DEST_DEFAULT_DIST_CARR"), Field_Number(f.distCarr)},
-            {QStringLiteral("DEST_DEFAULT_TRIP_TIME"), Field_Number(f.tripTime)},
-            {QStringLiteral("DEST_MIRROR_SITE"), Field_Number(f.mirror)},
-            {QStringLiteral("DEST_LOCATION_CODE"), Field_Number(f.locationCode)},
-            {QStringLiteral("DEST_MAX_LOAD_SIZE"), Load_Size_Hundredths(f.maxLoad)},
-            {QStringLiteral("DEST_WASHOUT_TIME"), Field_Number(f.washOut)},
-            {QStringLiteral("DEST_LAST_MODIF_DATE"), Now().days()},
-            {QStringLiteral("DEST_LAST_MODIF_USERID"), Current_User_Id()}};
+DestinationRow Destination_Row(const SiteOwner& owner, int site, int destination,
+                               const DestinationFields& f) {
+    DestinationRow row{owner.account, owner.walkin, site, destination};
+    row.description = cut(f.description, 50);
+    row.address = cut(f.address, 50);
+    row.cityName = cut(f.cityName, 50);
+    row.cityCode = Field_Number(f.cityCode);
+    row.phone1 = cut(f.phone1, 15);
+    row.phone2 = cut(f.phone2, 15);
+    row.fax = cut(f.fax, 15);
+    row.status = Field_Number(f.status);
+    row.zone = Field_Number(f.zone);
+    row.defaultDistCust = Field_Number(f.distCust);
+    row.defaultDistCarr = Field_Number(f.distCarr);
+    row.defaultTripTime = Field_Number(f.tripTime);
+    row.mirrorSite = Field_Number(f.mirror);
+    row.locationCode = Field_Number(f.locationCode);
+    row.maxLoadSize = Load_Size_Hundredths(f.maxLoad);
+    row.washoutTime = Field_Number(f.washOut);
+    row.lastModifDate = Now().days();
+    row.lastModifUser = Current_User_Id();
+    return row;
 }
 
 int Field_Number(const QString& text) {

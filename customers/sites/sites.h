@@ -9,6 +9,7 @@
 // the transaction has ended.
 
 #include "core/db/db_statements.h"
+#include "core/sites/site_writes.h"
 #include "customers/sites/contact_persons.h"
 
 #include <QString>
@@ -39,8 +40,10 @@ struct DestinationFields {
     QString status, zone, distCust, distCarr, tripTime, mirror, locationCode, maxLoad, washOut;
 };
 
-// The columns every write of a destination sets: the fields, the last change and its user.
-SqlRow Destination_Columns(const DestinationFields& fields);
+// The destination of the key with what every write of one sets: the fields, the last change and its
+// user.
+DestinationRow Destination_Row(const SiteOwner& owner, int site, int destination,
+                               const DestinationFields& fields);
 
 // What the screen reads for the account and the walk-in branch when it opens.
 struct SiteDefaults {

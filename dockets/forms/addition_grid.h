@@ -4,14 +4,9 @@
 // the control names of their member; each cell that stands for a code keeps it as its TCell_Obj.
 
 #include "dockets/addition_lines.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QWidget>
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTableWidget;
-class TSlctAdo;
 
 struct AdditionGridNames {
     const char* grid;

@@ -6,22 +6,10 @@
 
 #include "core/forms/start_form.h"
 #include "dockets/complaints.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>
 #include <memory>
-
-class QCheckBox;
-class QDateEdit;
-class QDateTimeEdit;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QTabWidget;
-class QTableView;
-class QueryTableModel;
-class TQZRZQQuery;
-class TSlctAdo;
 
 inline const QString kCustComplaintsForm = QStringLiteral("TFrm_cust_complaints");
 

@@ -1,13 +1,10 @@
 #pragma once
 // Boxes of the dockets forms, named as the forms' controls are named.
 
+#include "screens/forms/controls/forms_fwd.h"
+
 #include <QStringList>
 #include <initializer_list>
-
-class QHBoxLayout;
-class QLineEdit;
-class QWidget;
-class TSlctAdo;
 
 // A code box over the candidates' SQL (none: the form fills it later), located by loc and the code,
 // its code and description columns named; its description label is named <name>_Desc.

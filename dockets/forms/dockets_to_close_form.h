@@ -8,15 +8,10 @@
 // Is_Local; result All_Closed.
 
 #include "core/forms/start_form.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>
 #include <memory>
-
-class QPushButton;
-class QStatusBar;
-class QTableView;
-class QueryTableModel;
-class TQZRZQQuery;
 
 class TFrm_Ship_Dockets_To_Close : public StartedForm<QDialog> {
     Q_OBJECT

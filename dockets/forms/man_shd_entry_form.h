@@ -10,26 +10,12 @@
 
 #include "core/forms/start_form.h"
 #include "dockets/manual_entry.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>
 #include <memory>
 
 class AdditionGridEditor;
-class QCheckBox;
-class QDateEdit;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QStatusBar;
-class QTabWidget;
-class QTableView;
-class QTimeEdit;
-class QTimer;
-class QueryTableModel;
-class TQZRZQQuery;
-class TSlctAdo;
 
 inline const QString kManShdEntryForm = QStringLiteral("TFrm_Man_Shd_Entry");
 

@@ -274,22 +274,7 @@ void Tfrm_Shd_Manag::buildClosePage() {
     times->addRow(QStringLiteral("Remark"), edt_shd_remark);
     times->addRow(QStringLiteral("Water Added on Site"), edt_water_added);
 
-    auto* sample = new QGroupBox(QStringLiteral("Sample Information"), Ts_Time_Entry);
-    sample->setObjectName(QStringLiteral("Gb_Sample"));
-    edt_sample_taken_by = Docket_Edit(sample, "edt_sample_taken_by");
-    edt_sample_taken_by->setMaxLength(30);
-    edt_sample_remark = Docket_Edit(sample, "edt_sample_remark");
-    edt_sample_remark->setMaxLength(50);
-    auto* authLabel = namedLabel(sample, "slct_sampling_auth_Desc");
-    slct_sampling_auth = new TSlctAdo(sample);
-    slct_sampling_auth->setObjectName(QStringLiteral("slct_sampling_auth"));
-    slct_sampling_auth->DLabel = authLabel;
-    dtp_smpl_time = timeEdit(sample, "dtp_smpl_time");
-    auto* sampleForm = new QFormLayout(sample);
-    sampleForm->addRow(QStringLiteral("Sample Taken By"), edt_sample_taken_by);
-    sampleForm->addRow(QStringLiteral("Remark"), edt_sample_remark);
-    sampleForm->addRow(QStringLiteral("Sampling Authority"), withLabel(slct_sampling_auth, authLabel));
-    sampleForm->addRow(QStringLiteral("Sample Taken at"), dtp_smpl_time);
+    QGroupBox* sample = buildSampleBox(Ts_Time_Entry);
     auto* timeLayout = new QVBoxLayout(Ts_Time_Entry);
     timeLayout->addLayout(times);
     timeLayout->addWidget(sample);
@@ -329,6 +314,27 @@ void Tfrm_Shd_Manag::buildClosePage() {
     auto* layout = qobject_cast<QVBoxLayout*>(page->layout());
     layout->insertWidget(1, Pc_Close, 1);
     layout->insertLayout(2, Button_Row({Bt_Do_Close}));
+}
+
+// The sample taken on site: by whom, the authority, the time and a remark.
+QGroupBox* Tfrm_Shd_Manag::buildSampleBox(QWidget* parent) {
+    auto* sample = new QGroupBox(QStringLiteral("Sample Information"), parent);
+    sample->setObjectName(QStringLiteral("Gb_Sample"));
+    edt_sample_taken_by = Docket_Edit(sample, "edt_sample_taken_by");
+    edt_sample_taken_by->setMaxLength(30);
+    edt_sample_remark = Docket_Edit(sample, "edt_sample_remark");
+    edt_sample_remark->setMaxLength(50);
+    auto* authLabel = namedLabel(sample, "slct_sampling_auth_Desc");
+    slct_sampling_auth = new TSlctAdo(sample);
+    slct_sampling_auth->setObjectName(QStringLiteral("slct_sampling_auth"));
+    slct_sampling_auth->DLabel = authLabel;
+    dtp_smpl_time = timeEdit(sample, "dtp_smpl_time");
+    auto* sampleForm = new QFormLayout(sample);
+    sampleForm->addRow(QStringLiteral("Sample Taken By"), edt_sample_taken_by);
+    sampleForm->addRow(QStringLiteral("Remark"), edt_sample_remark);
+    sampleForm->addRow(QStringLiteral("Sampling Authority"), withLabel(slct_sampling_auth, authLabel));
+    sampleForm->addRow(QStringLiteral("Sample Taken at"), dtp_smpl_time);
+    return sample;
 }
 
 void Tfrm_Shd_Manag::buildCancelPage() {

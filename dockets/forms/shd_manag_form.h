@@ -10,24 +10,12 @@
 // From_Dispatch, Dispatcher, Local_Disp, Hashav.
 
 #include "core/forms/start_form.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>
 #include <memory>
 
 class AdditionGridEditor;
-class QCheckBox;
-class QDateEdit;
-class QTableView;
-class QueryTableModel;
-class TQZRZQQuery;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTabWidget;
-class QTimeEdit;
-class QStatusBar;
-class QWidget;
-class TSlctAdo;
 
 inline const QString kShdManagForm = QStringLiteral("Tfrm_Shd_Manag");
 
@@ -176,6 +164,7 @@ private:
     // Shows an operation page with the identification copied onto it.
     void showOperationPage(QWidget* page);
     void buildClosePage();
+    QGroupBox* buildSampleBox(QWidget* parent);
     void buildCancelPage();
     void buildCreditPage();
     void buildChangeDestPage();

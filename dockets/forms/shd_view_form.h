@@ -11,23 +11,12 @@
 
 #include "core/forms/start_form.h"
 #include "dockets/docket_view.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>
 #include <QList>
 #include <QPair>
 #include <memory>
-
-class QDateEdit;
-class QLineEdit;
-class QPushButton;
-class QStatusBar;
-class QTabWidget;
-class QTableView;
-class QTimeEdit;
-class QTimer;
-class QueryTableModel;
-class TQZRZQQuery;
-class TSlctAdo;
 
 inline const QString kShdViewForm = QStringLiteral("TFrm_Shd_View");
 

@@ -7,14 +7,10 @@
 // order, order_plant, Ticket_item.
 
 #include "core/forms/start_form.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>
 #include <memory>
-
-class QPushButton;
-class QTableView;
-class QueryTableModel;
-class TQZRZQQuery;
 
 inline const QString kTicketsChooserForm = QStringLiteral("Tfrm_tickets_chooser");
 

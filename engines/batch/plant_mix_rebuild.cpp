@@ -64,27 +64,18 @@ std::unique_ptr<TBatch_card_item> hotLine(const CardModel& card, int rawMat, int
 }
 
 struct VersionKey {
-    int book = 0;
-    int customer = 0;
-    int site = 0;
-    QString item;
-    int plant = 0;
-    int unit = 0;
+    MixScope scope;
     int version = 0;
 };
 
-MixScope scopeOf(const VersionKey& k) {
-    return {k.book, k.customer, k.site, k.item, k.plant, k.unit};
-}
-
 void deleteVersionsFrom(const VersionKey& k) {
-    Delete_Mix_Tickets_From(Mix_Book_Key(scopeOf(k)), k.version);
-    Delete_Mix_Comps_From(scopeOf(k), k.version);
+    Delete_Mix_Tickets_From(Mix_Book_Key(k.scope), k.version);
+    Delete_Mix_Comps_From(k.scope, k.version);
 }
 
 void insertVersion(const VersionKey& k) {
     const DateTime now = Now();
-    Insert_Mix_Ticket_Row({Mix_Book_Key(scopeOf(k)), k.version, QString(), 0, 0, 0, std::nullopt, now, now,
+    Insert_Mix_Ticket_Row({Mix_Book_Key(k.scope), k.version, QString(), 0, 0, 0, std::nullopt, now, now,
                            Current_User_Id(), QString()});
 }
 
@@ -92,7 +83,7 @@ void insertComponent(const VersionKey& k, const TBatch_card_item& line) {
     // Whole units; the allowed deviation either way is a tenth of the quantity, cut to an integer.
     const double deviation = std::trunc(line.Real_qnt / 10);
     Insert_Mix_Comp_Row(
-        scopeOf(k), k.version,
+        k.scope, k.version,
         {line.Raw_mat_code, 0, Round_By(QStringLiteral("R"), line.Real_qnt, 1), deviation, deviation});
 }
 
@@ -181,8 +172,8 @@ int Rebuild_Plant_mix(CardModel& card, int R_Plant_No, int R_Batch_Unit_NO, int 
             for (int i = copy.lineCount() - 1; i >= firstHot && copy.line(i).RM_TYPE == QLatin1Char('A'); --i)
                 hotLines.push_back(&copy.line(i));
             Allocate_Bands(bands, sizes, hotLines);
-            const VersionKey key{card.Batch_book, card.Cust_code, card.Job_site_code,
-                                 card.Item_Code,  R_Plant_No,     R_Batch_Unit_NO,
+            const VersionKey key{{card.Batch_book, card.Cust_code, card.Job_site_code, card.Item_Code,
+                                  R_Plant_No, R_Batch_Unit_NO},
                                  Next_ver};
             deleteVersionsFrom(key);
             insertVersion(key);

@@ -1,6 +1,7 @@
 #include "masterdata/items/item_acc.h"
 
 #include "core/db/db_statements.h"
+#include "core/types/format_settings.h"
 
 namespace {
 
@@ -25,12 +26,6 @@ std::pair<int, int> bestAt(const QList<ItemAccountKey>& rows, int station, const
         }
     }
     return {best, bestScore};
-}
-
-std::optional<int> wholeNumber(const QString& text) {
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok);
-    return ok ? std::optional<int>(value) : std::nullopt;
 }
 
 } // namespace
@@ -60,7 +55,7 @@ int Best_Fit_Item_Account(const QList<ItemAccountKey>& rows, int station, const 
 }
 
 std::optional<int> Item_Account_Station(const QString& text) {
-    const std::optional<int> station = wholeNumber(text);
+    const std::optional<int> station = parseIntText(text);
     return station && *station != -1 ? station : std::nullopt;
 }
 
@@ -68,7 +63,7 @@ TypedAccounts Item_Account_Numbers(const std::array<QString, Item_Account_Count>
     TypedAccounts typed;
     for (int i = 0; i < Item_Account_Count; ++i) {
         const QString text = texts[i].trimmed().isEmpty() ? QStringLiteral("0") : texts[i];
-        const std::optional<int> value = wholeNumber(text);
+        const std::optional<int> value = parseIntText(text);
         if (!value || *value < 0) {
             typed.wrong = i;
             return typed;

@@ -46,17 +46,23 @@ struct Carried {
     int trnsT = 0;
 };
 
-SqlRow itemRow(const QString& code, const QString& groupCode, const QString& description, int unit,
-               const Carried& c) {
-    return {{QStringLiteral("ITEM_CODE"), code},          {QStringLiteral("GROUP_CODE"), groupCode},
-            {QStringLiteral("DESCRIPTION"), description}, {QStringLiteral("ITM_UNIT_CODE"), unit},
-            {QStringLiteral("ITM_TAX_CODE"), c.taxCode},  {QStringLiteral("ITM_TRNS_GRP_C"), c.trnsC},
-            {QStringLiteral("ITM_TRNS_GRP_T"), c.trnsT},  {QStringLiteral("OBJECT_NO"), c.objectNo}};
+ItemRow itemRow(const QString& code, const QString& groupCode, const QString& description, int unit,
+                const Carried& c) {
+    ItemRow row;
+    row.itemCode = code;
+    row.groupCode = groupCode;
+    row.description = description;
+    row.unitCode = unit;
+    row.taxCode = c.taxCode;
+    row.transportGroupC = c.trnsC;
+    row.transportGroupT = c.trnsT;
+    row.objectNo = c.objectNo;
+    return row;
 }
 
 // Inserts the row through its writer; false when the database refused it. Only a duplicate key counts
 // as "exists".
-bool tryInsert(void (*insert)(const SqlRow&), const SqlRow& row, bool& exists) {
+template <class Row> bool tryInsert(void (*insert)(const Row&), const Row& row, bool& exists) {
     exists = false;
     try {
         insert(row);
@@ -85,7 +91,8 @@ void generateLevel(const Level& father, const Carried& carried, const QString& s
         if (father.items) {
             int unit = 0;
             Get_Val_Fld_Int(father.table, line.lineId, QStringLiteral("UNIT_CODE"), unit);
-            if (tryInsert(Insert_Item_Row, itemRow(code, father.code, description, unit, carried), exists))
+            if (tryInsert(Insert_Generated_Item, itemRow(code, father.code, description, unit, carried),
+                          exists))
                 ++done.items;
             else
                 ++done.skipped;
@@ -177,9 +184,9 @@ int Generate_Group_Items(const QString& groupCode, int unitCode) {
         const QString code =
             start.level.code +
             Compose_Local_Code(QString::number(line.lineId), start.level.keyLen, LocalCodeFit::KeepLonger);
-        Insert_Item_Row(itemRow(code, start.level.code,
-                                start.level.description + defaultSeparator + line.description, unitCode,
-                                start.carried));
+        Insert_Generated_Item(itemRow(code, start.level.code,
+                                      start.level.description + defaultSeparator + line.description, unitCode,
+                                      start.carried));
         ++written;
     }
     return written;

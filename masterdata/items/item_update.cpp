@@ -12,16 +12,6 @@
 #include "core/types/format_settings.h"
 #include "core/types/rounding.h"
 
-namespace {
-
-std::optional<int> wholeNumber(const QString& text) {
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok);
-    return ok ? std::optional<int>(value) : std::nullopt;
-}
-
-} // namespace
-
 QString Item_Update_Refusal(const std::array<QString, Item_Base_Quantity_Count>& baseQuantities,
                             const QString& productionCode) {
     static const std::array<const char*, Item_Base_Quantity_Count> pages = {
@@ -58,7 +48,7 @@ QString Item_Shown_Base_Quantity(const QString& text) {
 }
 
 int Item_Unit_Entry(const QString& text) {
-    const std::optional<int> value = wholeNumber(text);
+    const std::optional<int> value = parseIntText(text);
     return value && *value != -1 ? *value : 0;
 }
 
@@ -159,8 +149,8 @@ void Save_Item_Aliases(const QString& itemCode, const QList<ItemAliasLine>& line
     for (const ItemAliasLine& line : lines) {
         if (line.itemMix.trimmed().isEmpty() && line.description.trimmed().isEmpty())
             continue;
-        const std::optional<int> customer = wholeNumber(line.custCode);
-        const std::optional<int> site = wholeNumber(line.site);
+        const std::optional<int> customer = parseIntText(line.custCode);
+        const std::optional<int> site = parseIntText(line.site);
         if (!customer || !site)
             throw DbError(DbError::Kind::General,
                           QStringLiteral("Alias of customer \"%1\" site \"%2\": not a number")
@@ -194,13 +184,6 @@ void Save_Order_Item_Alias(const QString& itemCode, int customer, int site, cons
 }
 
 namespace {
-
-const std::array<std::array<const char*, 3>, Item_Base_Quantity_Count> calcColumns = {{
-    {"ITM_PRC_CALC", "ITM_BASE_ITEM_PRC", "ITM_BASE_ITEM_QNT_PRC"},
-    {"ITM_INV_CALC", "ITM_BASE_ITEM_INV", "ITM_BASE_ITEM_QNT_INV"},
-    {"ITM_PPRC_CALC", "ITM_PBASE_ITEM_PRC", "ITM_PBASE_ITEM_QNT_PRC"},
-    {"ITM_PINV_CALC", "ITM_PBASE_ITEM_INV", "ITM_PBASE_ITEM_QNT_INV"},
-}};
 
 QString flag(bool on) {
     return on ? QStringLiteral("T") : QStringLiteral("F");
@@ -265,32 +248,41 @@ std::optional<ItemDetails> Read_Item_Details(const QString& itemCode) {
 }
 
 void Save_Item_Details(const ItemDetails& d) {
-    SqlRow values = {{QStringLiteral("DESCRIPTION"), d.description},
-                     {QStringLiteral("DESCRIPTION_ENG"), d.descriptionEng},
-                     {QStringLiteral("SHORT_DESCRIPTION"), d.shortDescription},
-                     {QStringLiteral("SHORT_DESCRIPTION_ENG"), d.shortDescriptionEng},
-                     {QStringLiteral("ITM_UNIT_CODE"), d.unitCode},
-                     {QStringLiteral("ITM_TAX_CODE"), d.taxCode},
-                     {QStringLiteral("UN_TAXED"), flag(d.unTaxed)},
-                     {QStringLiteral("ITM_WEIGH_ON_EXIT"), flag(d.weighOnExit)},
-                     {QStringLiteral("ITM_WEIGH_ON_ENTRY"), flag(d.weighOnEntry)},
-                     {QStringLiteral("ITM_BASE_FACTOR"), d.baseFactor},
-                     {QStringLiteral("ITM_MAX_QNT"), d.maxQnt},
-                     {QStringLiteral("ITM_MIN_QNT"), d.minQnt},
-                     {QStringLiteral("ITM_SELL_UNIT"), d.sellUnit},
-                     {QStringLiteral("ITM_SELL_PKG_SIZE"), d.sellPkgSize},
-                     {QStringLiteral("ITM_PURCHASE_UNIT"), d.purchaseUnit},
-                     {QStringLiteral("ITM_PURCHASE_PKG_SIZE"), d.purchasePkgSize},
-                     {QStringLiteral("ITM_TRNS_GRP_C"), d.trnsGrpC},
-                     {QStringLiteral("ITM_TRNS_GRP_T"), d.trnsGrpT},
-                     {QStringLiteral("ITM_PRODUCTION_CODE"), d.productionCode},
-                     {QStringLiteral("ITM_MODIF_FLAG"), d.modifFlag}};
+    ItemRow row;
+    row.itemCode = d.itemCode;
+    row.description = d.description;
+    row.descriptionEng = d.descriptionEng;
+    row.shortDescription = d.shortDescription;
+    row.shortDescriptionEng = d.shortDescriptionEng;
+    row.unitCode = d.unitCode;
+    row.taxCode = d.taxCode;
+    row.unTaxed = d.unTaxed;
+    row.weighOnExit = flag(d.weighOnExit);
+    row.weighOnEntry = flag(d.weighOnEntry);
+    row.baseFactor = d.baseFactor;
+    row.maxQnt = d.maxQnt;
+    row.minQnt = d.minQnt;
+    row.sellUnit = d.sellUnit;
+    row.sellPkgSize = d.sellPkgSize;
+    row.purchaseUnit = d.purchaseUnit;
+    row.purchasePkgSize = d.purchasePkgSize;
+    row.transportGroupC = d.trnsGrpC;
+    row.transportGroupT = d.trnsGrpT;
+    row.productionCode = d.productionCode;
+    row.modifFlag = d.modifFlag;
+    const std::array<std::tuple<int*, QString*, double*>, Item_Base_Quantity_Count> calc = {{
+        {&row.prcCalc, &row.baseItemPrc, &row.baseItemQntPrc},
+        {&row.invCalc, &row.baseItemInv, &row.baseItemQntInv},
+        {&row.pprcCalc, &row.pbaseItemPrc, &row.pbaseItemQntPrc},
+        {&row.pinvCalc, &row.pbaseItemInv, &row.pbaseItemQntInv},
+    }};
     for (int i = 0; i < Item_Base_Quantity_Count; ++i) {
-        values.append({QLatin1String(calcColumns[i][0]), d.calc[i].option});
-        values.append({QLatin1String(calcColumns[i][1]), d.calc[i].baseItem});
-        values.append({QLatin1String(calcColumns[i][2]), d.calc[i].quantity});
+        const auto [option, baseItem, quantity] = calc[size_t(i)];
+        *option = d.calc[size_t(i)].option;
+        *baseItem = d.calc[size_t(i)].baseItem;
+        *quantity = d.calc[size_t(i)].quantity;
     }
-    Update_Item_Row(d.itemCode, values);
+    Update_Item_Details(row);
 }
 
 QList<ItemSatelliteRow> Read_Item_Satellites(ItemSatellite kind, const QString& mainItem,

@@ -1794,23 +1794,7 @@ void Tfrm_Cus_Order::FormShow() {
     if (Local_Plant == 0)
         Local_Plant = ini::general::branch();
     ui->Cmb_Term->setItemText(0, QStringLiteral(" "));
-    ui->clb_truck_features->clear();
-    for (const auto& [line, desc] : valueLines(kTruckFeatures)) {
-        auto* item = new QListWidgetItem(QString::number(line) + QStringLiteral("->") + desc);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Unchecked);
-        ui->clb_truck_features->addItem(item);
-    }
-    QStringList activeStatuses;
-    for (const auto& [line, desc] : valueLines(kSiteStatuses)) {
-        bool active = false;
-        if (Get_Val_Fld_Bool(kSiteStatuses, line, QStringLiteral("ACTIVE"), active) && active)
-            activeStatuses << QStringLiteral("SITE_STATUS = ") + QString::number(line);
-    }
-    Active_site_status_sql =
-        activeStatuses.isEmpty()
-            ? QString()
-            : QStringLiteral(" ( ") + activeStatuses.join(QStringLiteral(" or ")) + QStringLiteral(")");
+    loadValueLists();
     for (int i = 0; i < ui->cmb_priority->count(); ++i)
         ui->cmb_priority->setItemText(i, Translate_Word(ui->cmb_priority->itemText(i)));
     Refresh_Order_Oper_Grid();
@@ -1850,6 +1834,27 @@ void Tfrm_Cus_Order::FormShow() {
     In_Show = true;
     if (!Disp_Update_Permission)
         ui->Dtp_Date->setFocus();
+}
+
+// The truck features to tick and the site statuses that count as active, from their value tables.
+void Tfrm_Cus_Order::loadValueLists() {
+    ui->clb_truck_features->clear();
+    for (const auto& [line, desc] : valueLines(kTruckFeatures)) {
+        auto* item = new QListWidgetItem(QString::number(line) + QStringLiteral("->") + desc);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+        ui->clb_truck_features->addItem(item);
+    }
+    QStringList activeStatuses;
+    for (const auto& [line, desc] : valueLines(kSiteStatuses)) {
+        bool active = false;
+        if (Get_Val_Fld_Bool(kSiteStatuses, line, QStringLiteral("ACTIVE"), active) && active)
+            activeStatuses << QStringLiteral("SITE_STATUS = ") + QString::number(line);
+    }
+    Active_site_status_sql =
+        activeStatuses.isEmpty()
+            ? QString()
+            : QStringLiteral(" ( ") + activeStatuses.join(QStringLiteral(" or ")) + QStringLiteral(")");
 }
 
 void Tfrm_Cus_Order::startNowUntilEndOfDay() {

@@ -358,6 +358,7 @@ private:
     void showStatus();
     DateTime terminationTime() const;
     void startNowUntilEndOfDay();
+    void loadValueLists();
     void setupSitePickers();
     void connectSiteHandlers();
     void applyContractRights(ContractRights rights);

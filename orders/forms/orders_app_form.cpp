@@ -99,11 +99,7 @@ void TFrm_Orders_App::buildGrid() {
                             values, APP_ORDER_VIEW_TBL, false, m_model, Qry_Active_Order.get()))
         return;
     TQZRZQQuery* q = Qry_Active_Order.get();
-    connect(Dbg_Orders_App->selectionModel(), &QItemSelectionModel::currentRowChanged, m_model,
-            [q](const QModelIndex& current) {
-                if (current.isValid() && q->state() == TQZRZQQuery::State::Browse)
-                    q->setRecNo(current.row() + 1);
-            });
+    Follow_Grid_Row(Dbg_Orders_App, q, m_model);
     q->AfterScroll = [this](TQZRZQQuery&) {
         guarded("Dts_Orders_AppDataChange", [this] { Dts_Orders_AppDataChange(); });
     };

@@ -63,32 +63,14 @@ TFrm_Cus_Orders_View::TFrm_Cus_Orders_View(QWidget* parent) : StartedForm<QDialo
     Btn_Shd = Make_Named_Button(Pn_Buttons, "Btn_Shd", "Add Dockets");
     Btn_replace = Make_Named_Button(Pn_Buttons, "Btn_replace", "Replace");
     Btn_exit = Make_Named_Button(Pn_Buttons, "Btn_exit", "Exit");
-    OMQBF1 = Make_Named<TXQQBF>(Pn_Buttons, "OMQBF1");
-    OMQBF1->setText(QStringLiteral("QBF"));
-    OMPrint1 = Make_Named<Txqprint>(Pn_Buttons, "OMPrint1");
-    OMPrint1->setText(QStringLiteral("Print"));
+    OMQBF1 = Make_Named_Captioned<TXQQBF>(Pn_Buttons, "OMQBF1", QStringLiteral("QBF"));
+    OMPrint1 = Make_Named_Captioned<Txqprint>(Pn_Buttons, "OMPrint1", QStringLiteral("Print"));
     auto* buttons = Button_Row({Btn_Update, Btn_New, Btn_Change_Stat, Btn_Close_Ord, Btn_Create_Like,
                                 Btn_Transphere, Btn_Shd, Btn_replace, OMQBF1, OMPrint1, Btn_exit});
     buttons->setContentsMargins(0, 0, 0, 0);
     Pn_Buttons->setLayout(buttons);
 
-    Pn_Dispatcher = Make_Named<QWidget>(this, "Pn_Dispatcher");
-    Select_Dispatcher = Make_Named<TSlctAdo>(Pn_Dispatcher, "Select_Dispatcher");
-    auto* dispatcherLabel = Make_Named<QLabel>(Pn_Dispatcher, "Lb_Select_Dispatcher");
-    Select_Dispatcher->DLabel = dispatcherLabel;
-    Select_Dispatcher->Sel_Sql = {
-        QStringLiteral("Select LINEID as Code,DESCRIPTION  From XQVALUES WHERE TABLEID=") +
-        QString::number(kDispatchers)};
-    Select_Dispatcher->Loc_Sql = QStringLiteral(" AND LINEID=");
-    Select_Dispatcher->Sel_Code_FNAME = QStringLiteral("Code");
-    Select_Dispatcher->Sel_Desc_FNAME = QStringLiteral("DESCRIPTION");
-    Bt_Ok = Make_Named_Button(Pn_Dispatcher, "Bt_Ok", "Ok");
-    Bt_Cancl = Make_Named_Button(Pn_Dispatcher, "Bt_Cancl", "Cancel");
-    auto* dispatcherRow = new QHBoxLayout(Pn_Dispatcher);
-    dispatcherRow->addWidget(Select_Dispatcher);
-    dispatcherRow->addWidget(dispatcherLabel, 1);
-    dispatcherRow->addWidget(Bt_Ok);
-    dispatcherRow->addWidget(Bt_Cancl);
+    buildDispatcherPanel();
 
     StatusBar1 = Make_Status_Bar1(this);
     auto* layout = new QVBoxLayout(this);
@@ -130,6 +112,27 @@ TFrm_Cus_Orders_View::TFrm_Cus_Orders_View(QWidget* parent) : StartedForm<QDialo
     Qry_Cus_Orders = std::make_unique<TQZRZQQuery>();
     // The board's background refresh waits while the view is open; the close gives it back.
     ++appContext().Board_Refresh_Suspend_Count;
+}
+
+// The dispatcher an order is handed to ("Transfer"), with its Ok and Cancel.
+void TFrm_Cus_Orders_View::buildDispatcherPanel() {
+    Pn_Dispatcher = Make_Named<QWidget>(this, "Pn_Dispatcher");
+    Select_Dispatcher = Make_Named<TSlctAdo>(Pn_Dispatcher, "Select_Dispatcher");
+    auto* dispatcherLabel = Make_Named<QLabel>(Pn_Dispatcher, "Lb_Select_Dispatcher");
+    Select_Dispatcher->DLabel = dispatcherLabel;
+    Select_Dispatcher->Sel_Sql = {
+        QStringLiteral("Select LINEID as Code,DESCRIPTION  From XQVALUES WHERE TABLEID=") +
+        QString::number(kDispatchers)};
+    Select_Dispatcher->Loc_Sql = QStringLiteral(" AND LINEID=");
+    Select_Dispatcher->Sel_Code_FNAME = QStringLiteral("Code");
+    Select_Dispatcher->Sel_Desc_FNAME = QStringLiteral("DESCRIPTION");
+    Bt_Ok = Make_Named_Button(Pn_Dispatcher, "Bt_Ok", "Ok");
+    Bt_Cancl = Make_Named_Button(Pn_Dispatcher, "Bt_Cancl", "Cancel");
+    auto* dispatcherRow = new QHBoxLayout(Pn_Dispatcher);
+    dispatcherRow->addWidget(Select_Dispatcher);
+    dispatcherRow->addWidget(dispatcherLabel, 1);
+    dispatcherRow->addWidget(Bt_Ok);
+    dispatcherRow->addWidget(Bt_Cancl);
 }
 
 TFrm_Cus_Orders_View::~TFrm_Cus_Orders_View() {
@@ -223,11 +226,7 @@ bool TFrm_Cus_Orders_View::buildGrid() {
     OMPrint1->XQ_REP_QRY = q;
     OMPrint1->XQ_REP_TYPE = QStringLiteral("T");
     OMPrint1->XQ_REP_OBJ_NO = DISP_CORDER_VIEW_TBL;
-    connect(Dbg_Orders->selectionModel(), &QItemSelectionModel::currentRowChanged, m_model,
-            [q](const QModelIndex& current) {
-                if (current.isValid() && q->state() == TQZRZQQuery::State::Browse)
-                    q->setRecNo(current.row() + 1);
-            });
+    Follow_Grid_Row(Dbg_Orders, q, m_model);
     q->AfterScroll = [this](TQZRZQQuery&) { guarded("CusAfterScroll", [this] { CusAfterScroll(); }); };
     Bind_Sub_Table_Buttons();
     return true;

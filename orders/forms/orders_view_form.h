@@ -96,6 +96,7 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    void buildDispatcherPanel();
     void FormShow();
     // Builds the grid from its view; false when the builder failed.
     bool buildGrid();

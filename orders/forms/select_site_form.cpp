@@ -53,8 +53,7 @@ TFRM_SELECT_SITE::TFRM_SELECT_SITE(QWidget* parent) : StartedForm<QDialog>(paren
     auto* site =
         searchGroup(this, "Job Site Name Search", edt_site_name, cbx_site_case, cbx_site_middle, "site");
     Btn_search = Make_Named_Button(this, "Btn_search", "Search");
-    OMQBF1 = Make_Named<TXQQBF>(this, "OMQBF1");
-    OMQBF1->setText(QStringLiteral("QBF"));
+    OMQBF1 = Make_Named_Captioned<TXQQBF>(this, "OMQBF1", QStringLiteral("QBF"));
 
     pnl_grid = Make_Named<QWidget>(this, "pnl_grid");
     grd_main_select_account = Make_Record_Grid(pnl_grid, Qry_Select, Dts_Select);

@@ -12,6 +12,7 @@
 #include "core/records/counters.h"
 #include "core/records/lookups.h"
 #include "core/runtime/app_context.h"
+#include "core/runtime/ini.h"
 #include "core/runtime/log.h"
 #include "core/runtime/message_sink.h"
 #include "core/runtime/session.h"
@@ -1491,4 +1492,14 @@ void BatchUnit::save_qnt(int shd_plant, int shd_number) {
             Set_Silo_Last_Prod_To_Inv(Bu_Plant, silo, docketDate);
         }
     }
+}
+
+void Start_Production_Card(BatchCard& card, const QString& item, double trimWater, double trimRatio) {
+    card.Calc_datetime = Now();
+    card.Cust_code = 0;
+    card.Job_site_code = 0;
+    card.Item_Code = item;
+    card.Trim_water_per_unit = trimRatio > 0 ? trimWater * trimRatio : trimWater;
+    card.Mix_Plant = ini::concrete::mixPlant();
+    card.Mix_Batch_Unit = ini::concrete::mixBatchUnit();
 }

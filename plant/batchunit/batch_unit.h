@@ -46,6 +46,11 @@ using BatchInts = std::array<int, kMaxBatches + 1>;
 // The gauge's maximum: a full bar.
 inline constexpr int kGaugeMax = 100;
 
+// Starts a unit's card on the plant's general recipe of the item (no customer, no site) at this
+// moment, from the concrete plant's mix setting; the trim water per unit scaled by the production
+// ratio when there is one.
+void Start_Production_Card(BatchCard& card, const QString& item, double trimWater, double trimRatio);
+
 // One silo line of the current load.
 class TSilo_Obj {
 public:

@@ -54,17 +54,7 @@ DateTime bookPeriodStart(int plant) {
 void takeRequest(BatchUnit& u, const LoadRequestRow& r) {
     BatchCard& card = *u.Ticket;
     u.Shd_expected_total_trip_time = r.schdReturn.days() - r.schdLeavePlant.days();
-    double trim = r.trimWater;
-    const double ratio = r.prodTrimWaterRatio;
-    if (ratio > 0)
-        trim *= ratio;
-    card.Calc_datetime = Now();
-    card.Cust_code = 0;
-    card.Job_site_code = 0;
-    card.Item_Code = r.itemProd;
-    card.Trim_water_per_unit = trim;
-    card.Mix_Plant = ini::concrete::mixPlant();
-    card.Mix_Batch_Unit = ini::concrete::mixBatchUnit();
+    Start_Production_Card(card, r.itemProd, r.trimWater, r.prodTrimWaterRatio);
 
     card.ITM_WEIGH_ON_EXIT = Check_Itm_Weigh_On_Exit(r.item);
     card.Truck_No = r.truckNo;

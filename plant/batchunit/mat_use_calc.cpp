@@ -64,19 +64,8 @@ void prepareCard(BatchUnit& unit, const OrderRow& order, DateTime& bookDate) {
         unit.Ticket = std::make_unique<BatchCard>();
     BatchCard& card = *unit.Ticket;
     card.clearLines();
-    double trim = order.trimWater;
-    const double ratio = order.prodTrimWaterRatio;
-    if (ratio > 0)
-        trim *= ratio;
-    card.Calc_datetime = Now();
-    card.Cust_code = 0;
-    card.Job_site_code = 0;
-    card.Item_Code = order.item;
-    card.Mix_Plant = ini::concrete::mixPlant();
-    card.Mix_Batch_Unit = ini::concrete::mixBatchUnit();
-
+    Start_Production_Card(card, order.item, order.trimWater, order.prodTrimWaterRatio);
     card.Prod_qnt = order.qnt - order.qntSupp;
-    card.Trim_water_per_unit = trim;
     card.Date_time = 0;
     card.Plant_no = order.dispatcher;
     card.Order_plant = order.plant;

@@ -57,8 +57,7 @@ Tfrm_manual_wght::Tfrm_manual_wght(QWidget* parent) : StartedForm<QDialog>(paren
     auto* label = new QLabel(word("Enter the Quantities  That Were Added Manualy to The Batch "), bottom);
     label->setObjectName(QStringLiteral("Label4"));
     bottomRow->addWidget(label, 1);
-    BTN_EXIT = Make_Named<TXQ_PIC_BTN>(bottom, "BTN_EXIT");
-    BTN_EXIT->setText(word("OK"));
+    BTN_EXIT = Make_Named_Captioned<TXQ_PIC_BTN>(bottom, "BTN_EXIT", word("OK"));
     BTN_EXIT->OnClick = [this](QObject*) { guarded("BTN_EXIT", [this] { BTN_EXITClick(); }); };
     bottomRow->addWidget(BTN_EXIT);
     layout->addWidget(bottom);

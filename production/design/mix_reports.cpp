@@ -7,6 +7,7 @@
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/settings.h"
+#include "core/types/format_settings.h"
 #include "core/values/value_readers.h"
 #include "engines/batch/batch_card.h"
 
@@ -15,12 +16,6 @@
 namespace {
 
 constexpr double kReportQnt = 8.0;
-
-std::optional<int> whole(const QString& text) {
-    bool ok = false;
-    const int v = text.trimmed().toInt(&ok);
-    return ok ? std::optional<int>(v) : std::nullopt;
-}
 
 // The plant's additions of the period for the whole plant, applied as their modification books.
 void applyTechAdditions(BatchCard& card, int plant, DateTime periodStart, DateTime moment) {
@@ -78,19 +73,19 @@ bool Mix_Report_Mask_Fits(const QString& code, const QString& mask) {
 
 MixReportResult Build_Mix_Report(const MixReportSelections& s, int randomNo) {
     const QString bookText = s.bookText.trimmed().isEmpty() ? QStringLiteral("0") : s.bookText;
-    const auto chosenBook = whole(bookText);
+    const auto chosenBook = parseIntText(bookText);
     if (!chosenBook)
         return {MixReportOutcome::InvalidBook};
     int plant = 0;
     if (s.calcPrice) {
         if (s.plantText.trimmed().isEmpty())
             return {MixReportOutcome::PlantMissing};
-        const auto p = whole(s.plantText);
+        const auto p = parseIntText(s.plantText);
         if (!p)
             return {MixReportOutcome::InvalidPlant};
         plant = *p;
     } else {
-        plant = whole(s.plantText).value_or(0);
+        plant = parseIntText(s.plantText).value_or(0);
     }
     if (plant == 0)
         plant = ini::concrete::plant();
@@ -132,7 +127,7 @@ MixReportResult Build_Mix_Report(const MixReportSelections& s, int randomNo) {
         card.Plant_no = plant;
         card.Cust_code = 0;
         card.Calc_datetime = moment;
-        card.Grd_Calc_Back = whole(s.backDaysText).value_or(0);
+        card.Grd_Calc_Back = parseIntText(s.backDaysText).value_or(0);
         card.Date_time = -randomNo;
         card.Mix_Plant = 0;
         card.Mix_Batch_Unit = 0;

@@ -6,6 +6,7 @@
 #include "core/items/item_rows.h"
 #include "core/plants/plant_rows.h"
 #include "core/runtime/app_context.h"
+#include "core/types/format_settings.h"
 #include "engines/batch/batch_card.h"
 #include "engines/batch/plant_mix_rebuild.h"
 
@@ -76,31 +77,13 @@ QList<RecipeHeader> Prod_Ticket_History(int book, const QString& item, int plant
                      " order by BBM_ACTIVE_DATE desc, BBM_VER_NO desc"),
                  {{"B", book}, {"I", item}, {"P", plant}, {"U", batchUnit}, {"V", lastVersion}});
     QList<RecipeHeader> history;
-    for (; !q->Eof(); q->Next()) {
-        const auto i = [&q](const char* f) { return int(q->FieldByName(str(f)).AsInteger()); };
-        const auto t = [&q](const char* f) { return q->FieldByName(str(f)).AsString(); };
-        const auto d = [&q](const char* f) { return DateTime(q->FieldByName(str(f)).AsFloat()); };
-        RecipeHeader h;
-        h.scope = {i("BBM_BOOK_NO"),   i("BBM_CUST_CODE"), i("BBM_SITE_NUMBER"),
-                   t("BBM_ITEM_CODE"), i("BBM_PLANT"),     i("BBM_BATCH_UNIT")};
-        h.version = i("BBM_VER_NO");
-        h.baseItem = t("BBM_BASE_ITEM");
-        h.weighOrder = i("BBM_WEIGH_ORDER");
-        h.dischargeType = i("BBM_DISCHARGE_TYPE");
-        h.gradingSpec = i("BBM_GRD_SPEC");
-        h.activeDate = d("BBM_ACTIVE_DATE");
-        h.modifDate = d("BBM_MODIF_DATE");
-        h.employee = i("BBM_EMPLOYEE");
-        h.explain = t("BBM_EXPLAIN");
-        history << h;
-    }
+    for (; !q->Eof(); q->Next())
+        history << Recipe_Header_Of(*q);
     return history;
 }
 
 std::optional<int> Status_Of(const QString& text) {
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok);
-    return ok ? std::optional<int>(value) : std::nullopt;
+    return parseIntText(text);
 }
 
 ProdWrite Update_Prod_Status(int book, const QString& item, int plant, int batchUnit,

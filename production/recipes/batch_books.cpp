@@ -25,15 +25,8 @@ QString str(const char* s) {
     return QString::fromLatin1(s);
 }
 
-std::optional<int> wholeNumber(const QString& text) {
-    double v = 0;
-    if (!parseNumber(text.trimmed(), v) || v != std::floor(v) || std::fabs(v) > 2147483647.0)
-        return std::nullopt;
-    return int(v);
-}
-
 int wholeOrZero(const QString& text) {
-    return wholeNumber(text).value_or(0);
+    return parseWholeNumber(text).value_or(0);
 }
 
 DbKind mainKind() {
@@ -79,7 +72,7 @@ QString searchCondition(const QString& column, const QString& text) {
 } // namespace
 
 int Book_Panel_Group(const QString& field, bool strict) {
-    if (const auto group = wholeNumber(field); group && !field.trimmed().isEmpty())
+    if (const auto group = parseWholeNumber(field); group && !field.trimmed().isEmpty())
         return *group;
     return strict ? kNobodysGroup : 0;
 }
@@ -87,12 +80,12 @@ int Book_Panel_Group(const QString& field, bool strict) {
 QString Save_Batch_Book(const BatchBookPanel& p, bool isNew) {
     if (!isNew && !Is_User_In_Group(Book_Panel_Group(p.group, false)))
         return str("No Right To Update Or Delete!");
-    const auto code = wholeNumber(p.code);
+    const auto code = parseWholeNumber(p.code);
     if (!code || p.code.trimmed().isEmpty())
         return str("Incorrect Code");
     if (p.status.trimmed().isEmpty())
         return str("Status Is Missing");
-    const auto group = wholeNumber(p.group);
+    const auto group = parseWholeNumber(p.group);
     if (!group || p.group.trimmed().isEmpty())
         return str("Responsible Group Is Missing");
     BatchBookRow row;

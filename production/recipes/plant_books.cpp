@@ -24,13 +24,6 @@ QString str(const char* s) {
     return QString::fromLatin1(s);
 }
 
-std::optional<int> wholeNumber(const QString& text) {
-    double v = 0;
-    if (!parseNumber(text.trimmed(), v) || v != std::floor(v) || std::fabs(v) > 2147483647.0)
-        return std::nullopt;
-    return int(v);
-}
-
 double numberOr(const QString& text, double fallback) {
     double v = 0;
     return parseNumber(text.trimmed(), v) ? v : fallback;
@@ -42,11 +35,11 @@ QString numberText(double v) {
 
 void insertAddition(int plant, DateTime start, const TechAdditionCells& c) {
     const bool anyCustomer = c.site.trimmed().isEmpty();
-    Insert_Tech_Addition_Row({plant, start, wholeNumber(c.unit).value_or(0), wholeNumber(c.type).value_or(0),
-                              numberOr(c.quantity, 0), wholeNumber(c.period).value_or(0), numberOr(c.from, 0),
-                              numberOr(c.to, 0), c.explain.left(80),
-                              anyCustomer ? -1 : wholeNumber(c.customer).value_or(0),
-                              anyCustomer ? -1 : wholeNumber(c.site).value_or(0)});
+    Insert_Tech_Addition_Row({plant, start, parseWholeNumber(c.unit).value_or(0),
+                              parseWholeNumber(c.type).value_or(0), numberOr(c.quantity, 0),
+                              parseWholeNumber(c.period).value_or(0), numberOr(c.from, 0), numberOr(c.to, 0),
+                              c.explain.left(80), anyCustomer ? -1 : parseWholeNumber(c.customer).value_or(0),
+                              anyCustomer ? -1 : parseWholeNumber(c.site).value_or(0)});
 }
 
 } // namespace
@@ -104,7 +97,7 @@ QList<TechAdditionCells> Read_Tech_Additions(int plant, DateTime start) {
 
 PlantPeriodResult Write_Plant_Period(const PlantPeriodDraft& draft) {
     PlantPeriodResult result;
-    const auto book = wholeNumber(draft.batchBook);
+    const auto book = parseWholeNumber(draft.batchBook);
     if (!book || *book <= 0) {
         result.refusal = str("Batch Book # Must Be Defined");
         return result;
@@ -126,7 +119,7 @@ PlantPeriodResult Write_Plant_Period(const PlantPeriodDraft& draft) {
 
 TechAddCustomer Check_Tech_Add_Customer(const QString& typed) {
     TechAddCustomer out;
-    const auto code = wholeNumber(typed);
+    const auto code = parseWholeNumber(typed);
     const auto account = code ? Read_Account(*code) : std::nullopt;
     if (!account || !account->isCustomer) {
         out.refusal = str("Customer Not Found in DataBase");

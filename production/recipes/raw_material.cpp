@@ -4,6 +4,7 @@
 #include "core/items/item_rows.h"
 #include "core/records/raw_mat_writes.h"
 #include "core/runtime/session.h"
+#include "core/types/format_settings.h"
 
 namespace {
 
@@ -11,18 +12,12 @@ QString str(const char* s) {
     return QString::fromLatin1(s);
 }
 
-std::optional<int> whole(const QString& text) {
-    bool ok = false;
-    const int v = text.trimmed().toInt(&ok);
-    return ok ? std::optional<int>(v) : std::nullopt;
-}
-
 int wholeOrZero(const QString& text) {
-    return whole(text).value_or(0);
+    return parseIntText(text).value_or(0);
 }
 
 bool wholeAtLeastZero(const QString& text) {
-    const auto v = whole(text);
+    const auto v = parseIntText(text);
     return v && *v >= 0;
 }
 
@@ -112,17 +107,17 @@ QString Raw_Material_Refusal(const RawMaterialPanel& p, bool isNew) {
     if (!isNew && !User_Has_Right(str("MODIFY_RAW_MATERIAL")))
         return str("No Modify Permission");
     // An Id beyond 9999 would make a code of the next group.
-    const auto id = whole(p.id);
+    const auto id = parseIntText(p.id);
     if (!id || *id < 0 || *id > 9999)
         return str("Incorrect Id");
-    if (!whole(p.entryUnit))
+    if (!parseIntText(p.entryUnit))
         return str("Entry Unit Is Missing");
     // A divisor that is no whole number could not be stored; 0 stays allowed (the factor is then unused).
-    if (!whole(p.entryFactorM) || !whole(p.entryFactorD))
+    if (!parseIntText(p.entryFactorM) || !parseIntText(p.entryFactorD))
         return str("Entry Factor Is Missing");
     if (wholeOrZero(p.usageUnit) == 0)
         return str("Usage Unit Is Missing");
-    if (!whole(p.usageFactorM) || !whole(p.usageFactorD))
+    if (!parseIntText(p.usageFactorM) || !parseIntText(p.usageFactorD))
         return str("Usage Factor Is Missing");
     if (!wholeAtLeastZero(p.stockUnit))
         return str("Stock Unit Is Missing");
@@ -131,8 +126,8 @@ QString Raw_Material_Refusal(const RawMaterialPanel& p, bool isNew) {
     if (!wholeAtLeastZero(p.maxEntry))
         return str("Max Entry Is Missing");
     if (wholeOrZero(p.relativeMatGroup) != 0) {
-        const auto m = whole(p.relativeM);
-        const auto d = whole(p.relativeD);
+        const auto m = parseIntText(p.relativeM);
+        const auto d = parseIntText(p.relativeD);
         if (!m || !d || *m == 0 || *d == 0)
             return str("Relative Factor Is Missing");
     }

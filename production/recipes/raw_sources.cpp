@@ -20,13 +20,6 @@ QString str(const char* s) {
     return QString::fromLatin1(s);
 }
 
-std::optional<int> wholeNumber(const QString& text) {
-    double v = 0;
-    if (!parseNumber(text.trimmed(), v) || v != std::floor(v) || std::fabs(v) > 2147483647.0)
-        return std::nullopt;
-    return int(v);
-}
-
 // The newest row of the key, future days included.
 std::optional<QPair<DateTime, double>> newestPrice(const RawPriceKey& key) {
     const QList<QPair<DateTime, double>> all = Raw_Price_History(key);
@@ -59,7 +52,7 @@ QList<RawSourceRow> Read_Raw_Sources(int book) {
 QString Save_Raw_Source(int book, const RawSourcePanel& p, bool isNew) {
     if (!isNew && !May_Change_Batch_Book(book))
         return str("No Right To Update Or Delete!");
-    const auto rawMaterial = wholeNumber(p.rawMaterial);
+    const auto rawMaterial = parseWholeNumber(p.rawMaterial);
     if (!rawMaterial)
         return str("Incorrect Raw Mat Code");
     if (p.plant.trimmed().isEmpty())
@@ -68,8 +61,8 @@ QString Save_Raw_Source(int book, const RawSourcePanel& p, bool isNew) {
         return str("Supplier Code Is Missing");
     if (p.defaultPrice.trimmed().isEmpty())
         return str("Default Price Is Missing");
-    const int supplier = wholeNumber(p.supplier).value_or(0);
-    const int plant = wholeNumber(p.plant).value_or(0);
+    const int supplier = parseWholeNumber(p.supplier).value_or(0);
+    const int plant = parseWholeNumber(p.plant).value_or(0);
     const double price = Str_To_Float_Def(p.defaultPrice, 0);
     const double up = Str_To_Float_Def(p.up, 10);
     const double down = Str_To_Float_Def(p.down, 10);
@@ -114,8 +107,8 @@ QList<RawReplacementRow> Read_Raw_Replacements(int book, int rawMaterial, bool a
 
 QString Add_Raw_Replacement(int book, int rawMaterial, const QString& supplierText, const QString& plantText,
                             DateTime day, const QString& remark) {
-    const int supplier = wholeNumber(supplierText).value_or(0);
-    const int plant = wholeNumber(plantText).value_or(0);
+    const int supplier = parseWholeNumber(supplierText).value_or(0);
+    const int plant = parseWholeNumber(plantText).value_or(0);
     if (supplier <= 0 || plant <= 0)
         return str("Supplier and plant codes must have valid values !");
     if (!Open_Sql(str("select BBRS_SUPP_CODE from XQ_BBK_RAW_REPLACE_SRC where BBRS_BOOK_NO = :B"

@@ -36,26 +36,6 @@ double numberOrZero(const QString& text) {
     return parseNumber(text, v) ? v : 0;
 }
 
-RecipeHeader headerFromRow(TQZRZQQuery& q) {
-    const auto i = [&q](const char* f) { return int(q.FieldByName(str(f)).AsInteger()); };
-    const auto t = [&q](const char* f) { return q.FieldByName(str(f)).AsString(); };
-    const auto d = [&q](const char* f) { return DateTime(q.FieldByName(str(f)).AsFloat()); };
-    RecipeHeader h;
-    h.scope = {i("BBM_BOOK_NO"),   i("BBM_CUST_CODE"), i("BBM_SITE_NUMBER"),
-               t("BBM_ITEM_CODE"), i("BBM_PLANT"),     i("BBM_BATCH_UNIT")};
-    h.version = i("BBM_VER_NO");
-    h.baseItem = t("BBM_BASE_ITEM");
-    h.weighOrder = i("BBM_WEIGH_ORDER");
-    h.dischargeType = i("BBM_DISCHARGE_TYPE");
-    h.gradingSpec = i("BBM_GRD_SPEC");
-    h.maxTimeToReturn = i("BBM_MAX_TIME_TO_RETURN");
-    h.activeDate = d("BBM_ACTIVE_DATE");
-    h.modifDate = d("BBM_MODIF_DATE");
-    h.employee = i("BBM_EMPLOYEE");
-    h.explain = t("BBM_EXPLAIN");
-    return h;
-}
-
 void insertLine(const MixScope& scope, int version, const RecipeLine& l) {
     Insert_Mix_Comp_Row(scope, version, {l.rawMaterial, l.modifBook, l.quantity, l.maxDiffUp, l.maxDiffDown});
 }
@@ -110,6 +90,26 @@ void writeVersion(const RecipeVersion& v) {
 
 } // namespace
 
+RecipeHeader Recipe_Header_Of(TQZRZQQuery& q) {
+    const auto i = [&q](const char* f) { return int(q.FieldByName(str(f)).AsInteger()); };
+    const auto t = [&q](const char* f) { return q.FieldByName(str(f)).AsString(); };
+    const auto d = [&q](const char* f) { return DateTime(q.FieldByName(str(f)).AsFloat()); };
+    RecipeHeader h;
+    h.scope = {i("BBM_BOOK_NO"),   i("BBM_CUST_CODE"), i("BBM_SITE_NUMBER"),
+               t("BBM_ITEM_CODE"), i("BBM_PLANT"),     i("BBM_BATCH_UNIT")};
+    h.version = i("BBM_VER_NO");
+    h.baseItem = t("BBM_BASE_ITEM");
+    h.weighOrder = i("BBM_WEIGH_ORDER");
+    h.dischargeType = i("BBM_DISCHARGE_TYPE");
+    h.gradingSpec = i("BBM_GRD_SPEC");
+    h.maxTimeToReturn = i("BBM_MAX_TIME_TO_RETURN");
+    h.activeDate = d("BBM_ACTIVE_DATE");
+    h.modifDate = d("BBM_MODIF_DATE");
+    h.employee = i("BBM_EMPLOYEE");
+    h.explain = t("BBM_EXPLAIN");
+    return h;
+}
+
 bool May_Change_Batch_Book(int book) {
     const auto row = Read_Batch_Book(book);
     // No group can admit anybody to a book that is not there; only the rights of nobody logged in do.
@@ -134,7 +134,7 @@ std::optional<RecipeVersion> Load_Mix_Version(const MixScope& scope, int version
     if (q->Eof())
         return std::nullopt;
     RecipeVersion v;
-    v.header = headerFromRow(*q);
+    v.header = Recipe_Header_Of(*q);
     v.lines = readLines(scope, version);
     return v;
 }
@@ -188,7 +188,7 @@ QList<RecipeHeader> Mix_History(int book, int customer, int site, const QString&
                            str(" and BBM_VER_NO < :V order by BBM_ACTIVE_DATE desc, BBM_VER_NO desc"),
                        scope, int(last->Fields(0).AsInteger()));
     for (; !q->Eof(); q->Next())
-        history << headerFromRow(*q);
+        history << Recipe_Header_Of(*q);
     return history;
 }
 

@@ -16,6 +16,8 @@
 #include <array>
 #include <optional>
 
+class TQZRZQQuery;
+
 // The header of one recipe version.
 struct RecipeHeader {
     MixScope scope;
@@ -30,6 +32,8 @@ struct RecipeHeader {
     int employee = 0;
     QString explain;
 };
+// The header of the version on the statement's current row of XQ_BBK_MIX_TICKETS.
+RecipeHeader Recipe_Header_Of(TQZRZQQuery& q);
 
 // One line of a version: a raw material with its quantity per unit of the item, or a modification
 // book with the factor it is applied with. Exactly one of the two codes is above 0.

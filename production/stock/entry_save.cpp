@@ -159,20 +159,27 @@ bool moneyOf(const QString& typed, qint64& hundredths, EntrySaveResult& r) {
     return false;
 }
 
-SuppDockRow singleHeader(const SingleEntry& e, const SingleChecked& c, const SuppDockKey& key) {
+// The header a save starts from: the stored docket, its stock taken back, when it is being updated;
+// otherwise a new one created now. The key is the docket's either way.
+SuppDockRow startHeader(bool updateMode, int type, const SuppDockKey& key, DateTime now) {
     SuppDockRow h;
-    if (e.updateMode) {
+    if (updateMode) {
         if (auto stored = Read_Supp_Dock(key)) {
             Undo_Entry_Docket(*stored);
             h = *stored;
         }
     } else {
-        h.internal = e.entryType == EntryType::Internal;
-        h.createdOn = Now();
+        h.internal = type == EntryType::Internal;
+        h.createdOn = now;
     }
     h.type = key.type;
     h.branch = key.branch;
     h.number = key.number;
+    return h;
+}
+
+SuppDockRow singleHeader(const SingleEntry& e, const SingleChecked& c, const SuppDockKey& key) {
+    SuppDockRow h = startHeader(e.updateMode, e.entryType, key, Now());
     h.date = e.docketAt;
     h.account = c.supplier;
     h.site = e.entryType == EntryType::Supplier ? c.supplierPlant : 0;
@@ -353,19 +360,7 @@ EntrySaveResult Save_Multi_Entry(const MultiEntry& e) {
         e.updateMode ? e.edited
                      : SuppDockKey{e.entryType, e.branch, Draw_Supp_Dock_Number(e.entryType, e.branch)};
     DbTransaction tx;
-    SuppDockRow h;
-    if (e.updateMode) {
-        if (auto stored = Read_Supp_Dock(key)) {
-            Undo_Entry_Docket(*stored);
-            h = *stored;
-        }
-    } else {
-        h.internal = e.entryType == EntryType::Internal;
-        h.createdOn = now;
-    }
-    h.type = key.type;
-    h.branch = key.branch;
-    h.number = key.number;
+    SuppDockRow h = startHeader(e.updateMode, e.entryType, key, now);
     h.date = e.entryAt;
     h.account = supplier;
     h.site = siteNo;

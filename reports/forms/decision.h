@@ -5,18 +5,10 @@
 
 #include "core/forms/start_form.h"
 #include "reports/tables/pivot.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>
 #include <QHash>
-
-class QComboBox;
-class QLabel;
-class QListWidget;
-class QPushButton;
-class QStatusBar;
-class QTableWidget;
-class QTimer;
-class TQZRZQQuery;
 
 class TFrm_Decision : public StartedForm<QDialog> {
     Q_OBJECT

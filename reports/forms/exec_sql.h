@@ -5,15 +5,10 @@
 
 #include "core/forms/start_form.h"
 #include "core/values/definitions.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>
 #include <QVariantList>
-
-class QGroupBox;
-class QPlainTextEdit;
-class QPushButton;
-class QStatusBar;
-class QTimer;
 
 class Tfrm_Exec_Sql : public StartedForm<QDialog> {
     Q_OBJECT

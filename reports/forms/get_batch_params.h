@@ -5,16 +5,12 @@
 
 #include "core/forms/start_form.h"
 #include "reports/forms/param_lines.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>
 #include <QList>
 #include <QVariantList>
 
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
 class QVBoxLayout;
 
 class TFrm_Get_Batch_Params : public StartedForm<QDialog> {

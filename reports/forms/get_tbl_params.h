@@ -6,17 +6,13 @@
 
 #include "core/forms/start_form.h"
 #include "reports/forms/param_lines.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>
 #include <QList>
 #include <QVariantList>
 
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
 class QVBoxLayout;
-class TSlctAdo;
 
 class TFrm_Get_Tbl_Params : public StartedForm<QDialog> {
     Q_OBJECT

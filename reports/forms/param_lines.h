@@ -9,23 +9,14 @@
 //    pick whose SQL waits for other lines' values is not looked up on building.
 
 #include "reports/tables/tbl_params.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QList>
 #include <QString>
 #include <functional>
 #include <optional>
 
-class QCheckBox;
-class QDateEdit;
 class QDialog;
-class QHBoxLayout;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QTimeEdit;
-class QWidget;
-class TSlctAdo;
 class TXQ_DATETIMEPICKER;
 
 struct TParam_Line_Obj {

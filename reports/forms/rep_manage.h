@@ -3,20 +3,12 @@
 // printed, designed, written into a workbook or opened in the pivot view. One window per process,
 // created hidden once the database is connected and shown modally by every print button.
 
+#include "screens/forms/controls/forms_fwd.h"
+
 #include <QDialog>
 #include <QHash>
 #include <QPointer>
 #include <memory>
-
-class QLabel;
-class QLineEdit;
-class QProgressBar;
-class QPushButton;
-class QTableView;
-class QTableWidget;
-class QueryTableModel;
-class TQZRZQQuery;
-class TSlctAdo;
 
 // A plain dialog: it is started once, at creation, as the program's first form start-up.
 class Tfrm_rep_Manage : public QDialog {

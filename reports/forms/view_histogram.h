@@ -8,20 +8,12 @@
 #include "core/forms/start_form.h"
 #include "core/values/definitions.h"
 #include "reports/tables/histogram.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>
 #include <memory>
 
 class QChartView;
-class QLineEdit;
-class QPushButton;
-class QTabWidget;
-class QTableView;
-class QueryTableModel;
-class TQZRZQQuery;
-class TSlctAdo;
-class TXQQBF;
-class Txqprint;
 
 class TFrm_View_histogram : public StartedForm<QDialog> {
     Q_OBJECT

@@ -5,17 +5,11 @@
 
 #include "core/db/db_query.h"
 #include "core/forms/start_form.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QWidget>
 #include <memory>
 
-class QCheckBox;
-class QLineEdit;
-class QPushButton;
-class QStatusBar;
-class QTableView;
-class QTimer;
-class QueryTableModel;
 class TFrm_View_Tbl;
 
 class TFrm_View_Tables : public StartedForm<QWidget> {

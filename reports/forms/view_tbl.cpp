@@ -461,11 +461,7 @@ bool TFrm_View_Tbl::Build_Grid(bool sqlType) {
     TQZRZQQuery* q = MyQry.get();
     if (!ctrlGrid) {
         Connect_Btn_Click_events(Pn3);
-        connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, m_model,
-                [q](const QModelIndex& current) {
-                    if (current.isValid() && q->state() == TQZRZQQuery::State::Browse)
-                        q->setRecNo(current.row() + 1);
-                });
+        Follow_Grid_Row(DBGrid1, q, m_model);
     }
     omprint1->XQ_REP_QRY = q;
     omprint1->XQ_REP_QRY_DET = My_dtl_qry.get();
@@ -520,11 +516,7 @@ void TFrm_View_Tbl::Build_Tran_View() {
     Enable_Data_Ctrls(Pn3, false);
     Connect_Btn_Click_events(Pn3);
     TQZRZQQuery* q = m_lines.get();
-    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, m_model,
-            [q](const QModelIndex& current) {
-                if (current.isValid() && q->state() == TQZRZQQuery::State::Browse)
-                    q->setRecNo(current.row() + 1);
-            });
+    Follow_Grid_Row(DBGrid1, q, m_model);
     omprint1->XQ_REP_QRY = q;
     omprint1->XQ_REP_TYPE = QStringLiteral("T");
     omprint1->XQ_REP_OBJ_NO = Tbl_Def_No;

@@ -13,6 +13,7 @@
 #include "core/forms/start_form.h"
 #include "core/values/definitions.h"
 #include "core/values/packed_record.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>
 #include <QList>
@@ -20,17 +21,8 @@
 #include <QVariantList>
 #include <memory>
 
-class QCheckBox;
-class QPushButton;
-class QStatusBar;
-class QTabWidget;
-class QTableView;
-class QTimer;
-class QueryTableModel;
 class TDBCtrlGrid;
 class TFrm_Get_Tbl_Params;
-class TXQQBF;
-class Txqprint;
 
 class TFrm_View_Tbl : public StartedForm<QDialog> {
     Q_OBJECT

@@ -9,17 +9,10 @@
 // opener presets Company, DocKind, Internal and Acc_Trn_No.
 
 #include "core/forms/start_form.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>
 #include <array>
-
-class QCheckBox;
-class QDateEdit;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class TSlctAdo;
 
 inline const QString kAccTrnLinkForm = QStringLiteral("Tfrm_Acc_Trn_Lnk");
 inline const QString kLinkDocForm = QStringLiteral("Tfrm_Link_Doc");

@@ -9,24 +9,11 @@
 #include "billing/accounting/acc_trn_view.h"
 #include "billing/forms/widgets/view_grid_page.h"
 #include "core/forms/start_form.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QVariantList>
 #include <QWidget>
 #include <memory>
-
-class QCheckBox;
-class QDateEdit;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTabWidget;
-class QTableView;
-class QTimer;
-class QueryTableModel;
-class TQZRZQQuery;
-class TSlctAdo;
-class TXQQBF;
-class Txqprint;
 
 inline const QString kAccTrnViewForm = QStringLiteral("TFrm_Acc_Trn_View");
 

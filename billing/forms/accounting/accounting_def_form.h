@@ -5,17 +5,10 @@
 // fields locked; "New", "Update", "Delete") or, after "New", takes a new row ("New", "Add", "Undo").
 
 #include "core/forms/start_form.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QWidget>
 #include <memory>
-
-class QLabel;
-class QPushButton;
-class QTabWidget;
-class QTableView;
-class QueryTableModel;
-class TQZRZQQuery;
-class TSlctAdo;
 
 inline const QString kAccountingDefForm = QStringLiteral("Tfrm_Accounting_Def");
 

@@ -48,14 +48,6 @@ QString money(double v) {
     return QString::number(v, 'f', 2);
 }
 
-QDateTimeEdit* picker(QWidget* parent, const char* name) {
-    auto* p = new QDateTimeEdit(parent);
-    p->setObjectName(QLatin1String(name));
-    p->setCalendarPopup(true);
-    p->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    return p;
-}
-
 // A row of fields, each after its label (none for an empty caption); the branch's name takes the room.
 QHBoxLayout* labelledRow(QWidget* parent, std::initializer_list<std::pair<const char*, QWidget*>> fields) {
     auto* row = new QHBoxLayout;
@@ -77,8 +69,8 @@ TFrm_Cash_Closing_View::TFrm_Cash_Closing_View(QWidget* parent) : StartedForm<QW
                                QStringLiteral("select B_P_NUM as CODE, B_P_NAME as NAME from %1 where 1 = 1")
                                    .arg(Plant_Row_Shape().table()),
                                QStringLiteral(" and B_P_NUM="));
-    Dtp_from = picker(this, "Dtp_from");
-    Dtp_To = picker(this, "Dtp_To");
+    Dtp_from = Named_Day_Time_Box(this, "Dtp_from");
+    Dtp_To = Named_Day_Time_Box(this, "Dtp_To");
     Btn_Apply = Make_Named_Button(this, "Btn_Apply", "Apply");
     Btn_Apply->hide();
     QHBoxLayout* top = labelledRow(this, {{"Branch", Select_BRANCH},

@@ -5,15 +5,9 @@
 
 #include "billing/cash/cash_closing.h"
 #include "core/forms/start_form.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QWidget>
-
-class QDateTimeEdit;
-class QLineEdit;
-class QPushButton;
-class QTabWidget;
-class QTableWidget;
-class TSlctAdo;
 
 inline const QString kCashClosingViewForm = QStringLiteral("TFrm_Cash_Closing_View");
 

@@ -79,14 +79,6 @@ bool describe(TSlctAdo* box) {
     return false;
 }
 
-QDateTimeEdit* picker(QWidget* parent, const char* name) {
-    auto* p = new QDateTimeEdit(parent);
-    p->setObjectName(QLatin1String(name));
-    p->setCalendarPopup(true);
-    p->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    return p;
-}
-
 RateEditor makeEditor(QWidget* parent, QFormLayout* form) {
     RateEditor e{Named_Box(parent, "Edt_Units"), Named_Box(parent, "Edt_Buy_Rate"),
                  Named_Box(parent, "Edt_Mid_Rate"), Named_Box(parent, "Edt_Sell_Rate")};
@@ -152,7 +144,7 @@ TFrm_New_Rates::TFrm_New_Rates(QWidget* parent) : StartedForm<QWidget>(parent) {
     setAttribute(Qt::WA_DeleteOnClose);
     DBG_Curr = rateGrid(this, "DBG_Curr");
     Sl_Curr_Code = currencyBox(this, "Sl_Curr_Code");
-    DTP_Date = picker(this, "DTP_Date");
+    DTP_Date = Named_Day_Time_Box(this, "DTP_Date");
     DTP_Date->setEnabled(false);
     auto* f = new QFormLayout;
     auto* code = new QHBoxLayout;
@@ -249,7 +241,7 @@ TFrm_Set_Rate::TFrm_Set_Rate(QWidget* parent) : StartedForm<QWidget>(parent) {
     setWindowTitle(Translate_Word(QStringLiteral("Set Rates")));
     setAttribute(Qt::WA_DeleteOnClose);
     Sl_Curr = currencyBox(this, "Sl_Curr");
-    DTP_Date = picker(this, "DTP_Date");
+    DTP_Date = Named_Day_Time_Box(this, "DTP_Date");
     Btt_By_Date = Make_Named_Button(this, "Btt_By_Date", "View By Date");
     Btt_View_Curr = Make_Named_Button(this, "Btt_View_Curr", "View By Currency");
     auto* upper = new QHBoxLayout;
@@ -264,7 +256,7 @@ TFrm_Set_Rate::TFrm_Set_Rate(QWidget* parent) : StartedForm<QWidget>(parent) {
     DBG_Rates = rateGrid(Pnl_Lower, "DBG_Rates");
     Lbl_Curr_Date = Named_Caption(Pnl_Lower, "Lbl_Curr_Date");
     Sl_Curr_Curr_Code = currencyBox(Pnl_Lower, "Sl_Curr_Curr_Code");
-    DTP_Curr_Date = picker(Pnl_Lower, "DTP_Curr_Date");
+    DTP_Curr_Date = Named_Day_Time_Box(Pnl_Lower, "DTP_Curr_Date");
     auto* f = new QFormLayout;
     auto* which = new QHBoxLayout;
     which->addWidget(Sl_Curr_Curr_Code);

@@ -5,15 +5,9 @@
 
 #include "billing/cash/currency_rates.h"
 #include "core/forms/start_form.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QWidget>
-
-class QDateTimeEdit;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTableWidget;
-class TSlctAdo;
 
 inline const QString kNewRatesForm = QStringLiteral("TFrm_New_Rates");
 inline const QString kSetRatesForm = QStringLiteral("TFrm_Set_Rate");

@@ -46,14 +46,6 @@
 
 namespace {
 
-QDateEdit* picker(QWidget* parent, const char* name) {
-    auto* p = new QDateEdit(parent);
-    p->setObjectName(QLatin1String(name));
-    p->setCalendarPopup(true);
-    p->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    return p;
-}
-
 TSlctAdo* branchBox(QWidget* parent, const char* name, const char* label) {
     return Lookup_Box(parent, name, Named_Caption(parent, label),
                       QStringLiteral("select B_P_NUM as CODE, B_P_NAME as NAME from %1 where 1 = 1")
@@ -120,8 +112,8 @@ void TDeposit_View::buildRangeTab() {
     for (QLineEdit* e : {static_cast<QLineEdit*>(Edt_From_Branch), static_cast<QLineEdit*>(Edt_To_Branch),
                          Edt_From_No, Edt_To_No})
         e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), e));
-    Dtp_From = picker(Ts_Range, "Dtp_From");
-    Dtp_To = picker(Ts_Range, "Dtp_To");
+    Dtp_From = Named_Day_Box(Ts_Range, "Dtp_From");
+    Dtp_To = Named_Day_Box(Ts_Range, "Dtp_To");
     Rg_Status = new QComboBox(Ts_Range);
     Rg_Status->setObjectName(QStringLiteral("Rg_Status"));
     Rg_Status->addItems({Translate_Word(QStringLiteral("All")),

@@ -58,14 +58,6 @@ void digitsOnly(QLineEdit* e, const char* pattern) {
     e->setValidator(new QRegularExpressionValidator(QRegularExpression(QLatin1String(pattern)), e));
 }
 
-QDateTimeEdit* picker(QWidget* parent, const char* name) {
-    auto* p = new QDateTimeEdit(parent);
-    p->setObjectName(QLatin1String(name));
-    p->setCalendarPopup(true);
-    p->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    return p;
-}
-
 // The shares of the picking grid's width its twelve columns take.
 constexpr double kSelectShares[] = {0.05, 0.05, 0.08, 0.05, 0.08, 0.13, 0.12, 0.05, 0.13, 0.10, 0.10, 0.03};
 constexpr int kMarkColumn = 11;
@@ -161,7 +153,7 @@ TFRM_DEPOSITS::TFRM_DEPOSITS(QWidget* parent) : StartedForm<QWidget>(parent) {
     Edt_BRANCH->setReadOnly(true);
     Edt_Employee_No = Named_Box(this, "Edt_Employee_No");
     Edt_Employee_No->setReadOnly(true);
-    Dtp_Date = picker(this, "Dtp_Date");
+    Dtp_Date = Named_Day_Time_Box(this, "Dtp_Date");
     Edt_Deposit_Bank = Value_Lookup_Box(this, "Edt_Deposit_Bank", Named_Caption(this, "Lbl_Deposit_Bank"),
                                         kBankAccountsTable);
     digitsOnly(Edt_Deposit_Bank, "[0-9.]*");
@@ -228,7 +220,7 @@ void TFRM_DEPOSITS::buildDepositTab() {
     Edt_Currency = Value_Lookup_Box(depositPage, "Edt_Currency", Named_Caption(depositPage, "Lbl_Currency"),
                                     kCurrenciesTable);
     digitsOnly(Edt_Currency, "[0-9]*");
-    Dtp_Due_Date = picker(depositPage, "Dtp_Due_Date");
+    Dtp_Due_Date = Named_Day_Time_Box(depositPage, "Dtp_Due_Date");
     Edt_Total_Sum = Named_Box(depositPage, "Edt_Total_Sum");
     Edt_Total_Sum->setReadOnly(true);
     auto* panel = new QFormLayout;

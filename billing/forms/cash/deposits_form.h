@@ -5,17 +5,10 @@
 
 #include "billing/cash/deposits.h"
 #include "core/forms/start_form.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>
 #include <QWidget>
-
-class QDateTimeEdit;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTabWidget;
-class QTableWidget;
-class TSlctAdo;
 
 // The picking dialog: one row per line of the clicked cell, the mark "X" in the last column.
 class TFRM_SELECT_RECEIPT_LINE : public StartedForm<QDialog> {

@@ -31,14 +31,6 @@
 
 namespace {
 
-QDateTimeEdit* picker(QWidget* parent, const char* name) {
-    auto* p = new QDateTimeEdit(parent);
-    p->setObjectName(QLatin1String(name));
-    p->setCalendarPopup(true);
-    p->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    return p;
-}
-
 DateTime valueOf(const QDateTimeEdit* p) {
     return DateTime::fromQDateTime(p->dateTime());
 }
@@ -139,7 +131,7 @@ void TFrm_Msv_Cr::buildProcessTab() {
     select_company = companyBox(Ts_Process, "select_company");
     SELECT_TYPE = Value_Lookup_Box(Ts_Process, "SELECT_TYPE", Named_Caption(Ts_Process, "SELECT_TYPE_Desc"),
                                    kChargeTypesTable);
-    Dtp_Date = picker(Ts_Process, "Dtp_Date");
+    Dtp_Date = Named_Day_Time_Box(Ts_Process, "Dtp_Date");
     Bt_Go = Make_Named_Button(Ts_Process, "Bt_Go", "Process Charge Orders");
     auto* fp = new QFormLayout;
     fp->addRow(Translate_Word(QStringLiteral("Company")), pair(select_company, select_company->DLabel));
@@ -155,8 +147,8 @@ void TFrm_Msv_Cr::buildViewTab() {
     Edt_Company_View = companyBox(Ts_View, "Edt_Company_View");
     Edt_Type_View = Value_Lookup_Box(Ts_View, "Edt_Type_View", Named_Caption(Ts_View, "Edt_Type_View_Desc"),
                                      kChargeTypesTable);
-    Dtp_From = picker(Ts_View, "Dtp_From");
-    Dtp_To = picker(Ts_View, "Dtp_To");
+    Dtp_From = Named_Day_Time_Box(Ts_View, "Dtp_From");
+    Dtp_To = Named_Day_Time_Box(Ts_View, "Dtp_To");
     Btn_Apply = Make_Named_Button(Ts_View, "Btn_Apply", "Apply     -->");
     Btn_Apply->setVisible(false);
     Dbg_Charge_Orders =

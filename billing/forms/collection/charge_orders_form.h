@@ -7,16 +7,9 @@
 #include "billing/collection/charge_orders.h"
 #include "billing/forms/widgets/view_grid_page.h"
 #include "core/forms/start_form.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QWidget>
-
-class QDateTimeEdit;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTabWidget;
-class QTableWidget;
-class TSlctAdo;
 
 inline const QString kChargeOrdersForm = QStringLiteral("TFrm_Msv_Cr");
 // The code table of the charge types (the collection modes).

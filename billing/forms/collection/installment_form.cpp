@@ -44,14 +44,6 @@ void setCells(QTableWidget* g, int row, const QStringList& cells) {
         g->setItem(row, c, new QTableWidgetItem(cells.at(c)));
 }
 
-QDateTimeEdit* picker(QWidget* parent, const char* name) {
-    auto* p = new QDateTimeEdit(parent);
-    p->setObjectName(QLatin1String(name));
-    p->setCalendarPopup(true);
-    p->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    return p;
-}
-
 QPushButton* button(QWidget* parent, const char* name, const char* caption) {
     return Make_Named_Button(parent, name, caption);
 }
@@ -177,20 +169,20 @@ TFrm_Installment::TFrm_Installment(QWidget* parent) : StartedForm<QWidget>(paren
     }
     Edt_Ammount_Total = Named_Box(this, "Edt_Ammount_Total");
     Edt_Ammount_Total->setReadOnly(true);
-    Dtp_Date = picker(this, "Dtp_Date");
+    Dtp_Date = Named_Day_Time_Box(this, "Dtp_Date");
     Select_charge_Method = Value_Lookup_Box(this, "Select_charge_Method",
                                             Named_Caption(this, "Lbl_charge_Method"), kChargeMethodsTable);
     Select_charge_Method->EMPTY_SELECT = ini::general::emptySelect();
 
     Edt_No_Of_Payments = Named_Box(this, "Edt_No_Of_Payments");
-    Dtp_First_Charge = picker(this, "Dtp_First_Charge");
+    Dtp_First_Charge = Named_Day_Time_Box(this, "Dtp_First_Charge");
     Btn_Select_Invoices = button(this, "Btn_Select_Invoices", "Select Invoices");
     Btn_Apply = button(this, "Btn_Apply", "Apply");
     Stg_Payments = Make_List_Grid(this, "Stg_Payments", {"#", "Amount", "Date"});
     Pn_Arrange_Payments = new QWidget(this);
     Pn_Arrange_Payments->setObjectName(QStringLiteral("Pn_Arrange_Payments"));
     Edt_Ammount = Named_Box(Pn_Arrange_Payments, "Edt_Ammount");
-    Dtp_Payment_Date = picker(Pn_Arrange_Payments, "Dtp_Payment_Date");
+    Dtp_Payment_Date = Named_Day_Time_Box(Pn_Arrange_Payments, "Dtp_Payment_Date");
     Btn_Update = button(Pn_Arrange_Payments, "Btn_Update", "Update");
     auto* pa = new QHBoxLayout(Pn_Arrange_Payments);
     pa->addWidget(Edt_Ammount);

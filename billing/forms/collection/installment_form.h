@@ -5,16 +5,10 @@
 
 #include "billing/collection/installments.h"
 #include "core/forms/start_form.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>
 #include <QWidget>
-
-class QDateTimeEdit;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTableWidget;
-class TSlctAdo;
 
 inline const QString kInstallmentForm = QStringLiteral("TFrm_Installment");
 

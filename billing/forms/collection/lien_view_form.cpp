@@ -39,14 +39,6 @@
 
 namespace {
 
-QDateTimeEdit* picker(QWidget* parent, const char* name) {
-    auto* p = new QDateTimeEdit(parent);
-    p->setObjectName(QLatin1String(name));
-    p->setCalendarPopup(true);
-    p->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    return p;
-}
-
 void digitsOnly(QLineEdit* e, const char* pattern) {
     e->setValidator(new QRegularExpressionValidator(QRegularExpression(QLatin1String(pattern)), e));
 }
@@ -134,8 +126,8 @@ void Tfrm_Lien_View::buildRangeTab() {
     Rg_Active->setObjectName(QStringLiteral("Rg_Active"));
     for (const char* t : {"Active", "Not Active", "All"})
         Rg_Active->addItem(Translate_Word(QLatin1String(t)));
-    Dtp_Range_From = picker(Ts_Range, "Dtp_Range_From");
-    Dtp_Range_To = picker(Ts_Range, "Dtp_Range_To");
+    Dtp_Range_From = Named_Day_Time_Box(Ts_Range, "Dtp_Range_From");
+    Dtp_Range_To = Named_Day_Time_Box(Ts_Range, "Dtp_Range_To");
     Btn_Apply_Range = Make_Named_Button(Ts_Range, "Btn_Apply_Range", "Apply Range");
     Btn_Clear_Range = Make_Named_Button(Ts_Range, "Btn_Clear_Range", "Clear Range");
     auto* fr = new QFormLayout;
@@ -188,7 +180,7 @@ void Tfrm_Lien_View::buildLiensTab() {
         box->OnExit = [this](QObject*) {
             guarded("Tfrm_Lien_View.CodeExit", [this] { Show_Descriptions(); });
         };
-    Dtp_Active_Date = picker(Ts_Lien_Data, "Dtp_Active_Date");
+    Dtp_Active_Date = Named_Day_Time_Box(Ts_Lien_Data, "Dtp_Active_Date");
     Edt_Real_Amount = Named_Box(Ts_Lien_Data, "Edt_Real_Amount");
     digitsOnly(Edt_Real_Amount, "[0-9.]*");
     Edt_Calc_Amount = Named_Box(Ts_Lien_Data, "Edt_Calc_Amount");
@@ -234,7 +226,7 @@ void Tfrm_Lien_View::buildOperationsTab() {
     Qry_Oper->setObjectName(QStringLiteral("Qry_Oper"));
     Dbg_Oper = Make_Record_Grid(Ts_Lien_Oper, Qry_Oper, Dts_Oper);
     Dbg_Oper->setObjectName(QStringLiteral("Dbg_Oper"));
-    Dtp_Oper_Date = picker(Ts_Lien_Oper, "Dtp_Oper_Date");
+    Dtp_Oper_Date = Named_Day_Time_Box(Ts_Lien_Oper, "Dtp_Oper_Date");
     Tp_Oper_Time = new QTimeEdit(Ts_Lien_Oper);
     Tp_Oper_Time->setObjectName(QStringLiteral("Tp_Oper_Time"));
     Edt_New_Status = Named_Box(Ts_Lien_Oper, "Edt_New_Status");

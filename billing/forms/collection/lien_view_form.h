@@ -4,22 +4,9 @@
 
 #include "billing/collection/liens.h"
 #include "core/forms/start_form.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QWidget>
-
-class QComboBox;
-class QDateTimeEdit;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTabWidget;
-class QTableView;
-class QTimeEdit;
-class QueryTableModel;
-class TQZRZQQuery;
-class TSlctAdo;
-class TXQQBF;
-class Txqprint;
 
 inline const QString kLienViewForm = QStringLiteral("Tfrm_Lien_View");
 

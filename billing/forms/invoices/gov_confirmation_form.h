@@ -4,15 +4,10 @@
 // active; each runs the approval program and waits for it, then the list is read again.
 
 #include "core/forms/start_form.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>
 #include <memory>
-
-class QLabel;
-class QPushButton;
-class QTableView;
-class QueryTableModel;
-class TQZRZQQuery;
 
 inline const QString kGovConfirmationForm = QStringLiteral("TForm_GovConfirmation");
 

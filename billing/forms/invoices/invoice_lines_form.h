@@ -11,18 +11,10 @@
 #include "core/forms/shared_forms.h"
 #include "core/forms/start_form.h"
 #include "core/money/tax_object.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>
 #include <memory>
-
-class QComboBox;
-class QDateEdit;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTableWidget;
-class TSlctAdo;
 
 // The receipts view's range of a walk-in's regular receipts up to now, by its walk-in branch.
 DocumentRange Walkin_Receipts_Range(int walkinBranch, int walkinCustomer, DateTime now);

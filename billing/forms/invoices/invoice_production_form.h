@@ -9,16 +9,9 @@
 #include "core/forms/start_form.h"
 #include "core/types/record_list.h"
 #include "engines/runs/inv_items.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QWidget>
-
-class QComboBox;
-class QDateTimeEdit;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
 
 inline const QString kInvoiceProductionForm = QStringLiteral("TInvoice_F");
 

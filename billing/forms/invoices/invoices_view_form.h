@@ -11,21 +11,10 @@
 #include "billing/rows/invoice_rows.h"
 #include "core/forms/shared_forms.h"
 #include "core/forms/start_form.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>
 #include <memory>
-
-class QCheckBox;
-class QDateEdit;
-class QLineEdit;
-class QPushButton;
-class QTabWidget;
-class QTableView;
-class QueryTableModel;
-class TQZRZQQuery;
-class TSlctAdo;
-class TXQQBF;
-class Txqprint;
 
 inline const QString kInvoicesViewForm = QStringLiteral("TInvoiceFrmView");
 

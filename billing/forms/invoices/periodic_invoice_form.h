@@ -5,18 +5,10 @@
 
 #include "billing/invoices/periodic_invoicing.h"
 #include "core/forms/start_form.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>
 #include <QWidget>
-
-class QCheckBox;
-class QDateTimeEdit;
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QPushButton;
-class QTableWidget;
-class TSlctAdo;
 
 inline const QString kPeriodicInvoiceForm = QStringLiteral("TFRM_PRIOD_INVOICE");
 inline const QString kProducedInvoicesForm = QStringLiteral("TFRM_PROD_INVOICES");

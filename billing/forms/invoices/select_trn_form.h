@@ -5,15 +5,10 @@
 // again; "Close" leaves the opener's lists as they were.
 
 #include "core/forms/start_form.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>
 #include <memory>
-
-class QPushButton;
-class QTableView;
-class TXQQBF;
-class QueryTableModel;
-class TQZRZQQuery;
 
 inline const QString kSelectTrnForm = QStringLiteral("TFRM_SELECT_TRN");
 

@@ -5,16 +5,9 @@
 
 #include "core/forms/start_form.h"
 #include "core/money/tax_exemptions.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>
-
-class QComboBox;
-class QDateTimeEdit;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTableWidget;
 
 inline const QString kTaxExemptionsForm = QStringLiteral("TFrm_Tax_Exemptions");
 

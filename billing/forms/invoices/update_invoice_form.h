@@ -5,12 +5,9 @@
 
 #include "core/forms/start_form.h"
 #include "core/types/datetime.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>
-
-class QDateEdit;
-class QLineEdit;
-class QPushButton;
 
 inline const QString kUpdateInvoiceForm = QStringLiteral("TFrm_Update_Invoice");
 

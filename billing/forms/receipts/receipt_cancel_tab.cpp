@@ -23,14 +23,6 @@
 
 namespace {
 
-QDateEdit* picker(QWidget* parent, const char* name) {
-    auto* p = new QDateEdit(parent);
-    p->setObjectName(QLatin1String(name));
-    p->setCalendarPopup(true);
-    p->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    return p;
-}
-
 QString amountText(double v) {
     return QString::number(v, 'f', 2);
 }
@@ -56,10 +48,10 @@ TReceipt_Cancel_Page::TReceipt_Cancel_Page(QWidget* parent) : QWidget(parent) {
     Select_Canceling_Type->OnExit = [this](QObject* sender) {
         guarded("Receipt_Cancel.TypeExit", [&] { Select_Canceling_Type->Do_Tran(sender); });
     };
-    Dtp_due_date = picker(this, "Dtp_due_date");
+    Dtp_due_date = Named_Day_Box(this, "Dtp_due_date");
     Cbx_Due_date = new QCheckBox(Translate_Word(QStringLiteral("Use Due Date")), this);
     Cbx_Due_date->setObjectName(QStringLiteral("Cbx_Due_date"));
-    Dtp_Rct_Date = picker(this, "Dtp_Rct_Date");
+    Dtp_Rct_Date = Named_Day_Box(this, "Dtp_Rct_Date");
     bbtn_Cancel_Rct = Make_Named_Button(this, "bbtn_Cancel_Rct", "Cancel Receipt");
     bbtn_Cancel_Rct->setToolTip(Translate_Word(
         QStringLiteral("Click to Void the Receipt/Receipt line by Creating a Voiding Receipt")));

@@ -6,15 +6,9 @@
 // billing/receipts/receipt_void.h.
 
 #include "billing/rows/receipt_rows.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QWidget>
-
-class QCheckBox;
-class QDateEdit;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class TSlctAdo;
 
 class TReceipt_Cancel_Page : public QWidget {
     Q_OBJECT

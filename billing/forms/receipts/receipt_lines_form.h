@@ -6,14 +6,10 @@
 
 #include "billing/receipts/receipt_entry.h"
 #include "core/forms/start_form.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>
 
-class QDateEdit;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTableWidget;
 class Trecordlist;
 
 class TFRM_RECEIPTS_LINES : public StartedForm<QDialog> {

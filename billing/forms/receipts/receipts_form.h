@@ -5,14 +5,9 @@
 
 #include "core/forms/start_form.h"
 #include "core/types/record_list.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QWidget>
-
-class QDateEdit;
-class QGroupBox;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
 
 class TFrm_Receipts : public StartedForm<QWidget> {
     Q_OBJECT

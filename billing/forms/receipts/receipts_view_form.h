@@ -10,24 +10,12 @@
 #include "billing/rows/receipt_rows.h"
 #include "core/forms/shared_forms.h"
 #include "core/forms/start_form.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>
 #include <memory>
 
-class QCheckBox;
-class QComboBox;
-class QDateEdit;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTabWidget;
 class TReceipt_Cancel_Page;
-class QTableView;
-class QueryTableModel;
-class TQZRZQQuery;
-class TSlctAdo;
-class TXQQBF;
-class Txqprint;
 
 inline const QString kReceiptsViewForm = QStringLiteral("TFrmReceiptsView");
 

@@ -7,13 +7,10 @@
 
 #include "billing/receipts/open_invoices.h"
 #include "core/forms/start_form.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>
 
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTableWidget;
 class Trecordlist;
 
 class TFRM_SELECT_INVOICE : public StartedForm<QDialog> {

@@ -19,13 +19,30 @@ QLabel* Named_Caption(QWidget* parent, const char* name) {
     return l;
 }
 
-QDateEdit* Named_Date_Box(QWidget* parent, const char* name) {
-    auto* d = new QDateEdit(parent);
+namespace {
+
+template <class Edit> Edit* dayBox(QWidget* parent, const char* name) {
+    auto* d = new Edit(parent);
     d->setObjectName(QLatin1String(name));
     d->setCalendarPopup(true);
     d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    return d;
+}
+
+} // namespace
+
+QDateEdit* Named_Date_Box(QWidget* parent, const char* name) {
+    QDateEdit* d = dayBox<QDateEdit>(parent, name);
     d->setMinimumDate(QDate(1899, 12, 30));
     return d;
+}
+
+QDateEdit* Named_Day_Box(QWidget* parent, const char* name) {
+    return dayBox<QDateEdit>(parent, name);
+}
+
+QDateTimeEdit* Named_Day_Time_Box(QWidget* parent, const char* name) {
+    return dayBox<QDateTimeEdit>(parent, name);
 }
 
 TSlctAdo* Branch_Box(QWidget* parent, const char* name) {

@@ -3,6 +3,7 @@
 // definition, the panel of its sub-table buttons below it, and its Print and QBF buttons bound to the grid's
 // query.
 
+#include "screens/forms/controls/forms_fwd.h"
 #include "screens/forms/grids/sub_table_buttons.h" // the pages' bottom panels, wired by their views
 #include "screens/forms/grids/view_grid.h"
 
@@ -10,13 +11,6 @@
 #include <memory>
 
 class QObject;
-class QTabWidget;
-class QTableView;
-class QWidget;
-class QueryTableModel;
-class TQZRZQQuery;
-class TXQQBF;
-class Txqprint;
 
 struct ViewGridPage {
     QWidget* page = nullptr;

@@ -69,10 +69,8 @@ TWalkin_I_S_F::TWalkin_I_S_F(QWidget* parent) : StartedForm<QDialog>(parent) {
     Edt_Cus_Name = Make_Named<QLineEdit>(this, "Edt_Cus_Name");
     Cbx_case = new QCheckBox(QStringLiteral("Case Sensitive Search"), this);
     Cbx_case->setObjectName(QStringLiteral("Cbx_case"));
-    xqprint1 = Make_Named<Txqprint>(this, "xqprint1");
-    xqprint1->setText(QStringLiteral("Print"));
-    XQQBF1 = Make_Named<TXQQBF>(this, "XQQBF1");
-    XQQBF1->setText(QStringLiteral("QBF"));
+    xqprint1 = Make_Named_Captioned<Txqprint>(this, "xqprint1", QStringLiteral("Print"));
+    XQQBF1 = Make_Named_Captioned<TXQQBF>(this, "XQQBF1", QStringLiteral("QBF"));
     bbtn_ok = Make_Named_Button(this, "bbtn_ok", "OK");
     bbtn_new = Make_Named_Button(this, "bbtn_new", "Create New");
     bbtn_update = Make_Named_Button(this, "bbtn_update", "Update");

@@ -75,14 +75,6 @@ void addPriceColumns(TQZRZQQuery& q) {
     };
 }
 
-QTableView* grid(QWidget* parent, TQZRZQQuery* q, const QList<GridColumn>& columns, const char* name) {
-    QueryTableModel* model = nullptr;
-    QTableView* view = Make_Record_Grid(parent, q, model);
-    view->setObjectName(QString::fromLatin1(name));
-    model->setColumns(columns);
-    return view;
-}
-
 QLabel* label(QWidget* parent, const char* name) {
     auto* l = new QLabel(parent);
     l->setObjectName(QString::fromLatin1(name));
@@ -158,16 +150,17 @@ TFrm_Xq_Contracts::TFrm_Xq_Contracts(QWidget* parent) : StartedForm<QWidget>(par
 
     tab_prices = new QWidget;
     lbl_valid_price_list = label(tab_prices, "lbl_valid_price_list");
-    grid_prices = grid(tab_prices, &Qry_Prices,
-                       {{QStringLiteral("PRC_ITEM"), Translated_Caption("Item Code"), 0},
-                        {QStringLiteral("DESCRIPTION"), Translated_Caption("Item"), 0},
-                        {QStringLiteral("B_P_NAME"), Translated_Caption("Branch"), 0},
-                        {QStringLiteral("CTR_DESCRIPTION"), Translated_Caption("Base Contract"), 0},
-                        {QStringLiteral("PAYMENT_TERMS"), Translated_Caption("Payment Terms"), 0},
-                        {QStringLiteral("PRICE"), Translated_Caption("Price"), 0},
-                        {QStringLiteral("DISC_TYPE"), Translated_Caption("Discount Type"), 0},
-                        {QStringLiteral("DISCOUNT"), Translated_Caption("Discount"), 0}},
-                       "grid_prices");
+    grid_prices =
+        Make_Column_Grid(tab_prices, &Qry_Prices,
+                         {{QStringLiteral("PRC_ITEM"), Translated_Caption("Item Code"), 0},
+                          {QStringLiteral("DESCRIPTION"), Translated_Caption("Item"), 0},
+                          {QStringLiteral("B_P_NAME"), Translated_Caption("Branch"), 0},
+                          {QStringLiteral("CTR_DESCRIPTION"), Translated_Caption("Base Contract"), 0},
+                          {QStringLiteral("PAYMENT_TERMS"), Translated_Caption("Payment Terms"), 0},
+                          {QStringLiteral("PRICE"), Translated_Caption("Price"), 0},
+                          {QStringLiteral("DISC_TYPE"), Translated_Caption("Discount Type"), 0},
+                          {QStringLiteral("DISCOUNT"), Translated_Caption("Discount"), 0}},
+                         "grid_prices");
     lbl_line_disc_type = label(tab_prices, "lbl_line_disc_type");
     lbl_ext_cost = label(tab_prices, "lbl_ext_cost");
     lbl_ext_discount = label(tab_prices, "lbl_ext_discount");
@@ -189,15 +182,16 @@ TFrm_Xq_Contracts::TFrm_Xq_Contracts(QWidget* parent) : StartedForm<QWidget>(par
     tab_history = new QWidget;
     ud_version = Make_Named<QSpinBox>(tab_history, "ud_version");
     lbl_history_date = label(tab_history, "lbl_history_date");
-    grid_history = grid(tab_history, &Qry_History,
-                        {{QStringLiteral("DESCRIPTION"), Translated_Caption("Item"), 0},
-                         {QStringLiteral("B_P_NAME"), Translated_Caption("Branch"), 0},
-                         {QStringLiteral("PRC_BASE_CONT"), Translated_Caption("Base Contract"), 0},
-                         {QStringLiteral("PAYMENT_TERMS"), Translated_Caption("Payment Terms"), 0},
-                         {QStringLiteral("PRICE"), Translated_Caption("Item Price"), 0},
-                         {QStringLiteral("DISC_TYPE"), Translated_Caption("Discount Type"), 0},
-                         {QStringLiteral("DISCOUNT"), Translated_Caption("Item Discount"), 0}},
-                        "grid_history");
+    grid_history =
+        Make_Column_Grid(tab_history, &Qry_History,
+                         {{QStringLiteral("DESCRIPTION"), Translated_Caption("Item"), 0},
+                          {QStringLiteral("B_P_NAME"), Translated_Caption("Branch"), 0},
+                          {QStringLiteral("PRC_BASE_CONT"), Translated_Caption("Base Contract"), 0},
+                          {QStringLiteral("PAYMENT_TERMS"), Translated_Caption("Payment Terms"), 0},
+                          {QStringLiteral("PRICE"), Translated_Caption("Item Price"), 0},
+                          {QStringLiteral("DISC_TYPE"), Translated_Caption("Discount Type"), 0},
+                          {QStringLiteral("DISCOUNT"), Translated_Caption("Item Discount"), 0}},
+                         "grid_history");
     auto* hl = new QVBoxLayout(tab_history);
     hl->addWidget(ud_version);
     hl->addWidget(lbl_history_date);
@@ -205,11 +199,12 @@ TFrm_Xq_Contracts::TFrm_Xq_Contracts(QWidget* parent) : StartedForm<QWidget>(par
     PageControl1->addTab(tab_history, Translated_Caption("Price &History"));
 
     tab_additions = new QWidget;
-    grid_additions = grid(tab_additions, &Qry_Additions,
-                          {{QStringLiteral("CAD_ADDITION_CODE"), Translated_Caption("Code"), 0},
-                           {QStringLiteral("AAD_ADDITION_DESC"), Translated_Caption("Description"), 0},
-                           {QStringLiteral("CAD_ADDITION_DESC"), Translated_Caption("Remark"), 0}},
-                          "grid_additions");
+    grid_additions =
+        Make_Column_Grid(tab_additions, &Qry_Additions,
+                         {{QStringLiteral("CAD_ADDITION_CODE"), Translated_Caption("Code"), 0},
+                          {QStringLiteral("AAD_ADDITION_DESC"), Translated_Caption("Description"), 0},
+                          {QStringLiteral("CAD_ADDITION_DESC"), Translated_Caption("Remark"), 0}},
+                         "grid_additions");
     (new QVBoxLayout(tab_additions))->addWidget(grid_additions);
     PageControl1->addTab(tab_additions, Translated_Caption("&Additions"));
 

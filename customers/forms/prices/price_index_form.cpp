@@ -39,14 +39,6 @@ QLineEdit* edit(QWidget* parent, const QString& name) {
     return e;
 }
 
-QTableView* grid(QWidget* parent, TQZRZQQuery* q, const QList<GridColumn>& columns, const char* name) {
-    QueryTableModel* model = nullptr;
-    QTableView* view = Make_Record_Grid(parent, q, model);
-    view->setObjectName(QString::fromLatin1(name));
-    model->setColumns(columns);
-    return view;
-}
-
 // Digits and "." only (the value and percentage edits); with digitsOnly, digits alone (codes).
 void Restrict(QLineEdit* e, bool digitsOnly) {
     e->setValidator(new QRegularExpressionValidator(
@@ -81,14 +73,14 @@ IndexScreen::IndexScreen(QWidget* parent, const char* type) : StartedForm<QDialo
                              .arg(QLatin1String(type)));
     Qry_Values.setSqlText(QStringLiteral("select INXV_CODE, INXV_DATE, INXV_VALUE from XQ_INDEX_VALUES where "
                                          "INXV_CODE = :C order by INXV_DATE desc"));
-    Dbg_Index = grid(this, &Qry_Index,
-                     {{QStringLiteral("INX_CODE"), Translated_Caption("Code")},
-                      {QStringLiteral("INX_DESCRIPTION"), Translated_Caption("Description")}},
-                     "Dbg_Index");
-    Dbg_Values = grid(this, &Qry_Values,
-                      {{QStringLiteral("INXV_DATE"), Translated_Caption("Date")},
-                       {QStringLiteral("INXV_VALUE"), Translated_Caption("Value")}},
-                      "Dbg_Values");
+    Dbg_Index = Make_Column_Grid(this, &Qry_Index,
+                                 {{QStringLiteral("INX_CODE"), Translated_Caption("Code")},
+                                  {QStringLiteral("INX_DESCRIPTION"), Translated_Caption("Description")}},
+                                 "Dbg_Index");
+    Dbg_Values = Make_Column_Grid(this, &Qry_Values,
+                                  {{QStringLiteral("INXV_DATE"), Translated_Caption("Date")},
+                                   {QStringLiteral("INXV_VALUE"), Translated_Caption("Value")}},
+                                  "Dbg_Values");
     StatusBar1 = Make_Status_Bar1(this);
 }
 

@@ -108,8 +108,7 @@ TFrm_Contacts::TFrm_Contacts(QWidget* parent) : StartedForm<QDialog>(parent) {
     Btn_ADD = Make_Named_Button(this, "Btn_ADD", "Add");
     Btn_Delete = Make_Named_Button(this, "Btn_Delete", "Undo");
     Bt_Exit = Make_Named_Button(this, "Bt_Exit", "Exit");
-    XQPRINT_SUP_CUS = Make_Named<Txqprint>(this, "XQPRINT_SUP_CUS");
-    XQPRINT_SUP_CUS->setText(Translated_Caption("Print"));
+    XQPRINT_SUP_CUS = Make_Named_Captioned<Txqprint>(this, "XQPRINT_SUP_CUS", Translated_Caption("Print"));
     StatusBar1 = Make_Status_Bar1(this);
     Timer1 = Make_Named<QTimer>(this, "Timer1");
 

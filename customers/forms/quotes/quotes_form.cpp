@@ -196,10 +196,8 @@ void TFrm_Quotes::buildQuotesTab() {
     auto* s = new QHBoxLayout(pnl_status);
     s->setContentsMargins(0, 0, 0, 0);
     s->addWidget(Bt_Status);
-    XQQBF_Quotes = Make_Named<TXQQBF>(Ts_Quotes, "XQQBF_Quotes");
-    XQQBF_Quotes->setText(str("QBF"));
-    xqprint_qoutes = Make_Named<Txqprint>(Ts_Quotes, "xqprint_qoutes");
-    xqprint_qoutes->setText(tr_("Print"));
+    XQQBF_Quotes = Make_Named_Captioned<TXQQBF>(Ts_Quotes, "XQQBF_Quotes", str("QBF"));
+    xqprint_qoutes = Make_Named_Captioned<Txqprint>(Ts_Quotes, "xqprint_qoutes", tr_("Print"));
     Bt_Exit = Make_Named_Button(Ts_Quotes, "Bt_Exit", "Exit");
     auto* l = new QVBoxLayout(Ts_Quotes);
     l->addWidget(pnl_quotes_grid, 1);
@@ -379,8 +377,7 @@ void TFrm_Quotes::buildLinesTab() {
     gb->addWidget(Btn_New);
     gb->addWidget(Btn_ADD);
     gb->addWidget(Btn_Delete);
-    xqprint_qoute_lines = Make_Named<Txqprint>(t, "xqprint_qoute_lines");
-    xqprint_qoute_lines->setText(tr_("Print"));
+    xqprint_qoute_lines = Make_Named_Captioned<Txqprint>(t, "xqprint_qoute_lines", tr_("Print"));
 
     auto* editor = new QFormLayout;
     editor->addRow(tr_("Reduction Type"), Cmb_Reduction_Type);
@@ -451,10 +448,8 @@ void TFrm_Quotes::buildCustomersTab() {
     Btn_add_quote_cust = Make_Named_Button(r, "Btn_add_quote_cust", "Add");
     Bt_Contacts = Make_Named_Button(r, "Bt_Contacts", "Contacts");
     Btn_Print = Make_Named_Button(r, "Btn_Print", "Print Quote Form");
-    XQQBF_cust = Make_Named<TXQQBF>(r, "XQQBF_cust");
-    XQQBF_cust->setText(str("QBF"));
-    xqprint_cust = Make_Named<Txqprint>(r, "xqprint_cust");
-    xqprint_cust->setText(tr_("Print"));
+    XQQBF_cust = Make_Named_Captioned<TXQQBF>(r, "XQQBF_cust", str("QBF"));
+    xqprint_cust = Make_Named_Captioned<Txqprint>(r, "xqprint_cust", tr_("Print"));
     auto* rb = new QHBoxLayout(r);
     rb->setContentsMargins(0, 0, 0, 0);
     for (QPushButton* b : {Bt_Contact_Persons, btn_new_quote_cust, Btn_add_quote_cust, Bt_Contacts, Btn_Print,
@@ -574,6 +569,12 @@ void TFrm_Quotes::connectAll() {
     Edt_Contact_Person_Code->OnDblClick = [this](QObject*) { Edt_Contact_Person_CodeDblClick(); };
     Edt_Item_Id->OnDblClick = [this](QObject*) { Edt_Item_IdDblClick(); };
     Edt_Item_Id->OnExit = [this](QObject*) { Edt_Item_IdExit(); };
+    connectGridScrolls();
+    connect(Cmb_Reduction_Type, &QComboBox::currentIndexChanged, this, [this] { Show_Reduction_Fields(); });
+}
+
+// Each grid's row change runs its form's after-scroll step.
+void TFrm_Quotes::connectGridScrolls() {
     // The grids' models stay for the form's life, so their selection models do too.
     const auto afterScroll = [this](QTableView* grid, const char* where, void (TFrm_Quotes::*slot)()) {
         connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -586,7 +587,6 @@ void TFrm_Quotes::connectAll() {
                 &TFrm_Quotes::Qry_quote_custAfterScroll);
     afterScroll(DBG_quote_trailer, "TFrm_Quotes.qry_quote_trailerAfterScroll",
                 &TFrm_Quotes::qry_quote_trailerAfterScroll);
-    connect(Cmb_Reduction_Type, &QComboBox::currentIndexChanged, this, [this] { Show_Reduction_Fields(); });
 }
 
 // ---- the list ----

@@ -258,6 +258,7 @@ private:
     void openContacts(const char* className, const QuoteParty& party, FormFields presets,
                       const char* wonField, const char* statusField);
     void connectAll();
+    void connectGridScrolls();
     void setTabShown(QWidget* tab, bool shown);
     void activate(QWidget* tab);
     void tabChanged(int index);

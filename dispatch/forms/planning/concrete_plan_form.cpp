@@ -325,23 +325,8 @@ QWidget* TFrm_Concrete_Plan::buildGraphsTab() {
     box->addWidget(Pg_Results, 1);
 
     auto* legend = new QHBoxLayout;
-    const struct {
-        const char* name;
-        const char* caption;
-        QLineEdit** edit;
-        quint32 designed;
-    } legends[] = {{"Edt_used", "Used", &Edt_used, 0xFF0000},
-                   {"Edt_Available", "Available", &Edt_Available, 0x00FF00},
-                   {"Edt_Over", "Over Booked", &Edt_Over, 0x0000FF},
-                   {"Edt_will", "Will Call", &Edt_will, 0x00FFFF},
-                   {"edt_will_over", "Over Booked Will Call", &edt_will_over, 0xFF00FF}};
-    for (const auto& l : legends) {
-        legend->addWidget(new QLabel(QString::fromLatin1(l.caption), tab));
-        QLineEdit* e = Make_Legend_Edit(tab, l.name, l.designed);
-        e->installEventFilter(this);
-        *l.edit = e;
-        legend->addWidget(e);
-    }
+    Add_Plan_Legend(tab, legend, this, "Will Call", "Over Booked Will Call",
+                    {&Edt_used, &Edt_Available, &Edt_Over, &Edt_will, &edt_will_over});
     legend->addStretch(1);
     box->addLayout(legend);
 
@@ -690,15 +675,7 @@ void TFrm_Concrete_Plan::Build_Plan() {
     const bool underCheck = o.order_Number >= 1;
     if (underCheck)
         Order_to_check.exclude(p);
-    p.Do_Clear();
-    p.Start_DateTime_Plan_obj = Start_DateTime;
-    p.End_DateTime_Plan_obj = Start_DateTime.addDays(1);
-    p.time_frame_length_Plan_obj = time_frame_length;
-    p.time_frame_length_plan_obj_mins = Time_Frame;
-    p.Hours_Plan_obj = m_hours;
-    p.Dispatchers_Brothers_Plan_obj = &m_brothers;
-    p.current_dispatcher_Plan_obj = chosenPlanDispatcher();
-    p.Plants_Lst_Plan_obj = &m_plants;
+    resetPlan(p);
 
     DateTime earliest(kNoPlannedLoad);
     auto earlier = [&earliest](DateTime t) {
@@ -767,6 +744,19 @@ void TFrm_Concrete_Plan::Build_Plan() {
     p.Get_Trucks();
     m_view->build_screen();
     recalc();
+}
+
+// The plan emptied and set to the screen's day, frame length, hours, dispatcher and plants.
+void TFrm_Concrete_Plan::resetPlan(TXQ_Plan_obj& p) {
+    p.Do_Clear();
+    p.Start_DateTime_Plan_obj = Start_DateTime;
+    p.End_DateTime_Plan_obj = Start_DateTime.addDays(1);
+    p.time_frame_length_Plan_obj = time_frame_length;
+    p.time_frame_length_plan_obj_mins = Time_Frame;
+    p.Hours_Plan_obj = m_hours;
+    p.Dispatchers_Brothers_Plan_obj = &m_brothers;
+    p.current_dispatcher_Plan_obj = chosenPlanDispatcher();
+    p.Plants_Lst_Plan_obj = &m_plants;
 }
 
 void TFrm_Concrete_Plan::recalc() {

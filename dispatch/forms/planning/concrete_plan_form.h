@@ -145,6 +145,7 @@ private:
     void Run_Plan();
     void Build_Plan();
     void recalc();
+    void resetPlan(TXQ_Plan_obj& p);
     void layoutSchedule();
     void showClock();
     void hideOrdersList();

@@ -57,22 +57,8 @@ TFrm_Concrete_schdl::TFrm_Concrete_schdl(QWidget* parent) : StartedForm<QWidget>
     auto* Pn_Colors = Make_Named<QWidget>(Panel2, "Pn_Colors");
     auto* colors = new QHBoxLayout(Pn_Colors);
     colors->setContentsMargins(0, 0, 0, 0);
-    const struct {
-        const char* name;
-        const char* caption;
-        QLineEdit** edit;
-        quint32 designed;
-    } legends[] = {{"Edt_used", "Used", &Edt_used, 0xFF0000},
-                   {"Edt_Available", "Available", &Edt_Available, 0x00FF00},
-                   {"Edt_Over", "Over Booked", &Edt_Over, 0x0000FF},
-                   {"Edt_will", "Will List", &Edt_will, 0x00FFFF},
-                   {"edt_will_over", "Will Over Booked", &edt_will_over, 0xFF00FF}};
-    for (const auto& l : legends) {
-        colors->addWidget(new QLabel(QString::fromLatin1(l.caption), Pn_Colors));
-        *l.edit = Make_Legend_Edit(Pn_Colors, l.name, l.designed);
-        (*l.edit)->installEventFilter(this);
-        colors->addWidget(*l.edit);
-    }
+    Add_Plan_Legend(Pn_Colors, colors, this, "Will List", "Will Over Booked",
+                    {&Edt_used, &Edt_Available, &Edt_Over, &Edt_will, &edt_will_over});
     row->addWidget(Pn_Colors);
     auto* mode = Make_Named<QGroupBox>(Panel2, "Rdg_diplay_mode");
     auto* modeRow = new QHBoxLayout(mode);

@@ -13,7 +13,9 @@
 #include "screens/forms/controls/screen_layout.h"
 
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPainter>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -252,6 +254,26 @@ void Pick_Legend_Color(QLineEdit* edit, QWidget* parent) {
     if (Show_Modal(&dialog) == QDialog::Accepted)
         Set_Legend_Color(edit, toStored(dialog.currentColor()));
     ini::concrete::scheduleFrmColor.store(edit->objectName(), QString::number(Legend_Color(edit)));
+}
+
+void Add_Plan_Legend(QWidget* parent, QHBoxLayout* row, QObject* filter, const char* willCaption,
+                     const char* willOverCaption, std::array<QLineEdit**, 5> edits) {
+    const struct {
+        const char* name;
+        const char* caption;
+        quint32 designed;
+    } kinds[] = {{"Edt_used", "Used", 0xFF0000},
+                 {"Edt_Available", "Available", 0x00FF00},
+                 {"Edt_Over", "Over Booked", 0x0000FF},
+                 {"Edt_will", willCaption, 0x00FFFF},
+                 {"edt_will_over", willOverCaption, 0xFF00FF}};
+    for (size_t i = 0; i < edits.size(); ++i) {
+        row->addWidget(new QLabel(QString::fromLatin1(kinds[i].caption), parent));
+        QLineEdit* e = Make_Legend_Edit(parent, kinds[i].name, kinds[i].designed);
+        e->installEventFilter(filter);
+        row->addWidget(e);
+        *edits[i] = e;
+    }
 }
 
 bool Legend_Clicked(const PlanLegend& legend, QObject* watched, QEvent* event, QWidget* parent) {

@@ -11,6 +11,7 @@
 
 #include <QObject>
 #include <QStyledItemDelegate>
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -47,6 +48,10 @@ struct PlanLegend {
 };
 // A press or double click on one of the legend's edits asks for its colour; true when it was one.
 bool Legend_Clicked(const PlanLegend& legend, QObject* watched, QEvent* event, QWidget* parent);
+// Adds the legend's edits to the row, each after its caption and watched by filter, into the screen's
+// members in PlanLegend's order; the two will-call kinds are captioned as the screen words them.
+void Add_Plan_Legend(QWidget* parent, QHBoxLayout* row, QObject* filter, const char* willCaption,
+                     const char* willOverCaption, std::array<QLineEdit**, 5> edits);
 
 class TPlan_View : public QObject {
     Q_OBJECT

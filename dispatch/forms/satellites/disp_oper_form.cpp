@@ -139,12 +139,7 @@ void TFrm_Disp_Oper::openGrid() {
                        Disp_Oper_Condition(Local_Dispatcher, Now()), none, DISP_OPER_TBL, false, m_model,
                        Qry_Disp_oper.get());
     TQZRZQQuery* q = Qry_Disp_oper.get();
-    if (Dbg_Disp_Oper->selectionModel())
-        connect(Dbg_Disp_Oper->selectionModel(), &QItemSelectionModel::currentRowChanged, m_model,
-                [q](const QModelIndex& current) {
-                    if (current.isValid() && q->state() == TQZRZQQuery::State::Browse)
-                        q->setRecNo(current.row() + 1);
-                });
+    Follow_Grid_Row(Dbg_Disp_Oper, q, m_model);
 }
 
 void TFrm_Disp_Oper::XQ_PIC_BTN1Click() {

@@ -257,11 +257,7 @@ void TFrm_Msg::openList(qint64 locate) {
     Build_GrID_Sql_API(Dbg_Msg, Pn_Grid, Pn_Bottom, true, false, QString(), QString(), none, Tbl_View_Msg,
                        true, m_model, Qry_List.get());
     TQZRZQQuery* q = Qry_List.get();
-    connect(Dbg_Msg->selectionModel(), &QItemSelectionModel::currentRowChanged, m_model,
-            [q](const QModelIndex& current) {
-                if (current.isValid() && q->state() == TQZRZQQuery::State::Browse)
-                    q->setRecNo(current.row() + 1);
-            });
+    Follow_Grid_Row(Dbg_Msg, q, m_model);
     q->AfterScroll = [this](TQZRZQQuery&) {
         guarded("Qry_ListAfterScroll", [this] { Qry_ListAfterScroll(); });
     };

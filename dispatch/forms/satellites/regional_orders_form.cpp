@@ -110,12 +110,7 @@ void Tfrm_Regional_Orders::openGrid() {
     Build_GrID_Sql_API(Dbg_Orders, Pn_show_Orders, Pn_Orders_Bottom, true, false, QString(), QString(),
                        values, C_ORDER_VIEW_TBL, false, m_model, Qry_Orders.get());
     TQZRZQQuery* q = Qry_Orders.get();
-    if (Dbg_Orders->selectionModel())
-        connect(Dbg_Orders->selectionModel(), &QItemSelectionModel::currentRowChanged, m_model,
-                [q](const QModelIndex& current) {
-                    if (current.isValid() && q->state() == TQZRZQQuery::State::Browse)
-                        q->setRecNo(current.row() + 1);
-                });
+    Follow_Grid_Row(Dbg_Orders, q, m_model);
 }
 
 void Tfrm_Regional_Orders::Btn_Change_Dispatcher_To_LocalClick() {

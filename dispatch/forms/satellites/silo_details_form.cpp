@@ -95,29 +95,7 @@ TFrm_Silo_Details::TFrm_Silo_Details(QWidget* parent) : StartedForm<QDialog>(par
     setObjectName(QStringLiteral("Frm_Silo_Details"));
     setWindowTitle(QStringLiteral("Silo Detailed Info"));
 
-    auto* Panel1 = Make_Named<QWidget>(this, "Panel1");
-    auto* facts = new QFormLayout;
-    lblPlantDesc = value(Panel1, "lblPlantDesc");
-    lblUnitDesc = value(Panel1, "lblUnitDesc");
-    lblSiloDesc = value(Panel1, "lblSiloDesc");
-    lblPhysSiloDesc = value(Panel1, "lblPhysSiloDesc");
-    lblMatDesc = value(Panel1, "lblMatDesc");
-    lblMaxWeight = value(Panel1, "lblMaxWeight");
-    lblWeight = value(Panel1, "lblWeight");
-    lblWeightDate = value(Panel1, "lblWeightDate");
-    facts->addRow(QStringLiteral("Plant Description :"), lblPlantDesc);
-    facts->addRow(QStringLiteral("Unit Description :"), lblUnitDesc);
-    facts->addRow(QStringLiteral("Silo Description :"), lblSiloDesc);
-    facts->addRow(QStringLiteral("Phys Silo Description :"), lblPhysSiloDesc);
-    facts->addRow(QStringLiteral("Material Description :"), lblMatDesc);
-    facts->addRow(QStringLiteral("Max Silo Weight (T):"), lblMaxWeight);
-    facts->addRow(QStringLiteral("Current Silo Weight (T) :"), lblWeight);
-    facts->addRow(QStringLiteral("Measured at :"), lblWeightDate);
-    SiloView = new TTavrinSiloView(Panel1);
-    SiloView->setFixedWidth(60);
-    auto* panel1Layout = new QHBoxLayout(Panel1);
-    panel1Layout->addLayout(facts, 1);
-    panel1Layout->addWidget(SiloView);
+    QWidget* Panel1 = buildFacts();
 
     auto* Panel2 = Make_Named<QWidget>(this, "Panel2");
     Dbg_Silo_Sensors = grid(Panel2, "Dbg_Silo_Sensors",
@@ -172,6 +150,34 @@ TFrm_Silo_Details::TFrm_Silo_Details(QWidget* parent) : StartedForm<QDialog>(par
     layout->addWidget(Panel3);
     layout->addWidget(Panel4, 1);
     resize(1000, 700);
+}
+
+// The silo's facts as last measured, beside its drawing.
+QWidget* TFrm_Silo_Details::buildFacts() {
+    auto* Panel1 = Make_Named<QWidget>(this, "Panel1");
+    auto* facts = new QFormLayout;
+    lblPlantDesc = value(Panel1, "lblPlantDesc");
+    lblUnitDesc = value(Panel1, "lblUnitDesc");
+    lblSiloDesc = value(Panel1, "lblSiloDesc");
+    lblPhysSiloDesc = value(Panel1, "lblPhysSiloDesc");
+    lblMatDesc = value(Panel1, "lblMatDesc");
+    lblMaxWeight = value(Panel1, "lblMaxWeight");
+    lblWeight = value(Panel1, "lblWeight");
+    lblWeightDate = value(Panel1, "lblWeightDate");
+    facts->addRow(QStringLiteral("Plant Description :"), lblPlantDesc);
+    facts->addRow(QStringLiteral("Unit Description :"), lblUnitDesc);
+    facts->addRow(QStringLiteral("Silo Description :"), lblSiloDesc);
+    facts->addRow(QStringLiteral("Phys Silo Description :"), lblPhysSiloDesc);
+    facts->addRow(QStringLiteral("Material Description :"), lblMatDesc);
+    facts->addRow(QStringLiteral("Max Silo Weight (T):"), lblMaxWeight);
+    facts->addRow(QStringLiteral("Current Silo Weight (T) :"), lblWeight);
+    facts->addRow(QStringLiteral("Measured at :"), lblWeightDate);
+    SiloView = new TTavrinSiloView(Panel1);
+    SiloView->setFixedWidth(60);
+    auto* panel1Layout = new QHBoxLayout(Panel1);
+    panel1Layout->addLayout(facts, 1);
+    panel1Layout->addWidget(SiloView);
+    return Panel1;
 }
 
 void TFrm_Silo_Details::showEvent(QShowEvent* e) {

@@ -63,6 +63,7 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    QWidget* buildFacts();
     SiloKey key() const { return {BUS_PLANT, BUS_BU_NUMBER, BUS_NUM}; }
     bool m_shown = false;
 };

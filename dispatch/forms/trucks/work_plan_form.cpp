@@ -181,8 +181,7 @@ QWidget* TFrm_Work_Plan::buildTrucksSide() {
     Tbs_available_trucks->setObjectName(QStringLiteral("Tbs_available_trucks"));
     Dbg_Avail = namedGrid(Tbs_available_trucks, "Dbg_Avail", true);
     btn_all_avail = Make_Named_Button(Tbs_available_trucks, "btn_all_avail", "All trucks");
-    QBF_Avail = Make_Named<TXQQBF>(Tbs_available_trucks, "QBF_Avail");
-    QBF_Avail->setText(QStringLiteral("QBF"));
+    QBF_Avail = Make_Named_Captioned<TXQQBF>(Tbs_available_trucks, "QBF_Avail", QStringLiteral("QBF"));
     auto* availLayout = new QVBoxLayout(Tbs_available_trucks);
     availLayout->addWidget(Dbg_Avail, 1);
     availLayout->addLayout(Button_Row({btn_all_avail, QBF_Avail}));
@@ -376,12 +375,7 @@ void TFrm_Work_Plan::openGrid(QTableView* grid, std::unique_ptr<TQZRZQQuery>& qu
     // their clicks.
     bottom->hide();
     TQZRZQQuery* q = query.get();
-    if (grid->selectionModel())
-        connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, model,
-                [q](const QModelIndex& current) {
-                    if (current.isValid() && q->state() == TQZRZQQuery::State::Browse)
-                        q->setRecNo(current.row() + 1);
-                });
+    Follow_Grid_Row(grid, q, model);
 }
 
 void TFrm_Work_Plan::reopen(TQZRZQQuery* query) {
@@ -489,12 +483,7 @@ void TFrm_Work_Plan::openAvailable(const QString& lowDispatcher, const QString& 
         m_availModel->setColumns(columns);
         Dbg_Avail->setColumnWidth(int(columns.size()) - 1, 45);
     }
-    if (Dbg_Avail->selectionModel())
-        connect(Dbg_Avail->selectionModel(), &QItemSelectionModel::currentRowChanged, m_availModel,
-                [q](const QModelIndex& current) {
-                    if (current.isValid() && q->state() == TQZRZQQuery::State::Browse)
-                        q->setRecNo(current.row() + 1);
-                });
+    Follow_Grid_Row(Dbg_Avail, q, m_availModel);
 }
 
 void TFrm_Work_Plan::Tbs_schdld_trucksShow() {

@@ -254,8 +254,8 @@ TFRM_CUSTOMER_ACCOUNT::TFRM_CUSTOMER_ACCOUNT(QWidget* parent) : AccountDetailsFo
     btn_recalc_price = addButton("btn_recalc_price", "RECALCULATE SHIP DOCKETS");
     btn_recalc_price->setVisible(false);
     Btn_Open_Ship_Docks = addButton("Btn_Open_Ship_Docks", "Open Ship docks");
-    XQPRINT_SUP_CUS = Make_Named<Txqprint>(this, "XQPRINT_SUP_CUS");
-    XQPRINT_SUP_CUS->setText(QStringLiteral("OPENED SHIP DOCK REPORT"));
+    XQPRINT_SUP_CUS =
+        Make_Named_Captioned<Txqprint>(this, "XQPRINT_SUP_CUS", QStringLiteral("OPENED SHIP DOCK REPORT"));
     XQPRINT_SUP_CUS->setVisible(false);
     // Its query is built on the click, before report management opens: its own click handler goes.
     disconnect(XQPRINT_SUP_CUS, &QPushButton::clicked, XQPRINT_SUP_CUS, nullptr);

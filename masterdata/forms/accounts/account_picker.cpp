@@ -44,8 +44,7 @@ TFRM_SELECT_ACCOUNT::TFRM_SELECT_ACCOUNT(QWidget* parent) : StartedForm<QDialog>
     Cbx_Case = new QCheckBox(QStringLiteral("Case Sensitive"), this);
     Cbx_Case->setObjectName(QStringLiteral("Cbx_Case"));
     Btn_Search = Make_Named_Button(this, "Btn_Search", "Search");
-    XQQBF1 = Make_Named<TXQQBF>(this, "XQQBF1");
-    XQQBF1->setText(QStringLiteral("QBF"));
+    XQQBF1 = Make_Named_Captioned<TXQQBF>(this, "XQQBF1", QStringLiteral("QBF"));
 
     pnl_cust_grid = Make_Named<QWidget>(this, "pnl_cust_grid");
     grd_main_select_account = Make_Record_Grid(pnl_cust_grid, Qry_Select, Dts_Select);

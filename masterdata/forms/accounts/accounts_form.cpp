@@ -81,22 +81,7 @@ TFRM_ACCOUNTS::TFRM_ACCOUNTS(QWidget* parent) : StartedForm<QDialog>(parent) {
     (new QVBoxLayout(pnl_grid))->addWidget(dbgrd_cust_sup_view);
     Pn_Bottom_Panel = Make_Named<QWidget>(this, "Pn_Bottom_Panel");
 
-    sbtn_update_cus = Make_Named_Button(this, "sbtn_update_cus", "Update");
-    btn_cus_sort = Make_Named_Button(this, "btn_cus_sort", "Sort");
-    btn_customer_data = Make_Named_Button(this, "btn_customer_data", "Data");
-    btn_plants = Make_Named_Button(this, "btn_plants", "Plants Relation");
-    grp_customer = group(this, "grp_customer", "Customer Operations",
-                         {sbtn_update_cus, btn_cus_sort, btn_customer_data, btn_plants});
-    btn_sup_sort = Make_Named_Button(this, "btn_sup_sort", "Sort");
-    sbtn_update_sup = Make_Named_Button(this, "sbtn_update_sup", "Update");
-    btn_supplier_data = Make_Named_Button(this, "btn_supplier_data", "Data");
-    cmbx_supp_types = Make_Named<QComboBox>(this, "cmbx_supp_types");
-    btn_supp_def = Make_Named_Button(this, "btn_supp_def", "Define");
-    grp_supplier = group(this, "grp_supplier", "Supplier Operations",
-                         {btn_sup_sort, sbtn_update_sup, btn_supplier_data, cmbx_supp_types, btn_supp_def});
-    Bt_Contacts = Make_Named_Button(this, "Bt_Contacts", "Contacts");
-    Bt_Contact_Persons = Make_Named_Button(this, "Bt_Contact_Persons", "Contact Persons");
-    grp_crm = group(this, "grp_crm", "CRM", {Bt_Contacts, Bt_Contact_Persons});
+    buildOperationGroups();
 
     XQPRINT_SUP_CUS = Make_Named<Txqprint>(this, "XQPRINT_SUP_CUS");
     XQQBF_SUP_CUS = Make_Named<TXQQBF>(this, "XQQBF_SUP_CUS");
@@ -142,6 +127,26 @@ TFRM_ACCOUNTS::TFRM_ACCOUNTS(QWidget* parent) : StartedForm<QDialog>(parent) {
     sbtn_rec_account->setEnabled(User_Has_Right(QStringLiteral("DELETE_ACCOUNT")));
     sbtn_new_account->setEnabled(User_Has_Right(QStringLiteral("NEW_ACCOUNT")));
     wire();
+}
+
+// The customer, supplier and CRM operations, each in its captioned group.
+void TFRM_ACCOUNTS::buildOperationGroups() {
+    sbtn_update_cus = Make_Named_Button(this, "sbtn_update_cus", "Update");
+    btn_cus_sort = Make_Named_Button(this, "btn_cus_sort", "Sort");
+    btn_customer_data = Make_Named_Button(this, "btn_customer_data", "Data");
+    btn_plants = Make_Named_Button(this, "btn_plants", "Plants Relation");
+    grp_customer = group(this, "grp_customer", "Customer Operations",
+                         {sbtn_update_cus, btn_cus_sort, btn_customer_data, btn_plants});
+    btn_sup_sort = Make_Named_Button(this, "btn_sup_sort", "Sort");
+    sbtn_update_sup = Make_Named_Button(this, "sbtn_update_sup", "Update");
+    btn_supplier_data = Make_Named_Button(this, "btn_supplier_data", "Data");
+    cmbx_supp_types = Make_Named<QComboBox>(this, "cmbx_supp_types");
+    btn_supp_def = Make_Named_Button(this, "btn_supp_def", "Define");
+    grp_supplier = group(this, "grp_supplier", "Supplier Operations",
+                         {btn_sup_sort, sbtn_update_sup, btn_supplier_data, cmbx_supp_types, btn_supp_def});
+    Bt_Contacts = Make_Named_Button(this, "Bt_Contacts", "Contacts");
+    Bt_Contact_Persons = Make_Named_Button(this, "Bt_Contact_Persons", "Contact Persons");
+    grp_crm = group(this, "grp_crm", "CRM", {Bt_Contacts, Bt_Contact_Persons});
 }
 
 TFRM_ACCOUNTS::~TFRM_ACCOUNTS() {

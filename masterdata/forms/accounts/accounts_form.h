@@ -73,6 +73,7 @@ private:
     void plantRelation(const QString& typeDesc, int group, int typeNumber);
     void bindBottomPanel();
     void wire();
+    void buildOperationGroups();
     QueryTableModel* m_model;
     bool m_shown = false;
 };

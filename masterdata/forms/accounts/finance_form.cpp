@@ -74,8 +74,7 @@ TFm_Finance::TFm_Finance(QWidget* parent) : StartedForm<QDialog>(parent) {
     o->addRow(Translate_Word(QStringLiteral("Credit :")), Edt_Open_Credit);
     lbx_trn_list = Make_Named<QListWidget>(this, "lbx_trn_list");
 
-    xqprint1 = Make_Named<Txqprint>(this, "xqprint1");
-    xqprint1->setText(QStringLiteral("Print"));
+    xqprint1 = Make_Named_Captioned<Txqprint>(this, "xqprint1", QStringLiteral("Print"));
     Dummy_qbf = Make_Named_Button(this, "Dummy_qbf", "QBF");
     XQQBF1 = Make_Named<TXQQBF>(this, "XQQBF1");
     XQQBF1->hide();

@@ -19,6 +19,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <array>
 
 namespace {
 
@@ -69,6 +70,27 @@ void fillGrid(QTableWidget* grid, const QList<MatrixHeader>& rows, const QList<M
     }
 }
 
+// The end of a tab: its details box closed by the printer number and the box's Update button, then
+// the tab's Save and Revert buttons under it; each named and kept in the form's member.
+void finishTab(QWidget* tab, QVBoxLayout* layout, QGroupBox* details, QFormLayout* form,
+               std::pair<const char*, QLineEdit**> printer,
+               std::array<std::pair<const char*, QPushButton**>, 3> buttons) {
+    *printer.second = Item_Form_Edit(details, QLatin1String(printer.first));
+    form->addRow(QStringLiteral("Printer #"), *printer.second);
+    auto* update = Item_Form_Button(details, QLatin1String(buttons[0].first), QStringLiteral("Update"));
+    *buttons[0].second = update;
+    form->addRow(update);
+    layout->addWidget(details);
+    auto* row = new QHBoxLayout;
+    for (size_t i = 1; i < buttons.size(); ++i) {
+        *buttons[i].second = Item_Form_Button(tab, QLatin1String(buttons[i].first),
+                                              i == 1 ? QStringLiteral("Save") : QStringLiteral("Revert"));
+        row->addWidget(*buttons[i].second);
+    }
+    row->addStretch();
+    layout->addLayout(row);
+}
+
 } // namespace
 
 Tfrm_ticket_print_def::Tfrm_ticket_print_def(QWidget* parent) : StartedForm<QDialog>(parent) {
@@ -110,21 +132,10 @@ Tfrm_ticket_print_def::Tfrm_ticket_print_def(QWidget* parent) : StartedForm<QDia
                                     QStringLiteral("Logical Plant"), plantList("= 0"));
     slct_item_group_type = formPicker(mapDetails, mapDetailsForm, QStringLiteral("slct_item_group_type"),
                                       QStringLiteral("Item Group Type"), Value_Table_List(321));
-    edt_printer_num = Item_Form_Edit(mapDetails, QStringLiteral("edt_printer_num"));
-    mapDetailsForm->addRow(QStringLiteral("Printer #"), edt_printer_num);
-    btn_update_mapping =
-        Item_Form_Button(mapDetails, QStringLiteral("btn_update_mapping"), QStringLiteral("Update"));
-    mapDetailsForm->addRow(btn_update_mapping);
-    mapLayout->addWidget(mapDetails);
-    auto* mapButtons = new QHBoxLayout;
-    Btn_save_plant_map =
-        Item_Form_Button(Tbs_Plant_mapping, QStringLiteral("Btn_save_plant_map"), QStringLiteral("Save"));
-    Btn_revert_plant_map =
-        Item_Form_Button(Tbs_Plant_mapping, QStringLiteral("Btn_revert_plant_map"), QStringLiteral("Revert"));
-    mapButtons->addWidget(Btn_save_plant_map);
-    mapButtons->addWidget(Btn_revert_plant_map);
-    mapButtons->addStretch();
-    mapLayout->addLayout(mapButtons);
+    finishTab(Tbs_Plant_mapping, mapLayout, mapDetails, mapDetailsForm, {"edt_printer_num", &edt_printer_num},
+              {{{"btn_update_mapping", &btn_update_mapping},
+                {"Btn_save_plant_map", &Btn_save_plant_map},
+                {"Btn_revert_plant_map", &Btn_revert_plant_map}}});
 
     // Print format definition
     Tbs_Print_format = Make_Named<QWidget>(Pgc_Main, "Tbs_Print_format");
@@ -136,21 +147,11 @@ Tfrm_ticket_print_def::Tfrm_ticket_print_def(QWidget* parent) : StartedForm<QDia
     auto* formatForm = new QFormLayout(formatDetails);
     slct_print_format = formPicker(formatDetails, formatForm, QStringLiteral("slct_print_format"),
                                    QStringLiteral("Frint Format"), Value_Table_List(121));
-    edt_printer_num_def = Item_Form_Edit(formatDetails, QStringLiteral("edt_printer_num_def"));
-    formatForm->addRow(QStringLiteral("Printer #"), edt_printer_num_def);
-    btn_def_update =
-        Item_Form_Button(formatDetails, QStringLiteral("btn_def_update"), QStringLiteral("Update"));
-    formatForm->addRow(btn_def_update);
-    formatLayout->addWidget(formatDetails);
-    auto* formatButtons = new QHBoxLayout;
-    btn_format_def_save =
-        Item_Form_Button(Tbs_Print_format, QStringLiteral("btn_format_def_save"), QStringLiteral("Save"));
-    btn_format_def_revert =
-        Item_Form_Button(Tbs_Print_format, QStringLiteral("btn_format_def_revert"), QStringLiteral("Revert"));
-    formatButtons->addWidget(btn_format_def_save);
-    formatButtons->addWidget(btn_format_def_revert);
-    formatButtons->addStretch();
-    formatLayout->addLayout(formatButtons);
+    finishTab(Tbs_Print_format, formatLayout, formatDetails, formatForm,
+              {"edt_printer_num_def", &edt_printer_num_def},
+              {{{"btn_def_update", &btn_def_update},
+                {"btn_format_def_save", &btn_format_def_save},
+                {"btn_format_def_revert", &btn_format_def_revert}}});
 
     slct_phys_plant->OnExit = [this](QObject*) {
         guarded("frm_ticket_print_def.PhysPlant", [this] { physicalPlantLeft(); });

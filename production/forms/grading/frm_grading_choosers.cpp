@@ -9,6 +9,7 @@
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
 #include "core/sites/site_rows.h"
+#include "core/types/format_settings.h"
 #include "core/values/value_readers.h"
 #include "production/forms/grading/frm_grading_list.h"
 #include "production/grading/grading_data.h"
@@ -26,13 +27,6 @@
 #include <optional>
 
 namespace {
-
-// A whole number, or nothing.
-std::optional<int> whole(const QString& text) {
-    bool ok = false;
-    const int v = text.trimmed().toInt(&ok);
-    return ok ? std::optional<int>(v) : std::nullopt;
-}
 
 // The first column of the first row, or nothing.
 std::optional<QString> lookup(const char* sql, SqlParams params) {
@@ -109,12 +103,12 @@ void TGrading_Chooser_Base::showPresetMaterial(int firstType) {
 }
 
 void TGrading_Chooser_Base::rawMatExit() {
-    const auto code = whole(Edt_Raw_Mat->text());
+    const auto code = parseIntText(Edt_Raw_Mat->text());
     Edt_Raw_Mat_Name->setText(code ? rawMatName(*code).value_or(QString()) : QString());
 }
 
 void TGrading_Chooser_Base::gradeTypeExit() {
-    const auto type = whole(Edt_Grd_Type->text());
+    const auto type = parseIntText(Edt_Grd_Type->text());
     QString name;
     if (type && *type >= 0)
         Get_Val_Desc(kGradingTypes, *type, name);
@@ -122,13 +116,13 @@ void TGrading_Chooser_Base::gradeTypeExit() {
 }
 
 bool TGrading_Chooser_Base::checkCommon(TFrm_Grading_List& list) {
-    const auto rawMat = whole(Edt_Raw_Mat->text());
+    const auto rawMat = parseIntText(Edt_Raw_Mat->text());
     const auto rawName = rawMat ? rawMatName(*rawMat) : std::nullopt;
     if (!rawName) {
         Show_Msg(Translated_Caption("Invalid Raw Material"));
         return false;
     }
-    const auto type = whole(Edt_Grd_Type->text());
+    const auto type = parseIntText(Edt_Grd_Type->text());
     QString typeName;
     if (!type || *type < 0 || !Get_Val_Desc(kGradingTypes, *type, typeName)) {
         Show_Msg(Translated_Caption("Invalid Type"));
@@ -159,8 +153,7 @@ TFrm_Grading_Data_Entry::TFrm_Grading_Data_Entry(QWidget* parent) : TGrading_Cho
     setObjectName(QStringLiteral("Frm_Grading_Data_Entry"));
     setWindowTitle(Translated_Caption("Sieve Analysis Data Entry"));
     Edt_Supplier = Make_Named_Edit(this, "Edt_Supplier");
-    Btn_Supplier = Make_Named<QToolButton>(this, "Btn_Supplier");
-    Btn_Supplier->setText(QStringLiteral("..."));
+    Btn_Supplier = Make_Named_Captioned<QToolButton>(this, "Btn_Supplier", QStringLiteral("..."));
     Edt_Supplier_Name = Make_Named_Edit(this, "Edt_Supplier_Name", true);
     Edt_Site = Make_Named_Edit(this, "Edt_Site");
     Edt_Site_Name = Make_Named_Edit(this, "Edt_Site_Name", true);
@@ -186,8 +179,8 @@ TFrm_Grading_Data_Entry::TFrm_Grading_Data_Entry(QWidget* parent) : TGrading_Cho
     connect(Btn_Supplier, &QToolButton::clicked, this,
             [this] { guarded("TFrm_Grading_Data_Entry.Select_Supplier", [this] { Select_Supplier(); }); });
     connect(Edt_Site, &QLineEdit::editingFinished, this, [this] {
-        const auto supplier = whole(Edt_Supplier->text());
-        const auto site = whole(Edt_Site->text());
+        const auto supplier = parseIntText(Edt_Supplier->text());
+        const auto site = parseIntText(Edt_Site->text());
         Edt_Site_Name->setText(supplier && site ? siteName(*supplier, *site).value_or(QString()) : QString());
     });
 }
@@ -211,7 +204,7 @@ void TFrm_Grading_Data_Entry::showEvent(QShowEvent* e) {
 }
 
 void TFrm_Grading_Data_Entry::Edt_SupplierExit() {
-    const auto code = whole(Edt_Supplier->text());
+    const auto code = parseIntText(Edt_Supplier->text());
     if (!code) {
         Edt_Supplier_Name->clear();
         return;
@@ -220,11 +213,11 @@ void TFrm_Grading_Data_Entry::Edt_SupplierExit() {
 }
 
 void TFrm_Grading_Data_Entry::Select_Supplier() {
-    const OpenedForm picker =
-        Open_Form(QStringLiteral("TFRM_SELECT_ACCOUNT"),
-                  {{QStringLiteral("Obj_TYPE"), 2},
-                   {QStringLiteral("Locate_Account"), std::max(0, whole(Edt_Supplier->text()).value_or(0))}},
-                  true, this);
+    const OpenedForm picker = Open_Form(
+        QStringLiteral("TFRM_SELECT_ACCOUNT"),
+        {{QStringLiteral("Obj_TYPE"), 2},
+         {QStringLiteral("Locate_Account"), std::max(0, parseIntText(Edt_Supplier->text()).value_or(0))}},
+        true, this);
     if (!picker.available || picker.result != QDialog::Accepted)
         return;
     Edt_Supplier->setText(QString::number(picker.fields.value(QStringLiteral("Locate_Account")).toInt()));
@@ -232,12 +225,12 @@ void TFrm_Grading_Data_Entry::Select_Supplier() {
 }
 
 bool TFrm_Grading_Data_Entry::Fill_List(TFrm_Grading_List& list) {
-    const auto supplier = whole(Edt_Supplier->text());
+    const auto supplier = parseIntText(Edt_Supplier->text());
     if (!supplier) {
         Show_Msg(Translated_Caption("Invalid Supplier Code"));
         return false;
     }
-    const auto site = whole(Edt_Site->text());
+    const auto site = parseIntText(Edt_Site->text());
     if (!site) {
         Show_Msg(Translated_Caption("Invalid Site"));
         return false;
@@ -279,8 +272,8 @@ TFrm_Warm_Silo_Grading_Entry::TFrm_Warm_Silo_Grading_Entry(QWidget* parent) : TG
     connect(Edt_Plant, &QLineEdit::editingFinished, this,
             [this] { guarded("TFrm_Warm_Silo_Grading_Entry.Edt_PlantExit", [this] { Edt_PlantExit(); }); });
     connect(Edt_Batch_Unit, &QLineEdit::editingFinished, this, [this] {
-        const auto plant = whole(Edt_Plant->text());
-        const auto unit = whole(Edt_Batch_Unit->text());
+        const auto plant = parseIntText(Edt_Plant->text());
+        const auto unit = parseIntText(Edt_Batch_Unit->text());
         Edt_Batch_Unit_Name->setText(plant && unit ? batchUnitName(*plant, *unit).value_or(QString())
                                                    : QString());
     });
@@ -305,7 +298,7 @@ void TFrm_Warm_Silo_Grading_Entry::showEvent(QShowEvent* e) {
 }
 
 void TFrm_Warm_Silo_Grading_Entry::Edt_PlantExit() {
-    const auto plant = whole(Edt_Plant->text());
+    const auto plant = parseIntText(Edt_Plant->text());
     if (!plant || *plant <= 0) {
         Edt_Plant->clear();
         Edt_Plant_Name->clear();
@@ -317,12 +310,12 @@ void TFrm_Warm_Silo_Grading_Entry::Edt_PlantExit() {
 }
 
 bool TFrm_Warm_Silo_Grading_Entry::Fill_List(TFrm_Grading_List& list) {
-    const auto plant = whole(Edt_Plant->text());
+    const auto plant = parseIntText(Edt_Plant->text());
     if (!plant || *plant <= 0) {
         Show_Msg(Translated_Caption("Invalid Plant Code"));
         return false;
     }
-    const auto unit = whole(Edt_Batch_Unit->text());
+    const auto unit = parseIntText(Edt_Batch_Unit->text());
     if (!unit) {
         Show_Msg(Translated_Caption("Invalid Site"));
         return false;

@@ -159,12 +159,7 @@ void TFrm_Grading_List::Open_List(double testDate) {
     TQZRZQQuery* q = m_query.get();
     if (Build_GrID_Sql_API(Dbg_List, Pn_List, Pn_List_Bottom, true, false, Lbl_Header->text(), Conditions,
                            values, RAW_TEST_RES_View_Tbl, false, m_model, q)) {
-        if (Dbg_List->selectionModel())
-            connect(Dbg_List->selectionModel(), &QItemSelectionModel::currentRowChanged, m_model,
-                    [q](const QModelIndex& current) {
-                        if (current.isValid() && q->state() == TQZRZQQuery::State::Browse)
-                            q->setRecNo(current.row() + 1);
-                    });
+        Follow_Grid_Row(Dbg_List, q, m_model);
         if (testDate != 0)
             for (q->First(); !q->Eof(); q->Next())
                 if (std::abs(q->FieldByName(QStringLiteral("RTR_DATE")).AsFloat() - testDate) <=

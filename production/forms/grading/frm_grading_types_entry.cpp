@@ -169,12 +169,8 @@ void TFrm_Grading_Types_Entry::Open_List(int code) {
                            : Build_GrID_Sql_API(Dbg_List, Pn_List, Pn_List_Bottom, true, false, windowTitle(),
                                                 QString(), values, GRD_SPEC_View_Tbl, false, m_model, q);
     if (built) {
-        if (!ctrlGrid && Dbg_List->selectionModel())
-            connect(Dbg_List->selectionModel(), &QItemSelectionModel::currentRowChanged, m_model,
-                    [q](const QModelIndex& current) {
-                        if (current.isValid() && q->state() == TQZRZQQuery::State::Browse)
-                            q->setRecNo(current.row() + 1);
-                    });
+        if (!ctrlGrid)
+            Follow_Grid_Row(Dbg_List, q, m_model);
         if (code > 0)
             for (q->First(); !q->Eof(); q->Next())
                 if (int(q->FieldByName(QStringLiteral("GRS_CODE")).AsInteger()) == code)

@@ -11,6 +11,7 @@
 #include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
+#include "core/types/format_settings.h"
 #include "production/forms/grading/frm_grades_graph.h"
 #include "production/grading/grading_data.h"
 #include "screens/forms/dialogs/field_parts.h"
@@ -31,16 +32,6 @@
 #include <cmath>
 #include <optional>
 #include <stdexcept>
-
-namespace {
-
-std::optional<int> whole(const QString& text) {
-    bool ok = false;
-    const int v = text.trimmed().toInt(&ok);
-    return ok ? std::optional<int>(v) : std::nullopt;
-}
-
-} // namespace
 
 TFrm_Grading_View::TFrm_Grading_View(QWidget* parent) : StartedForm<QDialog>(parent) {
     setObjectName(QStringLiteral("Frm_Grading_View"));
@@ -69,8 +60,7 @@ TFrm_Grading_View::TFrm_Grading_View(QWidget* parent) : StartedForm<QDialog>(par
 
 void TFrm_Grading_View::buildConditionsTab() {
     Edt_Supplier = Make_Named_Edit(Ts_Conditions, "Edt_Supplier");
-    Btn_Supplier = Make_Named<QToolButton>(Ts_Conditions, "Btn_Supplier");
-    Btn_Supplier->setText(QStringLiteral("..."));
+    Btn_Supplier = Make_Named_Captioned<QToolButton>(Ts_Conditions, "Btn_Supplier", QStringLiteral("..."));
     Edt_Supplier_Name = Make_Named_Edit(Ts_Conditions, "Edt_Supplier_Name", true);
     Edt_Site = Make_Named_Edit(Ts_Conditions, "Edt_Site");
     Edt_Raw_Mat_From = Make_Named_Edit(Ts_Conditions, "Edt_Raw_Mat_From");
@@ -107,11 +97,12 @@ void TFrm_Grading_View::connectHandlers() {
             [this] { guarded("TFrm_Grading_View.Edt_SupplierExit", [this] { Edt_SupplierExit(); }); });
     connect(Btn_Supplier, &QToolButton::clicked, this, [this] {
         guarded("TFrm_Grading_View.Select_Supplier", [this] {
-            const OpenedForm picker = Open_Form(
-                QStringLiteral("TFRM_SELECT_ACCOUNT"),
-                {{QStringLiteral("Obj_TYPE"), 2},
-                 {QStringLiteral("Locate_Account"), std::max(0, whole(Edt_Supplier->text()).value_or(0))}},
-                true, this);
+            const OpenedForm picker =
+                Open_Form(QStringLiteral("TFRM_SELECT_ACCOUNT"),
+                          {{QStringLiteral("Obj_TYPE"), 2},
+                           {QStringLiteral("Locate_Account"),
+                            std::max(0, parseIntText(Edt_Supplier->text()).value_or(0))}},
+                          true, this);
             if (!picker.available || picker.result != QDialog::Accepted)
                 return;
             Edt_Supplier->setText(
@@ -152,7 +143,7 @@ void TFrm_Grading_View::Btn_ClearClick() {
 }
 
 void TFrm_Grading_View::Edt_SupplierExit() {
-    const auto code = whole(Edt_Supplier->text());
+    const auto code = parseIntText(Edt_Supplier->text());
     if (!code) {
         Edt_Supplier_Name->clear();
         return;
@@ -162,22 +153,22 @@ void TFrm_Grading_View::Edt_SupplierExit() {
 }
 
 bool TFrm_Grading_View::Btn_SelectClick() {
-    const auto supplier = whole(Edt_Supplier->text());
+    const auto supplier = parseIntText(Edt_Supplier->text());
     if (!supplier) {
         Show_Msg(Translated_Caption("Invalid Supplier"));
         return false;
     }
-    const auto site = whole(Edt_Site->text());
+    const auto site = parseIntText(Edt_Site->text());
     if (!site) {
         Show_Msg(Translated_Caption("Invalid Site"));
         return false;
     }
-    const auto from = whole(Edt_Raw_Mat_From->text());
+    const auto from = parseIntText(Edt_Raw_Mat_From->text());
     if (!from) {
         Show_Msg(Translated_Caption("Invalid Raw Mat From"));
         return false;
     }
-    const auto to = whole(Edt_Raw_Mat_To->text());
+    const auto to = parseIntText(Edt_Raw_Mat_To->text());
     if (!to) {
         Show_Msg(Translated_Caption("Invalid Raw Mat To"));
         return false;
@@ -214,12 +205,7 @@ bool TFrm_Grading_View::Btn_SelectClick() {
     if (!Build_GrID_Sql_API(Dbg_List, Pn_List, Pn_List_Bottom, true, false, windowTitle(), condition, values,
                             RAW_TEST_RES_View_Tbl, false, m_model, q))
         return false;
-    if (Dbg_List->selectionModel())
-        connect(Dbg_List->selectionModel(), &QItemSelectionModel::currentRowChanged, m_model,
-                [q](const QModelIndex& current) {
-                    if (current.isValid() && q->state() == TQZRZQQuery::State::Browse)
-                        q->setRecNo(current.row() + 1);
-                });
+    Follow_Grid_Row(Dbg_List, q, m_model);
     PageControl1->setTabVisible(PageControl1->indexOf(Ts_List), true);
     PageControl1->setCurrentWidget(Ts_List);
     return true;

@@ -81,10 +81,8 @@ TFrm_Test_Entry::TFrm_Test_Entry(QWidget* parent) : StartedForm<QDialog>(parent)
     Btn_Save = Make_Named_Button(this, "Btn_Save", "Save");
     Btn_Save_To_Result = Make_Named_Button(this, "Btn_Save_To_Result", "Save to Result");
     Btn_View_Excel = Make_Named_Button(this, "Btn_View_Excel", "View Excel");
-    Btn_Left = Make_Named<TXQ_PIC_BTN>(this, "Btn_Left");
-    Btn_Left->setText(QStringLiteral("\u25C0"));
-    Btn_Right = Make_Named<TXQ_PIC_BTN>(this, "Btn_Right");
-    Btn_Right->setText(QStringLiteral("\u25B6"));
+    Btn_Left = Make_Named_Captioned<TXQ_PIC_BTN>(this, "Btn_Left", QStringLiteral("\u25C0"));
+    Btn_Right = Make_Named_Captioned<TXQ_PIC_BTN>(this, "Btn_Right", QStringLiteral("\u25B6"));
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(Btn_Left);
     buttons->addWidget(Btn_Right);

@@ -72,13 +72,6 @@ void clearCode(TSlctAdo* p) {
     p->DLabel->setText(p->EMPTY_SELECT);
 }
 
-std::optional<int> whole(const QString& text) {
-    double v = 0;
-    if (!parseNumber(text.trimmed(), v) || v != std::floor(v) || std::fabs(v) > 2147483647.0)
-        return std::nullopt;
-    return int(v);
-}
-
 } // namespace
 
 // --- New item dialog ------------------------------------------------------------------------------
@@ -208,7 +201,7 @@ void TFrm_New_Batch_Book_Item::Item_Code_DblClick() {
 }
 
 void TFrm_New_Batch_Book_Item::Plant_Exit() {
-    const int plant = whole(Select_Plant->text()).value_or(0);
+    const int plant = parseWholeNumber(Select_Plant->text()).value_or(0);
     if (plant > 0) {
         Select_Plant->Do_Tran(Select_Plant);
         Select_Batch_Unit->Sel_Sql = {
@@ -224,8 +217,8 @@ void TFrm_New_Batch_Book_Item::Btn_OkClick() {
         Show_Msg(Translated_Caption("Item Code Is Missing or Incorrect"));
         return;
     }
-    const int plant = Get_Prod_Plant ? whole(Select_Plant->text()).value_or(0) : 0;
-    const int unit = Get_Prod_Plant ? whole(Select_Batch_Unit->text()).value_or(0) : 0;
+    const int plant = Get_Prod_Plant ? parseWholeNumber(Select_Plant->text()).value_or(0) : 0;
+    const int unit = Get_Prod_Plant ? parseWholeNumber(Select_Batch_Unit->text()).value_or(0) : 0;
     if (Get_Prod_Plant && (plant <= 0 || unit <= 0)) {
         Show_Msg(Translated_Caption("Plant/Batch Unit are Missing or Incorrect"));
         return;
@@ -292,10 +285,8 @@ void Tfrm_Batch_Books::buildBooksTab() {
     Btn_Delete = Make_Named_Button(b, "Btn_Delete", "Delete");
     Btn_Copy = Make_Named_Button(b, "Btn_Copy", "Copy");
     Btn_Raw_Prices = Make_Named_Button(b, "Btn_Raw_Prices", "Raw Mat Prices");
-    Btn_Qbf = Make_Named<TXQQBF>(b, "Btn_Qbf");
-    Btn_Qbf->setText(QStringLiteral("QBF"));
-    Btn_Reports = Make_Named<Txqprint>(b, "Btn_Reports");
-    Btn_Reports->setText(Translated_Caption("Reports"));
+    Btn_Qbf = Make_Named_Captioned<TXQQBF>(b, "Btn_Qbf", QStringLiteral("QBF"));
+    Btn_Reports = Make_Named_Captioned<Txqprint>(b, "Btn_Reports", Translated_Caption("Reports"));
     Pnl_Books_Bottom = Make_Named<QWidget>(Pnl_Books_Grid, "Pnl_Books_Bottom");
     Pnl_Books_Bottom->hide();
     auto* gridLay = new QVBoxLayout(Pnl_Books_Grid);
@@ -757,7 +748,7 @@ void Tfrm_Batch_Books::Btn_AddClick() {
         Show_Msg(Translate_Word(refusal));
         return;
     }
-    const int book = whole(p.code).value_or(0);
+    const int book = parseWholeNumber(p.code).value_or(0);
     New_Batch_Book = false;
     Open_Books(book);
 }
@@ -809,17 +800,17 @@ void Tfrm_Batch_Books::Btn_CopyClick() {
                   true, this);
     if (!asked.available || asked.result != QDialog::Accepted)
         return;
-    const auto to = whole(asked.fields.value(QStringLiteral("The_Text")).toString());
+    const auto to = parseWholeNumber(asked.fields.value(QStringLiteral("The_Text")).toString());
     if (!to)
         return;
     BatchBookRow row;
     row.number = *to;
     row.description = Edt_Description->text().trimmed();
-    row.status = whole(Select_Status->text()).value_or(0);
-    row.gradeType = whole(Select_Grade_Type->text()).value_or(0);
-    row.responsibleGroup = whole(Select_Group->text()).value_or(0);
+    row.status = parseWholeNumber(Select_Status->text()).value_or(0);
+    row.gradeType = parseWholeNumber(Select_Grade_Type->text()).value_or(0);
+    row.responsibleGroup = parseWholeNumber(Select_Group->text()).value_or(0);
     for (size_t i = 0; i < 6; ++i)
-        row.returnedModif[i] = whole(Select_Ret_Modif[i]->text()).value_or(0);
+        row.returnedModif[i] = parseWholeNumber(Select_Ret_Modif[i]->text()).value_or(0);
     if (Copy_Batch_Book(from, row) == BookCopy::BookExists) {
         Show_Msg(Translated_Caption("Book Exist !"));
         return;
@@ -1002,7 +993,7 @@ void Tfrm_Batch_Books::Btn_Item_UpdateClick() {
         return;
     }
     const QString refusal = Update_Batch_Book_Item(
-        BBI_BOOK_NO, item, whole(Select_Item_Status->text()).value_or(0), Select_Group->text());
+        BBI_BOOK_NO, item, parseWholeNumber(Select_Item_Status->text()).value_or(0), Select_Group->text());
     if (!refusal.isEmpty()) {
         Show_Msg(Translate_Word(refusal));
         return;
@@ -1020,7 +1011,7 @@ void Tfrm_Batch_Books::Btn_Mix_RecipeClick() {
     if (!r.saved)
         return;
     Record_Mix_Version({BBI_BOOK_NO, customer, site, item, 0, 0}, r.version,
-                       whole(Select_Item_Status->text()).value_or(0));
+                       parseWholeNumber(Select_Item_Status->text()).value_or(0));
     openItems(Qry_Items->sqlText(), item);
 }
 
@@ -1059,7 +1050,7 @@ void Tfrm_Batch_Books::Btn_ProductionClick() {
                {QStringLiteral("enable_modif"), groupCheck(true)},
                {QStringLiteral("Enable_Design"), true},
                {QStringLiteral("Prod_Grade_Type"), book->gradeType},
-               {QStringLiteral("Prod_Screen_Tbl"), whole(screens).value_or(0)}},
+               {QStringLiteral("Prod_Screen_Tbl"), parseWholeNumber(screens).value_or(0)}},
               false, this);
 }
 
@@ -1180,7 +1171,7 @@ void Tfrm_Batch_Books::sourceMoved() {
 }
 
 void Tfrm_Batch_Books::Supplier_Exit() {
-    const auto supplier = whole(Edt_Src_Supplier->text());
+    const auto supplier = parseWholeNumber(Edt_Src_Supplier->text());
     if (!supplier) {
         Edt_Src_Supp_Name->clear();
         return;
@@ -1196,11 +1187,12 @@ void Tfrm_Batch_Books::Supplier_Exit() {
 }
 
 void Tfrm_Batch_Books::Btn_Supp_SearchClick() {
-    const OpenedForm picked = Open_Form(
-        QStringLiteral("TFRM_SELECT_ACCOUNT"),
-        {{QStringLiteral("Obj_TYPE"), 2},
-         {QStringLiteral("Locate_Account"), std::max(0, whole(Edt_Src_Supplier->text()).value_or(0))}},
-        true, this);
+    const OpenedForm picked =
+        Open_Form(QStringLiteral("TFRM_SELECT_ACCOUNT"),
+                  {{QStringLiteral("Obj_TYPE"), 2},
+                   {QStringLiteral("Locate_Account"),
+                    std::max(0, parseWholeNumber(Edt_Src_Supplier->text()).value_or(0))}},
+                  true, this);
     if (!picked.available || picked.result != QDialog::Accepted)
         return;
     const int code = picked.fields.value(QStringLiteral("Locate_Account")).toInt();
@@ -1244,10 +1236,11 @@ void Tfrm_Batch_Books::Btn_Src_AddClick() {
     }
     New_Rm_Source = false;
     setSourceKeysEnabled(false);
-    const int rawMat = whole(p.rawMaterial).value_or(0);
+    const int rawMat = parseWholeNumber(p.rawMaterial).value_or(0);
     Sources_Show();
-    if (Qry_Sources->Locate(QStringLiteral("BBS_RAW_MAT_CODE;BBS_SUPP_CODE;BBS_PLANT_CODE"),
-                            {rawMat, whole(p.supplier).value_or(0), whole(p.plant).value_or(0)})) {
+    if (Qry_Sources->Locate(
+            QStringLiteral("BBS_RAW_MAT_CODE;BBS_SUPP_CODE;BBS_PLANT_CODE"),
+            {rawMat, parseWholeNumber(p.supplier).value_or(0), parseWholeNumber(p.plant).value_or(0)})) {
         Grd_Sources->setCurrentIndex(m_sources->index(Qry_Sources->RecNo() - 1, 0));
         sourceMoved();
     }
@@ -1273,9 +1266,10 @@ void Tfrm_Batch_Books::Btn_Src_DeleteClick() {
     if (appContext().sink().ask(Translated_Caption("Are You Sure ?"), MessageSink::Ok | MessageSink::Cancel,
                                 MessageSink::Cancel) != MessageSink::Ok)
         return;
-    const QString refusal = Delete_Raw_Source(selectedBook(), whole(Select_Src_Raw_Mat->text()).value_or(0),
-                                              whole(Edt_Src_Supplier->text()).value_or(0),
-                                              whole(Select_Src_Plant->text()).value_or(0));
+    const QString refusal =
+        Delete_Raw_Source(selectedBook(), parseWholeNumber(Select_Src_Raw_Mat->text()).value_or(0),
+                          parseWholeNumber(Edt_Src_Supplier->text()).value_or(0),
+                          parseWholeNumber(Select_Src_Plant->text()).value_or(0));
     if (!refusal.isEmpty()) {
         Show_Msg(Translate_Word(refusal));
         return;

@@ -170,8 +170,7 @@ TFrm_Batch_Ticket::TFrm_Batch_Ticket(QWidget* parent) : StartedForm<QDialog>(par
     Btn_Cancel = Make_Named_Button(this, "Btn_Cancel", "Cancel");
     Btn_Exit = Make_Named_Button(this, "Btn_Exit", "Exit");
     // Prints every column of the grid, the hidden ones included.
-    Btn_Print = Make_Named<TXqPrint_Stg>(this, "Btn_Print");
-    Btn_Print->setText(Translated_Caption("Print"));
+    Btn_Print = Make_Named_Captioned<TXqPrint_Stg>(this, "Btn_Print", Translated_Caption("Print"));
 
     layOutControls();
     connectHandlers();

@@ -108,20 +108,17 @@ void TFRM_SUPP_VIEW::buildListTabs() {
     Btn_Update = Make_Named_Button(Ts_Supp_Dock, "Btn_Update", "Update");
     Btn_Cancel_Docket = Make_Named_Button(Ts_Supp_Dock, "Btn_Cancel_Docket", "Cancel Docket");
     Btn_Print_Document = Make_Named_Button(Ts_Supp_Dock, "Btn_Print_Document", "Print Document");
-    QBF_Supp_Dock = Make_Named<TXQQBF>(Ts_Supp_Dock, "QBF_Supp_Dock");
-    QBF_Supp_Dock->setText(QStringLiteral("QBF"));
-    Print_Supp_Dock = Make_Named<Txqprint>(Ts_Supp_Dock, "Print_Supp_Dock");
-    Print_Supp_Dock->setText(QStringLiteral("Print"));
+    QBF_Supp_Dock = Make_Named_Captioned<TXQQBF>(Ts_Supp_Dock, "QBF_Supp_Dock", QStringLiteral("QBF"));
+    Print_Supp_Dock =
+        Make_Named_Captioned<Txqprint>(Ts_Supp_Dock, "Print_Supp_Dock", QStringLiteral("Print"));
     auto* dockTab = new QVBoxLayout(Ts_Supp_Dock);
     dockTab->addWidget(Pn_Supp_Dock, 1);
     dockTab->addLayout(
         Button_Row({Btn_Update, Btn_Cancel_Docket, Btn_Print_Document, QBF_Supp_Dock, Print_Supp_Dock}));
 
     Make_Grid_Panel(Ts_Supp_Dock_Lines, "Dbg_Lines", Pn_Lines, Dbg_Lines, Pn_Lines_Bottom);
-    QBF_Lines = Make_Named<TXQQBF>(Ts_Supp_Dock_Lines, "QBF_Lines");
-    QBF_Lines->setText(QStringLiteral("QBF"));
-    Print_Lines = Make_Named<Txqprint>(Ts_Supp_Dock_Lines, "Print_Lines");
-    Print_Lines->setText(QStringLiteral("Print"));
+    QBF_Lines = Make_Named_Captioned<TXQQBF>(Ts_Supp_Dock_Lines, "QBF_Lines", QStringLiteral("QBF"));
+    Print_Lines = Make_Named_Captioned<Txqprint>(Ts_Supp_Dock_Lines, "Print_Lines", QStringLiteral("Print"));
     auto* linesTab = new QVBoxLayout(Ts_Supp_Dock_Lines);
     linesTab->addWidget(Pn_Lines, 1);
     linesTab->addLayout(Button_Row({QBF_Lines, Print_Lines}));
@@ -218,12 +215,7 @@ bool TFRM_SUPP_VIEW::buildDockets(const QString& condition) {
     Print_Supp_Dock->XQ_REP_QRY = q;
     Print_Supp_Dock->XQ_REP_TYPE = QStringLiteral("T");
     Print_Supp_Dock->XQ_REP_OBJ_NO = view;
-    if (Dbg_Supp_Dock->selectionModel())
-        connect(Dbg_Supp_Dock->selectionModel(), &QItemSelectionModel::currentRowChanged, m_model,
-                [q](const QModelIndex& current) {
-                    if (current.isValid() && q->state() == TQZRZQQuery::State::Browse)
-                        q->setRecNo(current.row() + 1);
-                });
+    Follow_Grid_Row(Dbg_Supp_Dock, q, m_model);
     Bind_Sub_Table_Buttons();
     return true;
 }

@@ -7,18 +7,11 @@
 //   "Colomn Title": a new title for a grid column.
 
 #include "core/forms/start_form.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QColor>
 #include <QDialog>
 #include <QPointer>
-
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class TSlctAdo;
 
 class Tfrm_get_col_title : public StartedForm<QDialog> {
     Q_OBJECT

@@ -9,18 +9,12 @@
 #include "core/forms/start_form.h"
 #include "core/values/definitions.h"
 #include "core/values/packed_record.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>
 #include <memory>
 
-class QLabel;
-class QPushButton;
 class QSpinBox;
-class QTabWidget;
-class QTableView;
-class QueryTableModel;
-class TQZRZQQuery;
-class TXQQBF;
 
 class TFrmDesignScreen : public StartedForm<QDialog> {
     Q_OBJECT

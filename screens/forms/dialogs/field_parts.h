@@ -33,6 +33,14 @@ template <class Object, class Parent> Object* Make_Named(Parent* parent, const c
     return w;
 }
 
+// The same with its caption: a button or label the form shows with a fixed text.
+template <class Object, class Parent>
+Object* Make_Named_Captioned(Parent* parent, const char* name, const QString& caption) {
+    Object* w = Make_Named<Object>(parent, name);
+    w->setText(caption);
+    return w;
+}
+
 QLineEdit* Make_Named_Edit(QWidget* parent, const char* name, bool readOnly = false);
 
 // A page named name added to the page control under the translated caption.

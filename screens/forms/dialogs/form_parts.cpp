@@ -38,12 +38,27 @@ QTableView* Make_Record_Grid(QWidget* parent, TQZRZQQuery* query, QueryTableMode
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     model = new QueryTableModel(query, grid);
     grid->setModel(model);
-    QObject::connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, grid,
+    Follow_Grid_Row(grid, query, grid);
+    return grid;
+}
+
+QTableView* Make_Column_Grid(QWidget* parent, TQZRZQQuery* query, const QList<GridColumn>& columns,
+                             const char* name) {
+    QueryTableModel* model = nullptr;
+    QTableView* view = Make_Record_Grid(parent, query, model);
+    view->setObjectName(QString::fromLatin1(name));
+    model->setColumns(columns);
+    return view;
+}
+
+void Follow_Grid_Row(QTableView* grid, TQZRZQQuery* query, QObject* context) {
+    if (!grid->selectionModel())
+        return;
+    QObject::connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, context,
                      [query](const QModelIndex& current) {
                          if (current.isValid() && query->state() == TQZRZQQuery::State::Browse)
                              query->setRecNo(current.row() + 1);
                      });
-    return grid;
 }
 
 void Reopen_On(QTableView* grid, TQZRZQQuery* query, const QString& fields, const QVariantList& values) {

@@ -4,13 +4,12 @@
 // builds the query (table_sql.h), lays the grid out from the kind and puts the kind's controls on the
 // grid's row panel, all read-only except check boxes, choices and colour panels.
 
+#include "screens/forms/controls/forms_fwd.h"
+
 #include <QString>
 #include <QVariantList>
 
-class QWidget;
-class QueryTableModel;
 class TDBCtrlGrid;
-class TQZRZQQuery;
 
 // True when the screen is built and its query open; false when the table has no grid definition or
 // its query cannot be built or opened (already shown).

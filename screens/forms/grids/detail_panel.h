@@ -4,12 +4,9 @@
 // default values, the check of mandatory fields and the focus of the first edit. The defaults and
 // mandatory controls are those the factory recorded for the last kind built (screen_registry.h).
 
-#include <QVariantList>
+#include "screens/forms/controls/forms_fwd.h"
 
-class QTabWidget;
-class QWidget;
-class QueryTableModel;
-class TQZRZQQuery;
+#include <QVariantList>
 
 // The controls of every field definition of the kind, by field type, on the container.
 void Build_Kind_Ctrls(int kindId, TQZRZQQuery* query, bool design, bool editable, QWidget* container);

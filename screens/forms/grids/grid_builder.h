@@ -4,15 +4,12 @@
 // makes 2n + 4 columns; a definition's GRIDP and SELECTGRIDP pick its columns, the others stay hidden)
 // and puts the controls of the fields without a column on the detail panel, then opens the query.
 
+#include "screens/forms/controls/forms_fwd.h"
+
 #include <QString>
 #include <QVariantList>
 #include <functional>
 #include <initializer_list>
-
-class QTableView;
-class QWidget;
-class QueryTableModel;
-class TQZRZQQuery;
 
 // True when the screen is built and its query open. The grid, the data source and the query are the
 // screen's own; the builder binds them.

@@ -5,26 +5,14 @@
 // into one entry line each and builds the filter and its description.
 
 #include "core/db/db_query.h"
+#include "screens/forms/controls/forms_fwd.h"
 #include "screens/query/qbf.h"
 
 #include <QDialog>
 #include <QPointer>
 #include <QPushButton>
 
-class QCheckBox;
-class QComboBox;
-class QDateTimeEdit;
 class QFrame;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QRadioButton;
-class QScrollArea;
-class QStatusBar;
-class QTabWidget;
-class QTableWidget;
-class TSlctAdo;
 class TXQ_DATETIMEPICKER;
 class TXqPrint_Stg;
 

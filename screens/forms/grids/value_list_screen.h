@@ -10,15 +10,11 @@
 
 #include "core/forms/start_form.h"
 #include "core/values/packed_record.h"
+#include "screens/forms/controls/forms_fwd.h"
 #include "screens/forms/dialogs/form_parts.h"
 
 #include <QWidget>
 #include <memory>
-
-class QPushButton;
-class QTableView;
-class QueryTableModel;
-class TQZRZQQuery;
 
 // The lines of a value-list table in line order.
 QString Tran_Lines_Sql(int tableId);

@@ -4,6 +4,7 @@
 #include "core/db/query_table_model.h"
 #include "core/runtime/translate.h"
 #include "screens/forms/buttons/print_buttons.h"
+#include "screens/forms/dialogs/form_parts.h"
 #include "screens/forms/grids/grid_builder.h"
 #include "screens/forms/grids/qbf_forms.h"
 #include "screens/query/table_sql.h"
@@ -32,12 +33,7 @@ bool Rebuild_View_Grid(QTableView* grid, QWidget* page, QWidget*& bottom, const 
     model = new QueryTableModel(query.get(), modelOwner);
     const bool built = Build_GrID_Sql_API(grid, page, bottom, true, false, description, extraText, values,
                                           table, keepSql, model, query.get());
-    if (grid->selectionModel())
-        QObject::connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, model,
-                         [q = query.get()](const QModelIndex& current) {
-                             if (current.isValid() && q->state() == TQZRZQQuery::State::Browse)
-                                 q->setRecNo(current.row() + 1);
-                         });
+    Follow_Grid_Row(grid, query.get(), model);
     return built;
 }
 

@@ -3,19 +3,14 @@
 // table views) share around a grid built from a table-view definition: the rebuild of the grid on a
 // fresh query, and the Print and QBF buttons that act on the grid's query.
 
+#include "screens/forms/controls/forms_fwd.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
 #include <memory>
 
 class QObject;
-class QTableWidget;
-class QTableView;
-class QWidget;
-class QueryTableModel;
-class TQZRZQQuery;
-class TXQQBF;
-class Txqprint;
 
 // Builds the grid again from the definition on a fresh query (a statement given replaces the
 // definition's own). The old model goes before the old query it reads; a new bottom panel, named

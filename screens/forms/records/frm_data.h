@@ -4,15 +4,9 @@
 // opener sets the four public fields and shows it, not modally.
 
 #include "core/forms/start_form.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>
-
-class QLineEdit;
-class QPushButton;
-class QStatusBar;
-class QTableView;
-class QueryTableModel;
-class TQZRZQQuery;
 
 class TFRM_DATA : public StartedForm<QDialog> {
     Q_OBJECT

@@ -6,15 +6,10 @@
 // not modally.
 
 #include "core/forms/start_form.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>
 
-class QComboBox;
-class QLineEdit;
-class QPushButton;
-class QStatusBar;
-class QTableView;
-class QueryTableModel;
 class TDM_SORT_OBJ;
 
 class TFRM_SORT_GROUP_ENTRY_OBJ : public StartedForm<QDialog> {

@@ -6,16 +6,11 @@
 // code panel. Each editor saves the record it was opened on, whatever other editors do.
 
 #include "core/forms/start_form.h"
+#include "screens/forms/controls/forms_fwd.h"
 #include "screens/records/trailers.h"
 
 #include <QDialog>
 #include <memory>
-
-class QLineEdit;
-class QPushButton;
-class QTableView;
-class QueryTableModel;
-class QStatusBar;
 
 class TFrmModifyObj : public StartedForm<QDialog> {
     Q_OBJECT

@@ -2,14 +2,11 @@
 // The query debug view: the rows of a query in a grid, shown modally while debug mode is 0.
 
 #include "core/forms/start_form.h"
+#include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>
 
 class QAbstractItemModel;
-class QLabel;
-class QStatusBar;
-class QTableView;
-class QTimer;
 
 class TFrm_Dbg_Qry : public StartedForm<QDialog> {
     Q_OBJECT
