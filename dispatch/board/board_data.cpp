@@ -4,6 +4,7 @@
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
 #include "core/db/dialect.h"
+#include "core/db/kept_statements.h"
 #include "core/dockets/docket_rows.h"
 #include "core/orders/order_rows.h"
 #include "core/plants/plant_rows.h"
@@ -60,6 +61,7 @@ int Count_Due_Messages(int userId) {
     TQZRZQQuery q;
     q.setSqlText(QStringLiteral("SELECT COUNT(*) AS N FROM XQ_MESSAGES WHERE (MSG_DESTINATION = :U OR "
                                 "MSG_DESTINATION = 0) AND MSG_TO_DO_DATE < :NOW AND MSG_STATUS = 0"));
+    Keep_On_Server(q); // asked at every refresh of the board
     q.ParamByName(QStringLiteral("U")).setAsInteger(userId);
     q.ParamByName(QStringLiteral("NOW")).setAsDateTime(Now());
     q.Open();
@@ -75,6 +77,9 @@ void Run_Board_Refresh(BoardRefreshJob& job) {
         job.connectionName = connection.database().connectionName();
         Reactivate_Orders(job.dispatcher);
         for (TQZRZQQuery* shadow : job.shadows) {
+            // The same texts come back every few seconds on the connection the worker keeps: prepared
+            // once there, a refresh neither parses nor plans them again.
+            Keep_On_Server(*shadow);
             try {
                 shadow->Close();
                 shadow->Open();

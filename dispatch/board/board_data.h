@@ -27,7 +27,8 @@ int Count_Due_Messages(int userId);
 
 // One background refresh: the dispatcher's due orders become active, each shadow query is closed and
 // opened again, and the user's due messages are counted. Every statement of the run goes through the
-// calling thread's one pooled connection, so it never shares the main thread's connection. A shadow
+// calling thread's one pooled connection, so it never shares the main thread's connection, and is kept
+// prepared on it (the shadows are marked so for later opens too). A shadow
 // that cannot be opened is left closed and the others still open. The run shows and logs nothing:
 // what failed is kept in `failures`, for the main thread to report once the run has ended.
 struct BoardRefreshJob {

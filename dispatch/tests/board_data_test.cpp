@@ -171,6 +171,44 @@ TEST_P(BoardDataTest, TheWorkerKeepsItsThreadAndConnectionAcrossRuns) {
     EXPECT_NE(worker.Thread(), nullptr);
 }
 
+// On PostgreSQL a refresh runs the statements the first refresh prepared on the worker's connection:
+// the due orders' count, each grid and the messages' count are parsed and planned once, not at every
+// refresh, however the shadows' rows change. A shadow of the run reads the statements its session keeps.
+TEST_P(BoardDataTest, LaterRefreshesRunTheStatementsTheFirstPrepared) {
+    if (!isPg())
+        GTEST_SKIP() << "SQLite keeps every statement of its own";
+    exec("INSERT INTO XQ_ORDERS (COR_PLANT, COR_NUMBER) VALUES (1, 100)");
+    exec("INSERT INTO XQ_ACTIVE_ORDER (ACO_PLANT, ACO_NUMBER, ACO_DISPATCHER, ACO_ACTIVE) VALUES (1, 100, 1, "
+         "'T')");
+    TQZRZQQuery orders, kept;
+    orders.setSqlText("SELECT ACO_PLANT, ACO_NUMBER FROM XQ_ACTIVE_ORDER WHERE ACO_DISPATCHER = 1");
+    kept.setSqlText("SELECT STATEMENT FROM PG_PREPARED_STATEMENTS WHERE NAME LIKE 'sov_kept%' ORDER BY NAME");
+    BoardRefreshWorker worker;
+    const auto run = [&] {
+        BoardRefreshJob job;
+        job.dispatcher = 1;
+        job.userId = 7;
+        job.shadows = {&orders, &kept};
+        EXPECT_TRUE(worker.Run_And_Wait(job));
+        EXPECT_TRUE(job.succeeded) << job.failures.join("; ").toStdString();
+        QStringList texts;
+        for (kept.First(); !kept.Eof(); kept.Next())
+            texts << kept.FieldByName("STATEMENT").AsString();
+        return texts;
+    };
+    run();
+    const QStringList first = run();
+    for (const char* part : {"FROM XQ_ACTIVE_ORDER WHERE ACO_DISPATCHER = 1",
+                             "from XQ_ACTIVE_ORDER where ACO_DISPATCHER = $1", "FROM XQ_MESSAGES"})
+        EXPECT_EQ(first.filter(QString::fromLatin1(part)).size(), 1)
+            << part << ": " << first.join("\n").toStdString();
+    exec("INSERT INTO XQ_ORDERS (COR_PLANT, COR_NUMBER) VALUES (1, 101)");
+    exec("INSERT INTO XQ_ACTIVE_ORDER (ACO_PLANT, ACO_NUMBER, ACO_DISPATCHER, ACO_ACTIVE) VALUES (1, 101, 1, "
+         "'T')");
+    EXPECT_EQ(run(), first);
+    EXPECT_EQ(orders.RecordCount(), 2) << "a kept statement reads the rows as they are now";
+}
+
 // One run at a time: a job handed over while another runs is refused, and the run's end is handed to
 // the caller's thread through its event loop, once.
 TEST_P(BoardDataTest, TheWorkerRunsOneJobAtATime) {

@@ -2,6 +2,7 @@
 
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
+#include "core/db/kept_statements.h"
 #include "core/dispatch/dispatch_settings.h"
 #include "core/dispatch/work_plan_writes.h"
 #include "core/money/customer_debt.h"
@@ -161,18 +162,20 @@ void Reactivate_Orders(int dispatcher) {
         Now().addMSecs(qint64(Dispatch_Settings().orderPopupAheadTime) * 60000).roundedToMSec();
     const SqlParams params{{"D", dispatcher}, {"LIMIT", limit.days()}};
     // Most runs find nothing due: a plain read settles that without taking the write lock, which on
-    // SQLite would hold off the plant's writers for the length of the transaction.
+    // SQLite would hold off the plant's writers for the length of the transaction. The board's refresh
+    // and the plant's cycle ask it every few seconds on a connection they keep, so both statements stay
+    // prepared there.
     const auto due =
-        Open_Sql(QStringLiteral("select count(*) as N from XQ_ACTIVE_ORDER where ACO_DISPATCHER = :D"
-                                " and ACO_ACTIVE = 'F' and ACO_NEXT_SUPP_REQ < :LIMIT"),
-                 params);
+        Open_Kept_Sql(QStringLiteral("select count(*) as N from XQ_ACTIVE_ORDER where ACO_DISPATCHER = :D"
+                                     " and ACO_ACTIVE = 'F' and ACO_NEXT_SUPP_REQ < :LIMIT"),
+                      params);
     if (due->FieldByName(QStringLiteral("N")).AsInteger() == 0)
         return;
     Retry_On_Busy([&] {
         DbTransaction tx;
-        Exec_Sql(QStringLiteral("update XQ_ACTIVE_ORDER set ACO_ACTIVE = 'T' where ACO_DISPATCHER = :D"
-                                " and ACO_ACTIVE = 'F' and ACO_NEXT_SUPP_REQ < :LIMIT"),
-                 params);
+        Exec_Kept_Sql(QStringLiteral("update XQ_ACTIVE_ORDER set ACO_ACTIVE = 'T' where ACO_DISPATCHER = :D"
+                                     " and ACO_ACTIVE = 'F' and ACO_NEXT_SUPP_REQ < :LIMIT"),
+                      params);
         tx.commit();
     });
 }
