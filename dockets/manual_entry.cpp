@@ -102,46 +102,46 @@ QString settleCustomer(ManualEntry& e, const ManualEntryBoxes& b) {
     return {};
 }
 
-SqlRow stagingRow(const ManualEntry& e, int dispatcher) {
-    return {{"SDT_DISPATCHER", dispatcher},
-            {"SDT_DATE", e.SDT_DATE},
-            {"SDT_REQ_PLANT", 0},
-            {"SDT_PHYSICAL_NUM", kManualPhysicalNum},
-            {"SDT_REQ_BATCH_TERMINAL", 0},
-            {"SDT_REQ_DATE", e.docketTime.days()},
-            {"SDT_WALKIN_CUST_BR", e.SDT_WALKIN_CUST_BR},
-            {"SDT_CUST_CODE", e.SDT_CUST_CODE},
-            {"SDT_CONTRACT", e.SDT_CONTRACT},
-            {"SDT_SITE", e.SDT_SITE},
-            {"SDT_ORDER_PLANT", e.SDT_ORDER_PLANT},
-            {"SDT_ORDER_NO", e.SDT_ORDER_NO},
-            {"SDT_ITEM", e.SDT_ITEM.trimmed()},
-            {"SDT_QNT", e.SDT_QNT},
-            {"SDT_QNT_PROD", e.SDT_QNT_PROD},
-            {"SDT_EXTRA_FACTOR", 0},
-            {"SDT_START_PROD", e.arrive.days()},
-            {"SDT_END_PROD", e.leaveSite.days()},
-            {"SDT_TRUCK_NO", e.SDT_TRUCK_NO.trimmed()},
-            {"SDT_TRUCK_ID", e.SDT_TRUCK_ID},
-            {"SDT_DRIVER_CODE", e.SDT_DRIVER_CODE},
-            {"SDT_DRIVER_NAME", e.SDT_DRIVER_NAME.trimmed()},
-            {"SDT_TRANSPORTER", e.SDT_TRANSPORTER},
-            {"SDT_TARA_WGT", 0},
-            {"SDT_TOTAL_WGT", 0},
-            {"SDT_DISP_EMP_CODE", e.SDT_DISP_EMP_CODE},
-            {"SDT_BATCHER", 0},
-            {"SDT_STATUS", e.SDT_STATUS},
-            {"SDT_TRANSPORT", e.SDT_TRANSPORT},
-            {"SDT_BATCH_BOOK", -1},
-            {"SDT_EXTERNAL_SUPP", e.SDT_EXTERNAL_SUPP},
-            {"SDT_RET_SHD_PLANT", e.SDT_RET_SHD_PLANT},
-            {"SDT_RET_SHD_NO", e.SDT_RET_SHD_NO},
-            {"SDT_RET_QNT", e.SDT_RET_QNT},
-            {"SDT_ADD_WATER_ON_SITE", e.SDT_ADD_WATER_ON_SITE},
-            {"SDT_SHD_CREATED", QStringLiteral("*")},
-            {"SDT_SHD_PLANT", e.SDT_SHD_PLANT},
-            {"SDT_SHD_NUM", e.SDT_SHD_NUM},
-            {"SDT_REMARK", e.SDT_REMARK.trimmed().left(kRemarkLength)}};
+LoadRequestRow stagingRow(const ManualEntry& e, int dispatcher) {
+    LoadRequestRow row;
+    row.dispatcher = dispatcher;
+    row.number = e.SDT_DATE;
+    row.reqPlant = 0;
+    row.physicalNum = kManualPhysicalNum;
+    row.reqBatchTerminal = 0;
+    row.reqDate = e.docketTime;
+    row.walkinBranch = e.SDT_WALKIN_CUST_BR;
+    row.customer = e.SDT_CUST_CODE;
+    row.contract = e.SDT_CONTRACT;
+    row.site = e.SDT_SITE;
+    row.orderPlant = e.SDT_ORDER_PLANT;
+    row.orderNumber = e.SDT_ORDER_NO;
+    row.item = e.SDT_ITEM.trimmed();
+    row.qnt = e.SDT_QNT;
+    row.qntProd = e.SDT_QNT_PROD;
+    row.extraFactor = 0;
+    row.startProd = e.arrive;
+    row.endProd = e.leaveSite;
+    row.truckNo = e.SDT_TRUCK_NO.trimmed();
+    row.truckId = e.SDT_TRUCK_ID;
+    row.driverCode = e.SDT_DRIVER_CODE;
+    row.driverName = e.SDT_DRIVER_NAME.trimmed();
+    row.transporter = e.SDT_TRANSPORTER;
+    row.tareWeight = row.totalWeight = 0;
+    row.dispEmpCode = e.SDT_DISP_EMP_CODE;
+    row.batcher = 0;
+    row.status = e.SDT_STATUS;
+    row.transportFlag = e.SDT_TRANSPORT;
+    row.batchBook = -1;
+    row.externalSupp = e.SDT_EXTERNAL_SUPP;
+    row.retDocketPlant = e.SDT_RET_SHD_PLANT;
+    row.retDocketNumber = e.SDT_RET_SHD_NO;
+    row.retQnt = e.SDT_RET_QNT;
+    row.addWaterOnSite = e.SDT_ADD_WATER_ON_SITE;
+    row.docketPlant = e.SDT_SHD_PLANT;
+    row.docketNumber = e.SDT_SHD_NUM;
+    row.remark = e.SDT_REMARK.trimmed().left(kRemarkLength);
+    return row;
 }
 
 QString keyText(int key) {

@@ -12,6 +12,13 @@
 // key columns take values of the seed alone, so rows of different seeds have different keys.
 SqlRow Distinct_Row_Values(const QString& table, int seed);
 
+// Expects the row of the key (whole-number columns) to hold, in every column of its table, the value
+// `written` gives the column, else the value `before` gives it (the row as it was before an update),
+// else the column's default (a time's is 0), else NULL: a writer that drops a column, writes one too
+// many or changes a value shows.
+void Expect_Stored_Row(const QString& table, const SqlRow& key, const SqlRow& written,
+                       const SqlRow& before = {});
+
 // The value a column holds in the row as the expected member value would read it.
 QVariant Row_Value(const SqlRow& values, const QString& column);
 

@@ -708,11 +708,13 @@ COLUMN_PAIR_RE = re.compile(
 # elsewhere for other ends (a form's preset fields, a grid's columns): there a column map is one built
 # for a write, inside a writer's call (Insert_..., Update_..., Write_...), a SqlRow or a function
 # that returns one, or a pair appended to a row.
-WRITER_ROW_TABLES = {"XQ_ITEMS", "XQ_SITE_DESTINATIONS", "XQ_SITE_DISTANCE", "XQ_WALKIN_CUST"}
+WRITER_ROW_TABLES = {"XQ_ITEMS", "XQ_SITE_DESTINATIONS", "XQ_SITE_DISTANCE", "XQ_WALKIN_CUST", "XQ_SITES",
+                     "XQ_SHD_TEMP"}
 WRITER_CALL_RE = re.compile(r"\b(?:Insert|Update|Write)_\w*\s*\(")
 SQLROW_LIST_RE = re.compile(r"\bSqlRow\b(?:\s+\w+)?\s*(?:=\s*)?\{")
 SQLROW_FUNC_RE = re.compile(r"^SqlRow\s+\w+\s*\([^;{]*\)\s*(?:const\s*)?\{", re.M)
-ROW_APPEND_RE = re.compile(r"<<\s*(?:QPair|std::pair)\s*<\s*QString\s*,\s*QVariant\s*>\s*\(")
+ROW_APPEND_RE = re.compile(
+    r"<<\s*(?:(?:QPair|std::pair)\s*<\s*QString\s*,\s*QVariant\s*>|qMakePair|std::make_pair)\s*\(")
 
 
 def write_map_spans(text):

@@ -14,8 +14,9 @@ check_layers.SUB_ORDER = {"customers": ["rows", "sites"], "customers/forms": ["s
 check_layers.RANK = check_layers.rank_table()
 # Masterdata's items are written from their typed row only.
 check_layers.TYPED_ROW_TABLES = {"XQ_ITEMS"}
-# Core's site distances too, though other ends (a form's preset fields) name their columns.
-check_layers.WRITER_ROW_TABLES = {"XQ_SITE_DISTANCE"}
+# Core's site distances, sites and load requests too, though other ends (a form's preset fields) name
+# their columns.
+check_layers.WRITER_ROW_TABLES = {"XQ_SITE_DISTANCE", "XQ_SITES", "XQ_SHD_TEMP"}
 
 # A sound tree: a pair in the runtime layer, one in the db layer that uses it, and a form.
 BASE = {
@@ -29,7 +30,10 @@ BASE = {
     # Tables: core owns one, masterdata another; masterdata reads and writes its own and reads core's.
     "core/schema/counters.tbl": "TABLE XQ_COUNTERS\n  CNT_TYPE INT NOT NULL\n  KEY (CNT_TYPE)\nEND\n",
     "core/schema/sites.tbl": "TABLE XQ_SITE_DISTANCE\n  SID_CUST INT NOT NULL\n  SID_DIST_CUST REAL\n"
-                             "  KEY (SID_CUST)\nEND\n",
+                             "  KEY (SID_CUST)\nEND\n"
+                             "TABLE XQ_SITES\n  SITE_NUMBER INT NOT NULL\n  SITE_ZONE INT\n  KEY (SITE_NUMBER)\nEND\n",
+    "core/schema/load_requests.tbl": "TABLE XQ_SHD_TEMP\n  SDT_DATE INT NOT NULL\n  SDT_QNT REAL\n"
+                                     "  KEY (SDT_DATE)\nEND\n",
     "masterdata/schema/items.tbl": "TABLE XQ_ITEMS\n  ITEM_CODE VARCHAR(16) NOT NULL\n  KEY (ITEM_CODE)\nEND\n",
     "masterdata/items/items.h": "#pragma once\nvoid Delete_Item();\n",
     "masterdata/items/items.cpp": '#include "masterdata/items/items.h"\nvoid Delete_Item() {\n    run("delete from XQ_ITEMS "\n'
@@ -119,6 +123,18 @@ CASES = [
      {"masterdata/items/items.cpp": '#include "masterdata/items/items.h"\nvoid Delete_Item() {\n'
                                     '    row << QPair<QString, QVariant>(QStringLiteral("SID_DIST_CUST"), d);\n}\n'},
      "masterdata/items/items.cpp: maps XQ_SITE_DISTANCE's columns, whose rows only core writes"),
+    ("a function returning a map of a site's columns",
+     {"masterdata/items/items.cpp": '#include "masterdata/items/items.h"\n'
+                                    'SqlRow siteColumns(int zone) {\n    return {{QStringLiteral("SITE_ZONE"), zone}};\n}\n'},
+     "masterdata/items/items.cpp: maps XQ_SITES's columns, whose rows only core writes"),
+    ("a load request's column handed to its writer in a map",
+     {"masterdata/items/items.cpp": '#include "masterdata/items/items.h"\nvoid Delete_Item() {\n'
+                                    '    Insert_Load_Request({{"SDT_DATE", n}, {"SDT_QNT", q}});\n}\n'},
+     "masterdata/items/items.cpp: maps XQ_SHD_TEMP's columns, whose rows only core writes"),
+    ("a load request's column appended to a row as a made pair",
+     {"masterdata/items/items.cpp": '#include "masterdata/items/items.h"\nvoid Delete_Item() {\n'
+                                    '    row << qMakePair(QStringLiteral("SDT_QNT"), QVariant(q));\n}\n'},
+     "masterdata/items/items.cpp: maps XQ_SHD_TEMP's columns, whose rows only core writes"),
     ("a write to another folder's table, split over two literals",
      {"core/db/db.cpp": '#include "core/db/db.h"\nvoid Db::open() {\n    run("update "\n        "XQ_ITEMS set ITEM_CODE = 1");\n}\n'},
      "core/db/db.cpp: writes XQ_ITEMS, which only masterdata writes"),

@@ -54,6 +54,34 @@ SqlRow Typed_Row_Values(const RowShape<Row>& shape, const Row& row,
     return values;
 }
 
+// The row's values of the given members only, in the list's order: a write that sets part of a row,
+// its columns named by member (a column read into two members is written from the one listed). A
+// member the shape lacks is a logic error.
+template <class Row>
+SqlRow Typed_Member_Values(const RowShape<Row>& shape, const Row& row,
+                           const std::vector<RowMember<Row>>& members) {
+    SqlRow values;
+    values.reserve(qsizetype(members.size()));
+    const auto& columns = shape.columns();
+    for (const RowMember<Row>& m : members) {
+        const auto c = std::find_if(columns.begin(), columns.end(),
+                                    [&m](const RowColumn<Row>& rc) { return rc.member == m; });
+        Q_ASSERT_X(c != columns.end(), "Typed_Member_Values", shape.table().toLatin1().constData());
+        if (c != columns.end())
+            values.append({QString::fromLatin1(c->name), Typed_Column_Value(*c, row)});
+    }
+    return values;
+}
+
+// The members of the lists one after the other: a writer's column set made of named parts.
+template <class Row>
+std::vector<RowMember<Row>> Joined_Members(std::initializer_list<const std::vector<RowMember<Row>>*> lists) {
+    std::vector<RowMember<Row>> all;
+    for (const auto* list : lists)
+        all.insert(all.end(), list->begin(), list->end());
+    return all;
+}
+
 // Inserts the row into the shape's table; database errors reach the caller.
 template <class Row> void Insert_Typed_Row(const RowShape<Row>& shape, const Row& row) {
     Insert_Sql_Row(shape.table(), Typed_Row_Values(shape, row));

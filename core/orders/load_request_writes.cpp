@@ -5,8 +5,10 @@
 #include "core/db/kept_statements.h"
 #include "core/db/row_inserter.h"
 #include "core/db/schema_def.h"
+#include "core/db/typed_row_writes.h"
 #include "core/orders/order_rows.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <vector>
 
@@ -60,6 +62,90 @@ private:
 };
 
 } // namespace
+
+namespace {
+
+using L = LoadRequestRow;
+using RequestMembers = std::vector<RowMember<L>>;
+
+// What the office form writes on a new request and on a change alike.
+const RequestMembers kOfficeEntered{
+    &L::truckNo,         &L::driverCode,     &L::driverName,     &L::transportFlag,
+    &L::reqDate,         &L::schdLeavePlant, &L::batchBook,      &L::externalSupp,
+    &L::element,         &L::trimWater,      &L::addWaterOnSite, &L::retDocketPlant,
+    &L::retDocketNumber, &L::retQnt,         &L::reqPlant,       &L::qnt,
+    &L::returnPlant,     &L::remark,         &L::schdOnSite,     &L::schdStartPour,
+    &L::schdEndPour,     &L::schdLeaveSite,  &L::schdReturn};
+// Where the request waits and the docket it carries.
+const RequestMembers kPlacement{&L::reqBatchTerminal, &L::docketPlant, &L::docketNumber, &L::docketCreated};
+
+// What no new request writes: the unit that produces it, its error and the docket's extras come later,
+// and the transport flag is written as the text the caller gives (transportFlag), not as yes or no.
+const RequestMembers kNeverOnNew{&L::transport, &L::prodUnit,   &L::errCode,        &L::fictive,
+                                 &L::trailerNo, &L::fixedPrice, &L::fixedTransPrice};
+// What a staging row of a docket entered by hand leaves unset: no destination, order supply, production
+// item or water, and no schedule.
+const RequestMembers kNotStaged{
+    &L::destination, &L::orderSuppQnt,  &L::itemProd,       &L::trimWater,  &L::prodTrimWaterRatio,
+    &L::returnPlant, &L::element,       &L::schdLeavePlant, &L::schdOnSite, &L::schdStartPour,
+    &L::schdEndPour, &L::schdLeaveSite, &L::schdReturn};
+
+// The row's members in the shape's order, but those of the lists.
+RequestMembers shapeWithout(std::initializer_list<const RequestMembers*> unset) {
+    RequestMembers members;
+    for (const RowColumn<L>& c : Load_Request_Row_Shape().columns())
+        if (std::none_of(unset.begin(), unset.end(), [&c](const RequestMembers* list) {
+                return std::find(list->begin(), list->end(), c.member) != list->end();
+            }))
+            members.push_back(c.member);
+    return members;
+}
+
+const RequestMembers& newRequestMembers(LoadRequestKind kind) {
+    static const RequestMembers whole = shapeWithout({&kNeverOnNew});
+    static const RequestMembers staged = shapeWithout({&kNeverOnNew, &kNotStaged});
+    return kind == LoadRequestKind::ManualStaging ? staged : whole;
+}
+
+// The members' values; a time as the day number the caller worked out, not rounded to the
+// millisecond, as requests have always been stored.
+SqlRow requestValues(const LoadRequestRow& row, const RequestMembers& members) {
+    SqlRow values = Typed_Member_Values(Load_Request_Row_Shape(), row, members);
+    for (size_t i = 0; i < members.size() && i < size_t(values.size()); ++i)
+        if (const auto* time = std::get_if<DateTime L::*>(&members[i]))
+            values[qsizetype(i)].second = (row.**time).days();
+    return values;
+}
+
+} // namespace
+
+void Insert_Load_Request(LoadRequestKind kind, const LoadRequestRow& row) {
+    SqlRow values = requestValues(row, newRequestMembers(kind));
+    switch (kind) {
+    case LoadRequestKind::Office:
+        return Insert_Load_Request_Kept(values);
+    case LoadRequestKind::ManualStaging:
+        for (auto& [column, value] : values)
+            if (column == QLatin1String("SDT_SHD_CREATED"))
+                value = QStringLiteral("*");
+        break;
+    case LoadRequestKind::Automatic:
+        break;
+    }
+    Insert_Load_Request(values);
+}
+
+int Update_Load_Request_Unless_Docketed(LoadRequestChange change, const LoadRequestRow& row) {
+    static const RequestMembers carrier{&L::transporter, &L::truckId};
+    static const RequestMembers production{&L::itemProd, &L::qntProd, &L::batcher};
+    static const RequestMembers external =
+        Joined_Members<LoadRequestRow>({&kOfficeEntered, &carrier, &kPlacement});
+    static const RequestMembers produced =
+        Joined_Members<LoadRequestRow>({&kOfficeEntered, &carrier, &production, &kPlacement});
+    return Update_Load_Request_Unless_Docketed(
+        row.dispatcher, row.number,
+        requestValues(row, change == LoadRequestChange::External ? external : produced));
+}
 
 void Insert_Load_Request(const SqlRow& columns) {
     Insert_Sql_Row(table(), columns);

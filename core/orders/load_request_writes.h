@@ -12,6 +12,32 @@
 #include <QString>
 #include <utility>
 
+struct LoadRequestRow;
+
+// The kinds of new load request. Each writes its own set of the request's columns and leaves the
+// others unset (NULL), as the plant and the transfer between centres have always read them. The
+// transport flag is written as the text the row holds (transportFlag); the other flags as "T"/"F".
+enum class LoadRequestKind {
+    // Entered on the office form: every column but those the plant fills later (the producing unit, its
+    // error, the trailer, fictive and fixed-price marks). Kept prepared on the server: the form writes a
+    // request of the same columns every time.
+    Office,
+    // Made by the plant program for a due order: the same columns as the office form's.
+    Automatic,
+    // The staging row of a docket entered by hand: no destination, production item, water or scheduled
+    // times, and SDT_SHD_CREATED '*', which no docket step takes for a docket to build.
+    ManualStaging,
+};
+// Inserts the new request of the kind.
+void Insert_Load_Request(LoadRequestKind kind, const LoadRequestRow& row);
+
+// The office form's change of a request: what the form enters and the place it waits at, and for a
+// load the plant produces (Produced) also the produced item, quantity and batcher.
+enum class LoadRequestChange { Produced, External };
+// Writes the change's columns into the request of the row's key unless the plant already built its
+// docket (as Update_Load_Request_Unless_Docketed); the rows changed.
+int Update_Load_Request_Unless_Docketed(LoadRequestChange change, const LoadRequestRow& row);
+
 // Inserts a request row; the columns are request columns, in the order the caller gives them.
 void Insert_Load_Request(const SqlRow& columns);
 // The same insert kept prepared on the server, each value checked against its column: the office

@@ -16,8 +16,13 @@ struct SiteRow {
     int cityCode = 0;
     QString cityName;
     QString zip;
+    QString pob;
     QString phone1;
+    QString phone2;
+    QString fax;
     int zone = 0;
+    double creationDate = 0; // days, as stored
+    double lastModifDate = 0;
     int type = 0;
     int status = 0;
     double defaultDistCust = 0;
@@ -26,6 +31,7 @@ struct SiteRow {
     int locationCode = 0;
     double gpsN = 0, gpsW = 0;
     int mirror = 0;
+    int xmtStatus = 0; // SITE_XMT_STATUS: the head-office transfer marker
     int vatCode = 0;
     int agent = 0;
     bool allowsDestinations = false;

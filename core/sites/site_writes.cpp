@@ -8,6 +8,65 @@
 #include "core/runtime/session.h"
 #include "core/runtime/settings.h"
 
+namespace {
+
+using S = SiteRow;
+using SiteMembers = std::vector<RowMember<S>>;
+
+const SiteMembers kSiteKey{&S::branch, &S::account, &S::number};
+// Keyed by branch and number: the account is a value a change may give.
+const SiteMembers kProjectKey{&S::branch, &S::number};
+
+// What a site and a project write alike, as their screens enter it.
+const SiteMembers kScreen{
+    &S::description, &S::address,   &S::stateCode,       &S::cityCode,     &S::cityName,   &S::zip,
+    &S::pob,         &S::phone1,    &S::phone2,          &S::fax,          &S::zone,       &S::lastModifDate,
+    &S::type,        &S::status,    &S::defaultTripTime, &S::locationCode, &S::gpsN,       &S::gpsW,
+    &S::mirror,      &S::xmtStatus, &S::vatCode,         &S::agent,        &S::maxLoadSize};
+const SiteMembers kSiteOwn{&S::contract, &S::allowsDestinations, &S::splitTripTimeCalc, &S::project,
+                           &S::customerId};
+const SiteMembers kDistances{&S::defaultDistCust, &S::defaultDistCarr};
+const SiteMembers kCreated{&S::creationDate};
+const SiteMembers kProjectOwn{&S::account,         &S::contract,           &S::defaultDistCust,
+                              &S::defaultDistCarr, &S::allowsDestinations, &S::splitTripTimeCalc};
+const SiteMembers kQuoteWin{&S::contract, &S::stateCode, &S::cityCode, &S::mirror,
+                            &S::project,  &S::cityName,  &S::zip,      &S::address};
+
+SqlRow siteValues(SiteWrite kind, const SiteRow& row, const SiteMembers& members) {
+    SqlRow values = Typed_Member_Values(Site_Row_Shape(), row, members);
+    if (kind == SiteWrite::Project)
+        for (auto& [column, value] : values)
+            if (column == QLatin1String("SITE_ALLOWS_DESTINATIONS") ||
+                column == QLatin1String("SITE_SPLIT_TRIP_TIME_CALC"))
+                value = QStringLiteral("*");
+    return values;
+}
+
+} // namespace
+
+void Insert_Site_Row(SiteWrite kind, const SiteRow& row) {
+    static const SiteMembers site =
+        Joined_Members<SiteRow>({&kSiteKey, &kCreated, &kDistances, &kScreen, &kSiteOwn});
+    static const SiteMembers project =
+        Joined_Members<SiteRow>({&kProjectKey, &kCreated, &kScreen, &kProjectOwn});
+    Q_ASSERT(kind != SiteWrite::QuoteWin);
+    Insert_Site_Row(siteValues(kind, row, kind == SiteWrite::Project ? project : site));
+}
+
+int Update_Site_Row(SiteWrite kind, const SiteRow& row) {
+    static const SiteMembers site = Joined_Members<SiteRow>({&kScreen, &kSiteOwn, &kDistances});
+    static const SiteMembers project = Joined_Members<SiteRow>({&kScreen, &kProjectOwn});
+    switch (kind) {
+    case SiteWrite::Site:
+        return Update_Site_Row(siteValues(kind, row, site), siteValues(kind, row, kSiteKey));
+    case SiteWrite::Project:
+        return Update_Site_Row(siteValues(kind, row, project), siteValues(kind, row, kProjectKey));
+    case SiteWrite::QuoteWin:
+        break;
+    }
+    return Update_Site_Row(siteValues(kind, row, kQuoteWin), siteValues(kind, row, kSiteKey));
+}
+
 void Insert_Site_Row(const SqlRow& columns) {
     Insert_Sql_Row(QStringLiteral("XQ_SITES"), columns);
 }

@@ -8,6 +8,28 @@
 #include "core/db/db_statements.h"
 #include "core/sites/site_rows.h"
 
+// The kinds of site row written from other folders. Each writes its own set of the row's columns: a
+// new row leaves the others unset (NULL), a change leaves them as they are.
+enum class SiteWrite {
+    // A job site of an account or a walk-in customer, from the site screen or made for an order: what
+    // the screen enters (place, phones, zone, type, status, position, load size, contract, the two
+    // destination flags, project and customer id), the default distances, the transfer marker and the
+    // last change; a new one its creation day too. Its destination number is never written.
+    Site,
+    // A project (branch -1): what a site writes but its project number and customer id, and its two
+    // destination flags stored as '*', which readers take for neither yes nor no (a project is never
+    // offered destinations). Its account is written and a change finds it by branch and number alone:
+    // a project may pass to another customer.
+    Project,
+    // The site made for a won quote, once inserted: the contract and the place the quote gives. A
+    // change only.
+    QuoteWin,
+};
+// Inserts the new row of the kind (Site or Project).
+void Insert_Site_Row(SiteWrite kind, const SiteRow& row);
+// Writes the kind's columns into the site of the row's key; the rows changed.
+int Update_Site_Row(SiteWrite kind, const SiteRow& row);
+
 // Inserts a site row of the given columns, its key among them.
 void Insert_Site_Row(const SqlRow& columns);
 

@@ -7,6 +7,9 @@
 #include "core/orders/order_state_writes.h"
 
 #include "testsupport/db_test.h"
+#include "testsupport/typed_row_check.h"
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -376,6 +379,108 @@ TEST_P(LoadRequestWritesTest, AnOrderIsMarkedSentOnlyFromAnEarlierMark) {
     EXPECT_FALSE(Mark_Order_Sent(1, 999));
 }
 
+// What the office form, the plant's automatic dispatch and a docket entered by hand write of a request:
+// each kind of write from a typed row whose every member holds a value of its own, read back column by
+// column. A column the kind does not name stays NULL on a new request and as it was on a changed one.
+class LoadRequestRowWritesTest : public DbTest {};
+
+TEST_P(LoadRequestRowWritesTest, EachKindWritesItsOwnColumns) {
+    const QString table = QStringLiteral("XQ_SHD_TEMP");
+    const SqlRow values = Distinct_Row_Values(table, 3);
+    Insert_Sql_Row(table, values);
+    const std::optional<LoadRequestRow> read = Read_Load_Request(30, 31);
+    ASSERT_TRUE(read);
+    const LoadRequestRow row = *read;
+    // What a change finds: other values under the same key, no docket built.
+    SqlRow before = Distinct_Row_Values(table, 4);
+    for (auto& [column, value] : before)
+        if (column == QLatin1String("SDT_DISPATCHER"))
+            value = 30;
+        else if (column == QLatin1String("SDT_DATE"))
+            value = 31;
+        else if (column == QLatin1String("SDT_SHD_CREATED"))
+            value = QStringLiteral("F");
+
+    // What the plant fills in later: no new request writes it.
+    const QStringList plantLater{"SDT_PROD_UNIT",   "SDT_ERR_CODE",         "SDT_DISCHARGE_TYPE",
+                                 "SDT_MSG_TEXT",    "SDT_FICTIVE",          "SDT_TRAILER_NO",
+                                 "SDT_FIXED_PRICE", "SDT_FIXED_TRANS_PRICE"};
+    const QStringList notStaged{"SDT_DEST_NUM",          "SDT_ORDER_SUPP_QNT",        "SDT_ITEM_PROD",
+                                "SDT_TRIM_WATER",        "SDT_PROD_TRIM_WATER_RATIO", "SDT_RET_PLANT_NUM",
+                                "SDT_ELEMENT",           "SDT_SCHDLD_LEAVE_PLANT",    "SDT_SCHDLD_ON_SITE",
+                                "SDT_SCHDLD_START_POUR", "SDT_SCHDLD_END_POUR",       "SDT_SCHDLD_LEAVE_SITE",
+                                "SDT_SCHDLD_RETURN"};
+    const QStringList entered{"SDT_TRUCK_NO",          "SDT_DRIVER_CODE",
+                              "SDT_DRIVER_NAME",       "SDT_TRANSPORT",
+                              "SDT_REQ_DATE",          "SDT_SCHDLD_LEAVE_PLANT",
+                              "SDT_BATCH_BOOK",        "SDT_EXTERNAL_SUPP",
+                              "SDT_ELEMENT",           "SDT_TRIM_WATER",
+                              "SDT_ADD_WATER_ON_SITE", "SDT_RET_SHD_PLANT",
+                              "SDT_RET_SHD_NO",        "SDT_RET_QNT",
+                              "SDT_REQ_PLANT",         "SDT_QNT",
+                              "SDT_RET_PLANT_NUM",     "SDT_REMARK",
+                              "SDT_SCHDLD_ON_SITE",    "SDT_SCHDLD_START_POUR",
+                              "SDT_SCHDLD_END_POUR",   "SDT_SCHDLD_LEAVE_SITE",
+                              "SDT_SCHDLD_RETURN",     "SDT_TRANSPORTER",
+                              "SDT_TRUCK_ID",          "SDT_REQ_BATCH_TERMINAL",
+                              "SDT_SHD_PLANT",         "SDT_SHD_NUM",
+                              "SDT_SHD_CREATED"};
+    const auto allBut = [&](const QStringList& left) {
+        QStringList columns;
+        for (const auto& [column, value] : values)
+            if (!left.contains(column))
+                columns << column;
+        return columns;
+    };
+    const struct {
+        const char* name;
+        std::function<int()> write;
+        QStringList columns; // written from the row
+        SqlRow fixed;        // written whatever the row holds
+        bool update;
+    } cases[] = {
+        {"entered on the office form",
+         [&] { return Insert_Load_Request(LoadRequestKind::Office, row), 1; },
+         allBut(plantLater),
+         {},
+         false},
+        {"made by the plant for a due order",
+         [&] { return Insert_Load_Request(LoadRequestKind::Automatic, row), 1; },
+         allBut(plantLater),
+         {},
+         false},
+        {"staged for a docket entered by hand",
+         [&] { return Insert_Load_Request(LoadRequestKind::ManualStaging, row), 1; },
+         allBut(plantLater + notStaged),
+         {{"SDT_SHD_CREATED", "*"}},
+         false},
+        {"changed on the office form, produced by the plant",
+         [&] { return Update_Load_Request_Unless_Docketed(LoadRequestChange::Produced, row); },
+         entered + QStringList{"SDT_ITEM_PROD", "SDT_QNT_PROD", "SDT_BATCHER"},
+         {},
+         true},
+        {"changed on the office form, an external supplier's",
+         [&] { return Update_Load_Request_Unless_Docketed(LoadRequestChange::External, row); },
+         entered,
+         {},
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("delete from XQ_SHD_TEMP");
+        if (c.update)
+            Insert_Sql_Row(table, before);
+        EXPECT_EQ(c.write(), 1);
+        SqlRow written = c.fixed; // the first of a column's values counts
+        for (const QString& column : c.columns)
+            written << qMakePair(column, Row_Value(values, column));
+        Expect_Stored_Row(table, {{"SDT_DISPATCHER", 30}, {"SDT_DATE", 31}}, written,
+                          c.update ? before : SqlRow{});
+        EXPECT_EQ(scalar("select count(*) from XQ_SHD_TEMP").toInt(), 1);
+    }
+}
+
 SOVRANE_DB_TEST(LoadRequestWritesTest);
+SOVRANE_DB_TEST(LoadRequestRowWritesTest);
 
 } // namespace load_request_writes_test

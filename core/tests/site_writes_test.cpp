@@ -5,6 +5,7 @@
 
 #include "core/db/db_connection.h"
 #include "testsupport/db_test.h"
+#include "testsupport/typed_row_check.h"
 
 #include <functional>
 
@@ -225,7 +226,96 @@ TEST_P(DestinationWritesTest, EachWriterChangesOnlyTheDestinationsItNames) {
     }
 }
 
+// What the site and project screens and a won quote write of a site row: each kind of write from a
+// typed row whose every member holds a value of its own, read back column by column. A column the
+// kind does not name stays NULL on a new row and as it was on a changed one.
+class SiteRowWritesTest : public DbTest {};
+
+// The columns the site and project screens both write.
+const QStringList kScreenColumns{"SITE_DESCRIPTION",   "SITE_ADDRESS",      "SITE_CSTATE_CODE",
+                                 "SITE_CITY_CODE",     "SITE_CITY_NAME",    "SITE_ZIP",
+                                 "SITE_POB",           "SITE_PHONE1",       "SITE_PHONE2",
+                                 "SITE_FAX",           "SITE_ZONE",         "SITE_LAST_MODIF_DATE",
+                                 "SITE_TYPE",          "SITE_STATUS",       "SITE_DEFAULT_TRIP_TIME",
+                                 "SITE_LOCATION_CODE", "SITE_GPS_N",        "SITE_GPS_W",
+                                 "SITE_MIRROR",        "SITE_XMT_STATUS",   "SITE_VAT_CODE",
+                                 "SITE_AGENT",         "SITE_MAX_LOAD_SIZE"};
+
+TEST_P(SiteRowWritesTest, EachKindWritesItsOwnColumns) {
+    const QString table = QStringLiteral("XQ_SITES");
+    const SqlRow values = Distinct_Row_Values(table, 3);
+    Insert_Sql_Row(table, values);
+    const std::optional<SiteRow> read = Read_Site({30, 31, 32});
+    ASSERT_TRUE(read);
+    const SiteRow row = *read;
+    // What an update finds: other values under the same key; a project's under another account, as a
+    // project given to another customer is.
+    SqlRow before = Distinct_Row_Values(table, 4);
+    for (auto& [column, value] : before)
+        if (column == QLatin1String("SITE_ACC_BRANCH"))
+            value = 30;
+        else if (column == QLatin1String("SITE_NUMBER"))
+            value = 32;
+    SqlRow siteBefore = before;
+    for (auto& [column, value] : siteBefore)
+        if (column == QLatin1String("SITE_ACCOUNT_NO"))
+            value = 31;
+
+    const QStringList siteOwn{"SITE_CONTRACT", "SITE_ALLOWS_DESTINATIONS", "SITE_SPLIT_TRIP_TIME_CALC",
+                              "SITE_PROJECT_NUM", "SITE_CUSTOMER_ID"};
+    const QStringList distances{"SITE_DEFAULT_DIST_CUST", "SITE_DEFAULT_DIST_CARR"};
+    const QStringList projectOwn = QStringList{"SITE_ACCOUNT_NO", "SITE_CONTRACT", "SITE_ALLOWS_DESTINATIONS",
+                                               "SITE_SPLIT_TRIP_TIME_CALC"} +
+                                   distances;
+    const SqlRow starred{{"SITE_ALLOWS_DESTINATIONS", "*"}, {"SITE_SPLIT_TRIP_TIME_CALC", "*"}};
+    const struct {
+        const char* name;
+        std::function<int()> write;
+        QStringList columns;   // written from the row
+        SqlRow fixed;          // written whatever the row holds
+        const SqlRow* earlier; // the row an update finds; nothing for an insert
+    } cases[] = {
+        {"a new job site",
+         [&] { return Insert_Site_Row(SiteWrite::Site, row), 1; },
+         QStringList{"SITE_ACC_BRANCH", "SITE_ACCOUNT_NO", "SITE_NUMBER", "SITE_CREATION_DATE"} + distances +
+             kScreenColumns + siteOwn,
+         {},
+         nullptr},
+        {"a job site changed",
+         [&] { return Update_Site_Row(SiteWrite::Site, row); },
+         kScreenColumns + siteOwn + distances,
+         {},
+         &siteBefore},
+        {"a new project", [&] { return Insert_Site_Row(SiteWrite::Project, row), 1; },
+         QStringList{"SITE_ACC_BRANCH", "SITE_NUMBER", "SITE_CREATION_DATE"} + kScreenColumns + projectOwn,
+         starred, nullptr},
+        {"a project changed and given to another customer",
+         [&] { return Update_Site_Row(SiteWrite::Project, row); }, kScreenColumns + projectOwn, starred,
+         &before},
+        {"the place of a won quote",
+         [&] { return Update_Site_Row(SiteWrite::QuoteWin, row); },
+         {"SITE_CONTRACT", "SITE_CSTATE_CODE", "SITE_CITY_CODE", "SITE_MIRROR", "SITE_PROJECT_NUM",
+          "SITE_CITY_NAME", "SITE_ZIP", "SITE_ADDRESS"},
+         {},
+         &siteBefore},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("delete from XQ_SITES");
+        if (c.earlier)
+            Insert_Sql_Row(table, *c.earlier);
+        EXPECT_EQ(c.write(), 1);
+        SqlRow written = c.fixed; // the first of a column's values counts
+        for (const QString& column : c.columns)
+            written << qMakePair(column, Row_Value(values, column));
+        Expect_Stored_Row(table, {{"SITE_ACC_BRANCH", 30}, {"SITE_ACCOUNT_NO", 31}, {"SITE_NUMBER", 32}},
+                          written, c.earlier ? *c.earlier : SqlRow{});
+        EXPECT_EQ(scalar("select count(*) from XQ_SITES").toInt(), 1);
+    }
+}
+
 SOVRANE_DB_TEST(SiteWritesTest);
+SOVRANE_DB_TEST(SiteRowWritesTest);
 SOVRANE_DB_TEST(DestinationWritesTest);
 
 } // namespace site_writes_test

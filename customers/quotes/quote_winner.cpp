@@ -134,16 +134,19 @@ int Record_Quote_Win(const QuoteWin& win) {
     if (q->IsEmpty())
         throw DbError(DbError::Kind::General, QStringLiteral("Quote %1 not found").arg(win.quote));
     const int site = Insert_Site(0, win.customer, textOf(*q, QStringLiteral("QT_SITE_NAME")));
-    Update_Site_Row(
-        {{str("SITE_CONTRACT"), win.contract},
-         {str("SITE_CSTATE_CODE"), intOf(*q, QStringLiteral("QT_SITE_CSTATE_CODE"))},
-         {str("SITE_CITY_CODE"), intOf(*q, QStringLiteral("QT_SITE_CITY"))},
-         {str("SITE_MIRROR"), intOf(*q, QStringLiteral("QT_SITE_MIRROR_SITE"))},
-         {str("SITE_PROJECT_NUM"), intOf(*q, QStringLiteral("QT_PROJECT_NUM"))},
-         {str("SITE_CITY_NAME"), textOf(*q, QStringLiteral("QT_SITE_CITY_NAME"))},
-         {str("SITE_ZIP"), textOf(*q, QStringLiteral("QT_SITE_ZIP"))},
-         {str("SITE_ADDRESS"), textOf(*q, QStringLiteral("QT_SITE_ADDRESS"))}},
-        {{str("SITE_ACC_BRANCH"), 0}, {str("SITE_ACCOUNT_NO"), win.customer}, {str("SITE_NUMBER"), site}});
+    SiteRow placed;
+    placed.branch = 0;
+    placed.account = win.customer;
+    placed.number = site;
+    placed.contract = win.contract;
+    placed.stateCode = intOf(*q, QStringLiteral("QT_SITE_CSTATE_CODE"));
+    placed.cityCode = intOf(*q, QStringLiteral("QT_SITE_CITY"));
+    placed.mirror = intOf(*q, QStringLiteral("QT_SITE_MIRROR_SITE"));
+    placed.project = intOf(*q, QStringLiteral("QT_PROJECT_NUM"));
+    placed.cityName = textOf(*q, QStringLiteral("QT_SITE_CITY_NAME"));
+    placed.zip = textOf(*q, QStringLiteral("QT_SITE_ZIP"));
+    placed.address = textOf(*q, QStringLiteral("QT_SITE_ADDRESS"));
+    Update_Site_Row(SiteWrite::QuoteWin, placed);
     // The customer's name as the editor showed it; a code without an account keeps the quote's.
     QString name = textOf(*q, QStringLiteral("QT_CUST_NAME"));
     if (const auto customer = Find_Quote_Customer(win.customer))

@@ -25,17 +25,16 @@ std::optional<int> storedStatus(int project) {
     return row->status;
 }
 
-// The columns an insert and an update of the project share.
-SqlRow projectColumns(const ProjectSaveRequest& r, double now) {
+// What an insert and an update of the project write from the screen; its two destination flags are
+// the writer's (a project is never offered destinations).
+SiteRow projectRow(const ProjectSaveRequest& r, double now) {
     const SiteFields& f = r.fields;
-    SqlRow row = Site_Common_Columns(f, now);
-    row << SqlRow{{QStringLiteral("SITE_ACCOUNT_NO"), Field_Number(r.customer)},
-                  {QStringLiteral("SITE_CONTRACT"), 0},
-                  {QStringLiteral("SITE_DEFAULT_DIST_CUST"), Field_Number(f.distCust)},
-                  {QStringLiteral("SITE_DEFAULT_DIST_CARR"), Field_Number(f.distCarr)},
-                  // A project is never offered destinations of its own.
-                  {QStringLiteral("SITE_ALLOWS_DESTINATIONS"), QStringLiteral("*")},
-                  {QStringLiteral("SITE_SPLIT_TRIP_TIME_CALC"), QStringLiteral("*")}};
+    SiteRow row = Site_Common_Row(f, now);
+    row.branch = kProjectOwner;
+    row.account = Field_Number(r.customer);
+    row.contract = 0;
+    row.defaultDistCust = Field_Number(f.distCust);
+    row.defaultDistCarr = Field_Number(f.distCarr);
     return row;
 }
 
@@ -67,17 +66,16 @@ SiteSaveOutcome Save_Project(const ProjectSaveRequest& r) {
     DbTransaction tx;
     const bool exists = storedStatus(project).has_value();
     const double now = Now().days();
-    SqlRow columns = projectColumns(r, now);
+    SiteRow row = projectRow(r, now);
     int written = 0;
     if (r.newMode) {
         if (!r.mayCreate)
             return {};
         if (exists)
             return {false, QStringLiteral("This Site already exist"), true};
-        const SqlRow key = {{QStringLiteral("SITE_ACC_BRANCH"), kProjectOwner},
-                            {QStringLiteral("SITE_NUMBER"), project},
-                            {QStringLiteral("SITE_CREATION_DATE"), now}};
-        Insert_Site_Row(key + columns);
+        row.number = project;
+        row.creationDate = now;
+        Insert_Site_Row(SiteWrite::Project, row);
         written = project;
     } else {
         if (!exists)
@@ -89,8 +87,8 @@ SiteSaveOutcome Save_Project(const ProjectSaveRequest& r) {
             return {};
         const auto stored = Read_Project(r.currentProject);
         const int storedAccount = stored ? stored->account : 0;
-        Update_Site_Row(columns, {{QStringLiteral("SITE_ACC_BRANCH"), kProjectOwner},
-                                  {QStringLiteral("SITE_NUMBER"), r.currentProject}});
+        row.number = r.currentProject;
+        Update_Site_Row(SiteWrite::Project, row);
         const int account = Field_Number(r.customer);
         if (account != storedAccount) {
             // The distances hang under the project's customer: they follow it, or the project would

@@ -28,10 +28,6 @@ QString cut(const QString& text, int length) {
     return text.left(length);
 }
 
-QString flag(bool on) {
-    return on ? QStringLiteral("T") : QStringLiteral("F");
-}
-
 int valueField(int table, int line, const char* field) {
     int value = 0;
     Get_Val_Fld_Int(table, line, QLatin1String(field), value);
@@ -47,14 +43,14 @@ int storedSiteStatus(const SiteOwner& owner, int site) {
     return row ? row->status : 0;
 }
 
-// The columns an insert and an update of the site share.
-SqlRow siteColumns(const SiteFields& f, double now) {
-    SqlRow row = Site_Common_Columns(f, now);
-    row << SqlRow{{QStringLiteral("SITE_CONTRACT"), Field_Number(f.contract)},
-                  {QStringLiteral("SITE_ALLOWS_DESTINATIONS"), flag(f.allowsDestinations)},
-                  {QStringLiteral("SITE_SPLIT_TRIP_TIME_CALC"), flag(f.splitTripTime)},
-                  {QStringLiteral("SITE_PROJECT_NUM"), Field_Number(f.project)},
-                  {QStringLiteral("SITE_CUSTOMER_ID"), cut(f.customerId, 15)}};
+// What an insert and an update of the site write from the screen.
+SiteRow siteRow(const SiteFields& f, double now) {
+    SiteRow row = Site_Common_Row(f, now);
+    row.contract = Field_Number(f.contract);
+    row.allowsDestinations = f.allowsDestinations;
+    row.splitTripTimeCalc = f.splitTripTime;
+    row.project = Field_Number(f.project);
+    row.customerId = cut(f.customerId, 15);
     return row;
 }
 
@@ -88,32 +84,34 @@ void writeDefaultDestination(const SiteSaveRequest& r, int site, bool insert) {
 
 } // namespace
 
-// The columns a job site and a project write alike: description, address, phones, zone, state and
-// position, kept in one place so their widths agree.
-SqlRow Site_Common_Columns(const SiteFields& f, double now) {
-    return {{QStringLiteral("SITE_DESCRIPTION"), cut(f.description, 50)},
-            {QStringLiteral("SITE_ADDRESS"), cut(f.address, 50)},
-            {QStringLiteral("SITE_CSTATE_CODE"), f.stateCode},
-            {QStringLiteral("SITE_CITY_CODE"), Field_Number(f.cityCode)},
-            {QStringLiteral("SITE_CITY_NAME"), cut(f.cityName, 50)},
-            {QStringLiteral("SITE_ZIP"), cut(f.zip, 10)},
-            {QStringLiteral("SITE_POB"), cut(f.pob, 10)},
-            {QStringLiteral("SITE_PHONE1"), cut(f.phone1, 15)},
-            {QStringLiteral("SITE_PHONE2"), cut(f.phone2, 15)},
-            {QStringLiteral("SITE_FAX"), cut(f.fax, 15)},
-            {QStringLiteral("SITE_ZONE"), Field_Number(f.zone)},
-            {QStringLiteral("SITE_LAST_MODIF_DATE"), now},
-            {QStringLiteral("SITE_TYPE"), Field_Number(f.type)},
-            {QStringLiteral("SITE_STATUS"), Field_Number(f.status)},
-            {QStringLiteral("SITE_DEFAULT_TRIP_TIME"), Field_Number(f.tripTime)},
-            {QStringLiteral("SITE_LOCATION_CODE"), Field_Number(f.locationCode)},
-            {QStringLiteral("SITE_GPS_N"), Field_Number(f.gpsN)},
-            {QStringLiteral("SITE_GPS_W"), Field_Number(f.gpsW)},
-            {QStringLiteral("SITE_MIRROR"), Field_Number(f.mirror)},
-            {QStringLiteral("SITE_XMT_STATUS"), Site_Export_Mark()},
-            {QStringLiteral("SITE_VAT_CODE"), Field_Number(f.vatCode)},
-            {QStringLiteral("SITE_AGENT"), Field_Number(f.agent)},
-            {QStringLiteral("SITE_MAX_LOAD_SIZE"), Load_Size_Hundredths(f.maxLoad)}};
+// What a job site and a project write alike: description, address, phones, zone, state and position,
+// kept in one place so their widths agree.
+SiteRow Site_Common_Row(const SiteFields& f, double now) {
+    SiteRow row;
+    row.description = cut(f.description, 50);
+    row.address = cut(f.address, 50);
+    row.stateCode = f.stateCode;
+    row.cityCode = Field_Number(f.cityCode);
+    row.cityName = cut(f.cityName, 50);
+    row.zip = cut(f.zip, 10);
+    row.pob = cut(f.pob, 10);
+    row.phone1 = cut(f.phone1, 15);
+    row.phone2 = cut(f.phone2, 15);
+    row.fax = cut(f.fax, 15);
+    row.zone = Field_Number(f.zone);
+    row.lastModifDate = now;
+    row.type = Field_Number(f.type);
+    row.status = Field_Number(f.status);
+    row.defaultTripTime = Field_Number(f.tripTime);
+    row.locationCode = Field_Number(f.locationCode);
+    row.gpsN = Field_Number(f.gpsN);
+    row.gpsW = Field_Number(f.gpsW);
+    row.mirror = Field_Number(f.mirror);
+    row.xmtStatus = Site_Export_Mark();
+    row.vatCode = Field_Number(f.vatCode);
+    row.agent = Field_Number(f.agent);
+    row.maxLoadSize = Load_Size_Hundredths(f.maxLoad);
+    return row;
 }
 
 DestinationRow Destination_Row(const SiteOwner& owner, int site, int destination,
@@ -224,17 +222,15 @@ int Create_Order_Site(const OrderSiteRequest& r) {
     DbTransaction tx;
     Take_Writers_Turn(Site_Row_Shape().table());
     const int site = r.number > 0 ? r.number : Next_Site_Number(r.owner);
-    SqlRow columns = siteColumns(r.fields, Now().days());
-    for (auto& column : columns)
-        if (column.first == QLatin1String("SITE_XMT_STATUS"))
-            column.second = r.exportMark;
-    const SqlRow key = {{QStringLiteral("SITE_ACC_BRANCH"), r.owner.walkin},
-                        {QStringLiteral("SITE_ACCOUNT_NO"), r.owner.account},
-                        {QStringLiteral("SITE_NUMBER"), site},
-                        {QStringLiteral("SITE_CREATION_DATE"), Now().days()},
-                        {QStringLiteral("SITE_DEFAULT_DIST_CUST"), Field_Number(r.fields.distCust)},
-                        {QStringLiteral("SITE_DEFAULT_DIST_CARR"), Field_Number(r.fields.distCarr)}};
-    Insert_Site_Row(key + columns);
+    SiteRow row = siteRow(r.fields, Now().days());
+    row.xmtStatus = r.exportMark;
+    row.branch = r.owner.walkin;
+    row.account = r.owner.account;
+    row.number = site;
+    row.creationDate = Now().days();
+    row.defaultDistCust = Field_Number(r.fields.distCust);
+    row.defaultDistCarr = Field_Number(r.fields.distCarr);
+    Insert_Site_Row(SiteWrite::Site, row);
     if (r.contact) {
         // A walk-in customer's persons are kept under minus its number.
         const ContactScope scope{r.owner.walkin > 0 ? -r.owner.walkin : r.owner.account, site, 0};
@@ -280,7 +276,9 @@ SiteSaveOutcome Save_Site(const SiteSaveRequest& r, const SiteDefaults& defaults
     DbTransaction tx;
     const bool exists = siteExists(r.owner, site);
     const double now = Now().days();
-    SqlRow columns = siteColumns(f, now);
+    SiteRow row = siteRow(f, now);
+    row.branch = r.owner.walkin;
+    row.account = r.owner.account;
     int written = 0;
     if (r.newMode) {
         if (!defaults.mayCreate)
@@ -294,13 +292,11 @@ SiteSaveOutcome Save_Site(const SiteSaveRequest& r, const SiteDefaults& defaults
             distCust = Field_Number(f.distCust);
             distCarr = Field_Number(f.distCarr);
         }
-        const SqlRow key = {{QStringLiteral("SITE_ACC_BRANCH"), r.owner.walkin},
-                            {QStringLiteral("SITE_ACCOUNT_NO"), r.owner.account},
-                            {QStringLiteral("SITE_NUMBER"), site},
-                            {QStringLiteral("SITE_CREATION_DATE"), now},
-                            {QStringLiteral("SITE_DEFAULT_DIST_CUST"), distCust},
-                            {QStringLiteral("SITE_DEFAULT_DIST_CARR"), distCarr}};
-        Insert_Site_Row(key + columns);
+        row.number = site;
+        row.creationDate = now;
+        row.defaultDistCust = distCust;
+        row.defaultDistCarr = distCarr;
+        Insert_Site_Row(SiteWrite::Site, row);
         written = site;
     } else {
         if (!exists)
@@ -310,13 +306,10 @@ SiteSaveOutcome Save_Site(const SiteSaveRequest& r, const SiteDefaults& defaults
         if (!Is_User_In_Group(
                 valueField(kSiteStatuses, storedSiteStatus(r.owner, r.currentSite), "MODIFY_GROUP")))
             return {};
-        columns << QPair<QString, QVariant>(QStringLiteral("SITE_DEFAULT_DIST_CUST"),
-                                            Field_Number(f.distCust))
-                << QPair<QString, QVariant>(QStringLiteral("SITE_DEFAULT_DIST_CARR"),
-                                            Field_Number(f.distCarr));
-        Update_Site_Row(columns, {{QStringLiteral("SITE_ACC_BRANCH"), r.owner.walkin},
-                                  {QStringLiteral("SITE_ACCOUNT_NO"), r.owner.account},
-                                  {QStringLiteral("SITE_NUMBER"), r.currentSite}});
+        row.number = r.currentSite;
+        row.defaultDistCust = Field_Number(f.distCust);
+        row.defaultDistCarr = Field_Number(f.distCarr);
+        Update_Site_Row(SiteWrite::Site, row);
         written = r.currentSite;
     }
     Save_Truck_Features_To_Site(r.owner.walkin, r.owner.account, r.truckFeatures, written);

@@ -30,9 +30,9 @@ struct SiteFields {
     bool allowsDestinations = false, splitTripTime = false;
 };
 
-// The columns a site and a project write alike (description, address, phones, zone, type, status,
-// position, export mark, load size), with the last change at now.
-SqlRow Site_Common_Columns(const SiteFields& f, double now);
+// What a site and a project write alike (description, address, phones, zone, type, status, position,
+// export mark, load size), with the last change at now.
+SiteRow Site_Common_Row(const SiteFields& f, double now);
 
 // A destination's fields as typed (destination 0 takes the site's).
 struct DestinationFields {

@@ -386,65 +386,68 @@ int rawMaterialsWithoutWeighedSilo(const LoadRequestSave& s, int number) {
     return missing;
 }
 
-// The columns both modes write from the form's values.
-SqlRow commonColumns(const LoadRequestValues& v, const LoadRequestTimes& t) {
-    return {{"SDT_TRUCK_NO", v.SDT_TRUCK_NO},
-            {"SDT_DRIVER_CODE", v.SDT_DRIVER_CODE},
-            {"SDT_DRIVER_NAME", v.SDT_DRIVER_NAME},
-            {"SDT_TRANSPORT", v.SDT_TRANSPORT},
-            {"SDT_REQ_DATE", v.SDT_REQ_DATETIME.days()},
-            {"SDT_SCHDLD_LEAVE_PLANT", v.SDT_REQ_LEAVE_DATETIME.days()},
-            {"SDT_BATCH_BOOK", v.SDT_BATCH_BOOK},
-            {"SDT_EXTERNAL_SUPP", v.SDT_EXTERNAL_SUPP},
-            {"SDT_ELEMENT", v.SDT_ELEMENT},
-            {"SDT_TRIM_WATER", v.SDT_TRIM_WATER},
-            {"SDT_ADD_WATER_ON_SITE", v.SDT_ADD_WATER_ON_SITE},
-            {"SDT_RET_SHD_PLANT", v.SDT_RET_SHD_PLANT},
-            {"SDT_RET_SHD_NO", v.SDT_RET_SHD_NO},
-            {"SDT_RET_QNT", v.SDT_RET_QNT},
-            {"SDT_REQ_PLANT", v.SDT_REQ_PLANT},
-            {"SDT_QNT", v.SDT_QNT},
-            {"SDT_RET_PLANT_NUM", v.SDT_RETURN_TO_PLANT},
-            {"SDT_REMARK", v.SDT_REMARK},
-            {"SDT_SCHDLD_ON_SITE", t.startPour.days()},
-            {"SDT_SCHDLD_START_POUR", t.startPour.days()},
-            {"SDT_SCHDLD_END_POUR", t.endPour.days()},
-            {"SDT_SCHDLD_LEAVE_SITE", t.leaveSite.days()},
-            {"SDT_SCHDLD_RETURN", t.back.days()}};
+// What both modes write from the form's values.
+LoadRequestRow enteredRow(const LoadRequestValues& v, const LoadRequestTimes& t) {
+    LoadRequestRow row;
+    row.dispatcher = v.SDT_DISPATCHER;
+    row.number = v.SDT_Date;
+    row.truckNo = v.SDT_TRUCK_NO;
+    row.driverCode = v.SDT_DRIVER_CODE;
+    row.driverName = v.SDT_DRIVER_NAME;
+    row.transportFlag = v.SDT_TRANSPORT;
+    row.reqDate = v.SDT_REQ_DATETIME;
+    row.schdLeavePlant = v.SDT_REQ_LEAVE_DATETIME;
+    row.batchBook = v.SDT_BATCH_BOOK;
+    row.externalSupp = v.SDT_EXTERNAL_SUPP;
+    row.element = v.SDT_ELEMENT;
+    row.trimWater = v.SDT_TRIM_WATER;
+    row.addWaterOnSite = v.SDT_ADD_WATER_ON_SITE;
+    row.retDocketPlant = v.SDT_RET_SHD_PLANT;
+    row.retDocketNumber = v.SDT_RET_SHD_NO;
+    row.retQnt = v.SDT_RET_QNT;
+    row.reqPlant = v.SDT_REQ_PLANT;
+    row.qnt = v.SDT_QNT;
+    row.returnPlant = v.SDT_RETURN_TO_PLANT;
+    row.remark = v.SDT_REMARK;
+    row.schdOnSite = t.startPour;
+    row.schdStartPour = t.startPour;
+    row.schdEndPour = t.endPour;
+    row.schdLeaveSite = t.leaveSite;
+    row.schdReturn = t.back;
+    return row;
 }
 
 // Where the request waits and the docket it carries: a docket to build without production, or the
 // chosen place with none.
-void placement(bool docketWithoutProduction, const LoadRequestValues& v, int localPlant, SqlRow& row,
+void placement(bool docketWithoutProduction, const LoadRequestValues& v, int localPlant, LoadRequestRow& row,
                LoadRequestSaveResult& r) {
     if (docketWithoutProduction) {
         r.docketNumber = int(Next_Counter(localPlant, CounterType::Dockets));
-        row << qMakePair(QStringLiteral("SDT_REQ_BATCH_TERMINAL"),
-                         QVariant(RequestTerminal::NoProductionDocket))
-            << qMakePair(QStringLiteral("SDT_SHD_PLANT"), QVariant(v.SDT_REQ_PLANT))
-            << qMakePair(QStringLiteral("SDT_SHD_NUM"), QVariant(r.docketNumber))
-            << qMakePair(QStringLiteral("SDT_SHD_CREATED"), QVariant(QStringLiteral("F")));
+        row.reqBatchTerminal = RequestTerminal::NoProductionDocket;
+        row.docketPlant = v.SDT_REQ_PLANT;
+        row.docketNumber = r.docketNumber;
+        row.docketCreated = false;
         return;
     }
-    row << qMakePair(QStringLiteral("SDT_REQ_BATCH_TERMINAL"), QVariant(v.SDT_REQ_Batch_TERMINAL))
-        << qMakePair(QStringLiteral("SDT_SHD_PLANT"), QVariant(0))
-        << qMakePair(QStringLiteral("SDT_SHD_NUM"), QVariant(0))
-        << qMakePair(QStringLiteral("SDT_SHD_CREATED"), QVariant(QStringLiteral("T")));
+    row.reqBatchTerminal = v.SDT_REQ_Batch_TERMINAL;
+    row.docketPlant = 0;
+    row.docketNumber = 0;
+    row.docketCreated = true;
 }
 
 // The update of an existing request; the rows changed. A request whose docket the plant already built
 // is left alone, since a second docket would be built for the same load.
 int updateRequest(const LoadRequestSave& s, const LoadRequestTimes& t, LoadRequestSaveResult& r) {
     const LoadRequestValues& v = s.v;
-    SqlRow row = commonColumns(v, t);
-    row << qMakePair(QStringLiteral("SDT_TRANSPORTER"), QVariant(v.SDT_TRANSPORTER))
-        << qMakePair(QStringLiteral("SDT_TRUCK_ID"), QVariant(s.external ? 0 : v.SDT_TRUCK_ID));
-    if (!s.external)
-        row << qMakePair(QStringLiteral("SDT_ITEM_PROD"), QVariant(v.SDT_PROD_ITEM))
-            << qMakePair(QStringLiteral("SDT_QNT_PROD"), QVariant(v.SDT_PROD_QNT))
-            << qMakePair(QStringLiteral("SDT_BATCHER"), QVariant(r.batcher));
+    LoadRequestRow row = enteredRow(v, t);
+    row.transporter = v.SDT_TRANSPORTER;
+    row.truckId = s.external ? 0 : v.SDT_TRUCK_ID;
+    row.itemProd = v.SDT_PROD_ITEM;
+    row.qntProd = v.SDT_PROD_QNT;
+    row.batcher = r.batcher;
     placement(s.external, v, s.localPlant, row, r);
-    const int changed = Update_Load_Request_Unless_Docketed(v.SDT_DISPATCHER, v.SDT_Date, row);
+    const int changed = Update_Load_Request_Unless_Docketed(
+        s.external ? LoadRequestChange::External : LoadRequestChange::Produced, row);
     if (changed > 0)
         Exec_Kept_Sql(
             QStringLiteral("delete from XQ_SHDT_ADDITION where SDAT_DISPATCHER = :D and SDAT_DATETIME = :N "
@@ -458,34 +461,30 @@ void insertRequest(LoadRequestSave& s, const LoadRequestTimes& t, LoadRequestSav
     const bool withoutProduction = v.SDT_STATUS == RequestStatus::NoProduction || s.external;
     if (!withoutProduction && !(s.checkIn && !v.SDT_TRUCK_NO.trimmed().isEmpty()))
         v.SDT_STATUS = RequestStatus::New;
-    SqlRow row = {{"SDT_DISPATCHER", v.SDT_DISPATCHER},
-                  {"SDT_DATE", v.SDT_Date},
-                  {"SDT_PHYSICAL_NUM", 0},
-                  {"SDT_WALKIN_CUST_BR", v.SDT_WALKIN_CUST_BR},
-                  {"SDT_CUST_CODE", v.SDT_CUST_CODE},
-                  {"SDT_CONTRACT", v.SDT_CONTRACT},
-                  {"SDT_SITE", v.SDT_SITE},
-                  {"SDT_DEST_NUM", v.SDT_DESTINATION},
-                  {"SDT_ORDER_PLANT", v.SDT_ORDER_PLANT},
-                  {"SDT_ORDER_NO", v.SDT_ORDER_NO},
-                  {"SDT_ORDER_SUPP_QNT", v.SDT_SUPP_ORDER_QNT},
-                  {"SDT_ITEM", v.SDT_ITEM},
-                  {"SDT_ITEM_PROD", v.SDT_PROD_ITEM},
-                  {"SDT_QNT_PROD", v.SDT_PROD_QNT},
-                  {"SDT_EXTRA_FACTOR", v.SDT_EXTRA_FACTOR},
-                  {"SDT_START_PROD", 0.0},
-                  {"SDT_END_PROD", 0.0},
-                  {"SDT_TRUCK_ID", v.SDT_TRUCK_ID},
-                  {"SDT_TRANSPORTER", s.includeTransport && v.SDT_TRANSPORTER <= 0 ? -1 : v.SDT_TRANSPORTER},
-                  {"SDT_TARA_WGT", 0},
-                  {"SDT_TOTAL_WGT", 0},
-                  {"SDT_DISP_EMP_CODE", v.SDT_DISP_EMP_CODE},
-                  {"SDT_BATCHER", r.batcher},
-                  {"SDT_STATUS", v.SDT_STATUS},
-                  {"SDT_PROD_TRIM_WATER_RATIO", v.SDT_PROD_Water_RATIO}};
-    row << commonColumns(v, t);
+    LoadRequestRow row = enteredRow(v, t);
+    row.physicalNum = 0;
+    row.walkinBranch = v.SDT_WALKIN_CUST_BR;
+    row.customer = v.SDT_CUST_CODE;
+    row.contract = v.SDT_CONTRACT;
+    row.site = v.SDT_SITE;
+    row.destination = v.SDT_DESTINATION;
+    row.orderPlant = v.SDT_ORDER_PLANT;
+    row.orderNumber = v.SDT_ORDER_NO;
+    row.orderSuppQnt = v.SDT_SUPP_ORDER_QNT;
+    row.item = v.SDT_ITEM;
+    row.itemProd = v.SDT_PROD_ITEM;
+    row.qntProd = v.SDT_PROD_QNT;
+    row.extraFactor = v.SDT_EXTRA_FACTOR;
+    row.startProd = row.endProd = DateTime(); // production not started: written as 0
+    row.truckId = v.SDT_TRUCK_ID;
+    row.transporter = s.includeTransport && v.SDT_TRANSPORTER <= 0 ? -1 : v.SDT_TRANSPORTER;
+    row.tareWeight = row.totalWeight = 0;
+    row.dispEmpCode = v.SDT_DISP_EMP_CODE;
+    row.batcher = r.batcher;
+    row.status = v.SDT_STATUS;
+    row.prodTrimWaterRatio = v.SDT_PROD_Water_RATIO;
     placement(withoutProduction, v, s.localPlant, row, r);
-    Insert_Load_Request_Kept(row);
+    Insert_Load_Request(LoadRequestKind::Office, row);
 }
 
 // The lines together in one statement, its columns checked once.

@@ -11,8 +11,8 @@ constexpr int kStagedPhysicalNum = -1;
 
 } // namespace
 
-void Insert_Manual_Staging_Row(const SqlRow& columns) {
-    Insert_Load_Request(columns);
+void Insert_Manual_Staging_Row(const LoadRequestRow& row) {
+    Insert_Load_Request(LoadRequestKind::ManualStaging, row);
 }
 
 void Insert_Manual_Staging_Addition(int dispatcher, int key, const ManualStagingAddition& a) {

@@ -6,9 +6,11 @@
 //    dispatcher (always above 0) ever holds them;
 //  - SDT_REQ_PLANT and SDT_REQ_BATCH_TERMINAL are 0 and SDT_PHYSICAL_NUM is -1, so no plant takes them;
 //  - their additions carry SDAT_MANUAL 1, and every read or delete here is restricted to it.
-// These are the table owner's writers; database errors reach the caller.
+// The staging row is written by the load requests' owner (LoadRequestKind::ManualStaging); database
+// errors reach the caller.
 
 #include "core/db/db_statements.h"
+#include "core/orders/order_rows.h"
 
 #include <QList>
 
@@ -29,8 +31,8 @@ struct ManualStagingAddition {
     QString explain;
 };
 
-// Inserts the staging row; the columns are staging columns, the caller gives them all.
-void Insert_Manual_Staging_Row(const SqlRow& columns);
+// Inserts the staging row with the columns a staging row carries.
+void Insert_Manual_Staging_Row(const LoadRequestRow& row);
 // Inserts one manual addition of the entry (amount 0, explanation cut to 50 characters).
 void Insert_Manual_Staging_Addition(int dispatcher, int key, const ManualStagingAddition& a);
 // The entry's manual additions, customer's first, by code.
