@@ -15,11 +15,14 @@
 #include "orders/details/order_timing.h"
 #include "orders/entry/order_masters.h"
 #include "orders/entry/order_site.h"
-#include "orders/forms/cus_order_list_tabs.h"
-#include "orders/forms/cus_order_notes_tabs.h"
-#include "orders/forms/cus_order_ok.h"
-#include "orders/forms/cus_order_site.h"
-#include "orders/forms/cus_order_state.h"
+#include "orders/forms/cus_order/customer.h"
+#include "orders/forms/cus_order/dispatch.h"
+#include "orders/forms/cus_order/item.h"
+#include "orders/forms/cus_order/list_tabs.h"
+#include "orders/forms/cus_order/notes_tabs.h"
+#include "orders/forms/cus_order/ok_press.h"
+#include "orders/forms/cus_order/site.h"
+#include "orders/forms/cus_order/state.h"
 #include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>
@@ -34,14 +37,6 @@ class RemarksColorDelegate;
 class TRemarks_grid_manager;
 
 inline const QString kCusOrderForm = QStringLiteral("Tfrm_Cus_Order");
-
-// check_cust_data results.
-namespace CustCheck {
-inline constexpr int Ok = 0;
-inline constexpr int CreditExceeded = 1;
-inline constexpr int StatusNotOk = 9;
-inline constexpr int NotFound = 10;
-} // namespace CustCheck
 
 class Tfrm_Cus_Order : public StartedForm<QDialog>, public CusOrderState {
     Q_OBJECT
@@ -86,8 +81,8 @@ public:
     void btn_ok_with_loadClick() { m_ok->btn_ok_with_loadClick(); }
 
     // The customer check: 0 ok, 1 credit exceeded, 9 status not OK, 10 customer not found.
-    int check_cust_data();
-    void Set_Default_Contract() override;
+    int check_cust_data() { return m_customer->check_cust_data(); }
+    void Set_Default_Contract() override { m_customer->Set_Default_Contract(); }
     void Set_Site_Fields_Editable(bool editable) override;
     void Save_Order_Remarks();
 
@@ -99,19 +94,19 @@ public:
     void WMAfterShow();
 
     // The customer and its contact.
-    void Rad_RegClick();
-    void Rad_WiClick();
-    void rg_searchmodeClick();
-    void Edt_Cus_CodeEnter();
-    void Edt_Cus_CodeChange();
-    void Edt_Cus_CodeExit() override;
-    void Sbtn_SearchClick();
+    void Rad_RegClick() { m_customer->Rad_RegClick(); }
+    void Rad_WiClick() { m_customer->Rad_WiClick(); }
+    void rg_searchmodeClick() { m_customer->rg_searchmodeClick(); }
+    void Edt_Cus_CodeEnter() { m_customer->Edt_Cus_CodeEnter(); }
+    void Edt_Cus_CodeChange() { m_customer->Edt_Cus_CodeChange(); }
+    void Edt_Cus_CodeExit() override { m_customer->Edt_Cus_CodeExit(); }
+    void Sbtn_SearchClick() { m_customer->Sbtn_SearchClick(); }
     // A key pressed in the customer code or ID edit: the configured select key runs the search.
-    bool Select_KeyDown(int key);
-    void Edt_Cus_NAMEEnter();
-    void Select_Walkin_BranchExit();
-    void edt_contact_personDblClick();
-    void edt_contact_personChange();
+    bool Select_KeyDown(int key) { return m_customer->Select_KeyDown(key); }
+    void Edt_Cus_NAMEEnter() { m_customer->Edt_Cus_NAMEEnter(); }
+    void Select_Walkin_BranchExit() { m_customer->Select_Walkin_BranchExit(); }
+    void edt_contact_personDblClick() { m_customer->edt_contact_personDblClick(); }
+    void edt_contact_personChange() { m_customer->edt_contact_personChange(); }
 
     // The site, destination, project and contract.
     // 10 not found, 1 found but not active, 0 found and active.
@@ -137,26 +132,26 @@ public:
     void Sel_CITY_CODEExit() { m_site->Sel_CITY_CODEExit(); }
     void Slct_Miror_siteEnter() { m_site->Slct_Miror_siteEnter(); }
     void Slct_Miror_siteExit() { m_site->Slct_Miror_siteExit(); }
-    void Refresh_Site_Distance() { m_site->Refresh_Site_Distance(); }
+    void Refresh_Site_Distance() override { m_site->Refresh_Site_Distance(); }
     void edt_Default_dist_custExit() { m_site->edt_Default_dist_custExit(); }
     void btn_distancesClick() { m_site->btn_distancesClick(); }
     void btn_dist_directionsClick() { m_site->btn_dist_directionsClick(); }
 
     // The item.
-    void Edt_Item_IdExit();
-    void Edt_QuantityChange();
+    void Edt_Item_IdExit() { m_item->Edt_Item_IdExit(); }
+    void Edt_QuantityChange() { m_item->Edt_QuantityChange(); }
 
     // Dispatcher, plants, timing and status.
-    void Select_DispatcherExit();
-    void Select_Req_PlantExit();
-    void Dtp_DateChange(); // the start date or time changed
-    void Cmb_TermExit();   // the priority left
-    void Btn_Change_StatusClick();
+    void Select_DispatcherExit() { m_dispatch->Select_DispatcherExit(); }
+    void Select_Req_PlantExit() { m_dispatch->Select_Req_PlantExit(); }
+    void Dtp_DateChange() { m_dispatch->Dtp_DateChange(); } // the start date or time changed
+    void Cmb_TermExit() { m_dispatch->Cmb_TermExit(); }     // the priority left
+    void Btn_Change_StatusClick() { m_dispatch->Btn_Change_StatusClick(); }
     // "Plan": the order as entered, tried in the day's concrete plan.
-    void Btn_PlanClick();
+    void Btn_PlanClick() { m_item->Btn_PlanClick(); }
     QPushButton* Btn_Plan = nullptr;
-    void Edt_RemExit();
-    void Edt_Max_load_sizeExit();
+    void Edt_RemExit() { m_dispatch->Edt_RemExit(); }
+    void Edt_Max_load_sizeExit() { m_dispatch->Edt_Max_load_sizeExit(); }
 
     // The masters typed on the order, created by the save inside its transaction.
     NewMastersInput newMastersInput() const override { return m_site->newMastersInput(); }
@@ -198,15 +193,15 @@ public:
 
     // The item group's picker, alias, scheduled quantity, usage, batch book, "Mix" and "Prev. Orders";
     // the order's pricing plant, pouring method and agent.
-    void Edt_Item_IdDblClick();
-    void lbl_aliasClick();
-    void edt_schdld_qntExit();
-    void select_calc_plantExit();
-    void slct_elementExit();
-    void Select_Batch_BookExit();
-    void btn_show_mixClick();
-    void btn_view_other_ordersClick();
-    void slct_agentExit();
+    void Edt_Item_IdDblClick() { m_item->Edt_Item_IdDblClick(); }
+    void lbl_aliasClick() { m_item->lbl_aliasClick(); }
+    void edt_schdld_qntExit() { m_item->edt_schdld_qntExit(); }
+    void select_calc_plantExit() { m_item->select_calc_plantExit(); }
+    void slct_elementExit() { m_item->slct_elementExit(); }
+    void Select_Batch_BookExit() { m_item->Select_Batch_BookExit(); }
+    void btn_show_mixClick() { m_item->btn_show_mixClick(); }
+    void btn_view_other_ordersClick() { m_item->btn_view_other_ordersClick(); }
+    void slct_agentExit() { m_item->slct_agentExit(); }
 
     // Timing notes.
     void LoadOrderTimingToGrid() { m_timing->LoadOrderTimingToGrid(); }
@@ -239,27 +234,24 @@ private:
     void connectHandlers();
     void setupListTabs();
     void connectUsageFields();
-    void setCustomerNotFound();
-    int checkRegularCustomer(bool parsed, int code);
-    int checkWalkinCustomer(int number);
     void setEditable(QWidget* edit, bool editable) override;
     void loadStoredOrder(const struct OrderRow& o);
     void loadCustomer(const struct OrderRow& o);
     void loadPermissionsAndStart(const struct OrderRow& o);
     void loadOrderLists();
     void loadNewOrderDefaults();
-    void setupPlantAndDispatcherChoice(int orderReqPlant);
     void fillListGrids();
-    void showStatus();
     void startNowUntilEndOfDay();
     void loadValueLists();
     void setupSitePickers();
     void connectSiteHandlers();
-    void focusCustomerEdit();
     int requiredPlant() const override;
     DateTime orderStart() const override;
 
     std::unique_ptr<CusOrderSite> m_site;
+    std::unique_ptr<CusOrderDispatch> m_dispatch;
+    std::unique_ptr<CusOrderItem> m_item;
+    std::unique_ptr<CusOrderCustomer> m_customer;
     std::unique_ptr<CusOrderOk> m_ok;
     std::unique_ptr<CusOrderListTabs> m_lists;
     std::unique_ptr<CusOrderRemarksTab> m_remarks;

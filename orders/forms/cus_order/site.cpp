@@ -1,6 +1,6 @@
-#include "orders/forms/cus_order_site.h"
-#include "orders/forms/cus_order_parts.h"
-#include "orders/forms/cus_order_state.h"
+#include "orders/forms/cus_order/site.h"
+#include "orders/forms/cus_order/parts.h"
+#include "orders/forms/cus_order/state.h"
 #include "orders/forms/value_picker.h"
 
 #include "core/app/app_load.h"

@@ -1,4 +1,4 @@
-#include "orders/forms/cus_order_state.h"
+#include "orders/forms/cus_order/state.h"
 
 #include "orders/details/order_remarks.h"
 

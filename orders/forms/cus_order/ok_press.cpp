@@ -1,6 +1,6 @@
-#include "orders/forms/cus_order_ok.h"
-#include "orders/forms/cus_order_parts.h"
-#include "orders/forms/cus_order_state.h"
+#include "orders/forms/cus_order/ok_press.h"
+#include "orders/forms/cus_order/parts.h"
+#include "orders/forms/cus_order/state.h"
 
 #include "core/app/app_load.h"
 #include "core/books/batch_books.h"

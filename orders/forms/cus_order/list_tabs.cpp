@@ -1,6 +1,6 @@
-#include "orders/forms/cus_order_list_tabs.h"
-#include "orders/forms/cus_order_parts.h"
-#include "orders/forms/cus_order_state.h"
+#include "orders/forms/cus_order/list_tabs.h"
+#include "orders/forms/cus_order/parts.h"
+#include "orders/forms/cus_order/state.h"
 #include "orders/forms/value_picker.h"
 
 #include "core/forms/form_registry.h"

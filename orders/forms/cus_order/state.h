@@ -17,6 +17,14 @@ class QWidget;
 class RemarksColorDelegate;
 class TRemarks_grid_manager;
 
+// check_cust_data results.
+namespace CustCheck {
+inline constexpr int Ok = 0;
+inline constexpr int CreditExceeded = 1;
+inline constexpr int StatusNotOk = 9;
+inline constexpr int NotFound = 10;
+} // namespace CustCheck
+
 class CusOrderState {
 public:
     CusOrderState();
@@ -120,4 +128,5 @@ public:
     virtual void Set_Default_Contract() = 0;
     virtual void Set_Site_Fields_Editable(bool editable) = 0;
     virtual void setEditable(QWidget* edit, bool editable) = 0;
+    virtual void Refresh_Site_Distance() = 0;
 };

@@ -1,6 +1,6 @@
-#include "orders/forms/cus_order_notes_tabs.h"
-#include "orders/forms/cus_order_parts.h"
-#include "orders/forms/cus_order_state.h"
+#include "orders/forms/cus_order/notes_tabs.h"
+#include "orders/forms/cus_order/parts.h"
+#include "orders/forms/cus_order/state.h"
 #include "orders/forms/remarks_grid.h"
 
 #include "core/db/db.h"
