@@ -7,6 +7,10 @@
 // Tabs: the order itself, its operations, three kinds of additions, truck features, the remarks and
 // messages that travel with the order (kept in memory and written with the order), and the timing
 // notes (written at once, one transaction each, so they belong to stored orders only).
+//
+// The form builds and wires its widgets, shows and loads the order; each tab's or panel's handlers
+// live in a class of orders/forms/cus_order/ sharing the order's state (CusOrderState). The handlers
+// keep their names on the form, where the screens, openers and tests call them.
 
 #include "core/forms/start_form.h"
 #include "core/types/datetime.h"
