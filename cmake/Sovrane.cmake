@@ -115,11 +115,13 @@ endfunction()
 function(sovrane_forms_library name)
     cmake_parse_arguments(ARG "" "" "DIRS;DEPS" ${ARGN})
     set(srcs)
+    set(ui_dirs)
     foreach(dir IN LISTS ARG_DIRS)
         # A forms folder may be split into feature sub-folders.
         file(GLOB_RECURSE dsrc CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/forms/*.cpp
             ${CMAKE_SOURCE_DIR}/${dir}/forms/*.h ${CMAKE_SOURCE_DIR}/${dir}/forms/*.ui)
         list(APPEND srcs ${dsrc})
+        list(APPEND ui_dirs ${CMAKE_SOURCE_DIR}/${dir}/forms)
     endforeach()
     # A subsystem whose forms have not come yet still offers the target its programs link.
     if(NOT srcs)
@@ -128,6 +130,8 @@ function(sovrane_forms_library name)
         return()
     endif()
     add_library(${name} STATIC ${srcs})
+    # A form split into classes in a sub-folder: those classes include the form's .ui from its folder.
+    set_target_properties(${name} PROPERTIES AUTOUIC_SEARCH_PATHS "${ui_dirs}")
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC Qt6::Widgets Qt6::PrintSupport ${ARG_DEPS})
     sovrane_warnings(${name})

@@ -1,0 +1,429 @@
+#include "orders/forms/cus_order/customer.h"
+#include "orders/forms/cus_order/parts.h"
+#include "orders/forms/value_picker.h"
+
+#include "core/app/app_load.h"
+#include "core/books/batch_books.h"
+#include "core/db/db.h"
+#include "core/db/db_statements.h"
+#include "core/dispatch/dispatchers.h"
+#include "core/dispatch/trip_times.h"
+#include "core/forms/entered_values.h"
+#include "core/forms/form_registry.h"
+#include "core/forms/modal.h"
+#include "core/forms/start_form.h"
+#include "core/money/customer_debt.h"
+#include "core/orders/order_rows.h"
+#include "core/plants/plant_rows.h"
+#include "core/records/lookups.h"
+#include "core/runtime/app_context.h"
+#include "core/runtime/clock.h"
+#include "core/runtime/guard.h"
+#include "core/runtime/log.h"
+#include "core/runtime/message_sink.h"
+#include "core/runtime/session.h"
+#include "core/runtime/settings.h"
+#include "core/runtime/show_msg.h"
+#include "core/runtime/text_clean.h"
+#include "core/runtime/translate.h"
+#include "core/services/settlement_service.h"
+#include "core/sites/site_rows.h"
+#include "core/types/date_routines.h"
+#include "core/types/format_settings.h"
+#include "core/types/rounding.h"
+#include "core/values/value_readers.h"
+#include "customers/accounts/walkin.h"
+#include "customers/rows/contract_rows.h"
+#include "customers/rows/site_rows.h"
+#include "customers/sites/site_distance.h"
+#include "engines/batch/batch_book_rows.h"
+#include "engines/pricing/item_price.h"
+#include "orders/details/order_remarks.h"
+#include "orders/details/order_timing.h"
+#include "orders/entry/order_customer.h"
+#include "orders/entry/order_item.h"
+#include "orders/entry/order_plan_check.h"
+#include "orders/entry/order_save.h"
+#include "orders/lifecycle/order_close.h"
+#include "orders/rows/order_record.h"
+#include "screens/data/code_lookup.h"
+#include "screens/forms/dialogs/change_status.h"
+#include "screens/forms/dialogs/field_parts.h"
+#include "screens/forms/dialogs/panel_enable.h"
+#include "screens/forms/lookup/slct_ado.h"
+#include "screens/layout/font_file.h"
+#include "ui_cus_order_form.h"
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
+
+CusOrderCustomer::CusOrderCustomer(CusOrderState& state, Ui::Tfrm_Cus_Order* ui, QDialog* owner)
+    : f(state), ui(ui), m_owner(owner) {}
+
+void CusOrderCustomer::setCustomerNotFound() {
+    f.Cust_allowed_plants.clear();
+    for (QLineEdit* code :
+         {static_cast<QLineEdit*>(ui->Select_Site), static_cast<QLineEdit*>(ui->select_dest)}) {
+        code->setFocusPolicy(Qt::NoFocus);
+        code->clear();
+    }
+    for (QLineEdit* desc : {ui->edt_site_desc, ui->edt_dest_desc})
+        f.setEditable(desc, true);
+    ui->Edt_Cus_ID_PC->clear();
+    ui->Edt_Cus_NAME->clear();
+    f.Set_Site_Fields_Editable(true);
+    f.COR_CUST_CODE = 0;
+}
+
+int CusOrderCustomer::check_cust_data() {
+    if (ui->rg_searchmode_id->isChecked() && !ui->Edt_Cus_ID_PC->text().trimmed().isEmpty()) {
+        try {
+            const auto code = Customer_Code_By_ID_PC(ui->Edt_Cus_ID_PC->text());
+            ui->Edt_Cus_Code->setText(code ? QString::number(*code) : QString());
+        } catch (const DbError& e) {
+            Log_Err(QStringLiteral("check_cust_data ID_PC search error :") + e.text(), 0);
+        }
+    }
+    int result = CustCheck::Ok;
+    if (ui->Rad_Reg->isChecked()) {
+        bool parsed = false;
+        const int code = ui->Edt_Cus_Code->text().trimmed().toInt(&parsed);
+        result = checkRegularCustomer(parsed, code);
+        if (result == CustCheck::NotFound)
+            return result;
+    } else {
+        result = checkWalkinCustomer(intOr(ui->Edt_Cus_Code->text(), 0));
+    }
+    if (f.COR_CUST_CODE > 0 && f.Cor_Customer_Contract == 0) {
+        const QList<int> valid = Customer_Contracts_Valid_At(f.COR_CUST_CODE, Now());
+        if (valid.size() == 1)
+            f.Cor_Customer_Contract = valid.first();
+    }
+    if (intOr(ui->Select_Site->text(), 0) == 0)
+        f.COR_site_contract = f.Cor_Customer_Contract;
+    Set_Default_Contract();
+    return result;
+}
+
+int CusOrderCustomer::checkRegularCustomer(bool parsed, int code) {
+    std::optional<OrderAccount> account;
+    try {
+        // A code that is not a number is no customer's.
+        if (parsed)
+            account = Read_Order_Account(code);
+    } catch (const DbError& e) {
+        Log_Err(QStringLiteral("check_cust_data code search error :") + e.text(), 0);
+    }
+    if (!account) {
+        Show_Msg(Translated_Caption("Customer Not Found in DataBase"));
+        setCustomerNotFound();
+        return CustCheck::NotFound;
+    }
+    ui->Edt_Cus_ID_PC->setText(account->idPc);
+    f.CST_MODIFY_CONTRACT = account->modifyContract;
+    f.Customer_Status = account->status;
+    f.Cor_Customer_Contract = account->contract;
+    ui->Edt_Cus_NAME->setText(account->name);
+    f.setEditable(ui->Edt_Cus_NAME, false);
+    ui->Select_Site->Sel_Sql = {sitePickSql(0, code) +
+                                (f.Active_site_status_sql.isEmpty()
+                                     ? QString()
+                                     : QStringLiteral(" AND ") + f.Active_site_status_sql)};
+    ui->Select_Contract->Sel_Sql = contractPickSql(code);
+    if (ui->lbl_cust_status->isVisible()) {
+        QString desc;
+        Get_Val_Desc(kCustomerStatuses, f.Customer_Status, desc);
+        ui->lbl_cust_status->setText(desc + QStringLiteral(", ") + account->remark);
+        // The status's colour is a stored colour number, as every value table keeps its colours.
+        int colour = 0;
+        if (Get_Val_Fld_Int(kCustomerStatuses, f.Customer_Status, QStringLiteral("COLOR"), colour) &&
+            colour != 0)
+            ui->lbl_cust_status->setStyleSheet(QStringLiteral("color: %1").arg(Stored_Colour(colour).name()));
+    }
+    const int result = !Cust_Status_OK(f.Customer_Status) ? CustCheck::StatusNotOk
+                       : Check_Cust_Credit(code)          ? CustCheck::Ok
+                                                          : CustCheck::CreditExceeded;
+    f.def_Order_Status = Default_Order_Status(f.Customer_Status);
+    New_Site_Defaults(account->customerType, f.Def_site_type, f.def_site_status);
+    f.COR_CUST_CODE = code;
+    f.COR_WALKIN_BRANCH = 0;
+    f.Cust_allowed_plants.clear();
+    Get_Site_Plants(code, 0, 0, f.Cust_allowed_plants);
+    return result;
+}
+
+int CusOrderCustomer::checkWalkinCustomer(int number) {
+    f.setEditable(ui->select_dest, false);
+    f.setEditable(ui->edt_dest_desc, false);
+    f.walkin_found = false;
+    if (number > 0) {
+        std::optional<QString> name;
+        try {
+            name = Read_Walkin_Name(number);
+        } catch (const DbError& e) {
+            Log_Err(QStringLiteral("check_cust_data code search error :") + e.text(), 0);
+        }
+        f.walkin_found = name.has_value();
+        if (f.walkin_found) {
+            ui->Edt_Cus_NAME->setText(*name);
+        } else {
+            Show_Msg(Translated_Caption("Walkin Customer Not Found"));
+            ui->Edt_Cus_Code->clear();
+            ui->Edt_Cus_ID_PC->clear();
+            ui->Edt_Cus_NAME->clear();
+        }
+    }
+    if (f.walkin_found) {
+        f.COR_WALKIN_BRANCH = number;
+        f.setEditable(ui->Edt_Cus_NAME, false);
+        f.setEditable(ui->Select_Site, true);
+        f.Set_Site_Fields_Editable(true);
+        f.setEditable(ui->edt_site_desc, false);
+    } else {
+        f.setEditable(ui->Edt_Cus_NAME, true);
+        f.setEditable(ui->Select_Site, false);
+        f.setEditable(ui->edt_site_desc, true);
+        ui->Select_Site->clear();
+        ui->select_dest->clear();
+        ui->Edt_Cus_Code->clear();
+        f.COR_WALKIN_BRANCH = 0;
+    }
+    const int walkinBranch = intOr(ui->Select_Walkin_Branch->text(), 0);
+    const BranchWalkinDefaults branch =
+        Read_Branch_Walkin_Defaults(walkinBranch != 0 ? walkinBranch : f.Local_Plant);
+    if (f.COR_CUST_CODE == 0)
+        f.COR_CUST_CODE = branch.account;
+    f.Cor_Customer_Contract = branch.priceList;
+    ui->Select_Site->Sel_Sql = {sitePickSql(f.COR_WALKIN_BRANCH, f.COR_CUST_CODE)};
+    ui->Select_Contract->Sel_Sql = contractPickSql(f.COR_CUST_CODE);
+    if (const auto a = Read_Order_Account(f.COR_CUST_CODE)) {
+        f.Customer_Status = a->status;
+        New_Site_Defaults(a->customerType, f.Def_site_type, f.def_site_status);
+    }
+    f.def_Order_Status = Default_Order_Status(f.Customer_Status);
+    return f.walkin_found ? CustCheck::Ok : CustCheck::NotFound;
+}
+
+void CusOrderCustomer::Set_Default_Contract() {
+    if (Is_Head_Office_App())
+        f.COR_site_contract =
+            f.Flag_Force_Contract_Change ? intOr(ui->Select_Contract->text(), 0) : f.COR_CONTRACT;
+    if (f.In_Show && f.create_like_option != 0)
+        f.COR_CONTRACT = f.COR_site_contract;
+    f.COR_CALC_CONTRACT = f.COR_site_contract;
+    ui->Select_Contract->setText(QString::number(f.COR_site_contract));
+    ui->lbl_default_contract->setText(QStringLiteral("(") + Translated_Caption("Default") +
+                                      QStringLiteral(")"));
+    ui->Select_Contract->Do_Tran(ui->Select_Contract);
+}
+
+void CusOrderCustomer::focusCustomerEdit() {
+    (ui->rg_searchmode_id->isChecked() ? ui->Edt_Cus_ID_PC : ui->Edt_Cus_Code)->setFocus();
+}
+
+void CusOrderCustomer::Rad_RegClick() {
+    if (f.COR_NUMBER == 0) {
+        for (QLineEdit* e : {ui->Edt_Cus_NAME, ui->Edt_Cus_Code, ui->Edt_Cus_ID_PC,
+                             static_cast<QLineEdit*>(ui->Select_Walkin_Branch)})
+            e->clear();
+    }
+    ui->Select_Walkin_Branch->Do_Tran(ui->Select_Walkin_Branch);
+    ui->Select_Walkin_Branch->setEnabled(false);
+    ui->pnl_walkin_branch->hide();
+    ui->lbl_cust_status->show();
+    if (f.In_Show)
+        focusCustomerEdit();
+}
+
+void CusOrderCustomer::Rad_WiClick() {
+    if (f.COR_NUMBER == 0) {
+        for (QLineEdit* e : {ui->Edt_Cus_Code, ui->Edt_Cus_ID_PC, ui->Edt_Cus_NAME})
+            e->clear();
+        f.COR_CUST_CODE = 0;
+    }
+    ui->pnl_walkin_branch->show();
+    ui->lbl_cust_status->hide();
+    ui->Select_Walkin_Branch->setText(ini::general::branch.text().trimmed());
+
+    ui->Select_Walkin_Branch->Do_Tran(ui->Select_Walkin_Branch);
+    if (f.In_Show) {
+        ui->Edt_Cus_NAME->setFocusPolicy(Qt::StrongFocus);
+        focusCustomerEdit();
+    }
+}
+
+void CusOrderCustomer::rg_searchmodeClick() {
+    const int mode = ui->rg_searchmode_id->isChecked() ? 1 : 0;
+    ui->Edt_Cus_Code->setVisible(mode == 0);
+    ui->Edt_Cus_Code_lbl->setVisible(mode == 0);
+    ui->Edt_Cus_ID_PC->setVisible(mode == 1);
+    ui->Edt_Cus_ID_PC_lbl->setVisible(mode == 1);
+    // The next order form starts in the mode last chosen.
+    ini::general::customerSearch.store(QString::number(mode));
+}
+
+void CusOrderCustomer::Edt_Cus_CodeEnter() {
+    // A walk-in customer may be typed by name; a regular customer's name comes from its account.
+    const bool walkin = ui->Rad_Wi->isChecked();
+    f.setEditable(ui->Edt_Cus_NAME, walkin);
+    ui->Edt_Cus_NAME->setEnabled(walkin);
+}
+
+void CusOrderCustomer::Edt_Cus_NAMEEnter() {
+    if (ui->Edt_Cus_NAME->focusPolicy() == Qt::NoFocus)
+        ui->Select_Site->setFocus();
+}
+
+void CusOrderCustomer::Edt_Cus_CodeChange() {
+    if (f.In_Show) {
+        ui->select_dest->setText(QStringLiteral("0"));
+        ui->Select_Site->setText(QStringLiteral("0"));
+        ui->edt_site_desc->clear();
+        ui->edt_dest_desc->clear();
+        ui->Edt_Cus_NAME->clear();
+    }
+    ui->Edt_Cus_Agent->setText(Get_Agent_Name(intOr(ui->Edt_Cus_Code->text(), 0)));
+}
+
+void CusOrderCustomer::Edt_Cus_CodeExit() {
+    const bool byId = ui->rg_searchmode_id->isChecked();
+    const int value = intOr((byId ? ui->Edt_Cus_ID_PC : ui->Edt_Cus_Code)->text(), 0);
+    const bool walkin = ui->Rad_Wi->isChecked();
+    if (value == 0) {
+        f.COR_CUST_CODE = 0;
+        if (!walkin) {
+            ui->Edt_Cus_NAME->clear();
+            f.setEditable(ui->Edt_Cus_NAME, false);
+            for (QWidget* w :
+                 {static_cast<QWidget*>(ui->Select_Site), static_cast<QWidget*>(ui->select_dest)})
+                w->setFocusPolicy(Qt::StrongFocus);
+            f.setEditable(ui->edt_site_desc, true);
+            f.setEditable(ui->edt_dest_desc, true);
+        } else {
+            f.setEditable(ui->select_dest, false);
+            f.setEditable(ui->edt_dest_desc, false);
+            if (f.New_Order) {
+                // A new walk-in customer, typed in and created by the save.
+                if (f.In_Show)
+                    check_cust_data();
+                ui->Edt_Cus_NAME->clear();
+                f.setEditable(ui->Edt_Cus_NAME, true);
+                f.setEditable(ui->Select_Site, false);
+                f.setEditable(ui->edt_site_desc, true);
+                f.Set_Site_Fields_Editable(true);
+                ui->CBSLCT_STATE->set_int_val(ini::general::defCstateCode());
+            } else {
+                ui->Edt_Cus_NAME->clear();
+                f.setEditable(ui->Edt_Cus_NAME, false);
+                f.Set_Site_Fields_Editable(false);
+                f.setEditable(ui->Select_Site, true);
+                f.setEditable(ui->edt_site_desc, false);
+            }
+        }
+        ui->Edt_Cus_NAME->clear();
+        f.Old_Customer.clear();
+        ui->Select_Site->clear();
+        ui->select_dest->clear();
+        return;
+    }
+    // During the load the load runs the check itself.
+    if (!f.In_Show)
+        return;
+    const int result = check_cust_data();
+    if (result > CustCheck::StatusNotOk) {
+        if (!walkin)
+            f.COR_CUST_CODE = 0;
+        return;
+    }
+    f.setEditable(ui->Select_Site, true);
+    f.setEditable(ui->select_dest, true);
+    if (result == CustCheck::CreditExceeded)
+        Show_Msg(Translated_Caption("Customer out of credit"));
+    else if (result == CustCheck::StatusNotOk)
+        Show_Msg(Translated_Caption("Customer blocked for Supply"));
+}
+
+void CusOrderCustomer::Sbtn_SearchClick() {
+    if (!ui->Rad_Wi->isChecked()) {
+        const OpenedForm picker =
+            Open_Form(QStringLiteral("TFRM_SELECT_ACCOUNT"),
+                      {{QStringLiteral("Obj_TYPE"), 1},
+                       {QStringLiteral("Locate_Account"), intOr(ui->Edt_Cus_Code->text(), 0)},
+                       {QStringLiteral("Locate_Account_ID_PC"), intOr(ui->Edt_Cus_ID_PC->text(), 0)}},
+                      true, m_owner);
+        if (!picker.available)
+            return;
+        ui->Edt_Cus_Code->setText(
+            numberOrEmpty(picker.fields.value(QStringLiteral("Locate_Account")).toInt()));
+        ui->Edt_Cus_ID_PC->setText(
+            numberOrEmpty(picker.fields.value(QStringLiteral("Locate_Account_ID_PC")).toInt()));
+        return;
+    }
+    const OpenedForm walkins =
+        Open_Form(QStringLiteral("TWalkin_I_S_F"),
+                  {{QStringLiteral("BRANCH_NO"), intOr(ui->Select_Walkin_Branch->text(), 0)},
+                   {QStringLiteral("CUSTOMER_NO"), intOr(ui->Edt_Cus_Code->text(), 0)},
+                   {QStringLiteral("CUSTOMER_NAME"), QString()}},
+                  true, m_owner);
+    if (!walkins.available)
+        return;
+    const int number = walkins.fields.value(QStringLiteral("CUSTOMER_NO")).toInt();
+    ui->Select_Walkin_Branch->setText(
+        numberOrEmpty(walkins.fields.value(QStringLiteral("BRANCH_NO")).toInt()));
+    ui->Select_Walkin_Branch->Do_Tran(ui->Select_Walkin_Branch);
+    ui->Edt_Cus_Code->setText(numberOrEmpty(number));
+    ui->Edt_Cus_ID_PC->setText(Get_Cust_ID_PC(number));
+    ui->Edt_Cus_NAME->setText(walkins.fields.value(QStringLiteral("CUSTOMER_NAME")).toString());
+}
+
+bool CusOrderCustomer::Select_KeyDown(int key) {
+    if (!Is_Select_Key(key))
+        return false;
+    Sbtn_SearchClick();
+    return true;
+}
+
+void CusOrderCustomer::Select_Walkin_BranchExit() {
+    ui->Select_Walkin_Branch->Do_Tran(ui->Select_Walkin_Branch);
+    if (f.In_Show)
+        focusCustomerEdit();
+}
+
+void CusOrderCustomer::edt_contact_personDblClick() {
+    if (intOr(ui->Edt_Cus_Code->text(), 0) <= 0)
+        return;
+    const int site = intOr(ui->Select_Site->text(), 0);
+    QString top = Translated_Caption("Customer") + QStringLiteral(" : ") + ui->Edt_Cus_Code->text() +
+                  QLatin1Char(',') + ui->Edt_Cus_NAME->text();
+    if (site > 0)
+        top += QLatin1Char(',') + Translated_Caption("Site") + QStringLiteral(" : ") + QString::number(site) +
+               QLatin1Char(',') + ui->edt_site_desc->text();
+    const OpenedForm persons = Open_Form(
+        QStringLiteral("TFrm_Contact_Persons"),
+        {{QStringLiteral("From_Select"), true},
+         {QStringLiteral("CUST_CODE"), ui->Rad_Wi->isChecked() ? -f.COR_WALKIN_BRANCH : f.COR_CUST_CODE},
+         {QStringLiteral("SITE_CODE"), site},
+         {QStringLiteral("Pn_Top"), top},
+         {QStringLiteral("Is_Button_Ok"), false},
+         {QStringLiteral("Person_Code"), 0},
+         {QStringLiteral("Person_Name"), QString()},
+         {QStringLiteral("Person_phone1"), QString()},
+         {QStringLiteral("Person_phone2"), QString()}},
+        true, m_owner);
+    if (!persons.available || !persons.fields.value(QStringLiteral("Is_Button_Ok")).toBool())
+        return;
+    ui->edt_contact_person->setText(persons.fields.value(QStringLiteral("Person_Name")).toString());
+    ui->edt_phone_no_1->setText(persons.fields.value(QStringLiteral("Person_phone1")).toString());
+    ui->Edt_phone_no_2->setText(persons.fields.value(QStringLiteral("Person_phone2")).toString());
+    // Set after the texts, whose change marks a typed contact.
+    f.cor_contact_person_code = site > 0 ? persons.fields.value(QStringLiteral("Person_Code")).toInt() : 0;
+}
+
+void CusOrderCustomer::edt_contact_personChange() {
+    f.cor_contact_person_code = 0;
+}

@@ -1,0 +1,205 @@
+#include "orders/forms/cus_order/dispatch.h"
+#include "orders/forms/cus_order/parts.h"
+#include "orders/forms/value_picker.h"
+
+#include "core/app/app_load.h"
+#include "core/books/batch_books.h"
+#include "core/db/db.h"
+#include "core/db/db_statements.h"
+#include "core/dispatch/dispatchers.h"
+#include "core/dispatch/trip_times.h"
+#include "core/forms/entered_values.h"
+#include "core/forms/form_registry.h"
+#include "core/forms/modal.h"
+#include "core/forms/start_form.h"
+#include "core/money/customer_debt.h"
+#include "core/orders/order_rows.h"
+#include "core/plants/plant_rows.h"
+#include "core/records/lookups.h"
+#include "core/runtime/app_context.h"
+#include "core/runtime/clock.h"
+#include "core/runtime/guard.h"
+#include "core/runtime/log.h"
+#include "core/runtime/message_sink.h"
+#include "core/runtime/session.h"
+#include "core/runtime/settings.h"
+#include "core/runtime/show_msg.h"
+#include "core/runtime/text_clean.h"
+#include "core/runtime/translate.h"
+#include "core/services/settlement_service.h"
+#include "core/sites/site_rows.h"
+#include "core/types/date_routines.h"
+#include "core/types/format_settings.h"
+#include "core/types/rounding.h"
+#include "core/values/value_readers.h"
+#include "customers/accounts/walkin.h"
+#include "customers/rows/contract_rows.h"
+#include "customers/rows/site_rows.h"
+#include "customers/sites/site_distance.h"
+#include "engines/batch/batch_book_rows.h"
+#include "engines/pricing/item_price.h"
+#include "orders/details/order_remarks.h"
+#include "orders/details/order_timing.h"
+#include "orders/entry/order_customer.h"
+#include "orders/entry/order_item.h"
+#include "orders/entry/order_plan_check.h"
+#include "orders/entry/order_save.h"
+#include "orders/lifecycle/order_close.h"
+#include "orders/rows/order_record.h"
+#include "screens/data/code_lookup.h"
+#include "screens/forms/dialogs/change_status.h"
+#include "screens/forms/dialogs/field_parts.h"
+#include "screens/forms/dialogs/panel_enable.h"
+#include "screens/forms/lookup/slct_ado.h"
+#include "screens/layout/font_file.h"
+#include "ui_cus_order_form.h"
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
+
+CusOrderDispatch::CusOrderDispatch(CusOrderState& state, Ui::Tfrm_Cus_Order* ui, QDialog* owner)
+    : f(state), ui(ui), m_owner(owner) {}
+
+namespace {
+
+int zoneOf(int dispatcher) {
+    int zone = 0;
+    Get_Val_Fld_Int(kDispatchers, dispatcher, QStringLiteral("ZONE"), zone);
+    return zone;
+}
+
+} // namespace
+
+void CusOrderDispatch::Select_DispatcherExit() {
+    if (!ui->Select_Dispatcher->Do_Tran(ui->Select_Dispatcher)) {
+        ui->Select_Req_Plant->setText(f.prev_req_plant);
+        ui->Select_Req_Plant->Do_Tran(ui->Select_Req_Plant);
+        return;
+    }
+    int plant = 0;
+    if (Get_Val_Fld_Int(kDispatchers, intOr(ui->Select_Dispatcher->text(), 0), QStringLiteral("Plant"),
+                        plant) &&
+        plant > 0)
+        ui->Select_Req_Plant->setText(QString::number(plant));
+    Select_Req_PlantExit();
+}
+
+void CusOrderDispatch::Select_Req_PlantExit() {
+    if (!ui->Select_Req_Plant->Do_Tran(ui->Select_Req_Plant)) {
+        ui->Select_Req_Plant->clear();
+        return;
+    }
+    f.prev_req_plant = ui->Select_Req_Plant->text();
+    f.Refresh_Site_Distance();
+    // A warning only: the plant stays chosen and the save decides.
+    if (!Customer_Plant_Allowed(f.Cust_allowed_plants, f.requiredPlant()))
+        Show_Msg(Translated_Caption("The Customer Can't be Suppllied from the Required Plant"));
+}
+
+void CusOrderDispatch::Dtp_DateChange() {
+    // The load sets the pickers before the show; only the user's changes count.
+    if (!f.In_Show)
+        return;
+    f.Time_Changed = true;
+    const DateTime termination =
+        DateTime::fromQDateTime(QDateTime(ui->Dtp_Terminate_Date->date(), ui->Dtp_Terminate_Time->time()));
+    if (const auto moved = Termination_For_Start(f.orderStart(), termination)) {
+        const QDateTime end = moved->toQDateTime();
+        ui->Dtp_Terminate_Date->setDate(end.date());
+        ui->Dtp_Terminate_Time->setTime(end.time());
+    }
+}
+
+void CusOrderDispatch::Cmb_TermExit() {
+    QComboBox* box = ui->cmb_priority;
+    const QString text = box->currentText();
+    if (text.isEmpty() || box->findText(text) >= 0)
+        return;
+    box->setCurrentIndex(0);
+    box->setEditText(box->itemText(0));
+    box->setFocus();
+}
+
+void CusOrderDispatch::Btn_Change_StatusClick() {
+    f.order_status = Get_Next_Status(kOrderStatuses, f.order_status);
+    showStatus();
+}
+
+void CusOrderDispatch::Edt_RemExit() {
+    ui->Edt_Rem->setText(ui->Edt_Rem->text().trimmed().left(80));
+}
+
+void CusOrderDispatch::Edt_Max_load_sizeExit() {
+    const QString text = ui->Edt_Max_load_size->text().trimmed();
+    double value = 0;
+    // Empty means no maximum; the save decides on the rest.
+    if (!text.isEmpty() && (!parseNumber(text, value) || value < 0))
+        Show_Msg(Translated_Caption("Not a Valid Number"));
+}
+
+void CusOrderDispatch::showStatus() {
+    ui->lbl_status_code->setText(QString::number(f.order_status));
+    QString desc;
+    Get_Val_Desc(kOrderStatuses, f.order_status, desc);
+    ui->lbl_status_desc->setText(desc);
+}
+
+void CusOrderDispatch::setupPlantAndDispatcherChoice(int orderReqPlant) {
+    const int dispatcher = f.Original_Dispatcher;
+    DestinationList d;
+    const bool master = Is_Master_Dispatcher(dispatcher);
+    if (master || !f.is_local) {
+        setTranslated(ui->Select_Req_Plant, QString::number(orderReqPlant));
+        ui->Select_Req_Plant->setEnabled(true);
+        Build_Dispatcher_Destinations(f.Local_Dispatcher, 0, true, d);
+        QString zones;
+        if (d.isEmpty()) {
+            zones = QStringLiteral("B_P_ZONE=") + QString::number(zoneOf(dispatcher));
+        } else {
+            QStringList each;
+            for (const auto& entry : d)
+                each << QStringLiteral("B_P_ZONE=") + QString::number(zoneOf(entry.second.Dispatcher));
+            zones = QStringLiteral("( ") + each.join(QStringLiteral(" OR ")) + QStringLiteral(")");
+        }
+        const QString plants = QStringLiteral(" AND (B_P_IS_COMPANY='F')");
+        const QString notLocal =
+            QStringLiteral(" AND (Not(B_P_NUM=") + QString::number(f.Local_Plant) + QStringLiteral("))");
+        // A master dispatcher supplies from the other plants of its zones; where the zones hold no other
+        // plant (an installation of one plant) its own plant stays, or no order could name a plant.
+        const QString select = QStringLiteral("Select B_P_NUM as CODE,B_P_NAME as PLANT ,B_P_ZONE from ") +
+                               Plant_Row_Shape().table() + QStringLiteral(" WHERE ") + zones;
+        const bool others =
+            master && !Open_Sql(QStringLiteral("select B_P_NUM from ") + Plant_Row_Shape().table() +
+                                QStringLiteral(" WHERE ") + zones + notLocal + plants)
+                           ->Eof();
+        const QString sql = select + (others ? notLocal : QString()) + plants;
+        ui->Select_Req_Plant->Sel_Sql = {sql};
+        ui->Select_Req_Plant->Loc_Sql = QStringLiteral(" AND B_P_NUM=");
+    } else {
+        setTranslated(ui->Select_Req_Plant, QString::number(f.Local_Plant));
+        ui->Select_Req_Plant->setEnabled(false);
+        int masterOf = 0;
+        Get_Val_Fld_Int(kDispatchers, dispatcher, QStringLiteral("MASTER_DISPATCHER"), masterOf);
+        Build_Dispatcher_Destinations(masterOf, 0, true, d);
+    }
+    f.prev_req_plant = ui->Select_Req_Plant->text();
+    f.Set_Default_Contract();
+    if (!f.New_Order) {
+        QString sql = QStringLiteral(
+            "Select LINEID as CODE,DESCRIPTION as DISPATCHER From XQVALUES WHERE TABLEID=3208");
+        if (!d.isEmpty()) {
+            QStringList lines;
+            for (const auto& entry : d)
+                lines << QStringLiteral("(LINEID=") + QString::number(entry.second.Dispatcher) +
+                             QStringLiteral(")");
+            sql += QStringLiteral(" AND ( ") + lines.join(QStringLiteral("OR ")) + QStringLiteral(")");
+        }
+        ui->Select_Dispatcher->Sel_Sql = {sql};
+        Show_Debug_Msg(QStringLiteral("select_dispatcher_sel_text-") + sql);
+    }
+}

@@ -1,0 +1,29 @@
+#pragma once
+// The order form's dispatcher panel: the dispatcher and the required plant it may choose from, the
+// start and termination times, the priority, the order's status, the remark and the largest load.
+#include "orders/forms/cus_order/state.h"
+
+class QDialog;
+namespace Ui {
+class Tfrm_Cus_Order;
+}
+
+class CusOrderDispatch {
+public:
+    CusOrderDispatch(CusOrderState& state, Ui::Tfrm_Cus_Order* ui, QDialog* owner);
+
+    void Select_DispatcherExit();
+    void Select_Req_PlantExit();
+    void Dtp_DateChange(); // the start date or time changed
+    void Cmb_TermExit();   // the priority left
+    void Btn_Change_StatusClick();
+    void Edt_RemExit();
+    void Edt_Max_load_sizeExit();
+    void showStatus();
+    void setupPlantAndDispatcherChoice(int orderReqPlant);
+
+private:
+    CusOrderState& f;
+    Ui::Tfrm_Cus_Order* ui;
+    QDialog* m_owner; // the form: the parent of what this part opens
+};

@@ -1,0 +1,283 @@
+#include "orders/forms/cus_order/item.h"
+#include "orders/forms/cus_order/parts.h"
+#include "orders/forms/value_picker.h"
+
+#include "core/app/app_load.h"
+#include "core/books/batch_books.h"
+#include "core/db/db.h"
+#include "core/db/db_statements.h"
+#include "core/dispatch/dispatchers.h"
+#include "core/dispatch/trip_times.h"
+#include "core/forms/entered_values.h"
+#include "core/forms/form_registry.h"
+#include "core/forms/modal.h"
+#include "core/forms/start_form.h"
+#include "core/money/customer_debt.h"
+#include "core/orders/order_rows.h"
+#include "core/plants/plant_rows.h"
+#include "core/records/lookups.h"
+#include "core/runtime/app_context.h"
+#include "core/runtime/clock.h"
+#include "core/runtime/guard.h"
+#include "core/runtime/log.h"
+#include "core/runtime/message_sink.h"
+#include "core/runtime/session.h"
+#include "core/runtime/settings.h"
+#include "core/runtime/show_msg.h"
+#include "core/runtime/text_clean.h"
+#include "core/runtime/translate.h"
+#include "core/services/settlement_service.h"
+#include "core/sites/site_rows.h"
+#include "core/types/date_routines.h"
+#include "core/types/format_settings.h"
+#include "core/types/rounding.h"
+#include "core/values/value_readers.h"
+#include "customers/accounts/walkin.h"
+#include "customers/rows/contract_rows.h"
+#include "customers/rows/site_rows.h"
+#include "customers/sites/site_distance.h"
+#include "engines/batch/batch_book_rows.h"
+#include "engines/pricing/item_price.h"
+#include "orders/details/order_remarks.h"
+#include "orders/details/order_timing.h"
+#include "orders/entry/order_customer.h"
+#include "orders/entry/order_item.h"
+#include "orders/entry/order_plan_check.h"
+#include "orders/entry/order_save.h"
+#include "orders/lifecycle/order_close.h"
+#include "orders/rows/order_record.h"
+#include "screens/data/code_lookup.h"
+#include "screens/forms/dialogs/change_status.h"
+#include "screens/forms/dialogs/field_parts.h"
+#include "screens/forms/dialogs/panel_enable.h"
+#include "screens/forms/lookup/slct_ado.h"
+#include "screens/layout/font_file.h"
+#include "ui_cus_order_form.h"
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
+
+CusOrderItem::CusOrderItem(CusOrderState& state, Ui::Tfrm_Cus_Order* ui, QDialog* owner)
+    : f(state), ui(ui), m_owner(owner) {}
+
+void CusOrderItem::Edt_Item_IdExit() {
+    const OrderItemChoice item = Choose_Order_Item(ui->Edt_Item_Id->text());
+    switch (item.result) {
+    case OrderItemChoice::Result::Empty:
+        return;
+    case OrderItemChoice::Result::NotFound:
+        ui->Edt_Item_Id->clear();
+        ui->Edt_Item->clear();
+        ui->lbl_item_desc->clear();
+        f.prod_unit.clear();
+        if (f.In_Show)
+            ui->Edt_Item_Id->setFocus();
+        return;
+    case OrderItemChoice::Result::NoUnit:
+        f.edt_item_alias_modified = false;
+        f.itm_production_code = item.productionCode;
+        ui->lbl_item_desc->setText(item.description);
+        Show_Msg(Translated_Caption("Unit Code Not Defined !"));
+        ui->Edt_Item_Id->clear();
+        ui->Edt_Item->clear();
+        ui->Edt_Item_Id->setFocus();
+        return;
+    case OrderItemChoice::Result::Found:
+        break;
+    }
+    f.edt_item_alias_modified = false;
+    f.itm_production_code = item.productionCode;
+    ui->lbl_item_desc->setText(item.description);
+    f.prod_item_code = item.productionItem;
+    f.prod_ratio = item.productionRatio;
+    f.prod_Trim_water_ratio = item.trimWaterRatio;
+    f.prod_unit = item.productionUnitDescription;
+    if (!ui->Rad_Wi->isChecked() && f.COR_CUST_CODE > 0 && f.COR_SITE_number > 0) {
+        // Shown without marking the alias as the user's change.
+        ui->Edt_Item->setText(Order_Item_Alias(item, f.COR_CUST_CODE, f.COR_SITE_number, f.item_alias_found));
+    }
+    if (f.In_Show)
+        ui->Edt_Quantity->setFocus();
+}
+
+void CusOrderItem::Edt_QuantityChange() {
+    if (!f.In_Show)
+        return;
+    double ordered = 0;
+    parseNumber(ui->Edt_Quantity->text(), ordered);
+    ui->edt_schdld_qnt->setText(formatNumber(Scheduled_Quantity(ordered, f.prod_ratio)));
+}
+
+void CusOrderItem::Edt_Item_IdDblClick() {
+    // Items whose unit code is above 0; with customer and site known, the picker may offer theirs.
+    FormFields presets{{QStringLiteral("ITEM_CODE"), QStringLiteral("0")}, {QStringLiteral("Unit_Code"), 2}};
+    if (f.COR_CUST_CODE > 0 && f.COR_SITE_number > 0) {
+        presets.insert(QStringLiteral("cust_code"), f.COR_CUST_CODE);
+        presets.insert(QStringLiteral("site_code"), f.COR_SITE_number);
+        presets.insert(QStringLiteral("cust_name"), ui->Edt_Cus_NAME->text());
+        presets.insert(QStringLiteral("site_desc"), ui->edt_site_desc->text());
+    }
+    const OpenedForm picker = Open_Form(QStringLiteral("TFRM_SELECT_ITEM"), presets, true, m_owner);
+    if (!picker.available)
+        return;
+    const QString item = picker.fields.value(QStringLiteral("ITEM_CODE"), QStringLiteral("0")).toString();
+    ui->Edt_Item_Id->setText(item);
+    Edt_Item_IdExit();
+}
+
+void CusOrderItem::lbl_aliasClick() {
+    ui->Edt_Item->setEnabled(true);
+    ui->Edt_Item->setFocus();
+}
+
+void CusOrderItem::edt_schdld_qntExit() {
+    if (Str_To_Float_Def(ui->edt_schdld_qnt->text(), 0) == 0)
+        Show_Msg(Translated_Caption("Qty must be a numeric value"));
+}
+
+void CusOrderItem::slct_elementExit() {
+    if (!ui->Slct_Element->Do_Tran(ui->Slct_Element) || !ui->Edt_Item_Id->text().trimmed().isEmpty())
+        return;
+    const int usage = intOr(ui->Slct_Element->text(), 0);
+    QString item;
+    Get_Val_Fld_Str(kOrderUsages, usage, QStringLiteral("ITEM_CODE"), item);
+    int level = 0;
+    if (Get_Val_Fld_Int(kOrderUsages, usage, QStringLiteral("EXP_LVL"), level) && f.slct_exp_lvl_tbl != 0) {
+        ui->slct_exp_lvl->setText(QString::number(level));
+        if (!ui->slct_exp_lvl->Do_Tran(ui->slct_exp_lvl))
+            ui->slct_exp_lvl->clear();
+    }
+    item = item.trimmed();
+    if (item.isEmpty())
+        return;
+    ui->Edt_Item_Id->setText(item);
+    // Filled from the usage: no focus moves and nothing that depends on the item is cleared.
+    const bool shown = f.In_Show;
+    f.In_Show = false;
+    Edt_Item_IdExit();
+    f.In_Show = shown;
+}
+
+void CusOrderItem::Select_Batch_BookExit() {
+    // A stored book shows its description; anything else means the book valid at the order's plant.
+    if (intOr(ui->slct_batch_book->text(), 0) > 0 && ui->slct_batch_book->Do_Tran(ui->slct_batch_book))
+        return;
+    ui->slct_batch_book->clear();
+    ui->lbl_batch_book->setText(Translated_Caption("Use plant default batch book"));
+}
+
+void CusOrderItem::btn_show_mixClick() {
+    int book = intOr(ui->slct_batch_book->text(), 0);
+    if (book == 0) {
+        int plant = intOr(ui->Select_Req_Plant->text(), 0);
+        if (plant == 0)
+            plant = f.Local_Plant;
+        DateTime at = Now();
+        book = Get_Plant_Batch_Book(plant, at);
+    }
+    Open_Form(QStringLiteral("TFrm_Batch_Ticket"),
+              {{QStringLiteral("f.Update_Permission"), false},
+               {QStringLiteral("BBM_BOOK_NO"), book},
+               {QStringLiteral("BBM_ITEM_CODE"), f.prod_item_code},
+               {QStringLiteral("BBM_VER_NO"), -1},
+               {QStringLiteral("BBM_CUST_CODE"), 0},
+               {QStringLiteral("BBM_MIX_PLANT"), 0},
+               {QStringLiteral("BBM_MIX_BATCH_UNIT"), 0},
+               {QStringLiteral("BBK_DESCRIPTION"), QString()}},
+              true, m_owner);
+}
+
+void CusOrderItem::btn_view_other_ordersClick() {
+    if (f.COR_CUST_CODE <= 0)
+        return;
+    const bool walkin = ui->Rad_Wi->isChecked();
+    Open_Form(QStringLiteral("TFrm_Cus_Orders_View"),
+              {{QStringLiteral("local_Dispatcher"), f.Local_Dispatcher},
+               {QStringLiteral("f.Dispatchers_Lst"), f.Dispatchers_Lst},
+               {QStringLiteral("f.Plants_Lst"), f.Plants_Lst},
+               {QStringLiteral("Is_Local"), f.is_local},
+               {QStringLiteral("plant_prm"), -1},
+               {QStringLiteral("order_num_prm"), -1},
+               {QStringLiteral("Called_From_Menu"), true},
+               {QStringLiteral("from_cus_order"), true},
+               {QStringLiteral("customer_prm"), f.COR_CUST_CODE},
+               {QStringLiteral("Walkin_prm"), walkin ? intOr(ui->Edt_Cus_Code->text(), 0) : 0},
+               {QStringLiteral("site_prm"), f.COR_SITE_number}},
+              true, m_owner);
+}
+
+void CusOrderItem::slct_agentExit() {
+    if (!ui->slct_agent->Do_Tran(ui->slct_agent))
+        ui->slct_agent->clear();
+}
+
+void CusOrderItem::select_calc_plantExit() {
+    if (!ui->select_calc_plant->Do_Tran(ui->select_calc_plant))
+        ui->select_calc_plant->clear();
+}
+
+void CusOrderItem::Btn_PlanClick() {
+    if (f.From_Plan)
+        return;
+    OrderPlanInput in;
+    in.orderPlant = f.COR_PLANT;
+    in.orderNumber = f.COR_NUMBER;
+    in.localPlant = f.Local_Plant;
+    in.localDispatcher = f.Local_Dispatcher;
+    in.hasDispatcherList = f.Dispatchers_Lst.metaType() == QMetaType::fromType<DestinationList>()
+                               ? !f.Dispatchers_Lst.value<DestinationList>().isEmpty()
+                               : !f.Dispatchers_Lst.toStringList().isEmpty();
+    in.orderedQnt = ui->Edt_Quantity->text();
+    in.scheduledQnt = ui->edt_schdld_qnt->text();
+    in.spacing = ui->Edt_Frequency->text();
+    in.dispatcher = ui->Select_Dispatcher->text();
+    in.requiredPlant = ui->Select_Req_Plant->text();
+    in.maxLoad = ui->Edt_Max_load_size->text();
+    in.defaultTripTime = ui->Edt_Default_Trip_Time->text();
+    in.itemCode = ui->Edt_Item_Id->text();
+    in.prodRatio = f.prod_ratio;
+    if (f.COR_SITE_number > 0) {
+        in.customer = f.COR_CUST_CODE;
+        in.walkin = f.COR_WALKIN_BRANCH;
+        in.site = f.COR_SITE_number;
+        in.destination = intOr(ui->select_dest->text(), 0);
+    }
+    in.mirrorSite = intOr(ui->Slct_Miror_site->text(), 0);
+    in.arrival = DateTime::fromDateAndTime(ui->Dtp_Date->date(), ui->Dtp_Time->time());
+    const OrderPlanCheck check = Build_Order_Plan_Check(in, Now());
+    if (!check.failure.isEmpty())
+        return Show_Msg(Translate_Word(check.failure));
+
+    const DateTime arrival(check.fields.value(QStringLiteral("Next_Arrive_Req_DateTime")).toDouble());
+    const OpenedForm plan = Open_Form(QStringLiteral("TFrm_Concrete_Plan"),
+                                      {{QStringLiteral("From_Date"), arrival.toDate()},
+                                       {QStringLiteral("f.From_Cus_Order"), true},
+                                       {QStringLiteral("Auto"), true},
+                                       {QStringLiteral("Is_Local"), f.is_local},
+                                       {QStringLiteral("f.Local_Plant"), f.Local_Plant},
+                                       {QStringLiteral("Current_Dispatcher"), f.Local_Dispatcher},
+                                       {QStringLiteral("f.Regional_Dispatcher"), f.Regional_Dispatcher},
+                                       {QStringLiteral("Dispatchers_Brothers"), f.Dispatchers_Lst},
+                                       {QStringLiteral("f.Plants_Lst"), f.Plants_Lst},
+                                       {QStringLiteral("Order_to_check"), check.fields}},
+                                      true, m_owner);
+    if (!plan.available || plan.result != QDialog::Accepted)
+        return;
+    const AcceptedOrderPlan accepted =
+        Accepted_Order_Plan(plan.fields.value(QStringLiteral("Order_to_check")).toMap());
+    ui->Dtp_Date->setDate(accepted.arrival.toDate());
+    ui->Dtp_Time->setTime(accepted.arrival.toTime());
+    ui->Edt_Frequency->setText(QString::number(accepted.spacing));
+    if (!f.is_local) {
+        ui->Select_Dispatcher->setText(QString::number(accepted.dispatcher));
+        ui->Select_Dispatcher->Do_Tran(ui->Select_Dispatcher);
+        ui->Select_Req_Plant->setText(QString::number(accepted.requiredPlant));
+        ui->Select_Req_Plant->Do_Tran(ui->Select_Req_Plant);
+        f.Refresh_Site_Distance();
+    }
+}

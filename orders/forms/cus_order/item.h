@@ -1,0 +1,33 @@
+#pragma once
+// The order form's item part: the item and its customer alias, the quantities, the usage that may
+// choose the item, the batch book and its "Mix", the pricing plant and agent, the customer's other
+// orders, and "Plan", which tries the order as entered in the day's concrete plan.
+#include "orders/forms/cus_order/state.h"
+
+class QDialog;
+namespace Ui {
+class Tfrm_Cus_Order;
+}
+
+class CusOrderItem {
+public:
+    CusOrderItem(CusOrderState& state, Ui::Tfrm_Cus_Order* ui, QDialog* owner);
+
+    void Edt_Item_IdExit();
+    void Edt_QuantityChange();
+    void Edt_Item_IdDblClick();
+    void lbl_aliasClick();
+    void edt_schdld_qntExit();
+    void slct_elementExit();
+    void Select_Batch_BookExit();
+    void btn_show_mixClick();
+    void btn_view_other_ordersClick();
+    void slct_agentExit();
+    void select_calc_plantExit();
+    void Btn_PlanClick();
+
+private:
+    CusOrderState& f;
+    Ui::Tfrm_Cus_Order* ui;
+    QDialog* m_owner; // the form: the parent of what this part opens
+};

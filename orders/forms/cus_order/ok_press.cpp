@@ -1,0 +1,549 @@
+#include "orders/forms/cus_order/ok_press.h"
+#include "orders/forms/cus_order/parts.h"
+#include "orders/forms/cus_order/state.h"
+
+#include "core/app/app_load.h"
+#include "core/books/batch_books.h"
+#include "core/db/db.h"
+#include "core/db/db_statements.h"
+#include "core/dispatch/dispatchers.h"
+#include "core/dispatch/trip_times.h"
+#include "core/forms/entered_values.h"
+#include "core/forms/form_registry.h"
+#include "core/forms/modal.h"
+#include "core/forms/start_form.h"
+#include "core/money/customer_debt.h"
+#include "core/orders/order_rows.h"
+#include "core/plants/plant_rows.h"
+#include "core/records/lookups.h"
+#include "core/runtime/app_context.h"
+#include "core/runtime/clock.h"
+#include "core/runtime/guard.h"
+#include "core/runtime/log.h"
+#include "core/runtime/message_sink.h"
+#include "core/runtime/session.h"
+#include "core/runtime/settings.h"
+#include "core/runtime/show_msg.h"
+#include "core/runtime/text_clean.h"
+#include "core/runtime/translate.h"
+#include "core/services/settlement_service.h"
+#include "core/sites/site_rows.h"
+#include "core/types/date_routines.h"
+#include "core/types/format_settings.h"
+#include "core/types/rounding.h"
+#include "core/values/value_readers.h"
+#include "customers/accounts/walkin.h"
+#include "customers/rows/contract_rows.h"
+#include "customers/rows/site_rows.h"
+#include "customers/sites/site_distance.h"
+#include "engines/batch/batch_book_rows.h"
+#include "engines/pricing/item_price.h"
+#include "orders/details/order_remarks.h"
+#include "orders/details/order_timing.h"
+#include "orders/entry/order_customer.h"
+#include "orders/entry/order_item.h"
+#include "orders/entry/order_plan_check.h"
+#include "orders/entry/order_save.h"
+#include "orders/lifecycle/order_close.h"
+#include "orders/rows/order_record.h"
+#include "screens/data/code_lookup.h"
+#include "screens/forms/dialogs/change_status.h"
+#include "screens/forms/dialogs/field_parts.h"
+#include "screens/forms/dialogs/panel_enable.h"
+#include "screens/forms/lookup/slct_ado.h"
+#include "screens/layout/font_file.h"
+#include "ui_cus_order_form.h"
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
+
+CusOrderOk::CusOrderOk(CusOrderState& state, Ui::Tfrm_Cus_Order* ui, QDialog* owner)
+    : f(state), ui(ui), m_owner(owner) {}
+
+// ------------------------------------------------------------------------------------------------
+// "Ok": the checks in their fixed order, then the save
+
+namespace {
+
+constexpr int kCustomerTypes = 101, kContractStatuses = 104, kSiteTypes = 3209;
+constexpr int kNotesMax = 120;
+// A price result above this is no price (the item or the contract has none).
+constexpr int kPriceFound = 10;
+
+// A flag of a value-table line, or none when the installation has no such line or field.
+std::optional<bool> optionalFlag(int table, int line, const char* field) {
+    const QString name = QString::fromLatin1(field);
+    if (!Table_Has_Values(table) || Find_Val_Fld(table, line, name) < 0)
+        return std::nullopt;
+    bool value = false;
+    Get_Val_Fld_Bool(table, line, name, value);
+    return value;
+}
+
+MessageSink& sink() {
+    return appContext().sink();
+}
+
+} // namespace
+
+struct CusOrderOk::OkPress {
+    QString pending;
+    bool ok = true;
+    QWidget* focus = nullptr;
+    bool newWalkin = false, newSite = false, newDest = false;
+    bool priceAllowed = false;
+    double itemPrice = 0;
+    double creditLimit = 0;
+    double typedPrice = 0;
+    double quantity = 0;
+
+    void fail(const char* message, QWidget* w) {
+        pending = Translate_Word(QString::fromLatin1(message));
+        ok = false;
+        focus = w;
+    }
+    // A question answered so that the save stops: nothing more to say.
+    void stopQuietly() {
+        pending.clear();
+        ok = false;
+    }
+};
+
+void CusOrderOk::btn_ok_with_loadClick() {
+    f.create_load = true;
+    Btn_OkClick();
+}
+
+void CusOrderOk::Btn_OkClick() {
+    if (ui->Memo_Notes->toPlainText().size() > kNotesMax) {
+        Show_Msg(Translate_Word(QStringLiteral("Notes must be less than 120 letters.")));
+        return;
+    }
+    OkPress p;
+    if (!checkOrder(p)) {
+        if (p.pending.size() > 1)
+            Show_Msg(p.pending);
+        if (p.focus)
+            p.focus->setFocus();
+        f.create_load = false;
+        return;
+    }
+    saveOrder(p);
+}
+
+bool CusOrderOk::checkOrder(OkPress& p) {
+    if (intOr(ui->Select_Site->text(), 0) == 0 && !ini::general::allowSiteZero())
+        p.fail("Site 0 not allowed", ui->Select_Site);
+    if (f.Time_Changed && f.orderStart() < Now()) {
+        const int answer =
+            sink().ask(Translate_Word(QStringLiteral(
+                           "Order is requested in the past, created as a manually served order ?")),
+                       MessageSink::Ok | MessageSink::Cancel, MessageSink::Cancel);
+        if (answer == MessageSink::Ok) {
+            f.order_status = OrderStatus::ServedByHand;
+        } else {
+            p.stopQuietly();
+            p.focus = ui->Dtp_Date;
+        }
+    }
+    for (auto step : {&CusOrderOk::checkCustomerAndSite, &CusOrderOk::checkFields,
+                      &CusOrderOk::checkAccountAndPrice, &CusOrderOk::checkStatusAndCredit}) {
+        if (!p.ok)
+            break;
+        (this->*step)(p);
+    }
+    return p.ok;
+}
+
+// The customer, the walk-in branch and the site.
+void CusOrderOk::checkCustomerAndSite(OkPress& p) {
+    const bool regular = ui->Rad_Reg->isChecked();
+    QLineEdit* edit = ui->rg_searchmode_id->isChecked() ? ui->Edt_Cus_ID_PC : ui->Edt_Cus_Code;
+    if (intOr(edit->text(), 0) == 0) {
+        if (regular)
+            return p.fail("Invalid Customer Nr.", edit);
+        if (ui->Edt_Cus_NAME->text().trimmed().isEmpty())
+            return p.fail("Walkin Customer Not Defined", ui->Edt_Cus_NAME);
+        p.newWalkin = true;
+    }
+    f.COR_WALKIN_BRANCH = regular || p.newWalkin ? 0 : intOr(ui->Edt_Cus_Code->text(), 0);
+    if (!ui->Select_Site->isEnabled())
+        return;
+    if (f.COR_SITE_number != 0) {
+        if (!f.site_active)
+            return p.fail("Job Site Not Active", ui->Select_Site);
+        p.newDest = intOr(ui->select_dest->text(), 0) == 0 && regular &&
+                    !ui->edt_dest_desc->text().trimmed().isEmpty();
+        return;
+    }
+    if (ui->edt_site_desc->text().trimmed().isEmpty())
+        return p.fail("Invalid Site Number", ui->Select_Site);
+    p.newSite = true;
+    f.COR_CONTRACT = 0;
+    if (intOr(ui->Select_Contract->text(), 0) == 0 && f.Cor_Customer_Contract == 0)
+        return p.fail("Invalid Contract Number", ui->Select_Contract);
+    if (regular) {
+        int group = 0;
+        Get_Val_Fld_Int(kCustomerStatuses, f.Customer_Status, QStringLiteral("ADD_SITES_GROUP"), group);
+        if (!Is_User_In_Group(group))
+            return p.fail("User Not Allowed To Add Job Sites", ui->Select_Site);
+    }
+}
+
+// Spacing, trip time, usage, exposure, water, dispatcher, item, quantity and the termination.
+void CusOrderOk::checkFields(OkPress& p) {
+    if (ui->Edt_Frequency->text().trimmed().isEmpty())
+        ui->Edt_Frequency->setText(QStringLiteral("0"));
+    bool spacingOk = false;
+    const int spacing = ui->Edt_Frequency->text().trimmed().toInt(&spacingOk);
+    if (!spacingOk)
+        return p.fail("Invalid Frequency", ui->Edt_Frequency);
+    if (!ini::concrete::ignoreTripTime() && intOr(ui->Edt_Default_Trip_Time->text(), 0) == 0) {
+        p.pending.clear();
+        p.ok = sink().ask(Translate_Word(QStringLiteral("Trip time is not defined, Continue with order?")),
+                          MessageSink::Ok | MessageSink::Cancel, MessageSink::Cancel) == MessageSink::Ok;
+        if (!p.ok)
+            return;
+    }
+    if (ini::concrete::mustEnterElement() && intOr(ui->Slct_Element->text(), 0) == 0)
+        return p.fail("Element Must be Defined", ui->Slct_Element);
+    if (f.slct_exp_lvl_tbl != 0 && ini::concrete::mustEnterExposureLevel() &&
+        intOr(ui->slct_exp_lvl->text(), 0) == 0)
+        return p.fail("Exposure Level Must be Defined", ui->slct_exp_lvl);
+    const int water = intOr(ui->Edt_Add_Water->text(), 0);
+    int minWater = -1, maxWater = -1;
+    if (ini::concrete::mustEnterAddWater()) {
+        if (water == 0)
+            return p.fail("Add Water Must be Defined", ui->Edt_Add_Water);
+        minWater = 10;
+        maxWater = 15;
+    }
+    minWater = ini::concrete::minAddWater.valueOr(minWater);
+    if (minWater != -1 && water < minWater) {
+        p.fail("Add Water Must be at least equal to ", ui->Edt_Add_Water);
+        p.pending += QString::number(minWater);
+        return;
+    }
+    maxWater = ini::concrete::maxAddWater.valueOr(maxWater);
+    if (maxWater != -1 && water > maxWater) {
+        p.fail("Add Water Must be no more than ", ui->Edt_Add_Water);
+        p.pending += QString::number(maxWater);
+        return;
+    }
+    bool dispatcherOk = false;
+    ui->Select_Dispatcher->text().trimmed().toInt(&dispatcherOk);
+    if (!dispatcherOk)
+        return p.fail("Invalid Dispatcher", ui->Select_Dispatcher);
+    if (ui->Edt_Item_Id->text().trimmed().isEmpty()) {
+        Enable_Panel(ui->grp_item, true);
+        return p.fail("Item Is Missing", ui->Edt_Item_Id);
+    }
+    if (!parseNumber(ui->Edt_Quantity->text(), p.quantity))
+        return p.fail("Quantity Is Missing", ui->Edt_Quantity);
+    // Every load of the order is batched from its book: a book that is not stored would have each
+    // load request refused.
+    const QString book = ui->slct_batch_book->text().trimmed();
+    if (!book.isEmpty() && (intOr(book, 0) <= 0 || !Read_Batch_Book(intOr(book, 0))))
+        return p.fail("Batch Book Not Found", ui->slct_batch_book);
+    if (spacing < 1 && f.Time_Changed && terminationTime() < Now())
+        return p.fail("Frequency or Termination Time are Missing", nullptr);
+}
+
+// The account that pays, a typed price and the price of the item and its additions.
+void CusOrderOk::checkAccountAndPrice(OkPress& p) {
+    std::optional<OrderAccount> account;
+    if (ui->Rad_Wi->isChecked()) {
+        const int branch = intOr(ui->Select_Walkin_Branch->text(), 0);
+        const BranchWalkinDefaults defaults = Read_Branch_Walkin_Defaults(branch);
+        if (defaults.found) {
+            if (f.COR_CUST_CODE == 0)
+                f.COR_CUST_CODE = defaults.account;
+            if (f.COR_CALC_CONTRACT == 0)
+                f.COR_CALC_CONTRACT = defaults.priceList;
+            account = Read_Order_Account(f.COR_CUST_CODE);
+        }
+        if (!account) {
+            f.COR_CUST_CODE = 0;
+            f.COR_CALC_CONTRACT = 0;
+            return p.fail("Walkin Customer is not Defined Properly", nullptr);
+        }
+        f.Customer_Status = account->status;
+        New_Site_Defaults(account->customerType, f.Def_site_type, f.def_site_status);
+        p.creditLimit = account->creditLimit;
+        f.def_Order_Status = Default_Order_Status(f.Customer_Status);
+        p.priceAllowed = true;
+    } else {
+        account = Read_Order_Account(f.COR_CUST_CODE);
+        if (!account)
+            return p.fail("Custome Not Found", ui->Edt_Cus_Code);
+        p.priceAllowed =
+            optionalFlag(kCustomerTypes, account->customerType, "CAN_OVERRIDE_PRICE").value_or(true);
+    }
+    p.typedPrice = Str_To_Float_Def(ui->Edt_price->text(), 0);
+    if (p.typedPrice != 0 && !p.priceAllowed)
+        return p.fail("Manual Price Entry Not Allowed", ui->Edt_price);
+    if (p.typedPrice > 0) {
+        p.itemPrice = p.typedPrice;
+        return;
+    }
+    if (f.COR_CALC_CONTRACT < 1)
+        return p.fail("Contract not Defined for Order", ui->Select_Contract);
+    const QString item = ui->Edt_Item_Id->text().trimmed();
+    int pricingPlant = intOr(ui->select_calc_plant->text(), 0);
+    if (pricingPlant == 0)
+        pricingPlant = f.requiredPlant();
+    int result = 0;
+    p.itemPrice = Get_item_price(f.COR_CALC_CONTRACT, pricingPlant, item, true, false, Now(), result);
+    const std::optional<ContractRow> contract = Read_Contract_Row(f.COR_CALC_CONTRACT);
+    if (!contract)
+        return p.fail("Contract Not found in DataBase", ui->Select_Contract);
+    if (!optionalFlag(kContractStatuses, contract->status, "OK").value_or(false))
+        return p.fail("Selected Contract Is Not In An Active Status", ui->Select_Contract);
+    if (contract->allowSupplyWithoutPrice != QLatin1String("F"))
+        return;
+    const double price = Get_item_price(f.COR_CALC_CONTRACT, pricingPlant, item, false, false, Now(), result);
+    if (result > kPriceFound || price <= 0)
+        return p.fail("Pricing is Not Defined for The Item", ui->Edt_Item_Id);
+    for (const OrderAdditionLine& line : f.Order_Additions.rows()) {
+        Get_item_price(f.COR_CALC_CONTRACT, pricingPlant, line.item, false, false, Now(), result);
+        if (result > kPriceFound) {
+            p.fail("Pricing is Not Defined for The Item", ui->Edt_Item_Id);
+            p.pending += QStringLiteral(" (") + line.item + QStringLiteral(")");
+            return;
+        }
+    }
+}
+
+// Allowed plants, the new order's status, the reference, the credit and the contract's end.
+void CusOrderOk::checkStatusAndCredit(OkPress& p) {
+    const int plant = f.requiredPlant();
+    if (plant > 0 && !Customer_Plant_Allowed(f.Cust_allowed_plants, plant)) {
+        p.pending.clear();
+        p.ok = sink().ask(Translate_Word(
+                              QStringLiteral("The Customer Can't Be Supplied From The Requested Plant (") +
+                              f.Cust_allowed_plants + QStringLiteral("), Continue ?")),
+                          MessageSink::Yes | MessageSink::No, MessageSink::No) == MessageSink::Yes;
+        if (!p.ok)
+            return;
+    }
+    if (f.order_status == 0) {
+        f.order_status = f.def_Order_Status;
+        if (intOr(ui->Select_Dispatcher->text(), 0) == f.Original_Dispatcher && f.itm_production_code > 0) {
+            // The order's own batch book when one is typed (its loads are batched from it), else the
+            // book the plant uses now.
+            int book = intOr(ui->slct_batch_book->text(), 0);
+            if (book <= 0) {
+                DateTime at = Now();
+                book = Get_Plant_Batch_Book(plant > 0 ? plant : f.COR_PLANT, at);
+            }
+            if (!Is_Batch_Book_Item_Active(book, ui->Edt_Item_Id->text().trimmed())) {
+                f.order_status = No_Active_Mix_Status(f.order_status);
+                p.pending.clear();
+                p.ok = sink().ask(
+                           Translate_Word(QStringLiteral("No Mix Was Found For This Item, The Order Will be "
+                                                         "Created as an Inactive Order. Create Order?")),
+                           MessageSink::Yes | MessageSink::No, MessageSink::No) == MessageSink::Yes;
+                if (!p.ok)
+                    return;
+            }
+        }
+    }
+    if (p.newSite) {
+        bool must = false;
+        Get_Val_Fld_Bool(kSiteTypes, f.Def_site_type, QStringLiteral("MUST_REF_ON_ORDER"), must);
+        f.must_enter_ref = must;
+    }
+    if (f.must_enter_ref && ui->Edt_Reference->text().trimmed().isEmpty())
+        return p.fail("Ref #/ P.O. # must be entered", ui->Edt_Reference);
+
+    const double exposureAdded = (p.quantity - f.cor_Supp_qty) * p.itemPrice;
+    const auto askCredit = [&p] {
+        if (sink().ask(Translate_Word(QStringLiteral("Custoemr will exceed max. Credit, created order ?")),
+                       MessageSink::Yes | MessageSink::No, MessageSink::No) != MessageSink::Yes)
+            p.stopQuietly();
+    };
+    // The limit is checked where the customer status says so (EXCEED_MAX_CREDIT present and false).
+    const auto limitChecked = [this] {
+        return !optionalFlag(kCustomerStatuses, f.Customer_Status, "EXCEED_MAX_CREDIT").value_or(true);
+    };
+    if (ui->Rad_Reg->isChecked()) {
+        const auto account = Read_Order_Account(intOr(ui->Edt_Cus_Code->text(), 0));
+        if (!account)
+            return p.fail("Customer not found in database", ui->Edt_Cus_Code);
+        f.Customer_Status = account->status;
+        const std::optional<bool> statusOk = optionalFlag(kCustomerStatuses, f.Customer_Status, "OK");
+        if (!statusOk)
+            return p.fail("Customer status not Found", ui->Edt_Cus_Code);
+        if (!*statusOk)
+            f.order_status = Default_Order_Status(f.Customer_Status);
+        else if (limitChecked() && account->exposure + exposureAdded > account->creditLimit)
+            askCredit();
+    } else if (limitChecked()) {
+        const double open = f.COR_WALKIN_BRANCH < 1
+                                ? 0
+                                : Get_Cust_Uninvoiced_Amount(f.COR_CUST_CODE, f.COR_WALKIN_BRANCH) +
+                                      Settlement_Service().ReCalc_Walkin_Debit(f.COR_WALKIN_BRANCH);
+        if (p.creditLimit < exposureAdded + open)
+            askCredit();
+    }
+    if (!p.ok)
+        return;
+    if (ini::general::checkContractExpired()) {
+        const auto contract = Read_Contract_Row(intOr(ui->Select_Contract->text(), 0));
+        if (!contract || contract->endDate < Now())
+            return p.fail("Contract expired", ui->Select_Contract);
+    }
+}
+
+DateTime CusOrderOk::terminationTime() const {
+    return DateTime::fromQDateTime(QDateTime(ui->Dtp_Terminate_Date->date(), ui->Dtp_Terminate_Time->time()));
+}
+
+// ------------------------------------------------------------------------------------------------
+// The save
+
+void CusOrderOk::saveOrder(OkPress& p) {
+    CustomerOrderSave s;
+    s.isNew = f.New_Order || f.COR_NUMBER == 0;
+    s.wasActive = f.Prev_active;
+    const bool active = activeAfterWalkinClose(s.isNew);
+    const int dispatcher = intOr(ui->Select_Dispatcher->text(), 0);
+    s.dispatcherChanged = dispatcher != f.Original_Dispatcher;
+    fillOrderRow(s.order, p, s.isNew, active, dispatcher, s.dispatcherChanged);
+    s.masters.walkin = p.newWalkin;
+    s.masters.site = p.newSite;
+    s.masters.destination = p.newDest;
+    s.masters.input = f.newMastersInput();
+    fillSatellites(s.satellites);
+    if (!writeOrder(s))
+        return;
+    takeSavedOrder(s.order);
+    m_owner->accept();
+}
+
+// The order's active flag as it is saved. A walk-in order's close may open the docket and invoice
+// forms, so it runs before anything is written; a close that fails keeps the order as it was.
+bool CusOrderOk::activeAfterWalkinClose(bool isNew) {
+    bool active = false;
+    Get_Val_Fld_Bool(kOrderStatuses, f.order_status, QStringLiteral("ACTIVE"), active);
+    if (!isNew && !active && f.Prev_active && f.COR_WALKIN_BRANCH > 0 &&
+        !Close_Order(f.COR_PLANT, f.COR_NUMBER)) {
+        f.order_status = f.prev_order_status;
+        active = f.Prev_active;
+    }
+    return active;
+}
+
+void CusOrderOk::fillOrderRow(OrderRow& o, const OkPress& p, bool isNew, bool active, int dispatcher,
+                              bool dispatcherChanged) const {
+    const int reqPlant = f.requiredPlant();
+    const double qnt = p.quantity;
+    double scheduled = 0;
+    const bool scheduledTyped = parseNumber(ui->edt_schdld_qnt->text(), scheduled) && scheduled != 0;
+    o.plant = f.COR_PLANT;
+    o.number = f.COR_NUMBER;
+    o.createDate = Now();
+    o.placedBy = ui->Edt_Placed_By->text().trimmed();
+    o.reference = ui->Edt_Reference->text().trimmed();
+    o.dispatcher = dispatcher;
+    o.reqDate = f.orderStart();
+    o.freq = intOr(ui->Edt_Frequency->text(), 0);
+    o.priority = Itemindex_to_Preiority(ui->cmb_priority->currentIndex());
+    o.customer = f.COR_CUST_CODE;
+    o.contract = f.COR_CONTRACT;
+    o.itemPrice = p.typedPrice > 0 ? p.typedPrice : 0;
+    o.site = f.COR_SITE_number;
+    o.destination = intOr(ui->select_dest->text(), 0);
+    o.agent = intOr(ui->slct_agent->text(), 0);
+    o.element = intOr(ui->Slct_Element->text(), 0);
+    o.exposureLevel = intOr(ui->slct_exp_lvl->text(), 0);
+    o.addWaterOnSite = Str_To_Float_Def(ui->Edt_Add_Water->text(), 0);
+    o.item = ui->Edt_Item_Id->text().trimmed();
+    o.prodItem = f.prod_item_code.trimmed();
+    o.qnt = qnt;
+    o.prodQty = (isNew && scheduledTyped ? scheduled : qnt) * f.prod_ratio;
+    o.termination = ui->Cmb_Term->currentText().trimmed();
+    o.notes = ui->Memo_Notes->toPlainText();
+    o.createdBy = Current_User_Id();
+    o.extraFactor = intOr(ui->slct_batch_book->text(), 0);
+    o.maxLoadSize = int(Load_Size_Hundredths(Str_To_Float_Def(ui->Edt_Max_load_size->text(), 0)));
+    o.trimWater = Str_To_Float_Def(ui->Edt_Trim_Water->text(), 0);
+    o.prodTrimWaterRatio = f.prod_Trim_water_ratio;
+    o.scheduledQty = scheduledTyped ? scheduled : Scheduled_Quantity(qnt, f.prod_ratio);
+    o.remark = ui->Edt_Rem->text();
+    o.walkinBranch = f.COR_WALKIN_BRANCH;
+    o.pouringMethod = intOr(ui->slct_pouring_method->text(), 0);
+    o.currQnt = Str_To_Float_Def(ui->Edt_Curr_Qnt->text(), 0);
+    o.updateCenter = f.is_local && !dispatcherChanged ? QStringLiteral("G") : QStringLiteral("F");
+    o.status = f.order_status;
+    o.active = active ? QStringLiteral("T") : QStringLiteral("F");
+    o.shipPlan = QStringLiteral("F");
+    o.reqPlant = isNew ? reqPlant : (reqPlant != 0 ? reqPlant : f.Local_Plant);
+    o.calcPlant = intOr(ui->select_calc_plant->text(), 0);
+    o.recommendedPlant = reqPlant;
+    o.includeTransport = ui->chk_include_trans->isChecked();
+    o.terminateDateTime = terminationTime();
+    o.autoDispatchMode = !ui->chk_auto_dispatch->isChecked()  ? QStringLiteral("N")
+                         : ui->chk_only_assigned->isChecked() ? QStringLiteral("S")
+                                                              : QStringLiteral("A");
+}
+
+// What is written with the order: its truck features, the contact typed on it, its lists and remarks,
+// and the customer's own name for the item.
+void CusOrderOk::fillSatellites(OrderSatellites& sat) {
+    for (int i = 0; i < ui->clb_truck_features->count(); ++i) {
+        const QListWidgetItem* item = ui->clb_truck_features->item(i);
+        if (item->checkState() == Qt::Checked)
+            sat.truckFeatures << item->text().section(QStringLiteral("->"), 0, 0).toInt();
+    }
+    const QString contact = ui->edt_contact_person->text().trimmed();
+    if ((!contact.isEmpty() || !ui->edt_phone_no_1->text().trimmed().isEmpty() ||
+         !ui->Edt_phone_no_2->text().trimmed().isEmpty()) &&
+        f.cor_contact_person_code != 1 && f.cor_contact_person_code != -1) {
+        sat.contactRemark =
+            Build_Contact_Remark(contact, ui->edt_phone_no_1->text(), ui->Edt_phone_no_2->text());
+        sat.contactType = f.cor_contact_person_code;
+    }
+    sat.operations = &f.Order_Operations;
+    sat.additions = {&f.Order_Additions, &f.Order_Trans_Additions, &f.Order_Tech_Additions};
+    sat.remarks = f.rem_grid_manager.get();
+    sat.writeAlias =
+        ui->Rad_Reg->isChecked() && !ui->Edt_Item->text().trimmed().isEmpty() && f.edt_item_alias_modified;
+    sat.aliasFound = f.item_alias_found;
+    sat.aliasDescription = ui->Edt_Item->text();
+}
+
+// Numbers are drawn before the transaction; a failed save leaves them used. False (and the error
+// shown) when the save failed.
+bool CusOrderOk::writeOrder(CustomerOrderSave& s) {
+    try {
+        if (s.masters.walkin)
+            s.masters.walkinNumber = Draw_Walkin_Number();
+        if (s.isNew) {
+            s.order.plant = f.COR_PLANT;
+            s.order.number = Draw_Order_Number(f.COR_PLANT);
+        }
+        Write_Customer_Order(s);
+    } catch (const DbError& e) {
+        Show_Msg(e.text());
+        f.create_load = false;
+        return false;
+    }
+    return true;
+}
+
+// The form takes the numbers the save gave the order and its new masters.
+void CusOrderOk::takeSavedOrder(const OrderRow& o) {
+    f.COR_NUMBER = o.number;
+    f.COR_WALKIN_BRANCH = o.walkinBranch;
+    f.COR_SITE_number = o.site;
+    f.COR_DEST_NUMBER = o.destination;
+    f.COR_CONTRACT = o.contract;
+    f.Req_DateTime = o.reqDate;
+    f.New_Order = false;
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The order form's "Ok": the checks in their fixed order (customer and site, fields, account and
+// price, status and credit), then the save. The questions are all asked before the save opens its
+// transaction; a failed check shows its message and puts the focus on the field at fault.
+
+class QWidget;
+class CusOrderState;
+class QDialog;
+struct CustomerOrderSave;
+struct OrderRow;
+struct OrderSatellites;
+class DateTime;
+namespace Ui {
+class Tfrm_Cus_Order;
+}
+
+class CusOrderOk {
+public:
+    CusOrderOk(CusOrderState& state, Ui::Tfrm_Cus_Order* ui, QDialog* owner);
+
+    void Btn_OkClick();
+    // "Create Load": saves and asks the opener to open the load request of the saved order.
+    void btn_ok_with_loadClick();
+
+private:
+    struct OkPress;
+    bool checkOrder(OkPress& p);
+    void checkCustomerAndSite(OkPress& p);
+    void checkFields(OkPress& p);
+    void checkAccountAndPrice(OkPress& p);
+    void checkStatusAndCredit(OkPress& p);
+    DateTime terminationTime() const;
+    void saveOrder(OkPress& p);
+    bool activeAfterWalkinClose(bool isNew);
+    void fillOrderRow(OrderRow& o, const OkPress& p, bool isNew, bool active, int dispatcher,
+                      bool dispatcherChanged) const;
+    void fillSatellites(OrderSatellites& sat);
+    bool writeOrder(CustomerOrderSave& s);
+    void takeSavedOrder(const OrderRow& o);
+
+    CusOrderState& f;
+    Ui::Tfrm_Cus_Order* ui;
+    QDialog* m_owner; // the form: the parent of what this part opens
+};

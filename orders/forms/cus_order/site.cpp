@@ -1,0 +1,591 @@
+#include "orders/forms/cus_order/site.h"
+#include "orders/forms/cus_order/parts.h"
+#include "orders/forms/cus_order/state.h"
+#include "orders/forms/value_picker.h"
+
+#include "core/app/app_load.h"
+#include "core/books/batch_books.h"
+#include "core/db/db.h"
+#include "core/db/db_statements.h"
+#include "core/dispatch/dispatchers.h"
+#include "core/dispatch/trip_times.h"
+#include "core/forms/entered_values.h"
+#include "core/forms/form_registry.h"
+#include "core/forms/modal.h"
+#include "core/forms/start_form.h"
+#include "core/money/customer_debt.h"
+#include "core/orders/order_rows.h"
+#include "core/plants/plant_rows.h"
+#include "core/records/lookups.h"
+#include "core/runtime/app_context.h"
+#include "core/runtime/clock.h"
+#include "core/runtime/guard.h"
+#include "core/runtime/log.h"
+#include "core/runtime/message_sink.h"
+#include "core/runtime/session.h"
+#include "core/runtime/settings.h"
+#include "core/runtime/show_msg.h"
+#include "core/runtime/text_clean.h"
+#include "core/runtime/translate.h"
+#include "core/services/settlement_service.h"
+#include "core/sites/site_rows.h"
+#include "core/types/date_routines.h"
+#include "core/types/format_settings.h"
+#include "core/types/rounding.h"
+#include "core/values/value_readers.h"
+#include "customers/accounts/walkin.h"
+#include "customers/rows/contract_rows.h"
+#include "customers/rows/site_rows.h"
+#include "customers/sites/site_distance.h"
+#include "engines/batch/batch_book_rows.h"
+#include "engines/pricing/item_price.h"
+#include "orders/details/order_remarks.h"
+#include "orders/details/order_timing.h"
+#include "orders/entry/order_customer.h"
+#include "orders/entry/order_item.h"
+#include "orders/entry/order_plan_check.h"
+#include "orders/entry/order_save.h"
+#include "orders/lifecycle/order_close.h"
+#include "orders/rows/order_record.h"
+#include "screens/data/code_lookup.h"
+#include "screens/forms/dialogs/change_status.h"
+#include "screens/forms/dialogs/field_parts.h"
+#include "screens/forms/dialogs/panel_enable.h"
+#include "screens/forms/lookup/slct_ado.h"
+#include "screens/layout/font_file.h"
+#include "ui_cus_order_form.h"
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
+
+namespace {
+
+// The contracts every customer may order under (a customer not chosen yet).
+QStringList generalContractsSql() {
+    return {QStringLiteral("Select CTR_NUMBER as CODE,CTR_DESCRIPTION as CONTRACT from ") +
+            Contract_Row_Shape().table() + QStringLiteral("  WHERE CTR_CUSTOMER = 0 ")};
+}
+
+} // namespace
+
+CusOrderSite::CusOrderSite(CusOrderState& state, Ui::Tfrm_Cus_Order* ui, QDialog* owner)
+    : f(state), ui(ui), m_owner(owner) {}
+
+void CusOrderSite::applyContractRights(ContractRights rights) {
+    switch (rights) {
+    case ContractRights::Editable:
+        f.setEditable(ui->Select_Contract, true);
+        f.setEditable(ui->Edt_price, true);
+        ui->Pn_Contract->setEnabled(true);
+        break;
+    case ContractRights::Unchanged:
+        break;
+    case ContractRights::Locked:
+        f.setEditable(ui->Select_Contract, false);
+        f.setEditable(ui->Edt_price, false);
+        ui->Pn_Contract->setEnabled(false);
+        ui->Select_Contract->clear();
+        ui->Edt_price->clear();
+        break;
+    }
+}
+
+void CusOrderSite::showCity(int code, const QString& storedName) {
+    if (code <= 0) {
+        ui->Sel_CITY_CODE->clear();
+        ui->Ed_city_Name->setText(storedName);
+        return;
+    }
+    ui->Sel_CITY_CODE->setText(QString::number(code));
+    const auto city = Read_City(code);
+    ui->Ed_city_Name->setText(city ? city->name : storedName);
+}
+
+bool CusOrderSite::translateMirror() {
+    const int mirror = intOr(ui->Slct_Miror_site->text(), 0);
+    return mirror > 0 && Read_Site({0, 0, mirror}).has_value();
+}
+
+int CusOrderSite::Load_Site_Data(int walkin, int account, int site) {
+    const auto row = Read_Site({walkin, account, site});
+    if (!row) {
+        f.COR_SITE_number = 0;
+        ui->btn_dist_directions->hide();
+        return 10;
+    }
+    ui->btn_dist_directions->show();
+    f.COR_SITE_number = site;
+    ui->edt_site_desc->setText(row->description);
+    ui->ed_address->setText(row->address);
+    ui->ed_zip->setText(row->zip);
+    ui->Slct_Miror_site->setText(numberOrEmpty(row->mirror));
+    ui->Slct_Vat_code->setText(numberOrEmpty(row->vatCode));
+    ui->Slct_Vat_code->Do_Tran(ui->Slct_Vat_code);
+    ui->CBSLCT_STATE->set_int_val(row->stateCode);
+    showCity(row->cityCode, row->cityName);
+    f.site_default_dist_code = int(row->defaultDistCust);
+    ui->edt_Default_dist_cust->setText(QString::number(f.site_default_dist_code));
+    edt_Default_dist_custExit();
+    ui->slct_project->setText(numberOrEmpty(row->project));
+    ui->btn_distances->setVisible(translateMirror());
+
+    // A walk-in's site never has destinations of its own; a regular customer's when the site allows.
+    const bool destinations = !ui->Rad_Wi->isChecked() && row->allowsDestinations;
+    if (destinations)
+        ui->select_dest->Sel_Sql = {
+            QStringLiteral("Select DEST_NUMBER as CODE,DEST_DESCRIPTION as DESTINATION "),
+            QStringLiteral(" FROM XQ_SITE_DESTINATIONS where DEST_WALKIN_NUM = 0"),
+            QStringLiteral(" and DEST_ACCOUNT_NUM =  ") + QString::number(account) +
+                QStringLiteral(" and DEST_SITE_NUM = ") + QString::number(site)};
+    f.setEditable(ui->select_dest, destinations);
+    f.setEditable(ui->edt_dest_desc, destinations);
+
+    f.site_active = Site_Status_Active(row->status);
+    const SiteTypeRules rules = Site_Type_Rules(row->type);
+    f.Site_change_group = rules.changeGroup;
+    f.must_enter_ref = rules.mustEnterRef;
+    applyContractRights(Contract_Rights(Is_User_In_Group(f.Site_change_group), f.BLOCK_MODIFY_CONTRACT,
+                                        f.CST_MODIFY_CONTRACT));
+    f.COR_site_contract = row->contract;
+    ui->Select_Contract->setFocusPolicy(ui->Select_Contract->isReadOnly() ? Qt::NoFocus : Qt::StrongFocus);
+    if (f.requiredPlant() > 0)
+        Refresh_Site_Distance();
+    if (f.New_Order) {
+        f.cor_site_max_size = row->maxLoadSize / 100.0;
+        ui->Edt_Max_load_size->setText(formatNumber(f.cor_site_max_size));
+        ui->slct_agent->setText(row->agent > 0 ? QString::number(row->agent) : QString());
+        ui->slct_agent->Do_Tran(ui->slct_agent);
+    }
+    if (f.cor_contact_person_code < 0) {
+        const auto contact = Read_Site_Contact(walkin > 0 ? -walkin : account, site);
+        if (contact) {
+            ui->edt_contact_person->setText(contact->name);
+            ui->edt_phone_no_1->setText(contact->phone1);
+            ui->Edt_phone_no_2->setText(contact->phone2);
+        }
+        f.cor_contact_person_code = contact ? 1 : -1;
+    }
+    return f.site_active ? 0 : 1;
+}
+
+int CusOrderSite::Load_Dest_Data(int walkin, int account, int destination, int site) {
+    const auto row = Read_Destination({account, walkin, site, destination});
+    if (!row) {
+        f.COR_DEST_NUMBER = 0;
+        return 10;
+    }
+    f.COR_DEST_NUMBER = destination;
+    ui->ed_address->setText(row->address);
+    ui->edt_dest_desc->setText(row->description);
+    showCity(row->cityCode, row->cityName);
+    f.site_default_dist_code = int(row->defaultDistCust);
+    ui->edt_Default_dist_cust->setText(QString::number(f.site_default_dist_code));
+    edt_Default_dist_custExit();
+    ui->Slct_Miror_site->setText(numberOrEmpty(row->mirrorSite));
+    ui->btn_distances->setVisible(translateMirror());
+    f.cor_dest_max_size = row->maxLoadSize / 100.0;
+    ui->Edt_Max_load_size->setText(
+        Load_Size_After_Destination(ui->Edt_Max_load_size->text(), f.cor_site_max_size, f.cor_dest_max_size));
+    if (f.requiredPlant() > 0)
+        Refresh_Site_Distance();
+    return 0;
+}
+
+void CusOrderSite::setSiteFoundFields(bool found) {
+    Q_UNUSED(found);
+    ui->edt_site_desc->setFocusPolicy(ui->edt_site_desc->isReadOnly() ? Qt::NoFocus : Qt::StrongFocus);
+    for (QLineEdit* e : {static_cast<QLineEdit*>(ui->select_dest), ui->edt_dest_desc}) {
+        e->setEnabled(!e->isReadOnly());
+        e->setFocusPolicy(e->isReadOnly() ? Qt::NoFocus : Qt::StrongFocus);
+    }
+}
+
+void CusOrderSite::Select_SiteExit() {
+    const int code = intOr(ui->Select_Site->text(), 0);
+    const bool walkin = ui->Rad_Wi->isChecked();
+    if (code != 0) {
+        f.site_found = f.COR_CUST_CODE > 0 && code > 0 &&
+                       Read_Site({walkin ? f.COR_WALKIN_BRANCH : 0, f.COR_CUST_CODE, code}).has_value();
+        if (f.site_found) {
+            ui->btn_dist_directions->show();
+            if (f.New_Order) {
+                try {
+                    const QList<int> features =
+                        Site_Truck_Feature_Numbers(f.COR_WALKIN_BRANCH, f.COR_CUST_CODE, code);
+                    for (int i = 0; i < ui->clb_truck_features->count(); ++i) {
+                        QListWidgetItem* item = ui->clb_truck_features->item(i);
+                        const int number = item->text().section(QStringLiteral("->"), 0, 0).trimmed().toInt();
+                        item->setCheckState(features.contains(number) ? Qt::Checked : Qt::Unchecked);
+                    }
+                } catch (const DbError&) {
+                    // The features are a preset only: the user ticks them by hand.
+                }
+            }
+            f.COR_SITE_number = code;
+            const int result = Load_Site_Data(walkin ? f.COR_WALKIN_BRANCH : 0, f.COR_CUST_CODE, code);
+            if (result > 9) {
+                f.COR_SITE_number = 0;
+                Show_Msg(Translated_Caption("Job Site not Found in DataBase"));
+            } else {
+                f.setEditable(ui->edt_site_desc, false);
+                f.Set_Default_Contract();
+                if (result == 1)
+                    Show_Msg(Translated_Caption("Job Site not Active"));
+            }
+            setSiteFoundFields(true);
+            f.Set_Site_Fields_Editable(false);
+            f.setEditable(ui->edt_site_desc, false);
+            return;
+        }
+        if (!f.In_Show) {
+            f.COR_SITE_number = 0;
+            return;
+        }
+    }
+    // No site: a new one is typed in and created by the save.
+    ui->select_dest->clear();
+    f.Set_Site_Fields_Editable(true);
+    f.setEditable(ui->edt_site_desc, true);
+    ui->select_dest->setEnabled(false);
+    ui->edt_dest_desc->setEnabled(false);
+    f.COR_site_contract = f.Cor_Customer_Contract;
+    if (f.COR_CUST_CODE == 0)
+        ui->Select_Contract->Sel_Sql = generalContractsSql();
+    ui->CBSLCT_STATE->set_int_val(ini::general::defCstateCode());
+    f.COR_SITE_number = 0;
+    ui->btn_dist_directions->hide();
+}
+
+void CusOrderSite::Select_SiteDblClick() {
+    if (!ui->Rad_Wi->isChecked() && f.COR_CUST_CODE <= 0) {
+        f.COR_SITE_number = 0;
+        const OpenedForm search = Open_Form(QStringLiteral("TFRM_SELECT_SITE"),
+                                            {{QStringLiteral("Locate_Account"), f.COR_CUST_CODE},
+                                             {QStringLiteral("Locate_Site_num"), f.COR_SITE_number}},
+                                            true, m_owner);
+        const int account = search.fields.value(QStringLiteral("Locate_Account")).toInt();
+        const int site = search.fields.value(QStringLiteral("Locate_Site_num")).toInt();
+        if (!search.available || account <= 0 || site <= 0)
+            return;
+        ui->Edt_Cus_Code->setText(QString::number(account));
+        f.Edt_Cus_CodeExit();
+        ui->Edt_Cus_ID_PC->setText(Get_Cust_ID_PC(account));
+        f.Edt_Cus_CodeExit();
+        ui->Select_Site->setText(QString::number(site));
+        return;
+    }
+    if (f.COR_CUST_CODE > 0) {
+        TSlctAdo* edit = ui->select_dest->hasFocus() ? ui->select_dest : ui->Select_Site;
+        if (edit->Sel_Sql.join(QString()).trimmed().size() > 10)
+            edit->Do_Select(edit);
+    }
+}
+
+void CusOrderSite::Select_SiteChange() {
+    if (!f.In_Show)
+        return;
+    ui->edt_site_desc->clear();
+    ui->select_dest->clear();
+    ui->edt_dest_desc->clear();
+}
+
+void CusOrderSite::edt_site_descExit() {
+    if (f.COR_SITE_number == 0)
+        applyContractRights(
+            Contract_Rights_Of_Type(f.Def_site_type, f.BLOCK_MODIFY_CONTRACT, f.CST_MODIFY_CONTRACT));
+}
+
+void CusOrderSite::select_destEnter() {
+    if (ui->select_dest->isReadOnly()) {
+        ui->edt_dest_desc->setFocus();
+        return;
+    }
+    const int site = intOr(ui->Select_Site->text(), 0);
+    if (!ui->Rad_Wi->isChecked() && f.COR_CUST_CODE > 0 && site > 0) {
+        ui->edt_dest_desc->setEnabled(true);
+        ui->edt_dest_desc->setFocusPolicy(Qt::StrongFocus);
+        ui->select_dest->Sel_Sql = {
+            QStringLiteral(
+                " Select DEST_NUMBER as CODE,DEST_DESCRIPTION as DESTINATION FROM XQ_SITE_DESTINATIONS  "
+                "WHERE DEST_WALKIN_NUM=0 AND DEST_ACCOUNT_NUM =") +
+            QString::number(f.COR_CUST_CODE) + QStringLiteral(" and DEST_SITE_NUM = ") +
+            QString::number(site) + QStringLiteral(" and DEST_NUMBER > 0")};
+    } else {
+        ui->select_dest->Sel_Sql.clear();
+        ui->edt_dest_desc->setEnabled(false);
+    }
+}
+
+void CusOrderSite::select_destExit() {
+    if (ui->select_dest->isReadOnly()) {
+        ui->select_dest->clear();
+        return;
+    }
+    const int site = intOr(ui->Select_Site->text(), 0);
+    if (ui->Rad_Wi->isChecked() || site <= 0 || f.COR_CUST_CODE <= 0) {
+        ui->select_dest->clear();
+        return;
+    }
+    ui->select_dest->setText(ui->select_dest->text().trimmed());
+    const int code = intOr(ui->select_dest->text(), 0);
+    if (code <= 0) {
+        // A new destination, typed in and created by the save.
+        f.setEditable(ui->edt_dest_desc, true);
+        return;
+    }
+    const auto row = Read_Destination({f.COR_CUST_CODE, 0, site, code});
+    f.dest_found = row.has_value();
+    if (f.dest_found) {
+        ui->edt_dest_desc->setText(row->description);
+        f.setEditable(ui->edt_dest_desc, false);
+        f.Set_Site_Fields_Editable(false);
+        if (Load_Dest_Data(0, f.COR_CUST_CODE, code, site) > 9 && f.In_Show)
+            ui->select_dest->setFocus();
+    } else {
+        f.setEditable(ui->edt_dest_desc, true);
+        f.Set_Site_Fields_Editable(true);
+        ui->edt_dest_desc->setFocus();
+    }
+}
+
+void CusOrderSite::slct_projectExit() {
+    const int code = intOr(ui->slct_project->text(), 0);
+    if (code <= 0)
+        return;
+    const auto project = Read_Project(code);
+    if (!project)
+        return;
+    ui->CBSLCT_STATE->set_int_val(project->stateCode);
+    ui->Slct_Miror_site->setText(numberOrEmpty(project->mirror));
+    ui->btn_distances->setVisible(translateMirror());
+    showCity(project->cityCode, project->cityName);
+    ui->Ed_city_Name->setText(project->cityName);
+    ui->ed_address->setText(project->address);
+    ui->ed_zip->setText(project->zip);
+}
+
+void CusOrderSite::Select_ContractExit() {
+    const int code = intOr(ui->Select_Contract->text(), 0);
+    if (code <= 0)
+        f.COR_CONTRACT = 0;
+    else if (ui->Select_Contract->isModified() && ui->Select_Contract->Do_Tran(ui->Select_Contract))
+        f.COR_CONTRACT = code;
+    if (code > 0)
+        ui->lbl_default_contract->clear();
+    f.Flag_Force_Contract_Change = true;
+    f.Set_Default_Contract();
+}
+
+void CusOrderSite::btn_site_infoClick() {
+    if (f.COR_SITE_number <= 0)
+        return;
+    const bool walkin = ui->Rad_Wi->isChecked() && f.COR_WALKIN_BRANCH > 0;
+    QWidget* form = Create_Form(QStringLiteral("TFRM_SITES"),
+                                {{QStringLiteral("Walkin_Cust"), walkin ? f.COR_WALKIN_BRANCH : 0},
+                                 {QStringLiteral("Site_Acc"), f.COR_CUST_CODE},
+                                 {QStringLiteral("site_number"), f.COR_SITE_number},
+                                 {QStringLiteral("Site_Acc_NAME"), ui->Edt_Cus_NAME->text()},
+                                 {QStringLiteral("Free_On_Close"), true}},
+                                m_owner);
+    auto* dialog = qobject_cast<QDialog*>(form);
+    if (!dialog) {
+        delete form;
+        return;
+    }
+    // Shown for the site's data only: no site is added or deleted from the order.
+    for (const char* name : {"sbtn_new", "sbtn_delete"})
+        if (auto* button = dialog->findChild<QWidget*>(QString::fromLatin1(name)))
+            button->hide();
+    Show_Modal(dialog);
+    delete dialog;
+}
+
+void CusOrderSite::Sel_CITY_CODEEnter() {
+    if (ui->Sel_CITY_CODE->isReadOnly())
+        return;
+    ui->Sel_CITY_CODE->Sel_Sql = {Walkin_City_Sql(ui->CBSLCT_STATE->read_int_val())};
+    f.setEditable(ui->Ed_city_Name, true);
+}
+
+void CusOrderSite::Sel_CITY_CODEExit() {
+    if (ui->Sel_CITY_CODE->isReadOnly())
+        return;
+    const int code = intOr(ui->Sel_CITY_CODE->text(), 0);
+    std::optional<CityInfo> city;
+    if (code > 0 && ui->Sel_CITY_CODE->Do_Tran(ui->Sel_CITY_CODE))
+        city = Read_City(code);
+    if (!city) {
+        f.setEditable(ui->Ed_city_Name, true);
+        f.city_def_mirror_site = 0;
+        return;
+    }
+    if (city->vatCode > 0) {
+        ui->Slct_Vat_code->setText(QString::number(city->vatCode));
+        ui->Slct_Vat_code->Do_Tran(ui->Slct_Vat_code);
+    }
+    ui->Ed_city_Name->setText(city->name);
+    f.setEditable(ui->Ed_city_Name, false);
+    if (city->mirrorSite) {
+        f.city_def_mirror_site = *city->mirrorSite;
+        ui->Slct_Miror_site->setText(numberOrEmpty(f.city_def_mirror_site));
+        ui->btn_distances->setVisible(translateMirror());
+    }
+}
+
+void CusOrderSite::Slct_Miror_siteEnter() {
+    QStringList sql = f.slct_mirror_site_sel_sql;
+    const int city = intOr(ui->Sel_CITY_CODE->text(), 0);
+    // Without a mirror site of its own the city narrows the list to its sites and those of no city.
+    if (f.city_def_mirror_site == 0 && city > 0)
+        sql << QStringLiteral(" and (SITE_CITY_CODE = 0 or SITE_CITY_CODE=") + QString::number(city) +
+                   QStringLiteral(") ");
+    ui->Slct_Miror_site->Sel_Sql = sql;
+}
+
+void CusOrderSite::Slct_Miror_siteExit() {
+    if (!translateMirror()) {
+        ui->btn_distances->hide();
+        return;
+    }
+    ui->btn_distances->show();
+    if (f.requiredPlant() > 0)
+        ui->Edt_Default_Trip_Time->setText(QString::number(
+            Mirror_Trip_Minutes(f.requiredPlant(), intOr(ui->Slct_Miror_site->text(), 0), f.Req_DateTime)));
+}
+
+void CusOrderSite::Refresh_Site_Distance() {
+    if (f.COR_CUST_CODE <= 0 || f.COR_SITE_number <= 0) {
+        if (translateMirror()) {
+            ui->Edt_Default_Trip_Time->setText(QString::number(Mirror_Trip_Minutes(
+                f.requiredPlant(), intOr(ui->Slct_Miror_site->text(), 0), f.Req_DateTime)));
+            ui->btn_distances->show();
+        } else {
+            ui->btn_distances->hide();
+        }
+        return;
+    }
+    const int plant = f.requiredPlant();
+    const int destination = intOr(ui->select_dest->text(), 0);
+    const TripKey key{f.COR_WALKIN_BRANCH, f.COR_CUST_CODE, f.COR_SITE_number, destination};
+    SiteDistance distance;
+    Get_Site_Distance(plant, key, f.orderStart(), distance);
+    ui->Edt_Default_Trip_Time->setText(QString::number(distance.tripMinutes));
+    f.site_default_dist_code = int(distance.customerDistance);
+    ui->edt_Default_dist_cust->setText(QString::number(f.site_default_dist_code));
+    edt_Default_dist_custExit();
+    ui->edt_actual_dist->setText(formatNumber(distance.actualDistance));
+    const auto directions =
+        Read_Driving_Directions({f.COR_WALKIN_BRANCH, f.COR_CUST_CODE, f.COR_SITE_number, destination},
+                                plant > 0 ? plant : f.Local_Plant);
+    f.site_distance_exists = directions.has_value();
+    if (!directions)
+        return;
+    QStringList lines;
+    for (const QString& line : *directions)
+        if (!line.trimmed().isEmpty())
+            lines << line;
+    ui->memo_dirving_directions->setPlainText(lines.join(QLatin1Char('\n')));
+}
+
+void CusOrderSite::edt_Default_dist_custExit() {
+    if (ui->edt_Default_dist_cust->Do_Tran(ui->edt_Default_dist_cust))
+        f.site_default_dist_code = intOr(ui->edt_Default_dist_cust->text(), 0);
+    else
+        ui->edt_Default_dist_cust_lbl->setText(Translated_Caption("Distance Units"));
+}
+
+void CusOrderSite::btn_distancesClick() {
+    const int mirror = intOr(ui->Slct_Miror_site->text(), 0);
+    if (mirror <= 0) {
+        Show_Msg(Translated_Caption("Only for Mirror Sites"));
+        return;
+    }
+    Open_Form(QStringLiteral("Tfrm_Site_Distance"),
+              {{QStringLiteral("SITE_ACC_BRANCH"), 0},
+               {QStringLiteral("SITE_ACCOUNT_NO"), 0},
+               {QStringLiteral("SITE_NUMBER"), mirror},
+               {QStringLiteral("SITE_DEST_NUM"), 0}},
+              true, m_owner);
+}
+
+void CusOrderSite::btn_dist_directionsClick() {
+    const int site = intOr(ui->Select_Site->text(), 0);
+    if (site <= 0) {
+        Show_Msg(Translated_Caption("Only for Actual Sites"));
+        return;
+    }
+    Open_Form(QStringLiteral("Tfrm_Site_Distance"),
+              {{QStringLiteral("SITE_ACC_BRANCH"), f.COR_WALKIN_BRANCH},
+               {QStringLiteral("SITE_ACCOUNT_NO"), f.COR_CUST_CODE},
+               {QStringLiteral("SITE_NUMBER"), site},
+               {QStringLiteral("SITE_DEST_NUM"), intOr(ui->select_dest->text(), 0)}},
+              true, m_owner);
+}
+
+NewMastersInput CusOrderSite::newMastersInput() const {
+    NewMastersInput in;
+    in.walkin = f.COR_WALKIN_BRANCH;
+    in.account = f.COR_CUST_CODE;
+    in.site = f.COR_SITE_number;
+    in.destination = f.COR_DEST_NUMBER;
+    in.walkinBranch = intOr(ui->Select_Walkin_Branch->text(), 0);
+    in.customerName = ui->Edt_Cus_NAME->text();
+    in.state = std::max(0, ui->CBSLCT_STATE->read_int_val()); // none chosen is stored as 0
+    in.cityCode = ui->Sel_CITY_CODE->text();
+    in.cityName = ui->Ed_city_Name->text();
+    in.address = ui->ed_address->text();
+    in.zip = ui->ed_zip->text();
+    in.phone1 = ui->edt_phone_no_1->text();
+    in.phone2 = ui->Edt_phone_no_2->text();
+    in.siteCode = ui->Select_Site->text();
+    in.siteDescription = ui->edt_site_desc->text();
+    in.destDescription = ui->edt_dest_desc->text();
+    in.contract = intOr(ui->Select_Contract->text(), 0);
+    in.customerContract = f.Cor_Customer_Contract;
+    in.distanceCode = f.site_default_dist_code;
+    in.tripTime = ui->Edt_Default_Trip_Time->text();
+    in.actualDistance = ui->edt_actual_dist->text();
+    in.directions = ui->memo_dirving_directions->toPlainText().split(QLatin1Char('\n'));
+    in.project = ui->slct_project->text();
+    in.mirror = ui->Slct_Miror_site->text();
+    in.vatCode = ui->Slct_Vat_code->text();
+    in.agent = ui->slct_agent->text();
+    in.maxLoad = ui->Edt_Max_load_size->text();
+    in.siteType = f.Def_site_type;
+    in.siteStatus = f.def_site_status;
+    in.contactName = ui->edt_contact_person->text();
+    in.localPlant = f.Local_Plant;
+    in.requestedPlant = f.requiredPlant();
+    in.siteDistanceExists = f.site_distance_exists;
+    return in;
+}
+
+int CusOrderSite::Create_Walkin_Customer(int number) {
+    return ::Create_Walkin_Customer(newMastersInput(), number);
+}
+
+int CusOrderSite::Create_New_Site() {
+    NewMastersInput in = newMastersInput();
+    const int site = ::Create_New_Site(in);
+    f.site_default_dist_code = in.distanceCode;
+    f.cor_contact_person_code = 1;
+    return site;
+}
+
+int CusOrderSite::Create_New_Destination() {
+    NewMastersInput in = newMastersInput();
+    const int destination = ::Create_New_Destination(in);
+    f.site_default_dist_code = in.distanceCode;
+    return destination;
+}
+
+void CusOrderSite::Insert_Site_Distance() {
+    NewMastersInput in = newMastersInput();
+    ::Insert_Site_Distance(in);
+    f.site_default_dist_code = in.distanceCode;
+}

@@ -1,0 +1,56 @@
+#pragma once
+// The order form's site part: the site, destination, project and contract of the order, the city
+// and mirror site of a walk-in site, its distances, and the masters (walk-in customer, site,
+// destination, distance) typed on the order and created by the save inside its transaction.
+
+#include "orders/entry/order_masters.h"
+#include "orders/entry/order_site.h"
+
+#include <QString>
+
+class CusOrderState;
+class QDialog;
+namespace Ui {
+class Tfrm_Cus_Order;
+}
+
+class CusOrderSite {
+public:
+    CusOrderSite(CusOrderState& state, Ui::Tfrm_Cus_Order* ui, QDialog* owner);
+
+    void applyContractRights(ContractRights rights);
+    void showCity(int code, const QString& storedName);
+    bool translateMirror();
+    // 10 not found, 1 found but not active, 0 found and active.
+    int Load_Site_Data(int walkin, int account, int site);
+    // 10 not found, 0 found.
+    int Load_Dest_Data(int walkin, int account, int destination, int site);
+    void setSiteFoundFields(bool found);
+    void Select_SiteExit();
+    void Select_SiteDblClick();
+    void Select_SiteChange();
+    void edt_site_descExit();
+    void select_destEnter();
+    void select_destExit();
+    void slct_projectExit();
+    void Select_ContractExit();
+    void btn_site_infoClick();
+    void Sel_CITY_CODEEnter();
+    void Sel_CITY_CODEExit();
+    void Slct_Miror_siteEnter();
+    void Slct_Miror_siteExit();
+    void Refresh_Site_Distance();
+    void edt_Default_dist_custExit();
+    void btn_distancesClick();
+    void btn_dist_directionsClick();
+    NewMastersInput newMastersInput() const;
+    int Create_Walkin_Customer(int number);
+    int Create_New_Site();
+    int Create_New_Destination();
+    void Insert_Site_Distance();
+
+private:
+    CusOrderState& f;
+    Ui::Tfrm_Cus_Order* ui;
+    QDialog* m_owner; // the form: the parent of what this part opens
+};
