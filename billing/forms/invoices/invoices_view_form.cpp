@@ -459,14 +459,8 @@ void TInvoiceFrmView::setInvoiceLine() {
     rebuild(Lines, Xq_InvoicesLines_ID,
             {QString::number(key.type), QString::number(key.branch), QString::number(key.number)},
             description);
-    delete Pn_Line_Details;
-    Pn_Line_Details = new QWidget(Ts_Line_Details);
-    Pn_Line_Details->setObjectName(QStringLiteral("Pn_Line_Details"));
-    Ts_Line_Details->layout()->addWidget(Pn_Line_Details);
-    if (Lines.query->Active() && !Lines.query->IsEmpty()) {
-        Build_Details_Panel(Lines.query.get(), Pn_Line_Details, Xq_InvoicesLines_ID, nullptr);
-        Sync_Check_Radio_Ctrls(Pn_Line_Details);
-    }
+    Renew_Details_Panel(Ts_Line_Details, Pn_Line_Details, "Pn_Line_Details", Lines.query.get(),
+                        Xq_InvoicesLines_ID, Lines.query->Active() && !Lines.query->IsEmpty());
 }
 
 void TInvoiceFrmView::Set_Qry_Link() {

@@ -523,14 +523,8 @@ void TFrmReceiptsView::Page_Shown(QWidget* page) {
         const QString description = Build_Range_Desc(
             QStringLiteral("RCTL_NO"), QStringLiteral("=") + QString::number(key.number), QString());
         rebuild(Lines, Lines_Tbl, {key.type, key.branch, key.number}, description);
-        delete Pn_Line_Details;
-        Pn_Line_Details = new QWidget(Ts_Line_Details);
-        Pn_Line_Details->setObjectName(QStringLiteral("Pn_Line_Details"));
-        Ts_Line_Details->layout()->addWidget(Pn_Line_Details);
-        if (Lines.query->Active() && !Lines.query->IsEmpty()) {
-            Build_Details_Panel(Lines.query.get(), Pn_Line_Details, Lines_Tbl, nullptr);
-            Sync_Check_Radio_Ctrls(Pn_Line_Details);
-        }
+        Renew_Details_Panel(Ts_Line_Details, Pn_Line_Details, "Pn_Line_Details", Lines.query.get(), Lines_Tbl,
+                            Lines.query->Active() && !Lines.query->IsEmpty());
     } else if (page == Ts_Connected) {
         Show_Connected();
     }
