@@ -170,15 +170,9 @@ void TFrm_Acc_Trn_View::buildListTabs() {
     List.page->layout()->addWidget(Pn_Reference);
     Pn_Reference->setEnabled(false);
 
-    Ts_Details = new QWidget(PageControl1);
-    Ts_Details->setObjectName(QStringLiteral("Ts_Details"));
-    new QVBoxLayout(Ts_Details);
-    PageControl1->addTab(Ts_Details, tr_("Details"));
+    Ts_Details = makeDetailsPage("Ts_Details", "Details");
     makeGridPage(Lines, "Ts_Lines", "Transaction Lines");
-    Ts_Line_Details = new QWidget(PageControl1);
-    Ts_Line_Details->setObjectName(QStringLiteral("Ts_Line_Details"));
-    new QVBoxLayout(Ts_Line_Details);
-    PageControl1->addTab(Ts_Line_Details, tr_("Line Details"));
+    Ts_Line_Details = makeDetailsPage("Ts_Line_Details", "Line Details");
 }
 
 void TFrm_Acc_Trn_View::buildLinkedTabs() {

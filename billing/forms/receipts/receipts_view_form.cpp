@@ -203,18 +203,12 @@ void TFrmReceiptsView::buildListTabs() {
     List.buttons->layout()->addWidget(Btn_Link_Acc);
     List.buttons->layout()->addWidget(Btn_Cancel_Receipt);
     List.grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    Ts_Details = new QWidget(PgCtrl);
-    Ts_Details->setObjectName(QStringLiteral("Ts_Details"));
-    new QVBoxLayout(Ts_Details);
-    PgCtrl->addTab(Ts_Details, tr_("Receipts Details"));
+    Ts_Details = makeDetailsPage("Ts_Details", "Receipts Details");
     makeGridPage(Lines, "Ts_Lines", "lines");
     Lines.grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
     Btn_Storno = Make_Named_Button(Lines.buttons, "Btn_Storno", "Storno");
     Lines.buttons->layout()->addWidget(Btn_Storno);
-    Ts_Line_Details = new QWidget(PgCtrl);
-    Ts_Line_Details->setObjectName(QStringLiteral("Ts_Line_Details"));
-    new QVBoxLayout(Ts_Line_Details);
-    PgCtrl->addTab(Ts_Line_Details, tr_("lines Details"));
+    Ts_Line_Details = makeDetailsPage("Ts_Line_Details", "lines Details");
 }
 
 void TFrmReceiptsView::buildConnectedTab() {

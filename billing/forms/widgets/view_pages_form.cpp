@@ -1,6 +1,7 @@
 #include "billing/forms/widgets/view_pages_form.h"
 
 #include "core/db/db_query.h"
+#include "core/runtime/translate.h"
 #include "screens/forms/dialogs/form_parts.h"
 #include "screens/forms/lookup/slct_ado.h"
 
@@ -15,6 +16,14 @@ ViewPages::ViewPages(QWidget* owner, const char* tabsName, const char* where)
 
 void ViewPages::makeGridPage(GridPage& p, const char* name, const char* caption) {
     Make_View_Grid_Page(m_tabs, p, name, caption);
+}
+
+QWidget* ViewPages::makeDetailsPage(const char* name, const char* caption) {
+    auto* page = new QWidget(m_tabs);
+    page->setObjectName(QLatin1String(name));
+    new QVBoxLayout(page);
+    m_tabs->addTab(page, Translate_Word(QLatin1String(caption)));
+    return page;
 }
 
 bool ViewPages::rebuild(GridPage& p, int table, const QVariantList& elements, const QString& description) {

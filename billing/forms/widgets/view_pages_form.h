@@ -27,6 +27,8 @@ protected:
     ViewPages& operator=(const ViewPages&) = delete;
 
     void makeGridPage(GridPage& p, const char* name, const char* caption);
+    // A page for a details panel, its layout empty, added to the tabs under the caption.
+    QWidget* makeDetailsPage(const char* name, const char* caption);
     // Builds the page's grid again; its sub-table buttons run for subTableView(p) at the time of the
     // click. True when the grid was built and its query is open.
     bool rebuild(GridPage& p, int table, const QVariantList& elements, const QString& description);
