@@ -18,6 +18,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <cstring>
 #include <functional>
 
 namespace raw_material_form_test {
@@ -200,6 +201,56 @@ TEST_P(RawMaterialForm, WithoutTheRightAddingWorksButChangingAndDeletingDoNot) {
     f->Btn_DeleteClick();
     EXPECT_EQ(count("select count(*) from XQ_RAW_MAT"), 0);
     EXPECT_TRUE(f->New_Mode) << "the emptied group starts New";
+}
+
+// Screen definitions and translations find the record buttons by these names; the captions follow the
+// mode, and the buttons clicked by name do the work.
+TEST_P(RawMaterialForm, TheRecordButtonsKeepTheirNamesAndCaptionsFollowTheMode) {
+    auto f = open();
+    const struct {
+        const char* name;
+        QPushButton* TFrm_Raw_Material::*button;
+        const char* typingNew;
+        const char* browsing;
+    } cases[] = {{"Btn_New", &TFrm_Raw_Material::Btn_New, "New", "New"},
+                 {"Btn_Add", &TFrm_Raw_Material::Btn_Add, "Add", "Update"},
+                 {"Btn_Delete", &TFrm_Raw_Material::Btn_Delete, "Undo", "Delete"}};
+    const auto captions = [&](const char* mode) {
+        for (const auto& c : cases) {
+            auto* b = f->findChild<QPushButton*>(c.name);
+            ASSERT_EQ(b, f.get()->*c.button) << c.name;
+            EXPECT_EQ(b->text(), std::strcmp(mode, "new") == 0 ? c.typingNew : c.browsing)
+                << c.name << " " << mode;
+        }
+    };
+    captions("new");
+    fill(*f, "15");
+    QTest::mouseClick(f->findChild<QPushButton*>("Btn_Add"), Qt::LeftButton);
+    EXPECT_EQ(count("select count(*) from XQ_RAW_MAT where RM_CODE = 30015"), 1);
+    captions("browse");
+    QTest::mouseClick(f->findChild<QPushButton*>("Btn_New"), Qt::LeftButton);
+    EXPECT_TRUE(f->New_Mode);
+    captions("new");
+    for (const char* other : {"btn_new", "btn_add", "btn_delete"})
+        EXPECT_EQ(f->findChild<QPushButton*>(other), nullptr) << other;
+}
+
+// While a new raw material is typed, picking a row of the list leaves New and shows that row.
+TEST_P(RawMaterialForm, PickingARowWhileNewShowsThatRow) {
+    auto f = open();
+    for (const char* id : {"15", "16"}) {
+        fill(*f, id);
+        add(*f);
+    }
+    ASSERT_EQ(f->Edt_Id->text(), "16");
+    f->Btn_NewClick();
+    f->Edt_Id->setText("17");
+    f->Grd_Raw_Mat->setCurrentIndex(f->Grd_Raw_Mat->model()->index(0, 0));
+    EXPECT_FALSE(f->New_Mode);
+    EXPECT_EQ(f->Edt_Id->text(), "15");
+    EXPECT_TRUE(f->Btn_New->isEnabled());
+    EXPECT_EQ(f->Btn_Add->text(), "Update");
+    EXPECT_EQ(count("select count(*) from XQ_RAW_MAT"), 2);
 }
 
 TEST_P(RawMaterialForm, AnUpdateRewritesThePanelButNotCodeOrGroup) {

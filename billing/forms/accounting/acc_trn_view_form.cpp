@@ -53,13 +53,12 @@ QString tr_(const char* text) {
 } // namespace
 
 TFrm_Acc_Trn_View::TFrm_Acc_Trn_View(QWidget* parent)
-    : StartedForm<QWidget>(parent), Qry_Supplier(std::make_unique<TQZRZQQuery>()),
+    : StartedForm<QWidget>(parent), ViewPages(this, "PageControl1", "Acc_Trn_View.SubTable"),
+      PageControl1(m_tabs), Qry_Supplier(std::make_unique<TQZRZQQuery>()),
       Qry_Linked_Invoices(std::make_unique<TQZRZQQuery>()) {
     setObjectName(QStringLiteral("Frm_Acc_Trn_View"));
     setWindowTitle(tr_("Accounting Transactions View"));
     setAttribute(Qt::WA_DeleteOnClose);
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
 
     buildRangeTab();
     // Transactions List, with the reference panel
@@ -76,6 +75,8 @@ TFrm_Acc_Trn_View::TFrm_Acc_Trn_View(QWidget* parent)
     for (int i = 1; i < PageControl1->count(); ++i)
         PageControl1->setTabVisible(i, false);
 
+    for (GridPage* p : {&List, &Lines, &Invoices, &Receipts, &Deposits})
+        p->grid->setSelectionMode(QAbstractItemView::SingleSelection);
     wireControls();
 
     // The timer shows the date and the time, and closes a view whose linked definitions are missing.
@@ -169,15 +170,9 @@ void TFrm_Acc_Trn_View::buildListTabs() {
     List.page->layout()->addWidget(Pn_Reference);
     Pn_Reference->setEnabled(false);
 
-    Ts_Details = new QWidget(PageControl1);
-    Ts_Details->setObjectName(QStringLiteral("Ts_Details"));
-    new QVBoxLayout(Ts_Details);
-    PageControl1->addTab(Ts_Details, tr_("Details"));
+    Ts_Details = makeDetailsPage("Ts_Details", "Details");
     makeGridPage(Lines, "Ts_Lines", "Transaction Lines");
-    Ts_Line_Details = new QWidget(PageControl1);
-    Ts_Line_Details->setObjectName(QStringLiteral("Ts_Line_Details"));
-    new QVBoxLayout(Ts_Line_Details);
-    PageControl1->addTab(Ts_Line_Details, tr_("Line Details"));
+    Ts_Line_Details = makeDetailsPage("Ts_Line_Details", "Line Details");
 }
 
 void TFrm_Acc_Trn_View::buildLinkedTabs() {
@@ -276,26 +271,6 @@ void TFrm_Acc_Trn_View::showEvent(QShowEvent* e) {
     Slct_Company->setFocus();
 }
 
-void TFrm_Acc_Trn_View::makeGridPage(GridPage& p, const char* name, const char* caption) {
-    Make_View_Grid_Page(PageControl1, p, name, caption);
-    p.grid->setSelectionMode(QAbstractItemView::SingleSelection);
-}
-
-bool TFrm_Acc_Trn_View::rebuild(GridPage& p, int table, const QVariant& element1,
-                                const QString& description) {
-    const bool built = Rebuild_View_Grid_Page(p, this, table, {element1}, description);
-    // The invoices page runs its sub-tables for the linked invoices' definition.
-    Wire_Sub_Table_Buttons(
-        p.bottom, this, "Acc_Trn_View.SubTable",
-        [this, &p] { return &p == &Invoices ? Settings.linkedInvoices : p.table; },
-        [&p] { return p.query.get(); });
-    return built && p.query->Active();
-}
-
-void TFrm_Acc_Trn_View::setPageVisible(QWidget* page, bool visible) {
-    PageControl1->setTabVisible(PageControl1->indexOf(page), visible);
-}
-
 void TFrm_Acc_Trn_View::setListButtons(bool enabled) {
     List.buttons->setEnabled(enabled);
     Pn_Reference->setEnabled(!enabled);
@@ -322,7 +297,7 @@ void TFrm_Acc_Trn_View::Apply_Range() {
     Pn_Details = new QWidget(Ts_Details);
     Pn_Details->setObjectName(QStringLiteral("Pn_Details"));
     Ts_Details->layout()->addWidget(Pn_Details);
-    rebuild(List, Settings.listTbl, range->condition(), description);
+    rebuild(List, Settings.listTbl, {range->condition()}, description);
     List.query->AfterScroll = [this](TQZRZQQuery&) {
         guarded("Acc_Trn_View.ListScroll", [this] { List_Scrolled(); });
     };
@@ -392,21 +367,15 @@ void TFrm_Acc_Trn_View::Page_Shown(QWidget* page) {
     const QString description =
         Build_Range_Desc(QStringLiteral("TL_TRN_NO"), QStringLiteral("=") + QString::number(n), QString());
     if (page == Lines.page) {
-        rebuild(Lines, Settings.linesTbl, n, description);
-        delete Pn_Line_Details;
-        Pn_Line_Details = new QWidget(Ts_Line_Details);
-        Pn_Line_Details->setObjectName(QStringLiteral("Pn_Line_Details"));
-        Ts_Line_Details->layout()->addWidget(Pn_Line_Details);
-        if (!Lines.query->IsEmpty()) {
-            Build_Details_Panel(Lines.query.get(), Pn_Line_Details, Settings.linesTbl, nullptr);
-            Sync_Check_Radio_Ctrls(Pn_Line_Details);
-        }
+        rebuild(Lines, Settings.linesTbl, {n}, description);
+        Renew_Details_Panel(Ts_Line_Details, Pn_Line_Details, "Pn_Line_Details", Lines.query.get(),
+                            Settings.linesTbl, !Lines.query->IsEmpty());
     } else if (page == Invoices.page) {
-        rebuild(Invoices, Settings.linkedInvoices, n, description);
+        rebuild(Invoices, Settings.linkedInvoices, {n}, description);
     } else if (page == Receipts.page) {
-        rebuild(Receipts, Settings.linkedReceipts, n, description);
+        rebuild(Receipts, Settings.linkedReceipts, {n}, description);
     } else if (page == Deposits.page) {
-        rebuild(Deposits, Settings.linkedDeposits, n, description);
+        rebuild(Deposits, Settings.linkedDeposits, {n}, description);
     }
 }
 

@@ -7,7 +7,7 @@
 // closes itself as soon as it opens.
 
 #include "billing/accounting/acc_trn_view.h"
-#include "billing/forms/widgets/view_grid_page.h"
+#include "billing/forms/widgets/view_pages_form.h"
 #include "core/forms/start_form.h"
 #include "screens/forms/controls/forms_fwd.h"
 
@@ -17,7 +17,7 @@
 
 inline const QString kAccTrnViewForm = QStringLiteral("TFrm_Acc_Trn_View");
 
-class TFrm_Acc_Trn_View : public StartedForm<QWidget> {
+class TFrm_Acc_Trn_View : public StartedForm<QWidget>, private ViewPages {
     Q_OBJECT
 public:
     explicit TFrm_Acc_Trn_View(QWidget* parent = nullptr);
@@ -86,9 +86,10 @@ private:
     void buildListTabs();
     void buildLinkedTabs();
     void wireControls();
-    void makeGridPage(GridPage& p, const char* name, const char* caption);
-    bool rebuild(GridPage& p, int table, const QVariant& element1, const QString& description);
-    void setPageVisible(QWidget* page, bool visible);
+    // The invoices page runs its sub-tables for the linked invoices' definition.
+    int subTableView(const GridPage& p) const override {
+        return &p == &Invoices ? Settings.linkedInvoices : p.table;
+    }
     void setListButtons(bool enabled);
     GridPage* pageOfKind(int kind);
     QueryTableModel* m_supplierModel = nullptr;

@@ -65,7 +65,8 @@ QTableView* recordGrid(QWidget* parent, const char* name) {
 } // namespace
 
 TDeposit_View::TDeposit_View(QWidget* parent)
-    : StartedForm<QWidget>(parent), Qry_Deposit(std::make_unique<TQZRZQQuery>()),
+    : StartedForm<QWidget>(parent), ViewPages(this, "PageControl1", "TDeposit_View.SubTable"),
+      PageControl1(m_tabs), Qry_Deposit(std::make_unique<TQZRZQQuery>()),
       Qry_Dep_Line(std::make_unique<TQZRZQQuery>()) {
     setObjectName(QStringLiteral("Deposit_View"));
     setWindowTitle(Translate_Word(QStringLiteral("Deposit View")));
@@ -74,8 +75,6 @@ TDeposit_View::TDeposit_View(QWidget* parent)
     Deposit_view_TBL_To = ini::general::depositViewTblTo.valueOr(Deposit_view_TBL);
     DepositsLines_view_TBL = ini::general::depositslinesViewTbl();
 
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
     Ts_Range = new QWidget;
     Ts_Deposit = new QWidget;
     Ts_Deposit_Details = new QWidget;
@@ -238,8 +237,8 @@ void TDeposit_View::closeEvent(QCloseEvent* e) {
 }
 
 void TDeposit_View::setDetailTabs(bool visible) {
-    PageControl1->setTabVisible(PageControl1->indexOf(Ts_Deposit_Details), visible);
-    PageControl1->setTabVisible(PageControl1->indexOf(Ts_Deposit_Lines), visible);
+    for (QWidget* page : {Ts_Deposit_Details, Ts_Deposit_Lines})
+        setPageVisible(page, visible);
 }
 
 void TDeposit_View::Clear_Range() {
@@ -294,60 +293,30 @@ void TDeposit_View::BitBtn2Click() {
 }
 
 void TDeposit_View::reopenDeposits() {
-    // The grid builder puts fresh sub-table buttons on the panel each time.
-    auto* layout = static_cast<QVBoxLayout*>(Ts_Deposit->layout());
-    const int at = layout->indexOf(m_depositButtons);
-    delete m_depositButtons;
-    m_depositButtons = new QWidget(Ts_Deposit);
-    m_depositButtons->setObjectName(QStringLiteral("Pn_Deposit_Buttons"));
-    layout->insertWidget(at, m_depositButtons);
-    const bool firstBuild = !m_depositModel;
-    if (firstBuild)
-        m_depositModel = new QueryTableModel(Qry_Deposit.get(), this);
-    QVariantList values{m_condition};
-    Build_GrID_Sql_API(DBG_Deposit, Ts_Deposit, m_depositButtons, true, false, m_description, QString(),
-                       values, Deposit_view_TBL, false, m_depositModel, Qry_Deposit.get());
-    TQZRZQQuery* q = Qry_Deposit.get();
-    Bind_Print_Qbf(xqprint_Deposit, XQQBF_Deposit, q, "T", Deposit_view_TBL);
-    // The grid keeps this model through every rebuild, so the link is made once.
-    if (firstBuild)
-        Link_Grid_Row(DBG_Deposit);
+    Rebuild_View_Grid(DBG_Deposit, Ts_Deposit, m_depositButtons, QStringLiteral("Pn_Deposit_Buttons"),
+                      Qry_Deposit, m_depositModel, this, Deposit_view_TBL, {m_condition}, m_description);
+    Bind_Print_Qbf(xqprint_Deposit, XQQBF_Deposit, Qry_Deposit.get(), "T", Deposit_view_TBL);
     Wire_Sub_Table_Buttons(
         m_depositButtons, this, "TDeposit_View.SubTable", [this] { return Deposit_view_TBL; },
         [this] { return Qry_Deposit.get(); });
-    delete m_depositPanel;
-    m_depositPanel = new QWidget(Ts_Deposit_Details);
-    Ts_Deposit_Details->layout()->addWidget(m_depositPanel);
-    if (q->Active()) {
-        Build_Details_Panel(q, m_depositPanel, Deposit_view_TBL, nullptr);
-        Sync_Check_Radio_Ctrls(m_depositPanel);
-    }
+    Renew_Details_Panel(Ts_Deposit_Details, m_depositPanel, nullptr, Qry_Deposit.get(), Deposit_view_TBL,
+                        Qry_Deposit->Active());
 }
 
 void TDeposit_View::Show_Lines() {
     if (!hasDeposit())
         return;
-    Close_Tbl_Qry(*Qry_Dep_Line);
     const DepositKey k = currentDeposit();
-    const bool firstBuild = !m_linesModel;
-    if (firstBuild)
-        m_linesModel = new QueryTableModel(Qry_Dep_Line.get(), this);
-    QVariantList values{k.branch, k.number};
     const QString description =
         QStringLiteral("RCTL_BRANCH_NO = %1, RCTL_NO = %2").arg(k.branch).arg(k.number);
-    Build_GrID_Sql_API(DBG_Dep_Line, Ts_Deposit_Lines, nullptr, true, false, description, QString(), values,
-                       DepositsLines_view_TBL, false, m_linesModel, Qry_Dep_Line.get());
-    TQZRZQQuery* q = Qry_Dep_Line.get();
-    Bind_Print_Qbf(xqprint_Deposit_Lines, XQQBF_Deposit_Lines, q, "T", DepositsLines_view_TBL);
-    if (firstBuild)
-        Link_Grid_Row(DBG_Dep_Line);
-    delete m_linesPanel;
-    m_linesPanel = new QWidget(Ts_Deposit_Lines_Details);
-    Ts_Deposit_Lines_Details->layout()->addWidget(m_linesPanel);
-    if (q->Active()) {
-        Build_Details_Panel(q, m_linesPanel, DepositsLines_view_TBL, nullptr);
-        Sync_Check_Radio_Ctrls(m_linesPanel);
-    }
+    // The lines have no sub-table panel.
+    QWidget* noPanel = nullptr;
+    Rebuild_View_Grid(DBG_Dep_Line, Ts_Deposit_Lines, noPanel, QString(), Qry_Dep_Line, m_linesModel, this,
+                      DepositsLines_view_TBL, {k.branch, k.number}, description);
+    Bind_Print_Qbf(xqprint_Deposit_Lines, XQQBF_Deposit_Lines, Qry_Dep_Line.get(), "T",
+                   DepositsLines_view_TBL);
+    Renew_Details_Panel(Ts_Deposit_Lines_Details, m_linesPanel, nullptr, Qry_Dep_Line.get(),
+                        DepositsLines_view_TBL, Qry_Dep_Line->Active());
 }
 
 void TDeposit_View::Print_Deposit() {

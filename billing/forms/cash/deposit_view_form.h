@@ -5,13 +5,14 @@
 // accounting transaction. The writes live in billing/cash/deposit_view.h.
 
 #include "billing/cash/deposit_view.h"
+#include "billing/forms/widgets/view_pages_form.h"
 #include "core/forms/start_form.h"
 #include "screens/forms/controls/forms_fwd.h"
 
 #include <QWidget>
 #include <memory>
 
-class TDeposit_View : public StartedForm<QWidget> {
+class TDeposit_View : public StartedForm<QWidget>, private ViewPages {
     Q_OBJECT
 public:
     explicit TDeposit_View(QWidget* parent = nullptr);

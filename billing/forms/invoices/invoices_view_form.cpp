@@ -187,15 +187,9 @@ void TInvoiceFrmView::buildListTabs() {
     for (QPushButton* b : {btn_update, Btn_Do_receipt, Btn_Print_All, Btn_Print_Invoice, Btn_Print_Pdf,
                            Btn_Send_Pdf, Btn_Recalc, btn_cancel_inv, btn_lnk_acc, btn_gov})
         List.buttons->layout()->addWidget(b);
-    Ts_Details = new QWidget(PgCtrl);
-    Ts_Details->setObjectName(QStringLiteral("Ts_Details"));
-    new QVBoxLayout(Ts_Details);
-    PgCtrl->addTab(Ts_Details, tr_("Invoice &Details"));
+    Ts_Details = makeDetailsPage("Ts_Details", "Invoice &Details");
     makeGridPage(Lines, "Ts_Lines", "&Lines");
-    Ts_Line_Details = new QWidget(PgCtrl);
-    Ts_Line_Details->setObjectName(QStringLiteral("Ts_Line_Details"));
-    new QVBoxLayout(Ts_Line_Details);
-    PgCtrl->addTab(Ts_Line_Details, tr_("Lines De&tails"));
+    Ts_Line_Details = makeDetailsPage("Ts_Line_Details", "Lines De&tails");
 }
 
 void TInvoiceFrmView::buildLinksTab() {
@@ -459,14 +453,8 @@ void TInvoiceFrmView::setInvoiceLine() {
     rebuild(Lines, Xq_InvoicesLines_ID,
             {QString::number(key.type), QString::number(key.branch), QString::number(key.number)},
             description);
-    delete Pn_Line_Details;
-    Pn_Line_Details = new QWidget(Ts_Line_Details);
-    Pn_Line_Details->setObjectName(QStringLiteral("Pn_Line_Details"));
-    Ts_Line_Details->layout()->addWidget(Pn_Line_Details);
-    if (Lines.query->Active() && !Lines.query->IsEmpty()) {
-        Build_Details_Panel(Lines.query.get(), Pn_Line_Details, Xq_InvoicesLines_ID, nullptr);
-        Sync_Check_Radio_Ctrls(Pn_Line_Details);
-    }
+    Renew_Details_Panel(Ts_Line_Details, Pn_Line_Details, "Pn_Line_Details", Lines.query.get(),
+                        Xq_InvoicesLines_ID, Lines.query->Active() && !Lines.query->IsEmpty());
 }
 
 void TInvoiceFrmView::Set_Qry_Link() {

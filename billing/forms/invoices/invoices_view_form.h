@@ -112,7 +112,7 @@ private:
     void buildLinksTab();
     void buildCancelTab();
     void wireControls();
-    int subTableView() const override { return Xq_Invoices_ID; }
+    int subTableView(const GridPage&) const override { return Xq_Invoices_ID; }
     void reopenList();
     QueryTableModel* m_linkModel = nullptr;
     QString m_condition, m_description;

@@ -203,18 +203,12 @@ void TFrmReceiptsView::buildListTabs() {
     List.buttons->layout()->addWidget(Btn_Link_Acc);
     List.buttons->layout()->addWidget(Btn_Cancel_Receipt);
     List.grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    Ts_Details = new QWidget(PgCtrl);
-    Ts_Details->setObjectName(QStringLiteral("Ts_Details"));
-    new QVBoxLayout(Ts_Details);
-    PgCtrl->addTab(Ts_Details, tr_("Receipts Details"));
+    Ts_Details = makeDetailsPage("Ts_Details", "Receipts Details");
     makeGridPage(Lines, "Ts_Lines", "lines");
     Lines.grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
     Btn_Storno = Make_Named_Button(Lines.buttons, "Btn_Storno", "Storno");
     Lines.buttons->layout()->addWidget(Btn_Storno);
-    Ts_Line_Details = new QWidget(PgCtrl);
-    Ts_Line_Details->setObjectName(QStringLiteral("Ts_Line_Details"));
-    new QVBoxLayout(Ts_Line_Details);
-    PgCtrl->addTab(Ts_Line_Details, tr_("lines Details"));
+    Ts_Line_Details = makeDetailsPage("Ts_Line_Details", "lines Details");
 }
 
 void TFrmReceiptsView::buildConnectedTab() {
@@ -523,14 +517,8 @@ void TFrmReceiptsView::Page_Shown(QWidget* page) {
         const QString description = Build_Range_Desc(
             QStringLiteral("RCTL_NO"), QStringLiteral("=") + QString::number(key.number), QString());
         rebuild(Lines, Lines_Tbl, {key.type, key.branch, key.number}, description);
-        delete Pn_Line_Details;
-        Pn_Line_Details = new QWidget(Ts_Line_Details);
-        Pn_Line_Details->setObjectName(QStringLiteral("Pn_Line_Details"));
-        Ts_Line_Details->layout()->addWidget(Pn_Line_Details);
-        if (Lines.query->Active() && !Lines.query->IsEmpty()) {
-            Build_Details_Panel(Lines.query.get(), Pn_Line_Details, Lines_Tbl, nullptr);
-            Sync_Check_Radio_Ctrls(Pn_Line_Details);
-        }
+        Renew_Details_Panel(Ts_Line_Details, Pn_Line_Details, "Pn_Line_Details", Lines.query.get(), Lines_Tbl,
+                            Lines.query->Active() && !Lines.query->IsEmpty());
     } else if (page == Ts_Connected) {
         Show_Connected();
     }

@@ -130,7 +130,7 @@ private:
     void wireControls();
     void buildAllocWalkinPanel();
     void buildUnconnectedPanel();
-    int subTableView() const override { return Receipts_Tbl; }
+    int subTableView(const GridPage&) const override { return Receipts_Tbl; }
     void applyPresets();
     void reopenList();
     void settled(double uncovered);

@@ -4,6 +4,8 @@
 #include "core/db/query_table_model.h"
 #include "core/runtime/translate.h"
 #include "screens/forms/buttons/print_buttons.h"
+#include "screens/forms/controls/runtime_controls.h"
+#include "screens/forms/grids/detail_panel.h"
 #include "screens/forms/grids/grid_builder.h"
 #include "screens/forms/grids/qbf_forms.h"
 #include "screens/query/table_sql.h"
@@ -56,4 +58,17 @@ bool Rebuild_View_Grid_Page(ViewGridPage& p, QObject* modelOwner, int table, con
 
 void Release_View_Grid_Page(ViewGridPage& p) {
     Release_View_Grid(p.query, p.model);
+}
+
+void Renew_Details_Panel(QWidget* page, QWidget*& panel, const char* name, TQZRZQQuery* query, int table,
+                         bool fill) {
+    delete panel;
+    panel = new QWidget(page);
+    if (name)
+        panel->setObjectName(QLatin1String(name));
+    page->layout()->addWidget(panel);
+    if (fill) {
+        Build_Details_Panel(query, panel, table, nullptr);
+        Sync_Check_Radio_Ctrls(panel);
+    }
 }

@@ -36,3 +36,7 @@ bool Rebuild_View_Grid_Page(ViewGridPage& p, QObject* modelOwner, int table, con
                             const QString& condition = {});
 // Lets the grid go of its model, then closes the query under it.
 void Release_View_Grid_Page(ViewGridPage& p);
+// The details page shows the query's current row on a new panel in place of the old one, named name
+// (unnamed when nullptr) and filled only when fill holds.
+void Renew_Details_Panel(QWidget* page, QWidget*& panel, const char* name, TQZRZQQuery* query, int table,
+                         bool fill);

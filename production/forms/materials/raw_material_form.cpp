@@ -88,12 +88,12 @@ QString noneAsEmpty(const QString& code) {
 
 } // namespace
 
-TFrm_Raw_Material::TFrm_Raw_Material(QWidget* parent) : StartedForm<QDialog>(parent) {
+TFrm_Raw_Material::TFrm_Raw_Material(QWidget* parent) : TListRecordForm(parent, "Qry_Raw_Mat", "RM_CODE") {
     setObjectName(QStringLiteral("Frm_Raw_Material"));
     setWindowTitle(Translated_Caption("Raw Material "));
     setAttribute(Qt::WA_DeleteOnClose);
     Qry_Groups = Make_Named<TQZRZQQuery>(this, "Qry_Groups");
-    Qry_Raw_Mat = Make_Named<TQZRZQQuery>(this, "Qry_Raw_Mat");
+    Qry_Raw_Mat = m_list;
 
     PageControl1 = Make_Named<QTabWidget>(this, "PageControl1");
     Ts_Groups = Add_Named_Page(PageControl1, "Ts_Groups", "Groups");
@@ -104,7 +104,7 @@ TFrm_Raw_Material::TFrm_Raw_Material(QWidget* parent) : StartedForm<QDialog>(par
     (new QVBoxLayout(Ts_Groups))->addWidget(Grd_Groups);
 
     buildRawMaterialTab();
-    StatusBar1 = Make_Status_Bar1(this);
+    makeStatusBar();
     Btn_Exit = Make_Named_Button(this, "Btn_Exit", "Exit");
     connect(Btn_Exit, &QPushButton::clicked, this, &QDialog::reject);
     auto* main = new QVBoxLayout(this);
@@ -118,8 +118,8 @@ TFrm_Raw_Material::TFrm_Raw_Material(QWidget* parent) : StartedForm<QDialog>(par
 void TFrm_Raw_Material::buildRawMaterialTab() {
     QWidget* t = Ts_Raw_Material;
     Lbl_Group = Make_Named<QLabel>(t, "Lbl_Group");
-    Grd_Raw_Mat = Make_Record_Grid(t, Qry_Raw_Mat, m_rawMats);
-    Grd_Raw_Mat->setObjectName(QStringLiteral("Grd_Raw_Mat"));
+    QWidget* list = makeListGrid(nullptr, "Grd_Raw_Mat");
+    Grd_Raw_Mat = m_grid;
     Edt_Id = edit(t, "Edt_Id");
     Edt_Description = edit(t, "Edt_Description", 50);
     Edt_Description_Eng = edit(t, "Edt_Description_Eng", 50);
@@ -144,9 +144,12 @@ void TFrm_Raw_Material::buildRawMaterialTab() {
     Select_Linked_Rm = lookup(t, "Select_Linked_Rm", rawMatsOfGroup(0), "RM_CODE", "RM_DESCRIPTION");
     Edt_Item_Code = makeItemEdit(t);
     Lbl_Item_Desc = Make_Named<QLabel>(t, "Lbl_Item_Desc");
-    Btn_New = Make_Named_Button(t, "Btn_New", "New");
-    Btn_Add = Make_Named_Button(t, "Btn_Add", "Add");
-    Btn_Delete = Make_Named_Button(t, "Btn_Delete", "Delete");
+    makeRecordButtons("Add", "TFrm_Raw_Material.Btn_NewClick", "TFrm_Raw_Material.Btn_AddClick",
+                      "TFrm_Raw_Material.Btn_DeleteClick", {"Btn_New", "Btn_Add", "Btn_Delete"});
+    setLockWhileNew(true);
+    Btn_New = btn_new;
+    Btn_Add = btn_add;
+    Btn_Delete = btn_delete;
 
     auto* form = new QGridLayout;
     int r = 0;
@@ -175,16 +178,12 @@ void TFrm_Raw_Material::buildRawMaterialTab() {
     put(" Item ", row({Edt_Item_Code, Lbl_Item_Desc}));
     auto* lay = new QVBoxLayout(t);
     lay->addWidget(Lbl_Group);
-    lay->addWidget(Grd_Raw_Mat, 1);
+    lay->addWidget(list, 1);
     lay->addLayout(form);
     lay->addLayout(Button_Row({Btn_New, Btn_Add, Btn_Delete}));
 }
 
 void TFrm_Raw_Material::connectHandlers() {
-    Guarded_Clicks<TFrm_Raw_Material>(
-        this, {{Btn_New, "TFrm_Raw_Material.Btn_NewClick", &TFrm_Raw_Material::Btn_NewClick},
-               {Btn_Add, "TFrm_Raw_Material.Btn_AddClick", &TFrm_Raw_Material::Btn_AddClick},
-               {Btn_Delete, "TFrm_Raw_Material.Btn_DeleteClick", &TFrm_Raw_Material::Btn_DeleteClick}});
     // The washing request matters only for weighed materials; its tick is kept either way.
     connect(Chk_Weighed, &QCheckBox::toggled, this, [this](bool on) { Chk_Exit_Weigh->setVisible(on); });
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
@@ -218,7 +217,7 @@ TFrm_Raw_Material::~TFrm_Raw_Material() {
 }
 
 void TFrm_Raw_Material::showEvent(QShowEvent* e) {
-    StartedForm<QDialog>::showEvent(e);
+    TListRecordForm::showEvent(e);
     if (m_shown)
         return;
     m_shown = true;
@@ -266,19 +265,21 @@ void TFrm_Raw_Material::listGroup(int selectCode) {
         QStringLiteral("select RM_CODE - RM_GROUP * 10000 as RM_ID, RM_CODE, RM_DESCRIPTION "
                        "from XQ_RAW_MAT where RM_GROUP = :G order by RM_CODE"));
     Qry_Raw_Mat->ParamByName(QStringLiteral("G")).setAsInteger(Current_Group);
-    Qry_Raw_Mat->Open();
-    Arrange_Grid_Columns(Grd_Raw_Mat, m_rawMats, Qry_Raw_Mat,
+    reopenOn(selectCode);
+}
+
+// The group's list opened again (on a row stored or next to one deleted): an empty group starts New.
+void TFrm_Raw_Material::listReopened() {
+    Arrange_Grid_Columns(Grd_Raw_Mat, m_model, Qry_Raw_Mat,
                          {{1, QStringLiteral("RM_ID"), Translated_Caption("Id"), 60},
                           {2, QStringLiteral("RM_CODE"), Translated_Caption("Code"), 80},
                           {3, QStringLiteral("RM_DESCRIPTION"), Translated_Caption("Raw Material"), 240}},
                          3);
-    if (Qry_Raw_Mat->IsEmpty()) {
-        Btn_NewClick();
+    if (List_Empty()) {
+        New();
         return;
     }
-    if (selectCode == 0 || !Qry_Raw_Mat->Locate(QStringLiteral("RM_CODE"), {selectCode}))
-        Qry_Raw_Mat->First();
-    Grd_Raw_Mat->setCurrentIndex(m_rawMats->index(Qry_Raw_Mat->RecNo() - 1, 0));
+    Grd_Raw_Mat->setCurrentIndex(m_model->index(Qry_Raw_Mat->RecNo() - 1, 0));
     rawMaterialMoved();
 }
 
@@ -361,7 +362,18 @@ RawMaterialPanel TFrm_Raw_Material::panel() const {
 }
 
 void TFrm_Raw_Material::Btn_NewClick() {
-    New_Mode = true;
+    New();
+}
+
+void TFrm_Raw_Material::Btn_AddClick() {
+    Add();
+}
+
+void TFrm_Raw_Material::Btn_DeleteClick() {
+    Delete();
+}
+
+void TFrm_Raw_Material::clearRecord() {
     for (QLineEdit* e :
          std::initializer_list<QLineEdit*>{Edt_Id, Edt_Description, Edt_Description_Eng, Edt_Entry_Factor_M,
                                            Edt_Entry_Factor_D, Edt_Max_Entry, Edt_Usage_Factor_M,
@@ -373,54 +385,35 @@ void TFrm_Raw_Material::Btn_NewClick() {
         s->Do_Tran(s);
     }
     Chk_Exit_Weigh->setVisible(false);
+}
+
+// Undo stays open even in an empty group, and the panel may be stored without the right to modify.
+void TFrm_Raw_Material::newStarted() {
     Edt_Id->setEnabled(true);
     Edt_Id->setFocus();
-    Btn_New->setEnabled(false);
-    Btn_Add->setText(Translated_Caption("Add"));
-    Btn_Delete->setText(Translated_Caption("Undo"));
     Btn_Add->setEnabled(true);
     Btn_Delete->setEnabled(true);
 }
 
-void TFrm_Raw_Material::Btn_AddClick() {
-    const int code = New_Mode || Qry_Raw_Mat->IsEmpty()
-                         ? 0
-                         : int(Qry_Raw_Mat->FieldByName(QStringLiteral("RM_CODE")).AsInteger());
-    const RawMaterialSave saved = Save_Raw_Material(panel(), Current_Group, New_Mode, code);
-    if (!saved.refusal.isEmpty()) {
-        Show_Msg(Translate_Word(saved.refusal));
-        return;
-    }
-    New_Mode = false;
-    listGroup(saved.code);
+TListRecordForm::RecordSave TFrm_Raw_Material::saveRecord() {
+    const RawMaterialSave saved =
+        Save_Raw_Material(panel(), Current_Group, New_Mode, New_Mode ? 0 : Current_Key());
+    return {saved.refusal, saved.refusal.isEmpty(), saved.code};
 }
 
-void TFrm_Raw_Material::Btn_DeleteClick() {
-    if (New_Mode) {
-        New_Mode = false;
-        Btn_New->setEnabled(true);
-        if (Qry_Raw_Mat->Active() && !Qry_Raw_Mat->IsEmpty()) {
-            fillPanel();
-            setUpdateMode();
-        } else {
-            Btn_Add->setText(Translated_Caption("Update"));
-            Btn_Delete->setText(Translated_Caption("Delete"));
-        }
-        return;
-    }
-    if (!User_Has_Right(QStringLiteral("MODIFY_RAW_MATERIAL"))) {
-        Show_Msg(Translated_Caption("No Modify Permission"));
-        return;
-    }
-    if (!Qry_Raw_Mat->Active() || Qry_Raw_Mat->IsEmpty())
-        return;
-    const int code = int(Qry_Raw_Mat->FieldByName(QStringLiteral("RM_CODE")).AsInteger());
-    if (appContext().sink().ask(
-            Translated_Caption("Delete Raw Mat ") + QString::number(code) + QStringLiteral(" ?"),
-            MessageSink::Ok | MessageSink::Cancel, MessageSink::Cancel) != MessageSink::Ok)
-        return;
+QString TFrm_Raw_Material::deleteRefusal(int) {
+    return User_Has_Right(QStringLiteral("MODIFY_RAW_MATERIAL")) ? QString()
+                                                                 : QStringLiteral("No Modify Permission");
+}
+
+bool TFrm_Raw_Material::confirmDelete(int code) {
+    return appContext().sink().ask(
+               Translated_Caption("Delete Raw Mat ") + QString::number(code) + QStringLiteral(" ?"),
+               MessageSink::Ok | MessageSink::Cancel, MessageSink::Cancel) == MessageSink::Ok;
+}
+
+void TFrm_Raw_Material::deleteRecord(int code) {
     Delete_Raw_Material(code);
-    listGroup(0);
 }
 
 void TFrm_Raw_Material::Item_DblClick() {

@@ -2,23 +2,20 @@
 // "Raw Material ": the raw-material groups (value table 3401, read-only) on one tab and, on the other,
 // the raw materials of the group chosen there with the edit panel. The panel is in New mode (after
 // "New", or when the group has none) or shows the selected row; its decisions live in
-// production/recipes/raw_material.h.
+// production/recipes/raw_material.h. Picking another row leaves New mode and shows that row.
 
-#include "core/forms/start_form.h"
 #include "screens/forms/controls/forms_fwd.h"
-
-#include <QDialog>
+#include "screens/forms/dialogs/list_record_form.h"
 
 struct RawMaterialPanel;
 
-class TFrm_Raw_Material : public StartedForm<QDialog> {
+class TFrm_Raw_Material : public TListRecordForm {
     Q_OBJECT
 public:
     explicit TFrm_Raw_Material(QWidget* parent = nullptr);
     ~TFrm_Raw_Material() override;
 
     int Current_Group = 0;
-    bool New_Mode = false;
 
     QTabWidget* PageControl1;
     QWidget* Ts_Groups;
@@ -56,7 +53,6 @@ public:
     QPushButton* Btn_Add;
     QPushButton* Btn_Delete;
     QPushButton* Btn_Exit;
-    QStatusBar* StatusBar1;
 
     void Btn_NewClick();
     void Btn_AddClick();
@@ -68,6 +64,15 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    void clearRecord() override;
+    void newStarted() override;
+    RecordSave saveRecord() override;
+    void showRecord() override { rawMaterialMoved(); }
+    QString deleteRefusal(int) override;
+    bool confirmDelete(int code) override;
+    void deleteRecord(int code) override;
+    void listReopened() override;
+
     void buildRawMaterialTab();
     void connectHandlers();
     TSlctAdo* makeItemEdit(QWidget* parent);
@@ -81,6 +86,5 @@ private:
     QList<TSlctAdo*> pickers() const;
 
     QueryTableModel* m_groups;
-    QueryTableModel* m_rawMats;
     bool m_shown = false;
 };

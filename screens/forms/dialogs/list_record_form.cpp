@@ -28,10 +28,10 @@ QWidget* TListRecordForm::makeListGrid(const char* panelName, const char* gridNa
 }
 
 void TListRecordForm::makeRecordButtons(const char* addCaption, const char* newWhere, const char* addWhere,
-                                        const char* deleteWhere) {
-    btn_new = Make_Named_Button(this, "btn_new", "New");
-    btn_add = Make_Named_Button(this, "btn_add", addCaption);
-    btn_delete = Make_Named_Button(this, "btn_delete", "Delete");
+                                        const char* deleteWhere, const RecordButtonNames& names) {
+    btn_new = Make_Named_Button(this, names.newName, "New");
+    btn_add = Make_Named_Button(this, names.addName, addCaption);
+    btn_delete = Make_Named_Button(this, names.deleteName, "Delete");
     const std::pair<QPushButton*, std::pair<const char*, void (TListRecordForm::*)()>> steps[] = {
         {btn_new, {newWhere, &TListRecordForm::New}},
         {btn_add, {addWhere, &TListRecordForm::Add}},

@@ -20,6 +20,13 @@ class QWidget;
 class QueryTableModel;
 class TQZRZQQuery;
 
+// The object names of the record buttons, where a form's screens and tests know them by others.
+struct RecordButtonNames {
+    const char* newName = "btn_new";
+    const char* addName = "btn_add";
+    const char* deleteName = "btn_delete";
+};
+
 class TListRecordForm : public StartedForm<QDialog> {
     Q_OBJECT
 public:
@@ -46,7 +53,7 @@ protected:
     // "New", "Add" or "Update" (addCaption), "Delete"; their clicks run New, Add and Delete guarded
     // under the given names.
     void makeRecordButtons(const char* addCaption, const char* newWhere, const char* addWhere,
-                           const char* deleteWhere);
+                           const char* deleteWhere, const RecordButtonNames& names = {});
     void makeStatusBar();
     // The panel follows the list's current row, except while a new record is typed.
     void followList(const char* where);

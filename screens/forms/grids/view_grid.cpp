@@ -24,12 +24,14 @@ bool Rebuild_View_Grid(QTableView* grid, QWidget* page, QWidget*& bottom, const 
     const bool keepSql = !statement.isEmpty();
     if (keepSql)
         query->setSqlText(statement);
-    auto* layout = static_cast<QBoxLayout*>(page->layout());
-    const int at = bottom ? layout->indexOf(bottom) : -1;
-    delete bottom;
-    bottom = new QWidget(page);
-    bottom->setObjectName(bottomName);
-    layout->insertWidget(at, bottom);
+    if (!bottomName.isEmpty()) {
+        auto* layout = static_cast<QBoxLayout*>(page->layout());
+        const int at = bottom ? layout->indexOf(bottom) : -1;
+        delete bottom;
+        bottom = new QWidget(page);
+        bottom->setObjectName(bottomName);
+        layout->insertWidget(at, bottom);
+    }
     model = new QueryTableModel(query.get(), modelOwner);
     const bool built = Build_GrID_Sql_API(grid, page, bottom, true, false, description, extraText, values,
                                           table, keepSql, model, query.get());

@@ -14,9 +14,9 @@ class QObject;
 
 // Builds the grid again from the definition on a fresh query (a statement given replaces the
 // definition's own). The old model goes before the old query it reads; a new bottom panel, named
-// bottomName, takes the old one's place in the page's layout for the sub-table buttons; the grid's
-// current row then moves the query while it browses. Returns whether the grid was built; the caller
-// wires the panel's buttons.
+// bottomName, takes the old one's place in the page's layout for the sub-table buttons (an empty
+// bottomName makes none); the grid's current row then moves the query while it browses. Returns
+// whether the grid was built; the caller wires the panel's buttons.
 bool Rebuild_View_Grid(QTableView* grid, QWidget* page, QWidget*& bottom, const QString& bottomName,
                        std::unique_ptr<TQZRZQQuery>& query, QueryTableModel*& model, QObject* modelOwner,
                        int table, QVariantList values, const QString& description = {},
