@@ -198,9 +198,8 @@ TEST_P(BoardDataTest, LaterRefreshesRunTheStatementsTheFirstPrepared) {
     };
     run();
     const QStringList first = run();
-    for (const char* part :
-         {"FROM XQ_ACTIVE_ORDER WHERE ACO_DISPATCHER = 1",
-          "XQ_ACTIVE_ORDER set ACO_ACTIVE = 'T' where ACO_DISPATCHER = $1", "FROM XQ_MESSAGES"})
+    for (const char* part : {"FROM XQ_ACTIVE_ORDER WHERE ACO_DISPATCHER = 1",
+                             "XQ_ACTIVE_ORDER set ACO_ACTIVE = 'T' where ACO_DISPATCHER = $1", "FROM XQ_MESSAGES"})
         EXPECT_EQ(first.filter(QString::fromLatin1(part)).size(), 1)
             << part << ": " << first.join("\n").toStdString();
     exec("INSERT INTO XQ_ORDERS (COR_PLANT, COR_NUMBER) VALUES (1, 101)");
