@@ -172,7 +172,7 @@ TEST_P(BoardDataTest, TheWorkerKeepsItsThreadAndConnectionAcrossRuns) {
 }
 
 // On PostgreSQL a refresh runs the statements the first refresh prepared on the worker's connection:
-// the due orders' update, each grid and the messages' count are parsed and planned once, not at every
+// the due orders' count, each grid and the messages' count are parsed and planned once, not at every
 // refresh, however the shadows' rows change. A shadow of the run reads the statements its session keeps.
 TEST_P(BoardDataTest, LaterRefreshesRunTheStatementsTheFirstPrepared) {
     if (!isPg())
@@ -199,7 +199,7 @@ TEST_P(BoardDataTest, LaterRefreshesRunTheStatementsTheFirstPrepared) {
     run();
     const QStringList first = run();
     for (const char* part : {"FROM XQ_ACTIVE_ORDER WHERE ACO_DISPATCHER = 1",
-                             "XQ_ACTIVE_ORDER set ACO_ACTIVE = 'T' where ACO_DISPATCHER = $1", "FROM XQ_MESSAGES"})
+                             "from XQ_ACTIVE_ORDER where ACO_DISPATCHER = $1", "FROM XQ_MESSAGES"})
         EXPECT_EQ(first.filter(QString::fromLatin1(part)).size(), 1)
             << part << ": " << first.join("\n").toStdString();
     exec("INSERT INTO XQ_ORDERS (COR_PLANT, COR_NUMBER) VALUES (1, 101)");

@@ -161,20 +161,10 @@ void Reactivate_Orders(int dispatcher) {
     const DateTime limit =
         Now().addMSecs(qint64(Dispatch_Settings().orderPopupAheadTime) * 60000).roundedToMSec();
     const SqlParams params{{"D", dispatcher}, {"LIMIT", limit.days()}};
-    const QString reactivate =
-        QStringLiteral("update XQ_ACTIVE_ORDER set ACO_ACTIVE = 'T' where ACO_DISPATCHER = :D"
-                       " and ACO_ACTIVE = 'F' and ACO_NEXT_SUPP_REQ < :LIMIT");
-    // The board's refresh and the plant's cycle ask this every few seconds on a connection they keep, so
-    // the statements stay prepared there.
-    if (ZQ_DATABASE_OBJECT()->kind() == DbKind::PostgreSQL) {
-        // One statement is its own transaction on the server, and an update that finds nothing due
-        // locks no row: asking first would only add a round trip, and a due order three (the count,
-        // BEGIN and COMMIT) to a board refresh that waits for them.
-        Retry_On_Busy([&] { Exec_Kept_Sql(reactivate, params); });
-        return;
-    }
-    // Most runs find nothing due: on SQLite a plain read settles that without taking the write lock,
-    // which would hold off the plant's writers for the length of the transaction.
+    // Most runs find nothing due: a plain read settles that without taking the write lock, which on
+    // SQLite would hold off the plant's writers for the length of the transaction. The board's refresh
+    // and the plant's cycle ask it every few seconds on a connection they keep, so both statements stay
+    // prepared there.
     const auto due =
         Open_Kept_Sql(QStringLiteral("select count(*) as N from XQ_ACTIVE_ORDER where ACO_DISPATCHER = :D"
                                      " and ACO_ACTIVE = 'F' and ACO_NEXT_SUPP_REQ < :LIMIT"),
@@ -183,7 +173,9 @@ void Reactivate_Orders(int dispatcher) {
         return;
     Retry_On_Busy([&] {
         DbTransaction tx;
-        Exec_Kept_Sql(reactivate, params);
+        Exec_Kept_Sql(QStringLiteral("update XQ_ACTIVE_ORDER set ACO_ACTIVE = 'T' where ACO_DISPATCHER = :D"
+                                     " and ACO_ACTIVE = 'F' and ACO_NEXT_SUPP_REQ < :LIMIT"),
+                      params);
         tx.commit();
     });
 }

@@ -50,15 +50,11 @@ TEST_P(ActiveOrdersTest, ReactivateOnlyReadsWhenNothingIsDue) {
     EXPECT_EQ(TQZRZQQuery::statementCount() - before, 1);
     EXPECT_EQ(scalar("select count(*) from XQ_ACTIVE_ORDER where ACO_ACTIVE = 'F'").toInt(), 2);
 
-    // Once one is due, it is woken as before: on SQLite by the read and then the write, on PostgreSQL
-    // by the one update, which is its own transaction there.
+    // Once one is due, it is woken as before.
     queueRow(3, 5, kDispatcher, ten(-1), "F");
     before = TQZRZQQuery::statementCount();
     Reactivate_Orders(kDispatcher);
-    if (isPg())
-        EXPECT_EQ(TQZRZQQuery::statementCount() - before, 1);
-    else
-        EXPECT_GT(TQZRZQQuery::statementCount() - before, 1);
+    EXPECT_GT(TQZRZQQuery::statementCount() - before, 1);
     EXPECT_EQ(queueValue("ACO_ACTIVE", 3, 5).toString(), "T");
     EXPECT_EQ(queueValue("ACO_ACTIVE", 3, 1).toString(), "F");
     EXPECT_EQ(queueValue("ACO_ACTIVE", 3, 4).toString(), "F");
