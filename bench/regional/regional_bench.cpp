@@ -427,6 +427,9 @@ void saveLoad(int plant, int serial, QTextStream& out) {
         out << "refused " << plant << ' ' << order.order.number << '\n';
 }
 
+// How long after its start an office's refreshes are not counted.
+constexpr qint64 kOfficeWarmUpMs = 5000;
+
 // An office process: loads every loadEvery seconds on average and a board refresh every refreshEvery
 // seconds, for the given time. Its lines go to its output file.
 int runOffice(int office, const QString& ini, int plant, double seconds, double loadEvery,
@@ -458,7 +461,11 @@ int runOffice(int office, const QString& ini, int plant, double seconds, double 
     while (nowMs() < end) {
         try {
             if (nowMs() >= nextRefresh) {
-                out << "refresh " << timedRefresh(worker, board, plant) << '\n';
+                // The offices start together: while the others still load and connect, a refresh
+                // measures their start, in the idle pass and the run alike, so it is left out.
+                const double ms = timedRefresh(worker, board, plant);
+                if (nowMs() - start >= kOfficeWarmUpMs)
+                    out << "refresh " << ms << '\n';
                 nextRefresh += qint64(refreshEvery * 1000);
             }
             if (nowMs() >= nextLoad) {
@@ -522,7 +529,7 @@ struct RunResult {
     std::map<int, std::vector<double>> pickToDocket, saveToDocket; // by plant, in ms
     std::map<int, int> loads, dockets, gaps, ticketGaps;
     int lost = 0, doubled = 0, stockDoubled = 0, refused = 0, officeErrors = 0, left = 0;
-    std::vector<double> refresh, idleBefore, idleAfter, idleOffices, saveMs;
+    std::vector<double> refresh, idleBefore, idleAfter, idleOffices, idleOfficesAfter, saveMs;
     QHash<QString, int> logHits;
     int errorLogLines = 0;
     std::vector<int> pelluxConnections, officeConnections;
@@ -704,14 +711,17 @@ RunResult runRegion(const Options& o, int plants, int clients, double seconds, i
     // The same offices on the idle server first, before any plant server starts: the same boards,
     // processes and refresh interval, with no load saved; what the run's refreshes are measured against.
     const double idleFor = std::max(15.0, seconds / 5);
-    startOffices(idleFor, 0, QStringLiteral("idle.out"));
-    for (auto& p : offices)
-        if (!p->waitForFinished(int(idleFor * 1000) + 60000))
-            p->kill();
-    forEachOfficeLine(officeOut, [&](const QString&, const QStringList& w) {
-        if (w[0] == QLatin1String("refresh") && w.size() >= 2 && w[1].toDouble() >= 0)
-            r.idleOffices.push_back(w[1].toDouble());
-    });
+    const auto idleOffices = [&](const QString& outName, std::vector<double>& into) {
+        startOffices(idleFor, 0, outName);
+        for (auto& p : offices)
+            if (!p->waitForFinished(int(idleFor * 1000) + 60000))
+                p->kill();
+        forEachOfficeLine(officeOut, [&](const QString&, const QStringList& w) {
+            if (w[0] == QLatin1String("refresh") && w.size() >= 2 && w[1].toDouble() >= 0)
+                into.push_back(w[1].toDouble());
+        });
+    };
+    idleOffices(QStringLiteral("idle.out"), r.idleOffices);
 
     // The plants' servers, each on its installation.
     std::vector<std::unique_ptr<QProcess>> servers(plants);
@@ -800,6 +810,11 @@ RunResult runRegion(const Options& o, int plants, int clients, double seconds, i
         if (!p->waitForFinished(30000))
             p->kill();
     r.idleAfter = idleRefreshes(plantAt(0), 20);
+    // The same offices once more on the idle server, now that their boards hold the run's orders and
+    // loads: what the run's refreshes would take with no plant server and no office writing.
+    const std::vector<QString> runOut = officeOut;
+    idleOffices(QStringLiteral("idle-after.out"), r.idleOfficesAfter);
+    officeOut = runOut;
 
     // What the offices saved and saw.
     forEachOfficeLine(officeOut, [&](const QString& line, const QStringList& w) {
@@ -874,8 +889,10 @@ RunResult runRegion(const Options& o, int plants, int clients, double seconds, i
 
 // ---------------------------------------------------------------- the printout
 
-QString p5095(const std::vector<double>& v) {
-    return QStringLiteral("%1 / %2").arg(percentile(v, 0.5), 0, 'f', 0).arg(percentile(v, 0.95), 0, 'f', 0);
+QString p5095(const std::vector<double>& v, int decimals = 0) {
+    return QStringLiteral("%1 / %2")
+        .arg(percentile(v, 0.5), 0, 'f', decimals)
+        .arg(percentile(v, 0.95), 0, 'f', decimals);
 }
 
 void print(const RunResult& r, const RunResult* base, double seconds) {
@@ -911,15 +928,21 @@ void print(const RunResult& r, const RunResult* base, double seconds) {
     }
     out << "all plants unit->docket ms p50/p95: " << p5095(all)
         << "; load request save ms p50/p95: " << p5095(r.saveMs) << '\n';
-    out << "board refresh ms p50/p95: " << p5095(r.refresh) << " (" << r.refresh.size()
-        << " refreshes); the same offices on the idle server " << p5095(r.idleOffices) << " ("
-        << r.idleOffices.size() << " refreshes); this process alone, before the run " << p5095(r.idleBefore)
-        << ", after it " << p5095(r.idleAfter) << '\n';
-    const double idle50 = percentile(r.idleOffices, 0.5);
-    const double idle95 = percentile(r.idleOffices, 0.95);
-    out << "board refresh x the offices' idle refresh: p50 "
-        << QString::number(percentile(r.refresh, 0.5) / idle50, 'f', 2) << ", p95 "
-        << QString::number(percentile(r.refresh, 0.95) / idle95, 'f', 2) << '\n';
+    out << "board refresh ms p50/p95: " << p5095(r.refresh, 1) << " (" << r.refresh.size()
+        << " refreshes); the same offices on the idle server, before the run " << p5095(r.idleOffices, 1)
+        << " (" << r.idleOffices.size() << " refreshes), after it " << p5095(r.idleOfficesAfter, 1) << " ("
+        << r.idleOfficesAfter.size() << " refreshes); this process alone, before the run "
+        << p5095(r.idleBefore, 1) << ", after it " << p5095(r.idleAfter, 1) << '\n';
+    // The run's boards grow as the offices save orders and loads: the idle refreshes after the run read
+    // the same boards as the run's last refreshes did, the ones before it nearly empty boards.
+    const auto ratios = [&](const std::vector<double>& idle) {
+        return QStringLiteral("p50 %1, p95 %2")
+            .arg(percentile(r.refresh, 0.5) / percentile(idle, 0.5), 0, 'f', 2)
+            .arg(percentile(r.refresh, 0.95) / percentile(idle, 0.95), 0, 'f', 2);
+    };
+    out << "board refresh x the offices' idle refresh: before the run " << ratios(r.idleOffices)
+        << "; after it, on the same boards " << ratios(r.idleOfficesAfter) << '\n';
+    const double idle95 = percentile(r.idleOfficesAfter, 0.95);
     out << "dockets lost " << r.lost << ", doubled " << r.doubled << ", stock rows doubled " << r.stockDoubled
         << ", requests left on the units " << r.left << ", loads refused " << r.refused << ", office errors "
         << r.officeErrors << '\n';
@@ -944,8 +967,8 @@ void print(const RunResult& r, const RunResult* base, double seconds) {
         const double refresh95 = percentile(r.refresh, 0.95) / idle95;
         out << "goals: unit->docket p95 within 2x the 1-plant run: worst plant "
             << QString::number(worst, 'f', 2) << (worst <= 2 ? " met" : " MISSED")
-            << "; board refresh p95 within 1.5x idle: " << QString::number(refresh95, 'f', 2)
-            << (refresh95 <= 1.5 ? " met" : " MISSED") << '\n';
+            << "; board refresh p95 within 1.5x idle, on the same boards: "
+            << QString::number(refresh95, 'f', 2) << (refresh95 <= 1.5 ? " met" : " MISSED") << '\n';
     }
     out << (r.ok ? "nothing lost, doubled or skipped\n" : "FAULTS FOUND\n");
     out.flush();
