@@ -1,6 +1,7 @@
 #include "testsupport/bench_db.h"
 
 #include "core/db/db_connection.h"
+#include "core/db/schema_def.h"
 #include "core/db/schema_step.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
@@ -52,8 +53,13 @@ BenchDatabase::BenchDatabase(DbKind kind, bool schema, const QByteArray& extraIn
         if (!m_db->Connections_are_open)
             throw DbError(DbError::Kind::LostConnection,
                           QStringLiteral("the benchmark database did not connect"));
+        // The program's data module checks the schema when it connects, which reads the table catalogue
+        // that every dataset's open consults; without the schema the catalogue is still read here, so a
+        // measured first open finds it as the program's first open does.
         if (schema)
             Run_Schema_Step();
+        else
+            All_Table_Defs();
     } catch (...) {
         release();
         throw;
