@@ -41,6 +41,10 @@ pairs = {"prefix_search_bench/BM_PrefixSearch": ("BM_BarePrefixSearch", "prefix 
 floors = {"one_load_bench/BM_OneLoad": ("loads_per_s", 50.0, "SQLite")}
 # Times that must stay under a ceiling in milliseconds on every kind, whatever their ratio: what, ceiling.
 ceilings = {"board_refresh_bench/BM_RefreshExchange": ("board refresh, main-thread swap (ms)", 16.0)}
+# Counters that must stay under a ceiling on every kind: counter, what, ceiling.
+counter_ceilings = {
+    "large_grid_bench/BM_FirstOpen": ("memory_x_raw", "grid memory per row, 100,000 rows, to its raw values", 1.3)
+}
 
 
 def program_of(path):
@@ -127,6 +131,13 @@ def table(folder):
             missed += 0 if ok else 1
             rows.append((what, kind, "%.1f" % statistics.median(times), "%.1f" % max(times), "<= %.0f" % ceiling,
                          "yes" if ok else "NO", ""))
+        if key in counter_ceilings:
+            counter, what, ceiling = counter_ceilings[key]
+            values = entry["counters"].get(counter)
+            ok = bool(values) and statistics.median(values) <= ceiling and max(values) <= ceiling * WORST_SLACK
+            missed += 0 if ok else 1
+            rows.append((what, kind, "%.2f" % statistics.median(values) if values else "missing",
+                         "%.2f" % max(values) if values else "", "<= %.1f" % ceiling, "yes" if ok else "NO", ""))
     return rows, missed
 
 

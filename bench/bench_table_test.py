@@ -108,6 +108,19 @@ class MedianAndWorst(unittest.TestCase):
                 self.assertEqual(swap[0][5], met, swap)
                 self.assertEqual(missed, 0 if met == "yes" else 1)
 
+    def test_the_grid_memory_is_held_to_its_share_of_the_raw_values(self):
+        cases = [([1.20, 1.29, 1.30], "yes"), ([1.20, 1.35, 1.40], "NO"), ([1.20, 1.25, 1.70], "NO"),
+                 ([None, None, None], "NO")]
+        for shares, met in cases:
+            with self.subTest(shares), tempfile.TemporaryDirectory() as folder:
+                runs = [[dict({"name": "BM_FirstOpen/postgres:0", "run_type": "iteration", "real_time": 300.0,
+                               "ratio": 1.2}, **({} if s is None else {"memory_x_raw": s}))] for s in shares]
+                write_runs(folder, "large_grid_bench", "postgres_0", runs)
+                rows, missed = bench_table.table(folder)
+                memory = [r for r in rows if r[0].startswith("grid memory per row")]
+                self.assertEqual(memory[0][5], met, memory)
+                self.assertEqual(missed, 0 if met == "yes" else 1)
+
 
 if __name__ == "__main__":
     unittest.main()

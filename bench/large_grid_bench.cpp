@@ -2,8 +2,8 @@
 // scrolled to its last rows, and a lookup column read over every row, each beside the bare SQL that
 // gives the same values in the same run, on each database kind. BM_FirstOpen runs first and alone
 // reports the process's first open, which takes fresh memory (the repeats reuse it), with the
-// bytes the open kept per row. Run one kind per process (--benchmark_filter=postgres:1) for a first
-// open of that kind.
+// bytes the open kept per row against the raw size of the row's values. Run one kind per process
+// (--benchmark_filter=postgres:1) for a first open of that kind.
 
 #include "bench/bench_kind.h"
 #include "core/db/db_connection.h"
@@ -82,6 +82,17 @@ int bareRead(const char* sql, int columns) {
     return n;
 }
 
+// The row's values at their own size: 4 bytes an INTEGER, 8 a BIGINT or a DOUBLE PRECISION, a text's
+// characters (all one byte here); the average over the table.
+double rawBytesPerRow() {
+    constexpr int kFixed = 3 * 4 + 4 * 8; // ID, CUST, STATUS; QTY, AT_DATE, PRICE, AMOUNT
+    DbBinding b(ZQ_DATABASE_OBJECT());
+    QSqlQuery q(b.database());
+    q.exec(
+        "select avg(length(NAME) + length(NOTE) + length(CITY) + length(TRUCK) + length(REF)) from B_GRID");
+    return q.next() ? kFixed + q.value(0).toDouble() : 0;
+}
+
 // Opens the dataset under a grid model and reads the first and the last screen of cells.
 void openAndScroll(TQZRZQQuery& q, QAbstractItemModel& model, benchmark::State& state) {
     q.Open();
@@ -118,6 +129,12 @@ void BM_FirstOpen(benchmark::State& state) {
     state.counters["first_open_ms"] = openMs;
     state.counters["ratio"] = openMs / bareMs;
     state.counters["bytes_per_row"] = double(keptBytes) / kRows;
+    const double raw = rawBytesPerRow();
+    state.counters["raw_bytes_per_row"] = raw;
+    if (raw > 0)
+        state.counters["memory_x_raw"] = double(keptBytes) / kRows / raw;
+    else
+        state.SkipWithError("raw row size not read");
 }
 BENCHMARK(BM_FirstOpen)->Apply(On_Both_Kinds)->Iterations(1)->Unit(benchmark::kMillisecond);
 
