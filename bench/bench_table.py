@@ -33,6 +33,7 @@ goals = {
     "shd_view_bench/BM_ApplyRange": ("docket view apply range, 100,000 dockets", 2.0),
     "order_save_bench/WriteCustomerOrder": ("order save, 20 lines", 2.0),
     "load_request_save_bench/WriteLoadRequest": ("load request save", 2.0),
+    "stock_counts_bench/BM_RefreshInventory": ("stock count, refresh inventory over a year", 2.0),
 }
 # Paths measured as a benchmark of their own beside a bare one in the same program: the ratio is the
 # path's real time to the bare one's, kind by kind.

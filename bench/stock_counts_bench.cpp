@@ -8,12 +8,12 @@
 // reading, the newest use posting and the use since). Reported per silo as medians of three rounds of
 // 100 silos.
 //
-// Refresh: one plant with 20 silos counted at the start of 30 days of production (150 loads a day,
+// Refresh: one plant with 20 silos counted at the start of a year of production (150 loads a day,
 // five raw-material rows each) and one silo never counted, which is rebuilt day by day from 2004;
 // "Refresh Inventory" of the plant (bare: per silo one transaction of the delete and, per day, one
-// grouped sum and its inserts). Reported per silo for one round. A whole year of production takes
-// more than ten minutes a run on a shared two-core machine, bare work and refresh alike: each day's
-// grouped sum is the cost, and the never-counted silo's sixteen years of empty days dominate.
+// grouped sum and its inserts; the sum finds the day's use through the day's dockets, as the refresh's
+// own statement does, rather than reading every use row of the plant each day). Reported per silo for
+// one round.
 
 #include "bench/bench_kind.h"
 #include "core/db/db_connection.h"
@@ -191,7 +191,7 @@ BENCHMARK(BM_StockCount)->Apply(On_Both_Kinds)->Iterations(1)->Unit(benchmark::k
 
 constexpr int kRefreshSilos = 20; // counted; silo 21 never was
 constexpr int kLoadsPerDay = 150;
-constexpr int kDays = 30;
+constexpr int kDays = 365;
 constexpr int kRowsPerLoad = 5;
 
 class Produced {
@@ -244,7 +244,8 @@ public:
             "SHD_PLANT = "
             "SDQ_PLANT and SHD_NUMBER = SDQ_NUMBER and SDQ_PLANT = ? and SDQ_SILO_CODE >= ? and "
             "SDQ_SILO_CODE <= ? "
-            "and SHD_STATUS % 1000 <> 999 and SHD_DATE >= ? and SHD_DATE < ? and SDQ_RAW_MAT = ? "
+            "and SHD_STATUS % 1000 <> 999 and SHD_DATE >= ? and SHD_DATE < ? and SDQ_NUMBER in (select "
+            "SHD_NUMBER from XQ_SHIP_DOCK where SHD_DATE >= ? and SHD_DATE < ?) and SDQ_RAW_MAT = ? "
             "group by SDQ_RAW_MAT, SDQ_SILO_CODE");
         const int end = endDay().dayNumber();
         for (int s = 1; s <= kRefreshSilos + 1; ++s) {
@@ -257,7 +258,8 @@ public:
                                "STTR_TRANSACTION_NO <= ?"),
                 {1, s, rm, start + 100000, end + 100000});
             for (int day = start; day <= end; ++day) {
-                QSqlQuery& q = sql.run(use, {1, s, s, double(day), day + 1 - 0.00001, rm});
+                QSqlQuery& q = sql.run(
+                    use, {1, s, s, double(day), day + 1 - 0.00001, double(day), day + 1 - 0.00001, rm});
                 QList<double> sums;
                 while (q.next())
                     sums << q.value(2).toDouble();
