@@ -57,19 +57,7 @@ void takeRequest(BatchUnit& u, const LoadRequestRow& r) {
     Start_Production_Card(card, r.itemProd, r.trimWater, r.prodTrimWaterRatio);
 
     card.ITM_WEIGH_ON_EXIT = Check_Itm_Weigh_On_Exit(r.item);
-    card.Truck_No = r.truckNo;
-    card.Transporter = r.transporter;
-    card.Truck_id = 0;
-    if (!card.Truck_No.isEmpty() && card.Truck_No != QLatin1String("0")) {
-        TruckDetails d;
-        Get_Truck_Details(card.Truck_No, d);
-        card.Truck_id = d.id;
-        card.Truck_badge = d.badge;
-        card.Driver_id = d.driverCode;
-        card.Driver_name = d.driverName;
-    }
-    card.Driver_id = r.driverCode;
-    card.Driver_name = r.driverName;
+    Take_Request_Truck(card, r);
 
     double prod = Str_To_Float_Def(Load_Start_Settings().Prod_Qnt_Text, -1);
     if (prod < 0)
