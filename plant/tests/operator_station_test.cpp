@@ -19,6 +19,7 @@
 #include "testsupport/plant_fixture.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDialog>
 #include <QLabel>
 #include <QProcess>
@@ -144,6 +145,9 @@ TEST_P(OperatorStation, AUnitIsDrivenByOneProgramOnly) {
         EXPECT_EQ(roleOf(kUdpUnit), QLatin1String(s.role));
     }
     EXPECT_EQ(claims(), 1);
+    // Stamped on the database's clock (this machine's here, in UTC), not on the program's.
+    EXPECT_NEAR(scalar("select BUD_SEEN from XQ_BU_DRIVER").toDouble(),
+                double(QDateTime::currentMSecsSinceEpoch()) / 86400000.0 + 25569.0, 5 / 86400.0);
 }
 
 // A program started again on its installation (after a kill, or by its own restart) takes back at once
