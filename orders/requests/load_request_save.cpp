@@ -156,19 +156,23 @@ std::optional<Refusal> quantityCheck(const LoadRequestSave& s) {
 // A load addressed to a dispatcher waits in the waiting list of the dispatcher's plant. Where that plant
 // is this program's, the load goes there at once: left addressed, it waits for the plant's head-office
 // exchange to take it over, which a plant without that link never does (it drops such loads). The
-// program's own dispatcher without a plant would leave the load nowhere.
+// program's own dispatcher works for the program's plant when its line names none (as on a fresh
+// installation); without any plant the load would reach none.
 std::optional<Refusal> placeForDispatcher(LoadRequestSave& s) {
     LoadRequestValues& v = s.v;
     if (v.SDT_REQ_PLANT >= 0 || v.SDT_REQ_PLANT == RequestPlant::RemovedFromWaitingList ||
         v.SDT_REQ_PLANT == RequestPlant::DeletedByOwner)
         return std::nullopt;
     const int dispatcher = -v.SDT_REQ_PLANT;
-    const int plant = Effective_Request_Plant(v.SDT_REQ_PLANT);
+    const bool own = dispatcher == s.localDispatcher;
+    int plant = Effective_Request_Plant(v.SDT_REQ_PLANT);
+    if (plant < 1 && own)
+        plant = s.localPlant;
     if (plant > 0 && plant == s.localPlant) {
         v.SDT_REQ_PLANT = plant;
         return std::nullopt;
     }
-    if (plant < 1 && dispatcher == s.localDispatcher)
+    if (plant < 1 && own)
         return Refusal{word("Dispatcher %1 has no plant, the load would reach no plant: set the dispatcher's "
                             "Plant in the table of dispatchers")
                            .arg(dispatcher)};

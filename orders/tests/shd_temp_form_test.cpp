@@ -558,9 +558,9 @@ TEST_P(ShdTempFormTest, ARefusedSaveKeepsTheFormOpenAtTheBoxToMend) {
 }
 
 // The board offers "By Dispatcher" first among its terminals: the load addressed to the board's own
-// dispatcher. Where that dispatcher's plant is the program's, the load lands in the plant's waiting
-// list; addressed to a dispatcher of another plant it stays addressed; a dispatcher without a plant is
-// refused with the form open.
+// dispatcher. It lands in the waiting list of the dispatcher's plant where that is the program's, or
+// where the dispatcher's line names no plant (the program's is the dispatcher's); addressed to a
+// dispatcher of another plant it stays addressed; without any plant it is refused with the form open.
 TEST_P(ShdTempFormTest, ALoadByDispatcherLandsInItsPlantsWaitingListOrIsRefusedWithAWord) {
     readyToSave();
     exec("update XQ_ORDERS set COR_EXTRA_FACTOR = 4");
@@ -575,13 +575,13 @@ TEST_P(ShdTempFormTest, ALoadByDispatcherLandsInItsPlantsWaitingListOrIsRefusedW
     const struct {
         const char* what;
         std::optional<int> dispatchersPlant; // none: the dispatcher has no line
+        int programsPlant;
         QStringList messages;
         std::optional<int> reqPlant; // of the stored row; none: nothing stored, the form stays open
     } cases[] = {
-        {"the program's plant", kPlant, {}, kPlant},
-        {"another plant", 4, {}, -kDispatcher},
-        {"no plant on the line", 0, {noPlant}, std::nullopt},
-        {"no line", std::nullopt, {noPlant}, std::nullopt},
+        {"the program's plant", kPlant, kPlant, {}, kPlant},  {"another plant", 4, kPlant, {}, -kDispatcher},
+        {"no plant on the line", 0, kPlant, {}, kPlant},      {"no line", std::nullopt, kPlant, {}, kPlant},
+        {"no plant anywhere", 0, 0, {noPlant}, std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -592,6 +592,7 @@ TEST_P(ShdTempFormTest, ALoadByDispatcherLandsInItsPlantsWaitingListOrIsRefusedW
             putValueLine(3208, kDispatcher, "Office", {{"PLANT", *c.dispatchersPlant}});
         sink->messages.clear();
         auto f = openNew(true, kTruck);
+        f->Local_Plant_frm = c.programsPlant;
         ASSERT_EQ(captions(*f, "rdg_destination"), (QStringList{"By Dispatcher", "Automatic", "Mixer 1"}));
         child<QAbstractButton>(*f, "rdg_destination_0")->click();
         typeAndLeave(child<QLineEdit>(*f, "Edt_Qnt"), "8");
