@@ -462,9 +462,11 @@ void TFrm_Xjt_Zolt_Main::buildUnits() {
                  : Open_Sql(QStringLiteral("select * from XQ_BATCH_UNITS where BTU_PRODUCTION_TYPE = :T and "
                                            "BTU_PLANT = :P order by BTU_NUMBER"),
                             {{"T", p.settings.Kelvane_BU_type}, {"P", p.settings.Local_Plant}});
-    QStringList skipped;
+    QStringList skipped, drivenElsewhere;
+    int found = 0;
     for (q->First(); !q->Eof(); q->Next()) {
         const int number = int(q->FieldByName(QStringLiteral("BTU_NUMBER")).AsInteger());
+        ++found;
         if (m_units.size() >= kMaxUnits) {
             skipped << QString::number(number);
             continue;
@@ -475,6 +477,7 @@ void TFrm_Xjt_Zolt_Main::buildUnits() {
             const UnitClaim claim = Claim_Unit(p.settings.Local_Plant, number, driver, m_claimHolder, Now());
             if (!claim.granted) {
                 log_zolt(Refused_Unit_Text(number, driver, claim));
+                drivenElsewhere << QString::number(number);
                 continue;
             }
         }
@@ -503,6 +506,17 @@ void TFrm_Xjt_Zolt_Main::buildUnits() {
         log_zolt(QStringLiteral("Only %1 batch units are served; not built: %2")
                      .arg(kMaxUnits)
                      .arg(skipped.join(", ")));
+    // A station without a unit has nothing to offer its operator: it says why.
+    if (station && m_units.isEmpty())
+        log_zolt(found == 0 ? QStringLiteral("No batch unit is driven here: plant %1 has no unit linked by "
+                                             "messages or files (link types 1, 2, 3, 10) for the loads of "
+                                             "terminal %2")
+                                  .arg(p.settings.Local_Plant)
+                                  .arg(terminal)
+                            : QStringLiteral("No batch unit is driven here: every unit of plant %1 linked by "
+                                             "messages or files is driven by another program (units %2)")
+                                  .arg(p.settings.Local_Plant)
+                                  .arg(drivenElsewhere.join(QStringLiteral(", "))));
 }
 
 void TFrm_Xjt_Zolt_Main::finishStart() {
