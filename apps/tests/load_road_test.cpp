@@ -623,6 +623,13 @@ TEST_P(LoadRoad, UdpLinkedUnitMeetsItsControllerOnTheWire) {
     // every docket.
     stopPellux();
     controller.take();
+    // Every unit of a station takes the loads of its terminal: here the UDP unit is the station's only
+    // one, the plant's other units being database-linked.
+    exec(QStringLiteral("update XQ_BATCH_UNITS set BTU_PRODUCTION_TYPE = 11 where BTU_PLANT = %1 and "
+                        "BTU_NUMBER <> %2 and BTU_NUMBER <> %3")
+             .arg(kPlant)
+             .arg(kUdpUnit)
+             .arg(kDbUnit));
     Put_INI("CONCRETE", "KELVANE_BU_TYPE", "11");
     startPellux();
     QProcess* station = startStation();

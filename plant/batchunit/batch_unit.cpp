@@ -35,7 +35,6 @@
 #include "masterdata/plants/unit_silo_writes.h"
 #include "orders/requests/load_request.h"
 #include "orders/requests/load_request_plant.h"
-#include "plant/batchunit/load_start.h"
 #include "plant/batchunit/unit_status.h"
 #include "plant/plant_context.h"
 #include "plant/zolt_log.h"
@@ -824,13 +823,6 @@ QString BatchUnit::Kelvane_Interface() {
         offerStart(prepared ? prepared->status : 0);
         return QStringLiteral("Start Kelvane Production on Req#") + request;
     }
-    // A load started on this unit that the unit does not drive: the station was stopped in the middle of
-    // it. The unit takes it back, to end it from the controller's reports or the operator's buttons.
-    if (status == RequestStatus::TakenByPlant + RequestStatus::BatchingStarted && Takes_Own_Requests() &&
-        bu_Status == 0 && Start_First_Time && !Passed_Over.contains({Shd_Temp_Disp, Shd_Temp_No}) &&
-        Take_Back_Started_Load(*this))
-        return QStringLiteral("Took back the started load Req#") + request + QStringLiteral(" -> Ticket# ") +
-               QString::number(Shd_Ul_ticket_num);
     offerStart(status);
     if (status == 100) {
         if (docketNumbered())

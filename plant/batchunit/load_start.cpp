@@ -278,10 +278,17 @@ void Start(BatchUnit& u) {
     });
 }
 
-bool Take_Back_Started_Load(BatchUnit& u) {
+QString Take_Back_Started_Load(BatchUnit& u) {
+    if (!u.Takes_Own_Requests() || u.bu_Status != 0 || !u.Start_First_Time || u.Shd_Temp_No <= 0 ||
+        u.Passed_Over.contains({u.Shd_Temp_Disp, u.Shd_Temp_No}))
+        return {};
+    const std::optional<LoadRequestRow> r = Read_Load_Request(u.Shd_Temp_Disp, u.Shd_Temp_No);
+    if (!r || r->prodUnit != u.Bu_Num ||
+        r->status != RequestStatus::TakenByPlant + RequestStatus::BatchingStarted)
+        return {};
     // The card as the start built it; the unit's silos still ask for what the start wrote to them.
     if (!prepareCard(u, true))
-        return false;
+        return {};
     u.Bu_Virtual_production = false;
     u.Clear_silos();
     u.Load_silos();
@@ -302,7 +309,8 @@ bool Take_Back_Started_Load(BatchUnit& u) {
               QStringLiteral("ZOLT"));
     u.Show_Shd_Num(QStringLiteral("T-") + QString::number(u.Shd_Temp_No));
     u.Refresh_Lbl_Status();
-    return true;
+    return QStringLiteral("Took back the started load Req#") + QString::number(u.Shd_Temp_No) +
+           QStringLiteral(" -> Ticket# ") + QString::number(u.Shd_Ul_ticket_num);
 }
 
 void reset_controller(BatchUnit& u) {

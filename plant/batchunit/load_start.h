@@ -36,11 +36,13 @@ LoadStartSettings& Load_Start_Settings();
 // The "Start" button.
 void Start(BatchUnit& unit);
 
-// A load started on the unit before the program last stopped (its request started, with its ticket):
-// the unit takes it back without writing or sending anything, its card and silo lines rebuilt, waiting
-// for the controller's reports as after the hand-over, with End, Force End and Manual offered to the
-// operator. False when the card cannot be rebuilt.
-bool Take_Back_Started_Load(BatchUnit& unit);
+// The cycle's step after the unit's database interface, for a unit that takes its loads itself: a load
+// started on the unit that the unit does not drive (the program was stopped in the middle of it: the
+// unit at rest, its current request started at 199 with its ticket) is taken back, without writing or
+// sending anything, its card and silo lines rebuilt, waiting for the controller's reports as after the
+// hand-over, with End, Force End and Manual offered to the operator. The text of what it did; empty
+// when there was nothing to take back or the card cannot be rebuilt.
+QString Take_Back_Started_Load(BatchUnit& unit);
 
 // The "Reset" button: the stage goes to 0 at once; after the operator's Yes the controller is reset by
 // link type. Without an operator the answer is No.

@@ -20,6 +20,7 @@
 #include "core/runtime/version.h"
 #include "core/types/format_settings.h"
 #include "core/values/value_readers.h"
+#include "plant/batchunit/load_start.h"
 #include "plant/forms/batch_unit_tab.h"
 #include "plant/head_office_link.h"
 #include "plant/headoffice_export.h"
@@ -616,8 +617,10 @@ QStringList TFrm_Xjt_Zolt_Main::unitInterfaces() {
     refreshClaims();
     QStringList texts;
     for (TBatch_Unit* unit : std::as_const(m_units))
-        if (!m_lostUnits.contains(unit->Bu_Num))
+        if (!m_lostUnits.contains(unit->Bu_Num)) {
             texts << unit->Kelvane_Interface();
+            texts << Take_Back_Started_Load(*unit);
+        }
     return texts;
 }
 

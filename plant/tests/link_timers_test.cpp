@@ -370,7 +370,8 @@ TEST_P(UdpLinkTimer, AStationStoppedInTheMiddleOfALoadEndsItWhenStartedAgain) {
     linkUp();
     tick();
     sent();
-    EXPECT_FALSE(u->Kelvane_Interface().isEmpty());
+    u->Kelvane_Interface();
+    EXPECT_FALSE(Take_Back_Started_Load(*u).isEmpty());
     EXPECT_EQ(u->Shd_Temp_No, req);
     EXPECT_EQ(u->Shd_Ul_ticket_num, ticket);
     EXPECT_FALSE(u->Start_First_Time);
