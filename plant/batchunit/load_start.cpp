@@ -171,6 +171,9 @@ void markAndHandOver(BatchUnit& u) {
 
 // Steps 13 to 18, once the card is accepted or refused.
 void finishStart(BatchUnit& u, bool accepted) {
+    // The operator's dialog may have stayed open while another program took the unit.
+    if (!u.Driven_Here())
+        return;
     if (accepted) {
         // The request must still be the unit's: for its plant and the unit's terminal.
         const std::optional<LoadRequestRow> r = Read_Load_Request(u.Shd_Temp_Disp, u.Shd_Temp_No);
@@ -206,7 +209,7 @@ LoadStartSettings& Load_Start_Settings() {
 }
 
 void Start(BatchUnit& u) {
-    if (u.Waiting_For_Operator)
+    if (u.Waiting_For_Operator || !u.Driven_Here())
         return;
     Show_Debug_Msg_Level(0, QString::number(u.Bu_Num));
     u.clear_error_status();
