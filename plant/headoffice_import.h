@@ -10,8 +10,10 @@
 //
 // A received XML file is imported only by the definition its letter chooses (load requests "P" by the
 // load-request definition); a file no definition receives, and every XML file of the auto-import
-// folder, is set aside with its reason. A load request that exists and was taken by the plant or has
-// its docket is never rewound by an import.
+// folder, is set aside with its reason. A received document writes only the tables of the exchange,
+// whatever the definition names. A load request that exists and was taken by the plant or has its
+// docket is never rewound by an import. A file larger than CONCRETE/MAX_IMPORT_FILE_KB is set aside
+// unread, with its reason, before anything reads it.
 
 #include <QString>
 

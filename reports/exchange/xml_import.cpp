@@ -133,8 +133,9 @@ void runOperationElement(const QDomElement& e, const QSet<int>& known) {
 // One document's walk over its table elements. Reports wait in `reports` until the transaction ends.
 class XmlImport {
 public:
-    XmlImport(bool update, QSet<QString> tables, int defId, XmlUpdateGuard guard)
-        : m_update(update), m_tables(std::move(tables)), m_defId(defId), m_guard(std::move(guard)) {}
+    XmlImport(bool update, QSet<QString> tables, int defId, XmlUpdateGuard guard, bool exchangeOnly)
+        : m_update(update), m_tables(std::move(tables)), m_defId(defId), m_guard(std::move(guard)),
+          m_exchangeOnly(exchangeOnly) {}
 
     // Imports the element and its following siblings into the table; true when it stopped at an
     // operation element.
@@ -162,6 +163,7 @@ private:
     QSet<QString> m_tables; // the definition's tables, upper-cased: the only ones written
     int m_defId;
     XmlUpdateGuard m_guard;
+    bool m_exchangeOnly; // a received document: the tables of the exchange only
     std::vector<Txml_node> m_nodes;
     QString m_fields, m_values, m_set, m_where;
     QHash<QString, QStringList> m_columns; // upper-cased columns by upper-cased table; empty: no table
@@ -259,6 +261,9 @@ QString XmlImport::checkNames(const QString& table) {
     const QString key = table.trimmed().toUpper();
     if (Is_Protected_From_Exchange(key))
         return QStringLiteral("Table ") + table + QStringLiteral(" is never written from an exchange file");
+    if (m_exchangeOnly && !Exchange_Tables().contains(key))
+        return QStringLiteral("Table ") + table +
+               QStringLiteral(" is not a table of the exchange: a received file never writes it");
     if (!m_tables.contains(key))
         return QStringLiteral("Table ") + table + QStringLiteral(" is not one exchange definition ") +
                QString::number(m_defId) + QStringLiteral(" receives");
@@ -389,6 +394,9 @@ void XmlImport::importRow(const QDomElement& row, const QString& table) {
         hook(written);
 }
 
+bool importDocument(int defId, const QString& fileName, bool update, const XmlUpdateGuard& guard,
+                    bool exchangeOnly);
+
 } // namespace
 
 void Set_Xml_Import_Row_Hook(std::function<void(int rowsWritten)> hook) {
@@ -400,6 +408,16 @@ bool Import_Xml_Def(int defId, const QString& fileName, bool update) {
 }
 
 bool Import_Xml_Def(int defId, const QString& fileName, bool update, const XmlUpdateGuard& guard) {
+    return importDocument(defId, fileName, update, guard, false);
+}
+
+bool Import_Received_Xml(int defId, const QString& fileName, const XmlUpdateGuard& guard) {
+    return importDocument(defId, fileName, true, guard, true);
+}
+
+namespace {
+bool importDocument(int defId, const QString& fileName, bool update, const XmlUpdateGuard& guard,
+                    bool exchangeOnly) {
     try {
         QString definitionFile;
         int tableId = 0;
@@ -437,7 +455,7 @@ bool Import_Xml_Def(int defId, const QString& fileName, bool update, const XmlUp
             first = first.nextSiblingElement();
         }
 
-        XmlImport walk(update, std::move(tables), defId, guard);
+        XmlImport walk(update, std::move(tables), defId, guard, exchangeOnly);
         std::exception_ptr failure;
         try {
             DbTransaction transaction;
@@ -477,3 +495,4 @@ bool Import_Xml_Def(int defId, const QString& fileName, bool update, const XmlUp
         return false;
     }
 }
+} // namespace
