@@ -13,7 +13,7 @@ AdditionValue Customer_Addition_Value(const AdditionKind& k, double q, const Doc
     const double waitMinutes = qMax(0, d.custWait);
     switch (k.multiplyBy) {
     case 1:
-        v.quantity = d.qnt * q * f;
+        v.quantity = d.row.qnt * q * f;
         break;
     case 2:
         v.quantity = f * q * d.custTransQty;
@@ -26,7 +26,7 @@ AdditionValue Customer_Addition_Value(const AdditionKind& k, double q, const Doc
         break;
     case 12:
         v.amount = f * q * d.itemAmount;
-        v.base = d.qnt * q * d.itemBase * f;
+        v.base = d.row.qnt * q * d.itemBase * f;
         break;
     case 13:
         v.amount = f * q * d.wait;
@@ -39,7 +39,8 @@ AdditionValue Customer_Addition_Value(const AdditionKind& k, double q, const Doc
     case 15:
         v.amount = f * q * (d.shortAmt + d.trans + d.itemAmount + d.wait + additionsSoFar);
         v.base =
-            (d.qnt * d.itemBase + waitMinutes * d.waitBase + d.transBase + d.shortBase * d.custShort) * q * f;
+            (d.row.qnt * d.itemBase + waitMinutes * d.waitBase + d.transBase + d.shortBase * d.custShort) *
+            q * f;
         break;
     case 22:
         v.amount = v.base = f * q * d.rawCost;
@@ -54,7 +55,7 @@ AdditionValue Customer_Addition_Value(const AdditionKind& k, double q, const Doc
         v.amount = v.base = f * q * (d.waitCost + d.rawCost + d.transCost);
         break;
     case 31:
-        v.quantity = f * q * Get_Shd_Raw_Mat_Qnt(d.plant, d.number, k.rawFrom, k.rawTo);
+        v.quantity = f * q * Get_Shd_Raw_Mat_Qnt(d.row.plant, d.row.number, k.rawFrom, k.rawTo);
         break;
     default:
         break;

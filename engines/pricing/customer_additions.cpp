@@ -17,20 +17,20 @@ void Price_Customer_Additions(DocketPricing& d, DocketPriceRun& run) {
             continue;
         AdditionValue v = Customer_Addition_Value(kind, row.quantity, d, d.additions);
         // On a credit docket an addition is credited whatever its kind: the sign is set, not flipped.
-        const bool credit = d.qnt < 0 && kind.multiplyBy > 0;
+        const bool credit = d.row.qnt < 0 && kind.multiplyBy > 0;
         if (kind.priced()) {
             if (credit)
                 v.quantity = -qAbs(v.quantity);
-            if (d.fixedPrice) {
+            if (d.row.fixedPrice) {
                 v.amount = v.base = row.amount / 100;
             } else {
                 int contract = d.contract;
                 ItemPriceRequest r;
-                r.walkinBranch = d.walkin;
-                r.account = d.customer;
-                r.site = d.site;
+                r.walkinBranch = d.row.walkinBranch;
+                r.account = d.row.customer;
+                r.site = d.row.site;
                 r.quantity = v.quantity;
-                r.date = d.date;
+                r.date = d.row.date;
                 r.itemCode = item;
                 r.plant = d.calcPlant;
                 int term = 0;
@@ -45,7 +45,7 @@ void Price_Customer_Additions(DocketPricing& d, DocketPriceRun& run) {
                 v.amount = -qAbs(v.amount);
             v.quantity = row.quantity;
         }
-        run.writes.setCustomerAddition(d.plant, d.number, code, Pricing_Cents(v.amount),
+        run.writes.setCustomerAddition(d.row.plant, d.row.number, code, Pricing_Cents(v.amount),
                                        Pricing_Cents(v.base), v.quantity, item);
         d.additions += v.amount;
     }

@@ -7,11 +7,11 @@ void Price_Distances(DocketPricing& d, DocketPriceRun& run) {
     double custLooked = 0;
     double carrierLooked = 0;
     bool lookedUp = false;
-    if ((run.custDistance || run.carrierDistance) && d.qnt > 0) {
-        int origin = d.physPlant;
+    if ((run.custDistance || run.carrierDistance) && d.row.qnt > 0) {
+        int origin = d.row.physPlant;
         std::optional<SiteDistance> second;
-        if (d.externalSupp != 0) {
-            const std::optional<SiteRow> site = Read_Site({0, d.externalSupp, d.suppSite});
+        if (d.row.externalSupp != 0) {
+            const std::optional<SiteRow> site = Read_Site({0, d.row.externalSupp, d.row.retShdPlant});
             const int zone = site ? site->zone : 0;
             const int zonePlant = zone >= 1 ? run.firstPlantOfZone(zone) : 0;
             if (zonePlant != 0) {
@@ -32,11 +32,11 @@ void Price_Distances(DocketPricing& d, DocketPriceRun& run) {
         lookedUp = second.has_value();
         custLooked = lookedUp ? second->customerDistance : 0;
     }
-    const bool recompute = d.qnt > 0;
+    const bool recompute = d.row.qnt > 0;
     const auto again = [&](double& dist, bool customer) {
         if (dist < 0 || !recompute)
             return;
-        const auto r = run.distance(d, d.physPlant);
+        const auto r = run.distance(d, d.row.physPlant);
         dist = r ? (customer ? r->customerDistance : r->carrierDistance) : 0;
         d.actualDist = r ? r->actualDistance : 0;
     };

@@ -10,12 +10,12 @@ namespace {
 
 ItemPriceRequest itemRequest(const DocketPricing& d) {
     ItemPriceRequest r;
-    r.walkinBranch = d.walkin;
-    r.account = d.customer;
-    r.site = d.site;
-    r.quantity = d.qnt;
-    r.date = d.date;
-    r.itemCode = d.item;
+    r.walkinBranch = d.row.walkinBranch;
+    r.account = d.row.customer;
+    r.site = d.row.site;
+    r.quantity = d.row.qnt;
+    r.date = d.row.date;
+    r.itemCode = d.row.item;
     r.plant = d.calcPlant;
     return r;
 }
@@ -40,9 +40,9 @@ int orderPriceTerm(DocketPricing& d, DocketPriceRun& run) {
     }
     Write_Log(QStringLiteral("Docket %1/%2 is priced from its order, and neither customer %3 nor a contract "
                              "gives it a payment term: it carries no tax key and cannot be invoiced")
-                  .arg(d.plant)
-                  .arg(d.number)
-                  .arg(d.customer),
+                  .arg(d.row.plant)
+                  .arg(d.row.number)
+                  .arg(d.row.customer),
               kPricingLog);
     return -1;
 }
@@ -63,19 +63,19 @@ void Price_Item_Amount(DocketPricing& d, DocketPriceRun& run) {
         line.Amount_Net = money;
         run.details.append(line);
     };
-    if (d.fixedPrice) {
+    if (d.row.fixedPrice) {
         amount = base = d.itemAmount;
-        detail(d.item, d.qnt, 2, Pricing_Cents(d.itemAmount));
+        detail(d.row.item, d.row.qnt, 2, Pricing_Cents(d.itemAmount));
     } else if (d.orderPrice > 0) {
         const ItemInfo& it = d.itemRow;
         const QString R = QStringLiteral("R");
         if (it.prcCalc == 1 && it.baseQuantity != 0) {
-            amount = Round_By(R, d.qnt * d.orderPrice * it.baseQuantity, 0.01);
-            detail(it.baseItem, d.qnt * it.baseQuantity, 1, Pricing_Cents(amount));
+            amount = Round_By(R, d.row.qnt * d.orderPrice * it.baseQuantity, 0.01);
+            detail(it.baseItem, d.row.qnt * it.baseQuantity, 1, Pricing_Cents(amount));
         } else {
             // A base factor of 0 asks for one price for the whole docket.
-            amount = Round_By(R, it.prcCalc == 1 ? d.orderPrice : d.qnt * d.orderPrice, 0.01);
-            detail(d.item, d.qnt, 1, Pricing_Cents(amount));
+            amount = Round_By(R, it.prcCalc == 1 ? d.orderPrice : d.row.qnt * d.orderPrice, 0.01);
+            detail(d.row.item, d.row.qnt, 1, Pricing_Cents(amount));
         }
         base = amount;
         if (write && d.paymentTerm < 1)

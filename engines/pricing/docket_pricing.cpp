@@ -38,34 +38,10 @@ qint64 Pricing_Cents(double value) {
 
 DocketPricing Docket_Pricing_Of(const DocketRow& r, const SiteRow& site) {
     DocketPricing d;
-    d.plant = r.plant;
-    d.number = r.number;
-    d.physPlant = r.physPlant;
+    d.row = r;
     d.status = r.status;
-    d.customer = r.customer;
-    d.walkin = r.walkinBranch;
-    d.site = r.site;
-    d.dest = r.destination;
-    d.item = r.item;
-    d.qnt = r.qnt;
-    d.date = r.date;
-    d.arrive = r.arrive;
-    d.leaveSite = r.leaveSite;
-    d.truckNo = r.truckNo;
-    d.trailerNo = r.trailerNo;
-    d.transporter = r.transporter;
     d.noTransport = r.transportFlag.trimmed() == QLatin1String("T");
-    d.orderPlant = r.orderPlant;
-    d.orderNo = r.orderNumber;
     d.contract = r.contract;
-    d.externalSupp = r.externalSupp;
-    d.suppSite = r.retShdPlant;
-    d.batchBook = r.batchBook;
-    d.cancelRef = r.cancelRef;
-    d.cancelPlant = r.retPlantNum;
-    d.fixedPrice = r.fixedPrice;
-    d.fixedTrans = r.fixedTransPrice;
-    d.fixedCost = r.fixedTransCost;
     d.invoiced = r.invoiceNumber >= 1;
     d.siteVat = site.vatCode;
     d.siteContract = site.contract;
@@ -228,14 +204,20 @@ int DocketPriceRun::contractTransContract(int contract) {
 }
 
 std::optional<SiteDistance> DocketPriceRun::distance(const DocketPricing& d, int fromPlant) {
-    const QString key =
-        QStringLiteral("%1/%2/%3/%4/%5").arg(d.walkin).arg(d.customer).arg(d.site).arg(d.dest).arg(fromPlant);
+    const QString key = QStringLiteral("%1/%2/%3/%4/%5")
+                            .arg(d.row.walkinBranch)
+                            .arg(d.row.customer)
+                            .arg(d.row.site)
+                            .arg(d.row.destination)
+                            .arg(fromPlant);
     auto it = m_lookups.constFind(key);
     if (it != m_lookups.constEnd())
         return *it;
     SiteDistance out;
     std::optional<SiteDistance> found;
-    if (Get_Site_Distance(fromPlant, TripKey{d.walkin, d.customer, d.site, d.dest}, d.date, out) < 1)
+    if (Get_Site_Distance(fromPlant,
+                          TripKey{d.row.walkinBranch, d.row.customer, d.row.site, d.row.destination},
+                          d.row.date, out) < 1)
         found = out;
     m_lookups.insert(key, found);
     return found;
@@ -251,7 +233,7 @@ const QList<DocketPriceRun::AdditionRow>& DocketPriceRun::additionRows(const Doc
         return *m_additionRows;
     m_additionRows.emplace();
     // Types compare without case, as the database compares them.
-    for (const DocketAdditionRow& a : Read_Docket_Additions(d.plant, d.number)) {
+    for (const DocketAdditionRow& a : Read_Docket_Additions(d.row.plant, d.row.number)) {
         const QString type = a.type.trimmed().toUpper();
         if (type == QLatin1String("C") || type == QLatin1String("P"))
             m_additionRows->append({type, a.code, a.item, a.qnt, double(a.amount)});

@@ -6,6 +6,7 @@
 
 #include "core/db/db_query.h"
 #include "core/dispatch/trip_times.h"
+#include "core/dockets/docket_rows.h"
 #include "core/dockets/docket_writes.h"
 #include "core/types/datetime.h"
 #include "engines/card/raw_mat_cost.h"
@@ -20,7 +21,6 @@
 #include <memory>
 #include <optional>
 
-struct DocketRow;
 struct ItemRow;
 struct SiteRow;
 
@@ -68,22 +68,14 @@ struct OrderInfo {
     double price = 0;
 };
 
-// One docket as stored, and the values worked out for it.
+// One docket as stored (its row and its site's tax code and contract), and the values worked out for
+// it, which start from the stored ones where the docket has them.
 struct DocketPricing {
-    int plant = 0, number = 0, physPlant = 0, status = 0;
-    int customer = 0, walkin = 0, site = 0, dest = 0;
-    QString item;
-    double qnt = 0;
-    DateTime date, arrive, leaveSite;
-    QString truckNo, trailerNo;
-    int transporter = 0;
+    DocketRow row;
     bool noTransport = false;
-    int orderPlant = 0, orderNo = 0;
-    int externalSupp = 0, suppSite = 0, batchBook = 0;
-    int cancelRef = 0, cancelPlant = 0;
-    bool fixedPrice = false, fixedTrans = false, fixedCost = false;
     bool invoiced = false;
     int siteVat = 0, siteContract = 0;
+    int status = 0;
 
     // Worked out.
     int company = 0, invoiceAccount = 0, vatType = 0, paymentTerm = -1;

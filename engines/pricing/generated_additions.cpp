@@ -17,34 +17,34 @@ void insertGenerated(DocketPriceRun& run, const DocketPricing& d, int code, cons
     // An automatic and an order addition of one value-table line share the key: the first stays.
     if (inserted.contains(code)) {
         Write_Log(QStringLiteral("Docket %1/%2: addition %3 generated twice, the second is left out")
-                      .arg(d.plant)
-                      .arg(d.number)
+                      .arg(d.row.plant)
+                      .arg(d.row.number)
                       .arg(code),
                   kPricingLog);
         return;
     }
     inserted.insert(code);
-    run.writes.insertGeneratedAddition(d.plant, d.number, code, item, quantity, explain);
+    run.writes.insertGeneratedAddition(d.row.plant, d.row.number, code, item, quantity, explain);
 }
 
 } // namespace
 
 void Price_Generated_Additions(DocketPricing& d, DocketPriceRun& run) {
-    if (!run.price || d.invoiced || d.fixedPrice)
+    if (!run.price || d.invoiced || d.row.fixedPrice)
         return;
     // Removed before they are generated again, with an order or without: a second run must not find
     // the first run's rows under the keys it inserts.
-    run.writes.deleteGeneratedAdditions(d.plant, d.number);
+    run.writes.deleteGeneratedAdditions(d.row.plant, d.row.number);
     QSet<int> inserted;
-    if (d.contract > 0 && d.qnt > 0) {
-        const int slot = Open_Contract_Slot(run.contracts, d.contract, d.date);
+    if (d.contract > 0 && d.row.qnt > 0) {
+        const int slot = Open_Contract_Slot(run.contracts, d.contract, d.row.date);
         TDm_Contracts* m = slot > 0 ? &run.contracts.slot(slot) : nullptr;
         if (m && m->num_of_auto_add > 0) {
             TQZRZQQuery& rules = m->cont_additions;
             for (rules.First(); !rules.Eof(); rules.Next()) {
-                int zone = d.calcPlant != d.plant ? -1 : d.plantRow.zone;
+                int zone = d.calcPlant != d.row.plant ? -1 : d.plantRow.zone;
                 const double quantity = Dm_additions()->get_addition_qnt(
-                    d.calcPlant, zone, d.date,
+                    d.calcPlant, zone, d.row.date,
                     int(rules.FieldByName(QStringLiteral("AAD_ADDITION_CODE")).AsInteger()));
                 if (quantity <= 0)
                     continue;
@@ -54,14 +54,14 @@ void Price_Generated_Additions(DocketPricing& d, DocketPriceRun& run) {
             }
         }
     }
-    if (d.orderNo <= 0)
+    if (d.row.orderNumber <= 0)
         return;
-    QList<OrderAdditionRow> rows = Read_Order_Additions(d.orderPlant, d.orderNo);
+    QList<OrderAdditionRow> rows = Read_Order_Additions(d.row.orderPlant, d.row.orderNumber);
     rows.removeIf([](const OrderAdditionRow& a) { return a.code <= 0; });
     if (rows.isEmpty())
         return;
     QSet<int> handEntered;
-    for (const DocketAdditionRow& a : Read_Docket_Additions(d.plant, d.number, QStringLiteral("C")))
+    for (const DocketAdditionRow& a : Read_Docket_Additions(d.row.plant, d.row.number, QStringLiteral("C")))
         if (a.code > 0)
             handEntered.insert(a.code);
     for (const OrderAdditionRow& a : rows) {

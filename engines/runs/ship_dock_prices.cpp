@@ -110,8 +110,8 @@ void writeDocket(DocketPriceRun& run, const DocketPricing& d, DocketRow& stored)
         return;
     const int vat = d.siteVat >= 1 ? d.siteVat : d.vatType >= 1 ? d.vatType : d.plantRow.vat;
     DocketRow r;
-    r.plant = d.plant;
-    r.number = d.number;
+    r.plant = d.row.plant;
+    r.number = d.row.number;
     r.actualDist = double(Delphi_Round(d.actualDist));
     r.invoiceBranch = -d.company;
     r.invoiceNumber = -d.invoiceAccount;
@@ -146,14 +146,14 @@ void writeDetails(const DocketPriceRun& run, const DocketPricing& d) {
     if (!run.price || !run.storeDetails)
         return;
     Exec_Sql(QStringLiteral("delete from XQ_SHD_PRICE_CALC where SPC_SHD_PLANT = :P and SPC_SHD_NUMBER = :N"),
-             {{"P", d.plant}, {"N", d.number}});
+             {{"P", d.row.plant}, {"N", d.row.number}});
     for (const TMyItem& line : run.details)
         Exec_Sql(QStringLiteral(
                      "insert into XQ_SHD_PRICE_CALC (SPC_SHD_PLANT,SPC_SHD_NUMBER, SPC_ITEM, SPC_CALC_TYPE, "
                      "SPC_CALC_REF, SPC_ITEM_QTY, SPC_ITEM_PRICE)  values(:SPC_SHD_PLANT,:SPC_SHD_NUMBER, "
                      ":SPC_ITEM, :SPC_CALC_TYPE, :SPC_CALC_REF, :SPC_ITEM_QTY, :SPC_ITEM_PRICE) "),
-                 {{"SPC_SHD_PLANT", d.plant},
-                  {"SPC_SHD_NUMBER", d.number},
+                 {{"SPC_SHD_PLANT", d.row.plant},
+                  {"SPC_SHD_NUMBER", d.row.number},
                   {"SPC_ITEM", line.ITEM_CODE_I},
                   {"SPC_CALC_TYPE", line.ref_type_2},
                   {"SPC_CALC_REF", QString::number(line.ref_type_2 == 0 ? line.ref_code_2 : 0)},
