@@ -308,7 +308,10 @@ TEST_P(CommandDispatcherTest, PublicIniSaysWhenTheOpenerFindsNothingToOpenItWith
     const Case cases[] = {
         {"echo \"xdg-open: no terminal emulator available\" >&2\nexit 3\n",
          "The shared ini file could not be opened: " + shared + "\nxdg-open: no terminal emulator available"},
-        {"echo \"$1\" >" + path("opened.txt").toUtf8() + "\n", ""},
+        // Written aside and renamed: the test reads the file as soon as it exists.
+        {"echo \"$1\" >" + path("opened.tmp").toUtf8() + " && mv " + path("opened.tmp").toUtf8() + " " +
+             path("opened.txt").toUtf8() + "\n",
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.opener.toStdString());
