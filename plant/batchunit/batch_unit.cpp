@@ -811,16 +811,8 @@ QString BatchUnit::Kelvane_Interface() {
     if (status == 1) {
         Kelvane_Start(*row);
         const std::optional<LoadRequestRow> prepared = Read_Load_Request(Shd_Temp_Disp, Shd_Temp_No);
-        // A request the unit took itself and could not prepare waits for the office without holding the
-        // unit, which goes on with the terminal's next load.
-        if (prepared && prepared->status == RequestStatus::New && Takes_Own_Requests() &&
-            Leave_Failed_Request(Shd_Temp_Disp, Shd_Temp_No, Bu_Num) > 0) {
-            Write_Log(QStringLiteral("Kelvane_Interface: Req#") + request +
-                          QStringLiteral(" not prepared (") + QString::number(prepared->errCode) +
-                          QStringLiteral("), left to the office by unit ") + QString::number(Bu_Num),
-                      kZolt);
-            Shd_Temp_Disp = Shd_Temp_No = 0;
-        }
+        if (prepared)
+            leaveUnpreparedRequest(*prepared);
         offerStart(prepared ? prepared->status : 0);
         return QStringLiteral("Start Kelvane Production on Req#") + request;
     }
@@ -864,6 +856,19 @@ QString BatchUnit::Kelvane_Interface() {
                   QStringLiteral(" deleted after its docket ") + QString::number(Bu_Shd_number),
               kZolt);
     return {};
+}
+
+void BatchUnit::leaveUnpreparedRequest(const LoadRequestRow& prepared) {
+    // A request the unit took itself and could not prepare waits for the office without holding the
+    // unit, which goes on with the terminal's next load.
+    if (prepared.status != RequestStatus::New || !Takes_Own_Requests() ||
+        Leave_Failed_Request(Shd_Temp_Disp, Shd_Temp_No, Bu_Num) == 0)
+        return;
+    Write_Log(QStringLiteral("Kelvane_Interface: Req#") + QString::number(Shd_Temp_No) +
+                  QStringLiteral(" not prepared (") + QString::number(prepared.errCode) +
+                  QStringLiteral("), left to the office by unit ") + QString::number(Bu_Num),
+              kZolt);
+    Shd_Temp_Disp = Shd_Temp_No = 0;
 }
 
 bool BatchUnit::takeNextRequest() {

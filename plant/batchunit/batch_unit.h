@@ -412,6 +412,8 @@ private:
     // Takes the next request of the unit's plant and terminal that no unit holds, in the order the board
     // lists the terminal's loads; false when there is none to take.
     bool takeNextRequest();
+    // Lets go of a request the unit took itself and could not prepare.
+    void leaveUnpreparedRequest(const LoadRequestRow& prepared);
     // Enables Start on a unit at rest whose current request is prepared (status 99), disables it
     // otherwise; a load under way keeps its buttons.
     void offerStart(int requestStatus);
