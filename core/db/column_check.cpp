@@ -98,7 +98,8 @@ QString Column_Entry_Error(const QString& table, const QString& column, const QS
                            const QString& text) {
     const TableDef* def = Find_Table_Def(table);
     const ColumnDef* col = def ? def->column(column) : nullptr;
-    if (!col)
+    // A day-number column shows a formatted date, not the number it stores: its own control converts.
+    if (!col || col->type == ColType::DateTime)
         return {};
     try {
         Checked_Column_Value(col, label, text);

@@ -17,7 +17,8 @@ struct ColumnDef;
 QVariant Checked_Column_Value(const ColumnDef* col, const QString& column, const QVariant& value);
 
 // What a user typed for a catalogued column, checked as the write would check it but named by the
-// label the user sees; empty when it fits, or when the table or column is outside the catalogue.
+// label the user sees; empty when it fits, when the column is a date (shown formatted), or when the
+// table or column is outside the catalogue.
 QString Column_Entry_Error(const QString& table, const QString& column, const QString& label,
                            const QString& text);
 
