@@ -1,14 +1,23 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, prepares a self-contained installation under var/ and starts
 # Dravik on the embedded SQLite database, with Pellux beside it.
-#   ./run.sh --postgresql HOST[:PORT]/DATABASE USER [program arguments]
+#   ./run.sh --postgresql HOST[:PORT]/DATABASE USER
 # first moves the installation to that PostgreSQL server (tools/use_postgresql.sh: the schema, and the
-# rows of its SQLite file); later runs need no option. The password comes from PGPASSWORD or ~/.pgpass.
+# rows of its SQLite file); later runs need no option and take the program arguments. The password
+# comes from PGPASSWORD or ~/.pgpass, never from the command line.
 set -euo pipefail
 cd "$(dirname "$0")"
 server=()
 if [ "${1:-}" = --postgresql ]; then
     [ $# -ge 3 ] || { echo "usage: ./run.sh --postgresql HOST[:PORT]/DATABASE USER" >&2; exit 2; }
+    # Anything more would reach both programs as an argument, a password too, for anyone to read.
+    if [ $# -gt 3 ]; then
+        echo "Too many arguments: the password is never given on the command line (others can read it there)." >&2
+        echo "Set PGPASSWORD, or put a line host:port:database:user:password in ~/.pgpass (chmod 600);" >&2
+        echo "program arguments go to a later ./run.sh without --postgresql." >&2
+        echo "usage: ./run.sh --postgresql HOST[:PORT]/DATABASE USER" >&2
+        exit 2
+    fi
     server=("$2" "$3")
     shift 3
 fi

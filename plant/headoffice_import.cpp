@@ -1,6 +1,6 @@
 #include "plant/headoffice_import.h"
 
-#include "core/orders/load_request_writes.h"
+#include "core/db/db_statements.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/log.h"
@@ -20,7 +20,6 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
 #include <stdexcept>
 
 namespace {
@@ -64,26 +63,51 @@ bool moveInto(const QString& file, const QString& folder, const QString& name) {
     return true;
 }
 
-// Files imported already that could not be removed or backed up, by path, size and time: each is
-// imported once, also when it stays in its folder.
-QSet<QString>& keptFiles() {
-    static QSet<QString> kept;
-    static const ResetStep reset([] { kept.clear(); });
-    return kept;
-}
+// Received files remembered in the database (XQ_RCVD_FILES): those imported already that could not be
+// removed or backed up, by where they lie, size and time of change, so that each is imported once, also
+// when it stays in its folder across a restart; and the files of load requests, by name.
+struct FileStamp {
+    QString path;
+    qint64 size = 0;
+    qint64 changed = 0;
+};
 
-QString fileKey(const QString& file) {
+FileStamp stampOf(const QString& file) {
     const QFileInfo info(file);
-    return info.absoluteFilePath() + u'|' + QString::number(info.size()) + u'|' +
-           QString::number(info.lastModified().toMSecsSinceEpoch());
+    return {info.absoluteFilePath(), info.size(), info.lastModified().toMSecsSinceEpoch()};
 }
 
 bool keptAside(const QString& file) {
-    return keptFiles().contains(fileKey(file));
+    const FileStamp f = stampOf(file);
+    return First_Number(QStringLiteral("select count(*) from XQ_RCVD_FILES where RCF_PATH = :P and RCF_SIZE "
+                                       "= :S and RCF_CHANGED = :C"),
+                        {{"P", f.path}, {"S", f.size}, {"C", f.changed}})
+               .value_or(0) > 0;
+}
+
+void rememberFile(const QString& file) {
+    if (keptAside(file))
+        return;
+    const FileStamp f = stampOf(file);
+    Exec_Sql(QStringLiteral("insert into XQ_RCVD_FILES (RCF_NAME, RCF_PATH, RCF_SIZE, RCF_CHANGED, "
+                            "RCF_IMPORTED) values (:N, :P, :S, :C, :T)"),
+             {{"N", QFileInfo(file).fileName().toUpper()},
+              {"P", f.path},
+              {"S", f.size},
+              {"C", f.changed},
+              {"T", Now().days()}});
+}
+
+// A file of load requests of that name (upper-cased) was imported before: the name carries the
+// request's key and the number of the sender's pass, so it is the same file again.
+bool requestsReceivedBefore(const QString& upperName) {
+    return First_Number(QStringLiteral("select count(*) from XQ_RCVD_FILES where RCF_NAME = :N"),
+                        {{"N", upperName}})
+               .value_or(0) > 0;
 }
 
 void keepAside(const QString& file, const QString& why) {
-    keptFiles().insert(fileKey(file));
+    rememberFile(file);
     Log_Zolt(QStringLiteral("Imported ") + file + QStringLiteral(" ") + why +
                  QStringLiteral(": kept aside, it is not imported again"),
              kFileErrCode);
@@ -108,7 +132,7 @@ QStringList notKeptAside(const QString& folder, const QStringList& files) {
 void refuseFile(const QString& file, const QString& folder, const QString& name, const QString& reason) {
     Log_Zolt(QStringLiteral("Refused ") + file + QStringLiteral(": ") + reason, kFileErrCode);
     if (!moveInto(file, folder, name)) {
-        keptFiles().insert(fileKey(file)); // where it is, once
+        rememberFile(file); // where it is, once
         return;
     }
     QFile note(folder + name + QStringLiteral(".REASON"));
@@ -228,12 +252,7 @@ void readAdditions(const QDomElement& element, const QList<QPair<QString, QVaria
 } // namespace
 
 bool ImportHost::importXml(int definition, const QString& file) {
-    // A request the plant has taken, or whose docket is numbered, keeps its state whatever a file says.
-    static const QString taken =
-        QStringLiteral("SDT_STATUS < %1 and coalesce(SDT_SHD_NUM, 0) = 0").arg(RequestStatus::TakenByPlant);
-    return Import_Xml_Def(definition, file, true, [](const QString& table) {
-        return table == QLatin1String("XQ_SHD_TEMP") ? taken : QString();
-    });
+    return Import_Xml_Def(definition, file, true);
 }
 
 bool ImportHost::removeFile(const QString& file) {
@@ -407,15 +426,20 @@ bool Do_Import(ImportHost& view) {
             // Another plant's load requests travel by the load-request definition, which serves both ways.
             definition = s.SDT_XML_E;
         const QString tag = QStringLiteral("(") + letter + QStringLiteral(")");
-        if (definition < 1) {
+        const bool requests = letter == QLatin1Char('P');
+        QString refused;
+        if (definition < 1)
+            refused = QStringLiteral("no exchange definition receives the files of letter ") + letter;
+        else if (requests && requestsReceivedBefore(upper))
+            refused = QStringLiteral("its load requests were received before");
+        if (!refused.isEmpty()) {
             view.console(QStringLiteral("Refused XML") + tag + QStringLiteral(" :") + path);
-            refuseFile(real, localFolder(s.LCLDIR + QStringLiteral("\\RCV_FAILURE\\")), upper,
-                       QStringLiteral("no exchange definition receives the files of letter ") + letter);
+            refuseFile(real, localFolder(s.LCLDIR + QStringLiteral("\\RCV_FAILURE\\")), upper, refused);
             continue;
         }
         view.console(QStringLiteral("Before Import XML") + tag + QStringLiteral(" :") + path);
         const bool ok = view.importXml(definition, real);
-        if (letter == QLatin1Char('P'))
+        if (requests)
             requestsImported = ok;
         if (Service_Flags().Kill_Server) {
             Log_Zolt(QStringLiteral("After Import XML") + tag + QStringLiteral(" ABORTED :") + path,
@@ -439,6 +463,8 @@ bool Do_Import(ImportHost& view) {
             return false;
         }
         view.console(QStringLiteral("After Import XML") + tag + QStringLiteral(" :") + path);
+        if (requests)
+            rememberFile(real);
         settleImported(view, real);
     }
     if (requestsImported)

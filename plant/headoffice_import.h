@@ -6,12 +6,14 @@
 // File names are upper-cased for every decision and message; the files themselves are reached under
 // their real names. A handled file never vanishes without a copy: when its backup or failure folder
 // cannot take it, it stays where it is. A file is imported once: one that cannot be removed or backed
-// up after its import is kept aside (by name, size and time) and passed over from then on.
+// up after its import is remembered in the database (by where it lies, size and time) and passed over
+// from then on, also after a restart; so is every file of load requests, by its name, and one received
+// again under that name is set aside.
 //
 // A received XML file is imported only by the definition its letter chooses (load requests "P" by the
 // load-request definition); a file no definition receives, and every XML file of the auto-import
-// folder, is set aside with its reason. A load request that exists and was taken by the plant or has
-// its docket is never rewound by an import.
+// folder, is set aside with its reason. What any received file writes into the load requests passes
+// the guard of received rows (core/orders/received_requests.h).
 
 #include <QString>
 

@@ -26,7 +26,8 @@ QString MainCycle::Memory_Text(qint64 bytes) {
 void MainCycle::Timer_GeneralTimer() {
     PlantContext& p = Plant();
     if (Service_Flags().Kill_Server) {
-        Log_Zolt(QStringLiteral("kill_server,Local_Plant=") + QString::number(p.settings.Local_Plant), 1);
+        // A stop is no error: whatever asked for it logged its own cause.
+        Log_Zolt(QStringLiteral("kill_server,Local_Plant=") + QString::number(p.settings.Local_Plant), 0);
         if (p.Ftp_Active && p.ftp_wdog_counter <= 2)
             ++p.ftp_wdog_counter; // the FTP thread gets up to three more ticks to finish
         else

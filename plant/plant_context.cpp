@@ -24,6 +24,7 @@ void PlantContext::reset() {
     arguments.clear();
     sleep = nullptr;
     docketPausePoint = nullptr;
+    claimRenewalMs = 10000;
 }
 
 PlantContext& Plant() {

@@ -125,6 +125,8 @@ public:
     // Blocks the main thread for the milliseconds given (the waits of the end of production); tests
     // install one that moves their clock. Empty: the thread sleeps.
     std::function<void(int ms)> sleep;
+    // How often the claims on the built batch units are renewed, from their own thread; tests shorten it.
+    int claimRenewalMs = 10000;
     // Called by the docket step after each write of a request, after its commit and after its print;
     // a fault test stops the process there. Empty in the programs.
     std::function<void()> docketPausePoint;

@@ -11,6 +11,7 @@
 #include "plant/zolt_log.h"
 #include "platform/paths.h"
 
+#include <QDir>
 #include <QFile>
 #include <QThread>
 #include <stdexcept>
@@ -129,9 +130,11 @@ void Read_Ftp_Settings(PlantSettings& s, DateTime now) {
 
 bool Prepare_Exchange_Folders(const QString& lcldir) {
     for (const char* sub : {"RCV", "XMT", "TRC"}) {
-        if (Ensure_Dir(lcldir + QStringLiteral("\\") + QLatin1String(sub)))
+        const QString folder = lcldir + QStringLiteral("\\") + QLatin1String(sub);
+        if (Ensure_Dir(folder))
             continue;
-        const QString text = QStringLiteral("Folder ") + lcldir + QStringLiteral("\\") + QLatin1String(sub) +
+        // Named as it is on this system, where it was made.
+        const QString text = QStringLiteral("Folder ") + QDir::cleanPath(Local_Path(folder)) +
                              QStringLiteral(" was missing and has been created.");
         Log_Err(text, 2005);
         Write_Log(text, QStringLiteral("ZOLT_FTP"));

@@ -1,14 +1,65 @@
 #include "plant/unit_claims.h"
 
+#include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
+#include "core/db/dialect.h"
 #include "core/db/typed_fields.h"
 #include "platform/paths.h"
+#include "platform/process_info.h"
 
 #include <QCoreApplication>
+#include <QMutex>
 #include <QSysInfo>
+#include <QThread>
+#include <QWaitCondition>
+#include <exception>
 
 namespace {
 constexpr double kStaleDays = kUnitClaimStaleSeconds / 86400.0;
+
+// Every claim is stamped and judged on the database's clock, never on a program's own.
+QString dbNow() {
+    const TZQ_DATABASE_OBJECT* db = ZQ_DATABASE_OBJECT();
+    return Dialect::serverNowDaysSql(db ? db->kind() : DbKind::SQLite);
+}
+
+struct HolderParts {
+    QString host, root;
+    qint64 pid = 0;
+};
+
+// A holder text is host ":" process id ":" installation root (the root may hold ":" itself).
+HolderParts holderParts(const QString& holder) {
+    const qsizetype first = holder.indexOf(QLatin1Char(':'));
+    const qsizetype second = first < 0 ? -1 : holder.indexOf(QLatin1Char(':'), first + 1);
+    if (second < 0)
+        return {};
+    return {holder.left(first), holder.mid(second + 1),
+            holder.mid(first + 1, second - first - 1).toLongLong()};
+}
+
+// The claim was left by this program's own previous process: the same kind of program on this host and
+// installation, a process that no longer runs (killed, or restarted). The installation's lock lets only
+// one such program run, so its claims are this one's to take back without waiting for them to go stale.
+bool leftByOurPreviousProcess(const UnitClaim& other, const QString& role, const QString& holder) {
+    if (other.role.compare(role, Qt::CaseInsensitive) != 0 || other.holder == holder)
+        return false;
+    const HolderParts theirs = holderParts(other.holder), mine = holderParts(holder);
+    return theirs.pid > 0 && !theirs.host.isEmpty() && theirs.host == mine.host && theirs.root == mine.root &&
+           theirs.pid != mine.pid && Count_Process_Threads(theirs.pid) == 0;
+}
+
+UnitClaim claimRow(int plant, int unit) {
+    auto q = Open_Sql(QStringLiteral("select BUD_ROLE, BUD_HOLDER from XQ_BU_DRIVER where BUD_PLANT = :P and "
+                                     "BUD_BU_NUMBER = :U"),
+                      {{"P", plant}, {"U", unit}});
+    UnitClaim row;
+    if (!q->Eof()) {
+        row.role = textOf(*q, "BUD_ROLE").trimmed();
+        row.holder = textOf(*q, "BUD_HOLDER").trimmed();
+    }
+    return row;
+}
 } // namespace
 
 QString Unit_Driver_Text(UnitDriver driver) {
@@ -21,40 +72,46 @@ QString This_Claim_Holder() {
         .left(200);
 }
 
-UnitClaim Claim_Unit(int plant, int unit, UnitDriver driver, const QString& holder, DateTime now) {
+UnitClaim Claim_Unit(int plant, int unit, UnitDriver driver, const QString& holder) {
     const QString role = Unit_Driver_Text(driver);
-    // One statement takes a claim of this kind or a stale one, so two programs never both win it.
-    const int taken =
-        Exec_Sql(QStringLiteral("update XQ_BU_DRIVER set BUD_ROLE = :R, BUD_HOLDER = :H, BUD_SEEN = :N"
-                                " where BUD_PLANT = :P and BUD_BU_NUMBER = :U"
-                                " and (BUD_ROLE = :R2 or BUD_SEEN < :STALE)"),
-                 {{"R", role},
-                  {"H", holder},
-                  {"N", now.days()},
-                  {"P", plant},
-                  {"U", unit},
-                  {"R2", role},
-                  {"STALE", now.days() - kStaleDays}});
-    if (taken > 0)
+    const QString now = dbNow();
+    const QString take =
+        QStringLiteral("update XQ_BU_DRIVER set BUD_ROLE = :R, BUD_HOLDER = :H, BUD_SEEN = ") + now +
+        QStringLiteral(" where BUD_PLANT = :P and BUD_BU_NUMBER = :U and ");
+    // One statement takes this holder's own claim or a stale one, so two programs never both win it.
+    if (Exec_Sql(
+            take + QStringLiteral("(BUD_HOLDER = :H2 or BUD_SEEN < ") + now + QStringLiteral(" - :STALE)"),
+            {{"R", role}, {"H", holder}, {"P", plant}, {"U", unit}, {"H2", holder}, {"STALE", kStaleDays}}) >
+        0)
         return {true, {}, {}};
     // No row yet: the first insert wins; a program that inserted meanwhile keeps it.
     if (Run_Tolerated([&] {
-            Insert_Sql_Row(QStringLiteral("XQ_BU_DRIVER"), {{QStringLiteral("BUD_PLANT"), plant},
-                                                            {QStringLiteral("BUD_BU_NUMBER"), unit},
-                                                            {QStringLiteral("BUD_ROLE"), role},
-                                                            {QStringLiteral("BUD_HOLDER"), holder},
-                                                            {QStringLiteral("BUD_SEEN"), now.days()}});
+            Exec_Sql(
+                QStringLiteral("insert into XQ_BU_DRIVER (BUD_PLANT, BUD_BU_NUMBER, BUD_ROLE, BUD_HOLDER, "
+                               "BUD_SEEN) values (:P, :U, :R, :H, ") +
+                    now + QLatin1Char(')'),
+                {{"P", plant}, {"U", unit}, {"R", role}, {"H", holder}});
         }))
         return {true, {}, {}};
-    auto q = Open_Sql(QStringLiteral("select BUD_ROLE, BUD_HOLDER from XQ_BU_DRIVER where BUD_PLANT = :P and "
-                                     "BUD_BU_NUMBER = :U"),
-                      {{"P", plant}, {"U", unit}});
-    UnitClaim refused;
-    if (!q->Eof()) {
-        refused.role = textOf(*q, "BUD_ROLE").trimmed();
-        refused.holder = textOf(*q, "BUD_HOLDER").trimmed();
-    }
-    return refused;
+    const UnitClaim other = claimRow(plant, unit);
+    // Taken back only from that very holder: a program that took the unit meanwhile keeps it.
+    if (leftByOurPreviousProcess(other, role, holder) &&
+        Exec_Sql(take + QStringLiteral("BUD_HOLDER = :OLD"),
+                 {{"R", role}, {"H", holder}, {"P", plant}, {"U", unit}, {"OLD", other.holder}}) > 0)
+        return {true, {}, {}};
+    return other;
+}
+
+UnitClaim Confirm_Unit_Claim(int plant, int unit, const QString& holder) {
+    UnitClaim row = claimRow(plant, unit);
+    row.granted = row.holder.compare(holder, Qt::CaseInsensitive) == 0;
+    return row;
+}
+
+bool Renew_Unit_Claim(int plant, int unit, const QString& holder) {
+    return Exec_Sql(QStringLiteral("update XQ_BU_DRIVER set BUD_SEEN = ") + dbNow() +
+                        QStringLiteral(" where BUD_PLANT = :P and BUD_BU_NUMBER = :U and BUD_HOLDER = :H"),
+                    {{"P", plant}, {"U", unit}, {"H", holder}}) > 0;
 }
 
 void Release_Unit_Claim(int plant, int unit, const QString& holder) {
@@ -63,12 +120,91 @@ void Release_Unit_Claim(int plant, int unit, const QString& holder) {
              {{"P", plant}, {"U", unit}, {"H", holder}});
 }
 
+namespace {
+QString programOf(const UnitClaim& claim) {
+    return claim.role.compare(QLatin1String("STATION"), Qt::CaseInsensitive) == 0
+               ? QStringLiteral("an operator's station")
+               : QStringLiteral("the plant server");
+}
+} // namespace
+
 QString Refused_Unit_Text(int unit, UnitDriver driver, const UnitClaim& claim) {
-    const QString other = claim.role.compare(QLatin1String("STATION"), Qt::CaseInsensitive) == 0
-                              ? QStringLiteral("an operator's station")
-                              : QStringLiteral("the plant server");
     return QStringLiteral("Batch unit %1 is driven by %2 (%3): not %4 here")
         .arg(unit)
-        .arg(other, claim.holder,
+        .arg(programOf(claim), claim.holder,
              driver == UnitDriver::Server ? QStringLiteral("served") : QStringLiteral("taken"));
+}
+
+QString Taken_Unit_Text(int unit, const UnitClaim& claim) {
+    return QStringLiteral("Batch unit %1 was taken over by %2 (%3): its load is left to it")
+        .arg(unit)
+        .arg(programOf(claim), claim.holder);
+}
+
+struct UnitClaimKeeper::Impl {
+    TZQ_DATABASE_OBJECT* database = nullptr;
+    QString holder;
+    int intervalMs = 0;
+    QMutex mutex;
+    QWaitCondition wake;
+    bool stop = false;
+    QList<std::pair<int, int>> units;
+    QString failure;
+    QThread* thread = nullptr;
+
+    void loop() {
+        // One connection of this thread's own, kept for its life.
+        DbBinding binding(database);
+        QMutexLocker lock(&mutex);
+        while (!stop) {
+            wake.wait(&mutex, QDeadlineTimer(intervalMs));
+            if (stop)
+                break;
+            const QList<std::pair<int, int>> now = units;
+            lock.unlock();
+            QString error;
+            try {
+                for (const auto& [plant, unit] : now)
+                    Renew_Unit_Claim(plant, unit, holder);
+            } catch (const DbError& e) {
+                error = e.text();
+            } catch (const std::exception& e) {
+                error = QString::fromLocal8Bit(e.what());
+            }
+            lock.relock();
+            if (!error.isEmpty())
+                failure = error;
+        }
+    }
+};
+
+UnitClaimKeeper::UnitClaimKeeper(TZQ_DATABASE_OBJECT* database, QString holder, int intervalMs)
+    : d(std::make_unique<Impl>()) {
+    d->database = database;
+    d->holder = std::move(holder);
+    d->intervalMs = intervalMs;
+    Impl* impl = d.get();
+    d->thread = QThread::create([impl] { impl->loop(); });
+    d->thread->setObjectName(QStringLiteral("Unit claims"));
+    d->thread->start();
+}
+
+UnitClaimKeeper::~UnitClaimKeeper() {
+    {
+        QMutexLocker lock(&d->mutex);
+        d->stop = true;
+        d->wake.wakeAll();
+    }
+    d->thread->wait();
+    delete d->thread;
+}
+
+void UnitClaimKeeper::Set_Units(const QList<std::pair<int, int>>& units) {
+    QMutexLocker lock(&d->mutex);
+    d->units = units;
+}
+
+QString UnitClaimKeeper::Take_Failure() {
+    QMutexLocker lock(&d->mutex);
+    return std::exchange(d->failure, QString());
 }

@@ -16,7 +16,15 @@ Fails (exit 1, one line per fault) on:
     written from its owner's typed row only (TYPED_ROW_TABLES) is not given to it as a map of its
     columns by another folder either, nor (WRITER_ROW_TABLES) is a map built for a write of one.
     Inside core, each shared entity's tables are written only in the entity's own folder
-    (CORE_ENTITY_SCHEMAS).
+    (CORE_ENTITY_SCHEMAS). A write is seen in an SQL text, through a row writer's first argument, a
+    "%N" filled by .arg(), a name joined onto a statement's head with "+" (a constant, a shape's
+    table, a struct's table member, or a parameter followed to the function's callers in the file),
+    and a dataset posted (the table its text was opened on, or named by setUpdateTable). A dataset
+    handed in and posted must name its table where it is posted.
+    The generic table and list screens write the table their stored definition names (the trucks'
+    rows through definition 7209, for one): a table's name there is data, not code, and the check
+    does not see it. Those screens are the owners' sanctioned door for such tables; code never
+    writes a shared table through them.
 
 Includes written with angle brackets that name a project folder are checked as the quoted ones.
 
@@ -643,38 +651,189 @@ def table_constants(infos):
     return per_file, shared
 
 
-def named_table(arg, pos, text, consts, shapes):
-    """The table a writer's argument names, or None when it cannot be told from the text."""
+# Wrappers a table name passes through on its way into a statement.
+NAME_WRAPPER_RE = re.compile(
+    r"^(?:QLatin1String|QStringLiteral|QString(?:::fromLatin1|::fromUtf8)?|str)\s*\((.*)\)$", re.S)
+# A struct's member read for a table: t.table, t->table.
+MEMBER_RE = re.compile(r"^\w+\s*(?:\.|->)\s*(\w+)$")
+# A brace initialiser whose first item is a table's name: the values a struct's table member may hold.
+STRUCT_TABLE_RE = re.compile(r'\{\s*(?:QStringLiteral\s*\(\s*|QLatin1String\s*\(\s*)?"(XQ_\w+)"', re.I)
+# A function's definition, with its parameter list.
+FUNC_DEF_RE = re.compile(r"\b(\w+)\s*\(((?:[^()]|\([^()]*\))*)\)\s*(?:const\s*)?(?:noexcept\s*)?\{")
+# A text that is a write statement's head only, its table joined on after it: "delete from " + table.
+WRITE_HEAD_RE = re.compile(r"^\s*(?:insert\s+into|update|delete\s+from|delete)\s+$", re.I)
+# A dataset posted back to its table, and the text it was opened with.
+POST_RE = re.compile(r"\b(\w+)\s*(?:\.|->)\s*Post\s*\(\s*\)")
+FROM_TABLE_RE = re.compile(r"\bfrom\s+(XQ_\w+)", re.I)
+FROM_HEAD_RE = re.compile(r"\bfrom\s+$", re.I)
+
+
+class FileScope:
+    """What a file tells about the names a table passes through: its functions with their parameters,
+    and the tables its brace initialisers hold."""
+
+    def __init__(self, text):
+        self.text = text
+        self.functions = []  # (name, params, body start, body end)
+        for m in FUNC_DEF_RE.finditer(text):
+            if m.group(1) in KEYWORDS or m.group(1) in ("if", "for", "while", "switch", "catch"):
+                continue
+            params = []
+            for p in split_args(m.group(2)):
+                p = p.split("=")[0].strip()
+                n = re.search(r"(\w+)\s*(?:\[\s*\])?$", p)
+                params.append(n.group(1) if n and " " in p.strip() or n and "&" in p or n and "*" in p else None)
+            start = m.end() - 1
+            self.functions.append((m.group(1), params, start, closing(text, start, "{", "}")))
+        self.struct_tables = {t.upper() for t in STRUCT_TABLE_RE.findall(text)}
+        self.writer_params = {}  # function name -> indices of the parameters that name a written table
+
+    def enclosing(self, pos):
+        """The innermost function whose body holds pos."""
+        best = None
+        for f in self.functions:
+            if f[2] <= pos < f[3] and (best is None or f[2] > best[2]):
+                best = f
+        return best
+
+    def param_index(self, name, pos):
+        f = self.enclosing(pos)
+        if f and name in f[1]:
+            return f[0], f[1].index(name)
+        return None
+
+
+def unwrapped(arg):
+    arg = arg.strip()
+    while True:
+        m = NAME_WRAPPER_RE.match(arg)
+        if not m:
+            return arg
+        arg = split_args(m.group(1))[0]
+
+
+def named_tables(arg, pos, text, consts, shapes, scope=None, params=None):
+    """The tables a writer's argument names (empty when it cannot be told from the text). A parameter
+    of the enclosing function is added to params as (function, index) for its callers to answer."""
+    arg = unwrapped(arg)
     lit = re.search(r'"(XQ_\w+)"', arg, re.I)
     if lit:
-        return lit.group(1).upper()
+        return {lit.group(1).upper()}
     m = SHAPE_CALL_RE.match(arg)
     if m:
-        return shapes.get(m.group(1))
-    m = re.match(r"(\w+)\s*(?:\.\s*table\s*\(\s*\))?$", arg)
-    if not m:
-        return None
-    name = m.group(1)
-    bound = None
-    for a in SHAPE_ALIAS_RE.finditer(text, 0, pos):
-        if a.group(1) == name:
-            bound = shapes.get(a.group(2))
-    return bound or consts.get(name)
+        return {shapes[m.group(1)]} if m.group(1) in shapes else set()
+    m = re.match(r"(\w+)\s*(?:(?:\.|->)\s*table\s*\(\s*\))?$", arg)
+    if m:
+        name = m.group(1)
+        bound = None
+        for a in SHAPE_ALIAS_RE.finditer(text, 0, pos):
+            if a.group(1) == name:
+                bound = shapes.get(a.group(2))
+        found = bound or consts.get(name)
+        if found:
+            return {found}
+        if scope is not None and params is not None:
+            p = scope.param_index(name, pos)
+            if p:
+                params.add(p)
+        return set()
+    m = MEMBER_RE.match(arg)
+    if m and scope is not None:
+        return set(scope.struct_tables)
+    return set()
 
 
-def indirect_writes(info, consts, shapes):
-    """Tables written through a row writer's first argument or a "%N" filled by .arg()."""
+def named_table(arg, pos, text, consts, shapes):
+    """The table a writer's argument names, or None when it cannot be told from the text."""
+    found = named_tables(arg, pos, text, consts, shapes)
+    return next(iter(found)) if len(found) == 1 else None
+
+
+def joined_operand(text, i):
+    """The operand that "+" joins on at text[i:] (after the plus), up to the next top-level + , ; or )."""
+    depth, j = 0, i
+    while j < len(text):
+        c = text[j]
+        if c == '"':
+            k = text.find('"', j + 1)
+            j = len(text) if k < 0 else k + 1
+            continue
+        if c in "([{":
+            depth += 1
+        elif c in ")]}":
+            if depth == 0:
+                break
+            depth -= 1
+        elif c in "+,;" and depth == 0:
+            break
+        j += 1
+    return text[i:j].strip()
+
+
+def joined_after(text, lit_end):
+    """The operand joined onto a literal with "+", or None."""
+    m = re.match(r"\s*\)?\s*\+\s*", text[lit_end:])
+    return joined_operand(text, lit_end + m.end()) if m else None
+
+
+def dataset_writes(text, consts, shapes, scope, params):
+    """Tables written by posting a dataset: the table its text was opened on or set to write, in the same
+    function for a local, anywhere in the file for a member. A dataset handed in as a parameter, with
+    no table named for it where it is posted, is returned as its function's name in unnamed."""
+    tables, unnamed = set(), set()
+    for m in POST_RE.finditer(text):
+        var = m.group(1)
+        f = scope.enclosing(m.start())
+        lo, hi = (f[2], f[3]) if f and var in f[1] else (0, len(text))
+        found = set()
+        uses = re.compile(r"\b" + re.escape(var) + r"\s*(?:\.|->)\s*(setSqlText|addSql|setUpdateTable)\s*\(")
+        for u in uses.finditer(text, lo, hi):
+            start = u.end() - 1
+            body = text[start : closing(text, start)]
+            if u.group(1) == "setUpdateTable":
+                args = split_args(body[1:-1])
+                found |= named_tables(args[0], u.start(), text, consts, shapes, scope, params) if args else set()
+                continue
+            found |= {t.upper() for t in FROM_TABLE_RE.findall(body)}
+            for lit in re.finditer(r'"((?:[^"\\\n]|\\.)*)"', body):
+                if FROM_HEAD_RE.search(lit.group(1)):
+                    operand = joined_after(body, lit.end())
+                    if operand:
+                        found |= named_tables(operand, start + lit.start(), text, consts, shapes, scope, params)
+        opened = re.compile(r"\b" + re.escape(var) + r"\s*=\s*Open_Sql\s*\(")
+        for o in opened.finditer(text, lo, hi):
+            start = o.end() - 1
+            found |= {t.upper() for t in FROM_TABLE_RE.findall(text[start : closing(text, start)])}
+        if found:
+            tables |= found
+        elif f and var in f[1]:
+            unnamed.add(f[0])
+    return tables, unnamed
+
+
+def indirect_writes(info, consts, shapes, unnamed=None):
+    """Tables written through a row writer's first argument, a "%N" filled by .arg(), a name joined onto
+    a write statement's head, or a dataset posted. A name that is a parameter of its function is
+    followed to the function's callers in the same file."""
     text = joined(info.code_with_strings)
+    scope = FileScope(text)
     tables = set()
+    params = set()
+
+    def add(arg, pos):
+        tables.update(named_tables(arg, pos, text, consts, shapes, scope, params))
+
     for m in WRITE_FUNC_RE.finditer(text):
         start = m.end() - 1
         end = closing(text, start, text[start], ")" if text[start] == "(" else "}")
         args = split_args(text[start + 1 : end - 1])
         if args:
-            t = named_table(args[0], m.start(), text, consts, shapes)
-            if t:
-                tables.add(t)
+            add(args[0], m.start())
     for lit in re.finditer(r'"((?:[^"\\\n]|\\.)*)"', text):
+        if WRITE_HEAD_RE.match(lit.group(1)):
+            operand = joined_after(text, lit.end())
+            if operand:
+                add(operand, lit.start())
         for w in WRITE_ARG_SQL_RE.finditer(lit.group(1)[:40]):
             n = int(w.group(1))
             rest = text[lit.end() :]
@@ -689,9 +848,26 @@ def indirect_writes(info, consts, shapes):
                 args += split_args(rest[open_at + 1 : close_at - 1])
                 k = close_at
             if len(args) >= n:
-                t = named_table(args[n - 1], lit.start(), text, consts, shapes)
-                if t:
-                    tables.add(t)
+                add(args[n - 1], lit.start())
+    posted, handed = dataset_writes(text, consts, shapes, scope, params)
+    tables |= posted
+    if unnamed is not None:
+        unnamed |= handed
+    # A parameter that names a written table: each call of its function in this file names the table,
+    # or hands on a parameter of its own.
+    done = set()
+    while params - done:
+        fname, index = (params - done).pop()
+        done.add((fname, index))
+        for c in re.finditer(r"\b" + re.escape(fname) + r"\s*\(", text):
+            if any(f[0] == fname and f[2] > c.start() and text[c.end() : f[2]].count(";") == 0
+                   and re.match(r"[^;{}]*\)\s*(?:const\s*)?(?:noexcept\s*)?$", text[c.end() : f[2]])
+                   for f in scope.functions):
+                continue  # the definition itself
+            open_at = c.end() - 1
+            args = split_args(text[open_at + 1 : closing(text, open_at) - 1])
+            if index < len(args):
+                add(args[index], c.start())
     return tables
 
 
@@ -836,7 +1012,11 @@ def table_faults(root, infos):
         sql = " ".join(info.literals)
         writes = {m.group(1).upper() for m in WRITE_SQL_RE.finditer(sql)}
         writes |= {m.group(1).upper() for m in WRITE_CALL_RE.finditer(info.code_with_strings)}
-        writes |= indirect_writes(info, {**shared, **per_file.get(path, {})}, shapes)
+        unnamed = set()
+        writes |= indirect_writes(info, {**shared, **per_file.get(path, {})}, shapes, unnamed)
+        for fname in sorted(unnamed):
+            faults.append(f"{path}: {fname} posts a dataset it is handed without naming the table it writes "
+                          "(setUpdateTable in the table's owner)")
         names = {m.group(0).upper() for m in NAME_RE.finditer(sql)}
         for table in sorted(column_map_writes(info, typed) | column_map_writes(info, writer_typed, True)):
             owner = owners.get(table)

@@ -141,6 +141,42 @@ CASES = [
     ("a row written through the short form into another folder's table",
      {"core/db/db.cpp": '#include "core/db/db.h"\nvoid Db::open() {\n    Insert_Sql_Row(QStringLiteral("XQ_ITEMS"), {});\n}\n'},
      "core/db/db.cpp: writes XQ_ITEMS, which only masterdata writes"),
+    ("a dataset opened on another folder's table, edited and posted",
+     {"core/db/db.cpp": '#include "core/db/db.h"\nvoid Db::open() {\n    TQZRZQQuery q;\n'
+                        '    q.setSqlText(QStringLiteral("select * from XQ_ITEMS where ITEM_CODE = :C"));\n'
+                        '    q.Open();\n    q.Edit();\n    q.Post();\n}\n'},
+     "core/db/db.cpp: writes XQ_ITEMS, which only masterdata writes"),
+    ("a dataset opened on a shape's table joined into its text, then posted",
+     {"masterdata/items/item_rows.cpp": 'const RowShape<R>& Item_Row_Shape() {\n    static const RowShape<R> shape('
+                                        'QStringLiteral("XQ_ITEMS"), {});\n    return shape;\n}\n',
+      "core/db/db.cpp": '#include "core/db/db.h"\nvoid Db::open() {\n'
+                        '    m_row->setSqlText(QStringLiteral("select * from ") + Item_Row_Shape().table());\n}\n'
+                        'void Db::save() {\n    m_row->Post();\n}\n'},
+     "core/db/db.cpp: writes XQ_ITEMS, which only masterdata writes"),
+    ("a dataset handed in, posted without naming its table",
+     {"masterdata/items/items.cpp": '#include "masterdata/items/items.h"\nvoid Delete_Item() {\n}\n'
+                                    'void Save_Row(TQZRZQQuery& row) {\n    row.Edit();\n    row.Post();\n}\n'},
+     "masterdata/items/items.cpp: Save_Row posts a dataset it is handed"),
+    ("a table held in a struct's member",
+     {"masterdata/items/items.cpp": '#include "masterdata/items/items.h"\nstruct Tbl {\n    const char* table;\n};\n'
+                                    'Tbl pick() {\n    return {"XQ_COUNTERS"};\n}\nvoid Delete_Item() {\n'
+                                    '    const Tbl t = pick();\n'
+                                    '    Exec_Sql(QStringLiteral("delete from %1").arg(QLatin1String(t.table)));\n}\n'},
+     "masterdata/items/items.cpp: writes XQ_COUNTERS, which only core writes"),
+    ("a table passed down as a parameter and joined into the text",
+     {"masterdata/items/items.cpp": '#include "masterdata/items/items.h"\nnamespace {\n'
+                                    'void wipe(const char* table, int key) {\n'
+                                    '    Exec_Sql(QStringLiteral("delete from ") + QLatin1String(table) + QStringLiteral(" where ID = ") +\n'
+                                    '             QString::number(key));\n}\n'
+                                    'void wipeAll(const char* table) {\n    wipe(table, 0);\n}\n} // namespace\n'
+                                    'void Delete_Item() {\n    wipeAll("XQ_COUNTERS");\n}\n'},
+     "masterdata/items/items.cpp: writes XQ_COUNTERS, which only core writes"),
+    ("a shape's table joined into a write statement",
+     {"masterdata/items/item_rows.cpp": 'const RowShape<R>& Item_Row_Shape() {\n    static const RowShape<R> shape('
+                                        'QStringLiteral("XQ_ITEMS"), {});\n    return shape;\n}\n',
+      "core/db/db.cpp": '#include "core/db/db.h"\nvoid Db::open() {\n    Exec_Sql(QStringLiteral("update ") + '
+                        'Item_Row_Shape().table() + QStringLiteral(" set ITEM_CODE = 1"));\n}\n'},
+     "core/db/db.cpp: writes XQ_ITEMS, which only masterdata writes"),
     ("a write whose table name passes through a wrapper",
      {"core/db/db.cpp": '#include "core/db/db.h"\nvoid Db::open() {\n    Update_Sql_Row(str("XQ_ITEMS"), {}, {});\n}\n'},
      "core/db/db.cpp: writes XQ_ITEMS, which only masterdata writes"),
@@ -194,6 +230,17 @@ def main():
         faults = check_layers.check(root, None)
         if faults:
             failures.append(f"a log line naming a write statement: {faults}")
+    # The owner posts a dataset it is handed, naming its own table; a log line joins a table onto a
+    # statement's words.
+    with tempfile.TemporaryDirectory() as root:
+        write_tree(root, {**BASE, "core/db/db.cpp": '#include "core/db/db.h"\nvoid Db::open() {\n}\n'
+                          'void Save_Counter(TQZRZQQuery& row) {\n'
+                          '    row.setUpdateTable(QStringLiteral("XQ_COUNTERS"), {});\n    row.Post();\n}\n',
+                          "masterdata/items/items.cpp": '#include "masterdata/items/items.h"\nvoid Delete_Item() {\n'
+                          '    Log(QStringLiteral("Done: delete from ") + QLatin1String(table));\n}\n'})
+        faults = check_layers.check(root, None)
+        if faults:
+            failures.append(f"the owner's post of a handed dataset, a log line: {faults}")
     # Names of a typed-row table's columns that map no values: a list of names, a grid's column with its
     # title, a field read by name; and the owner's own map.
     with tempfile.TemporaryDirectory() as root:
@@ -223,7 +270,7 @@ def main():
             failures.append(f"known list: new {new}, remaining {remaining}, stale {stale}")
     for f in failures:
         print("FAIL:", f)
-    print(f"{len(CASES) + 5 - len(failures)} passed, {len(failures)} failed")
+    print(f"{len(CASES) + 6 - len(failures)} passed, {len(failures)} failed")
     return 1 if failures else 0
 
 

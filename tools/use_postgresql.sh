@@ -3,13 +3,21 @@
 #   use_postgresql.sh ROOT HOST[:PORT]/DATABASE USER
 # creates the schema there and, when the installation has kept its data in its SQLite file so far,
 # copies its rows into the server's database, table by table, in one run; a database that holds rows
-# already is refused and left as it is. Only then are the definition file and the ini switched.
+# already is refused and left as it is. Only then are the definition file and the ini switched. A run
+# stopped after the copy was made is finished by running it again (the copy finds its own rows there,
+# as long as the SQLite file has not changed since).
 # The password is never an argument: libpq takes it from PGPASSWORD or from the password file
 # (~/.pgpass, or PGPASSFILE), which must be readable by its owner only.
 set -euo pipefail
+usage() { echo "usage: ./run.sh --postgresql HOST[:PORT]/DATABASE USER" >&2; exit 2; }
+if [ $# -gt 3 ]; then
+    echo "Too many arguments: the password is never given on the command line (others can read it there)." >&2
+    echo "Set PGPASSWORD, or put a line host:port:database:user:password in ~/.pgpass (chmod 600)." >&2
+    usage
+fi
+[ $# -eq 3 ] || usage
 root=$1 target=$2 user=$3
 src="$(cd "$(dirname "$0")/.." && pwd)"
-usage() { echo "usage: ./run.sh --postgresql HOST[:PORT]/DATABASE USER" >&2; exit 2; }
 
 [[ $target =~ ^([A-Za-z0-9._-]+)(:([0-9]+))?/([A-Za-z_][A-Za-z0-9_]*)$ ]] || usage
 host=${BASH_REMATCH[1]} port=${BASH_REMATCH[3]:-5432} database=${BASH_REMATCH[4]}

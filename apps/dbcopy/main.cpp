@@ -1,7 +1,8 @@
 // sovrane_dbcopy: prepares the database an installation's ini names, for the move to a server.
 //   sovrane_dbcopy INI             creates the schema and the shipped rows there
 //   sovrane_dbcopy INI SQLITE_FILE also copies the installation's rows from its SQLite file, refusing a
-//                                  target that holds rows already
+//                                  target that holds rows already, unless they are the rows an earlier,
+//                                  stopped run copied from the file as it is now
 // The password comes the server's own ways (PGPASSWORD, a password file readable by the user only),
 // never from the command line. Exit codes: 0 done, 1 failed, 3 target not empty.
 
@@ -41,6 +42,9 @@ int main(int argc, char** argv) {
             status = 1;
         } else if (args.size() == 3) {
             const DatabaseCopyReport r = Copy_Sqlite_Database(args[2]);
+            if (r.copiedBefore)
+                say(QStringLiteral("The target holds the rows of %1 already, copied by an earlier run")
+                        .arg(args[2]));
             for (const auto& [table, rows] : r.tables)
                 if (rows > 0)
                     say(QStringLiteral("%1: %2 rows").arg(table).arg(rows));

@@ -1,6 +1,7 @@
 // Dravik: the office and dispatch program.
 
 #include "apps/dravik/dravik_parts.h"
+#include "core/app/crash_report.h"
 #include "core/db/database_file.h"
 #include "core/forms/box_sink.h"
 #include "core/forms/startup.h"
@@ -33,6 +34,8 @@ int main(int argc, char** argv) {
     appContext().title = QStringLiteral("Sovrane");
     QApplication::setApplicationName(appContext().title);
     Write_Log(QStringLiteral("Start ") + Version_Text());
+    // A crash from here on leaves its line in the error log.
+    Log_Crashes();
 
     // The data module, the board with the login, and the report forms; without a login the program
     // ends here.

@@ -4,6 +4,7 @@
 // server, whose unit tabs have the operator buttons and whose messages are boxes for the operator.
 
 #include "billing/invoices/settlement.h"
+#include "core/app/crash_report.h"
 #include "core/db/database_file.h"
 #include "core/forms/box_sink.h"
 #include "core/forms/form_registry.h"
@@ -146,6 +147,8 @@ int main(int argc, char** argv) {
     // The first log line is also the first ini read, which works out where the ini file is.
     Write_Log(QStringLiteral("Start ") + Version_Text());
     Write_Log(QStringLiteral("Ini file ") + Ini_File_Name());
+    // A crash from here on leaves its line in the error log.
+    Log_Crashes();
 
     int status = 0;
     {

@@ -1,5 +1,7 @@
 #include "core/accounts/account_writes.h"
 
+#include "core/accounts/account_rows.h"
+
 #include "core/db/db.h"
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
@@ -7,7 +9,9 @@
 #include "core/db/kept_statements.h"
 #include "core/records/lookups.h"
 #include "core/runtime/app_context.h"
+#include "core/runtime/clock.h"
 #include "core/runtime/log.h"
+#include "core/runtime/settings.h"
 
 #include <cmath>
 
@@ -18,6 +22,15 @@ QString flag(bool on) {
 }
 
 } // namespace
+
+void Save_Account_Row(TQZRZQQuery& row) {
+    row.setUpdateTable(Account_Row_Shape().table(), {});
+    if (row.state() == TQZRZQQuery::State::Browse)
+        row.Edit();
+    row.FieldByName(QStringLiteral("LAST_MODIFICATION_DATE")).setAsDateTime(Now());
+    row.FieldByName(QStringLiteral("CST_XMT_STATUS")).setAsInteger(ini::general::branch());
+    row.Post();
+}
 
 void Insert_New_Account(const NewAccountValues& a) {
     const double now = Now().days();

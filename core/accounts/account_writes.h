@@ -10,6 +10,13 @@
 #include <QString>
 #include <QVariant>
 
+class TQZRZQQuery;
+
+// Saves the edited account row of a dataset opened on the accounts, stamped with the time and marked for
+// export with the own branch number; the dataset writes to the accounts table whatever text it was
+// opened with. Database errors reach the caller with the row still in edit.
+void Save_Account_Row(TQZRZQQuery& row);
+
 // A new account as the new-account dialog enters it; the balances start at 0.
 struct NewAccountValues {
     qint64 code = 0;

@@ -12,33 +12,7 @@
 #include "core/sites/site_writes.h"
 #include "core/values/value_readers.h"
 
-#include <QList>
-#include <QPair>
-
 namespace {
-
-using Keys = QList<QPair<const char*, int>>;
-
-// "delete from T where A = 1 and B = 2": the keys are integers, written as numbers.
-QString deleteSql(const char* table, const Keys& keys) {
-    QString sql = QStringLiteral("delete from ") + QLatin1String(table);
-    const char* joint = " where ";
-    for (const auto& [column, value] : keys) {
-        sql += QLatin1String(joint) + QLatin1String(column) + QStringLiteral(" = ") + QString::number(value);
-        joint = " and ";
-    }
-    return sql;
-}
-
-void deleteRows(const char* table, const Keys& keys) {
-    Exec_Sql(deleteSql(table, keys));
-}
-
-// Rows of a table an installation may not have: a failure is ignored and does not spoil the
-// transaction around it.
-void deleteOptionalRows(const char* table, const Keys& keys) {
-    Exec_Tolerated(deleteSql(table, keys));
-}
 
 // Whether the user may delete a record whose status selects the line of a value table.
 bool mayDeleteInStatus(int table, int status) {
@@ -104,33 +78,15 @@ bool Can_Delete_Mirror_Site(int siteNumber) {
 
 void Delete_Account(int accountCode) {
     DbTransaction tx;
-    deleteOptionalRows("XQ_SITE_DIST_TIME", {{"SDT_CUST_BRANCH", 0}, {"SDT_CUST", accountCode}});
-    deleteOptionalRows("XQ_GEO_FENCES", {{"GOF_WALKIN_NUM", 0}, {"GOF_ACCOUNT_NUM", accountCode}});
-    // Left behind, the truck features would pass to the next site given the same number.
-    deleteOptionalRows("XQ_SITE_TRUCK_FEATURES",
-                       {{"STF_SITE_WALKIN_NUM", 0}, {"STF_SITE_ACCOUNT", accountCode}});
-    deleteOptionalRows("XQ_SITE_DISTANCE", {{"SID_CUST_BRANCH", 0}, {"SID_CUST", accountCode}});
-    Delete_Owner_Destinations(0, accountCode);
-    deleteRows("XQ_SITES", {{"SITE_ACC_BRANCH", 0}, {"SITE_ACCOUNT_NO", accountCode}});
-    deleteRows("XQ_SUP_CUS", {{"SUPPLIER_CUSTOMER_CODE", accountCode}});
+    Delete_Owner_Sites(0, accountCode);
+    Exec_Sql(QStringLiteral("delete from XQ_SUP_CUS where SUPPLIER_CUSTOMER_CODE = :C"),
+             {{"C", accountCode}});
     tx.commit();
 }
 
 void Delete_Site(int walkinNumber, int account, int site) {
     DbTransaction tx;
-    deleteOptionalRows("XQ_SITE_DIST_TIME",
-                       {{"SDT_CUST_BRANCH", walkinNumber}, {"SDT_CUST", account}, {"SDT_SITE_NUM", site}});
-    deleteOptionalRows(
-        "XQ_GEO_FENCES",
-        {{"GOF_WALKIN_NUM", walkinNumber}, {"GOF_ACCOUNT_NUM", account}, {"GOF_SITE_NUM", site}});
-    deleteOptionalRows(
-        "XQ_SITE_TRUCK_FEATURES",
-        {{"STF_SITE_WALKIN_NUM", walkinNumber}, {"STF_SITE_ACCOUNT", account}, {"STF_SITE_NUM", site}});
-    deleteRows("XQ_SITE_DISTANCE",
-               {{"SID_CUST_BRANCH", walkinNumber}, {"SID_CUST", account}, {"SID_SITE_NUM", site}});
-    Delete_Site_Destinations(walkinNumber, account, site);
-    deleteRows("XQ_SITES",
-               {{"SITE_ACC_BRANCH", walkinNumber}, {"SITE_ACCOUNT_NO", account}, {"SITE_NUMBER", site}});
+    Delete_Site_Rows(walkinNumber, account, site);
     tx.commit();
 }
 

@@ -800,6 +800,14 @@ QString beginWriteSql(DbKind kind) {
     return kind == DbKind::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN");
 }
 
+QString serverNowDaysSql(DbKind kind) {
+    // Day numbers count from 1899-12-30: Julian day 2415018.5, or 25569 days before the Unix epoch.
+    if (kind == DbKind::SQLite)
+        return QStringLiteral("(julianday('now') - 2415018.5)");
+    return QStringLiteral(
+        "(cast(extract(epoch from clock_timestamp()) as double precision) / 86400.0 + 25569.0)");
+}
+
 QString writersTurnSql(DbKind kind, const QString& name) {
     if (kind != DbKind::PostgreSQL)
         return {};

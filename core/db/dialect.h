@@ -109,6 +109,10 @@ QStringList sessionSetupSql(DbKind kind, int busyTimeoutMs, int statementTimeout
 // --- statements
 QString limitClause(DbKind kind, int rows); // " LIMIT n"
 QString beginWriteSql(DbKind kind);         // BEGIN IMMEDIATE on SQLite: take the write lock up front
+// The database's own clock as a day number in UTC, read when the statement runs: for the few values
+// several programs compare on one clock whatever their machines' clocks say (the claims on batch
+// units). Business data never takes its time from here.
+QString serverNowDaysSql(DbKind kind);
 // Inside a write transaction: makes the writers of one named thing take turns until their
 // transactions end, where a server would let two of them read the same highest number. Empty on
 // SQLite, whose write transaction already holds the database's one write lock.

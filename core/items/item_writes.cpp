@@ -191,3 +191,34 @@ void Delete_Group_Tree_Rows(const QString& groupCode) {
     Exec_Sql(tree + QStringLiteral("DELETE FROM XQ_ITEM_GROUPS WHERE GROUP_CODE IN (SELECT CODE FROM TREE)"),
              {{"CODE", code}});
 }
+
+QStringList Read_Item_Replacements(const QString& mainItem, const QString& side) {
+    const auto q =
+        Open_Sql(QStringLiteral("select ITMR_REPLACED from XQ_ITEMS_REPLACE where ITMR_MAIN_ITEM_CODE = "
+                                ":M and ITMR_TYPE = :S order by ITMR_REPLACED"),
+                 {{"M", mainItem.trimmed()}, {"S", side}});
+    QStringList items;
+    for (q->First(); !q->Eof(); q->Next())
+        items.append(q->Fields(0).AsString());
+    return items;
+}
+
+void Insert_Item_Replacement(const QString& mainItem, const QString& side, const QString& item) {
+    Insert_Sql_Row(QStringLiteral("XQ_ITEMS_REPLACE"),
+                   {{QStringLiteral("ITMR_MAIN_ITEM_CODE"), mainItem.trimmed()},
+                    {QStringLiteral("ITMR_REPLACED"), item.trimmed()},
+                    {QStringLiteral("ITMR_TYPE"), side}});
+}
+
+int Update_Item_Replacement(const QString& mainItem, const QString& previousItem, const QString& item) {
+    return Exec_Sql(
+        QStringLiteral("update XQ_ITEMS_REPLACE set ITMR_REPLACED = :I where ITMR_MAIN_ITEM_CODE = :M "
+                       "and ITMR_REPLACED = :P"),
+        {{"I", item.trimmed()}, {"M", mainItem.trimmed()}, {"P", previousItem.trimmed()}});
+}
+
+int Delete_Item_Replacement(const QString& mainItem, const QString& item) {
+    return Exec_Sql(
+        QStringLiteral("delete from XQ_ITEMS_REPLACE where ITMR_MAIN_ITEM_CODE = :M and ITMR_REPLACED = :I"),
+        {{"M", mainItem.trimmed()}, {"I", item.trimmed()}});
+}

@@ -7,6 +7,7 @@
 #include "core/items/item_rows.h"
 
 #include <QString>
+#include <QStringList>
 
 // The group bound as :CODE and the tree below it by FATHER_CODE, as a WITH clause naming TREE (CODE) to
 // put before a statement. A group beside it that only shares a prefix (group 01 beside 012, possible
@@ -63,3 +64,13 @@ void Replace_In_Group_Tree(const QString& groupCode, GroupTreeColumn column, int
 
 // Deletes the items of the group and of the tree below it, then the groups.
 void Delete_Group_Tree_Rows(const QString& groupCode);
+
+// An item's replacements (XQ_ITEMS_REPLACE), by side ("S" sale, "P" purchase): the items that may stand
+// in for it, read in item order.
+QStringList Read_Item_Replacements(const QString& mainItem, const QString& side);
+// Adds a replacement of the side.
+void Insert_Item_Replacement(const QString& mainItem, const QString& side, const QString& item);
+// Puts another item in the place of a replacement; the rows changed.
+int Update_Item_Replacement(const QString& mainItem, const QString& previousItem, const QString& item);
+// Takes a replacement away; the rows deleted.
+int Delete_Item_Replacement(const QString& mainItem, const QString& item);

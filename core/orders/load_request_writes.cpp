@@ -7,6 +7,7 @@
 #include "core/db/schema_def.h"
 #include "core/db/typed_row_writes.h"
 #include "core/orders/order_rows.h"
+#include "core/runtime/app_context.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -404,10 +405,21 @@ int Delete_Produced_Request(int dispatcher, int number) {
 }
 
 bool Claim_Request_Docket(int dispatcher, int number) {
-    return Exec_Kept_Sql(QStringLiteral("update %1 set SDT_SHD_CREATED = 'T' where SDT_DISPATCHER = :D and "
-                                        "SDT_DATE = :N and SDT_SHD_CREATED = 'F'")
-                             .arg(table()),
-                         {{"D", dispatcher}, {"N", number}}) > 0;
+    if (Exec_Kept_Sql(QStringLiteral("update %1 set SDT_SHD_CREATED = 'T' where SDT_DISPATCHER = :D and "
+                                     "SDT_DATE = :N and SDT_SHD_CREATED = 'F'")
+                          .arg(table()),
+                      {{"D", dispatcher}, {"N", number}}) == 0)
+        return false;
+    // The request has its docket: no received file brings it back once its row is gone.
+    Exec_Kept_Sql(
+        QStringLiteral("insert into XQ_SHD_TEMP_ENDED (SDTE_DISPATCHER, SDTE_DATE, SDTE_SHD_PLANT, "
+                       "SDTE_SHD_NUM, SDTE_BUILT) select SDT_DISPATCHER, SDT_DATE, SDT_SHD_PLANT, "
+                       "SDT_SHD_NUM, :T from %1 where SDT_DISPATCHER = :D and SDT_DATE = :N and not "
+                       "exists (select 1 from XQ_SHD_TEMP_ENDED where SDTE_DISPATCHER = :D2 and "
+                       "SDTE_DATE = :N2)")
+            .arg(table()),
+        {{"T", Now().days()}, {"D", dispatcher}, {"N", number}, {"D2", dispatcher}, {"N2", number}});
+    return true;
 }
 
 bool Is_Request_Column(const QString& column) {

@@ -122,8 +122,9 @@ void Take_Request_Docket_Number(int dispatcher, int number, const RequestDocketN
 // Deletes the request row alone (its production is over); the rows deleted, 0 when it was gone.
 int Delete_Produced_Request(int dispatcher, int number);
 
-// Claims a produced request for its docket: SDT_SHD_CREATED from 'F' to 'T'. False when another
-// program took it first (or it is gone); the caller's transaction gives it back on failure.
+// Claims a produced request for its docket: SDT_SHD_CREATED from 'F' to 'T', and remembers its key as
+// ended now (XQ_SHD_TEMP_ENDED). False when another program took it first (or it is gone);
+// the caller's transaction gives it back on failure.
 bool Claim_Request_Docket(int dispatcher, int number);
 
 // Whether the load request table has the column (names read from installation rows are checked so).

@@ -1,6 +1,7 @@
 #include "core/runtime/program_restart.h"
 
 #include "core/runtime/app_context.h"
+#include "core/runtime/guard.h"
 #include "core/runtime/log.h"
 
 #include <QCoreApplication>
@@ -26,6 +27,37 @@ qint64 Launch_Program(const QString& fileName, const QStringList& arguments) {
     if (appContext().launchHook)
         return appContext().launchHook(fileName, arguments);
     return Run_Program_Args(fileName, arguments);
+}
+
+void Launch_Program_Watched(const QString& fileName, const QStringList& arguments,
+                            const std::function<void(int code, const QString& output)>& failed) {
+    if (appContext().launchHook) {
+        if (appContext().launchHook(fileName, arguments) <= 0)
+            failed(-1, QString());
+        return;
+    }
+    // Owned by the application, so it goes at the latest when the program ends.
+    auto* process = new QProcess(QCoreApplication::instance());
+    process->setProgram(fileName);
+    process->setArguments(arguments);
+    process->setProcessChannelMode(QProcess::MergedChannels);
+    QObject::connect(process, &QProcess::finished, process,
+                     [process, failed](int code, QProcess::ExitStatus status) {
+                         process->deleteLater();
+                         if (status == QProcess::NormalExit && code == 0)
+                             return;
+                         const QString output = QString::fromLocal8Bit(process->readAll()).trimmed();
+                         guarded("Launch_Program_Watched",
+                                 [&] { failed(status == QProcess::NormalExit ? code : -1, output); });
+                     });
+    QObject::connect(process, &QProcess::errorOccurred, process, [process, failed](QProcess::ProcessError e) {
+        if (e != QProcess::FailedToStart)
+            return;
+        process->deleteLater();
+        const QString why = process->errorString();
+        guarded("Launch_Program_Watched", [&] { failed(-1, why); });
+    });
+    process->start();
 }
 
 int Run_And_Wait(const QString& program, const QString& parameters) {

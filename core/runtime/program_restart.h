@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // Starts the program file with its parameters (split as a command line splits them; no shell sees
 // them) and returns its process id; 0 when the file does not exist or cannot be started. The show
@@ -15,6 +16,13 @@ qint64 Run_Program_Args(const QString& fileName, const QStringList& arguments);
 // Starts an outside program for the user through the application context's launch hook (by default
 // Run_Program_Args), without waiting; its process id, 0 when it could not be started.
 qint64 Launch_Program(const QString& fileName, const QStringList& arguments);
+// The same for a program that reports its failure only by its end, as a desktop's opener does when
+// it finds nothing to open the file with: not waited for, but when it cannot start or ends with an
+// error code, `failed` runs later on this thread with that code (-1: it did not start or crashed) and
+// what the program wrote. Under the launch hook, the hook stands for the start, and a start it refuses
+// is such a failure.
+void Launch_Program_Watched(const QString& fileName, const QStringList& arguments,
+                            const std::function<void(int code, const QString& output)>& failed);
 
 // Starts the program file with its parameters (split as a command line splits them; no shell sees
 // them), waits for it to end without a time limit, and returns its exit code; -1 when it crashed.

@@ -8,7 +8,33 @@
 #include "core/runtime/session.h"
 #include "core/runtime/settings.h"
 
+#include <QList>
+#include <QPair>
+
 namespace {
+
+using Keys = QList<QPair<const char*, int>>;
+
+// "delete from T where A = 1 and B = 2": the keys are integers, written as numbers.
+QString deleteSql(const char* table, const Keys& keys) {
+    QString sql = QStringLiteral("delete from ") + QLatin1String(table);
+    const char* joint = " where ";
+    for (const auto& [column, value] : keys) {
+        sql += QLatin1String(joint) + QLatin1String(column) + QStringLiteral(" = ") + QString::number(value);
+        joint = " and ";
+    }
+    return sql;
+}
+
+void deleteRows(const char* table, const Keys& keys) {
+    Exec_Sql(deleteSql(table, keys));
+}
+
+// Rows of a table an installation may not have: a failure is ignored and does not spoil the
+// transaction around it.
+void deleteOptionalRows(const char* table, const Keys& keys) {
+    Exec_Tolerated(deleteSql(table, keys));
+}
 
 using S = SiteRow;
 using SiteMembers = std::vector<RowMember<S>>;
@@ -129,6 +155,32 @@ int Delete_Owner_Destinations(int walkin, int account) {
         QStringLiteral(
             "delete from XQ_SITE_DESTINATIONS where DEST_WALKIN_NUM = :B and DEST_ACCOUNT_NUM = :A"),
         {{"B", walkin}, {"A", account}});
+}
+
+void Delete_Owner_Sites(int walkin, int account) {
+    deleteOptionalRows("XQ_SITE_DIST_TIME", {{"SDT_CUST_BRANCH", walkin}, {"SDT_CUST", account}});
+    deleteOptionalRows("XQ_GEO_FENCES", {{"GOF_WALKIN_NUM", walkin}, {"GOF_ACCOUNT_NUM", account}});
+    // Left behind, the truck features would pass to the next site given the same number.
+    deleteOptionalRows("XQ_SITE_TRUCK_FEATURES",
+                       {{"STF_SITE_WALKIN_NUM", walkin}, {"STF_SITE_ACCOUNT", account}});
+    deleteOptionalRows("XQ_SITE_DISTANCE", {{"SID_CUST_BRANCH", walkin}, {"SID_CUST", account}});
+    Delete_Owner_Destinations(walkin, account);
+    deleteRows("XQ_SITES", {{"SITE_ACC_BRANCH", walkin}, {"SITE_ACCOUNT_NO", account}});
+}
+
+void Delete_Site_Rows(int walkin, int account, int site) {
+    deleteOptionalRows("XQ_SITE_DIST_TIME",
+                       {{"SDT_CUST_BRANCH", walkin}, {"SDT_CUST", account}, {"SDT_SITE_NUM", site}});
+    deleteOptionalRows("XQ_GEO_FENCES",
+                       {{"GOF_WALKIN_NUM", walkin}, {"GOF_ACCOUNT_NUM", account}, {"GOF_SITE_NUM", site}});
+    deleteOptionalRows(
+        "XQ_SITE_TRUCK_FEATURES",
+        {{"STF_SITE_WALKIN_NUM", walkin}, {"STF_SITE_ACCOUNT", account}, {"STF_SITE_NUM", site}});
+    deleteRows("XQ_SITE_DISTANCE",
+               {{"SID_CUST_BRANCH", walkin}, {"SID_CUST", account}, {"SID_SITE_NUM", site}});
+    Delete_Site_Destinations(walkin, account, site);
+    deleteRows("XQ_SITES",
+               {{"SITE_ACC_BRANCH", walkin}, {"SITE_ACCOUNT_NO", account}, {"SITE_NUMBER", site}});
 }
 
 int Set_Destination_Xmt_Status(int walkin, int account, int site, int destination, int mark) {

@@ -67,5 +67,12 @@ int Delete_Owner_Destinations(int walkin, int account);
 // Sets one destination's head-office transfer marker (DEST_XMT_STATUS); the rows changed.
 int Set_Destination_Xmt_Status(int walkin, int account, int site, int destination, int mark);
 
+// Deletes every site of the owner with what hangs on them (learned trip times, geo-fences, truck
+// features, distances, destinations), before the sites themselves, inside the caller's transaction.
+// The rows of these optional tables are deleted under a savepoint and their errors ignored.
+void Delete_Owner_Sites(int walkin, int account);
+// The same for one site, whose distances are not optional: their errors reach the caller.
+void Delete_Site_Rows(int walkin, int account, int site);
+
 // Replaces destination 0 of the site by a copy of the site row; a missing site is left without one.
 void Create_Site_Default_Destination(int walkinNumber, int account, int site);

@@ -1,11 +1,15 @@
 // The move of an installation's SQLite file to another database: every row comes over, the
 // installation's own values of shipped rows win, a generated key goes on after the copied ones, a row
-// that does not fit leaves nothing behind, and a target that holds rows is refused untouched.
+// that does not fit leaves nothing behind, a target that holds rows is refused untouched, and a second
+// run after one stopped once its copy was made lets the move finish.
 
 #include "core/db/database_copy.h"
 #include "core/db/db_statements.h"
 #include "core/db/schema_step.h"
 #include "testsupport/db_test.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
 
 class DatabaseCopyTest : public DbTest {
 protected:
@@ -66,14 +70,80 @@ TEST_P(DatabaseCopyTest, EveryRowComesOverAndTheInstallationsOwnValuesWin) {
     EXPECT_EQ(scalar("SELECT ID FROM XQ_ORDER_TIMING WHERE COR_ORDER_NUM = 101").toInt(), 4);
 }
 
+// Any table of the schema holding a row makes the target not empty, whatever its name.
 TEST_P(DatabaseCopyTest, ATargetHoldingRowsIsRefusedAndKeepsThem) {
     const QString source = sourceInstallation();
+    struct Case {
+        QString create, insert, read;
+    };
+    const Case cases[] = {
+        {"CREATE TABLE XQ_COUNTERS (BRANCH INT NOT NULL, COUNTER_TYPE INT NOT NULL, COUNTER_VALUE INT)",
+         "INSERT INTO XQ_COUNTERS VALUES (1, 1, 5)", "SELECT COUNTER_VALUE FROM XQ_COUNTERS"},
+        {"CREATE TABLE GenInfo (Section VARCHAR(100) NOT NULL, Ident VARCHAR(100) NOT NULL, Value "
+         "VARCHAR(250))",
+         "INSERT INTO GenInfo VALUES ('StockImport', 'Enabled', 'true')", "SELECT Value FROM GenInfo"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.insert.toStdString());
+        openTarget();
+        exec(c.create);
+        exec(c.insert);
+        try {
+            Copy_Sqlite_Database(source);
+            ADD_FAILURE() << "not refused";
+        } catch (const DatabaseNotEmpty& e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains("copy only into a new database")) << e.what();
+        }
+        EXPECT_EQ(column(c.read), QStringList{c.read.contains("GenInfo") ? "true" : "5"});
+        QStringList tables;
+        db->get_Tablenames(tables, 0);
+        EXPECT_TRUE(tables.size() <= 1) << tables.join(' ').toStdString();
+        exec("DROP TABLE " + c.create.section(' ', 2, 2));
+        closeDatabase();
+    }
+}
+
+// A run stopped after its copy was committed, before the installation was switched: a second run of
+// the same file finds its own rows there and lets the move finish, writing nothing twice; once the
+// file has changed, the target is refused with what to do.
+TEST_P(DatabaseCopyTest, ASecondRunFindsTheCopyOfTheSameFileDone) {
+    const QString source =
+        sourceInstallation({"INSERT INTO GenInfo (Section, Ident, Value) VALUES ('StockImport', "
+                            "'Enabled', 'true')"});
     openTarget();
-    exec("CREATE TABLE XQ_COUNTERS (BRANCH INT NOT NULL, COUNTER_TYPE INT NOT NULL, COUNTER_VALUE INT)");
-    exec("INSERT INTO XQ_COUNTERS VALUES (1, 1, 5)");
-    EXPECT_THROW(Copy_Sqlite_Database(source), DatabaseNotEmpty);
-    EXPECT_EQ(column("SELECT COUNTER_VALUE FROM XQ_COUNTERS"), QStringList{"5"});
-    EXPECT_EQ(scalar("SELECT COUNT(*) FROM XQ_COUNTERS").toInt(), 1);
+    const DatabaseCopyReport first = Copy_Sqlite_Database(source);
+    EXPECT_FALSE(first.copiedBefore);
+    const int timings = scalar("SELECT COUNT(*) FROM XQ_ORDER_TIMING").toInt();
+    const DatabaseCopyReport second = Copy_Sqlite_Database(source);
+    EXPECT_TRUE(second.copiedBefore);
+    EXPECT_EQ(second.rows, 0);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM XQ_ORDER_TIMING").toInt(), timings);
+    EXPECT_EQ(column("SELECT Value FROM GenInfo WHERE Section = 'StockImport'"), QStringList{"true"});
+    // The generated keys still follow the copied ones.
+    exec("INSERT INTO XQ_ORDER_TIMING (COR_PLANT, COR_ORDER_NUM, COR_REQ_DATE, COR_CLIENT_REQ_DATE, COR_QNT, "
+         "COR_CLIENT_NAME, COR_CLIENT_NUMBER) VALUES (1, 101, 1, 1, 1, 'Eli', '2')");
+    EXPECT_EQ(scalar("SELECT ID FROM XQ_ORDER_TIMING WHERE COR_ORDER_NUM = 101").toInt(), 4);
+
+    // The installation worked on in its file meanwhile: its new rows would be lost.
+    {
+        QSqlDatabase raw = QSqlDatabase::addDatabase("QSQLITE", "copy_source_changed");
+        raw.setDatabaseName(source);
+        ASSERT_TRUE(raw.open());
+        QSqlQuery q(raw);
+        ASSERT_TRUE(q.exec("UPDATE XQ_COUNTERS SET COUNTER_VALUE = 1235 WHERE BRANCH = 7"));
+    }
+    QSqlDatabase::removeDatabase("copy_source_changed");
+    try {
+        Copy_Sqlite_Database(source);
+        ADD_FAILURE() << "not refused";
+    } catch (const DatabaseNotEmpty& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(source +
+                                                         ", and the file has changed since: drop that "
+                                                         "database, create it again empty and run the "
+                                                         "move again"))
+            << e.what();
+    }
+    EXPECT_EQ(scalar("SELECT COUNTER_VALUE FROM XQ_COUNTERS WHERE BRANCH = 7").toInt(), 1234);
 }
 
 TEST_P(DatabaseCopyTest, ARowThatDoesNotFitLeavesNoCopiedRowBehind) {

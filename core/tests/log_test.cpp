@@ -1,3 +1,4 @@
+#include "core/app/crash_report.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/log.h"
@@ -9,7 +10,10 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QThread>
+#include <csignal>
+#include <cstdlib>
 #include <functional>
+#include <stdexcept>
 #include <thread>
 
 namespace log_test {
@@ -305,6 +309,45 @@ TEST_F(LogTest, ErrorLog) {
     Log_Err("x", 2);
     EXPECT_EQ(readLines(path("bin/QZR_ERR.LOG")), QStringList{"01/01/2025 09:05:03.007->x Code : 2"});
     EXPECT_TRUE(sink->messages.isEmpty());
+}
+
+// A crash leaves its line in the error log before the process ends as it would have.
+void throwOutOf() {
+    throw std::runtime_error("lost on the way");
+}
+void uncaught() noexcept {
+    throwOutOf();
+}
+
+TEST_F(LogTest, ACrashLeavesItsLineInTheErrorLog) {
+    ini("");
+    struct Case {
+        const char* name;
+        void (*crash)();
+        QString said;
+    };
+    const Case cases[] = {
+        {"a fault", [] { std::raise(SIGSEGV); }, "->Sovrane ended by signal 11 (SIGSEGV) Code : 8998"},
+        {"an abort", [] { std::abort(); }, "->Sovrane ended by signal 6 (SIGABRT) Code : 8998"},
+        {"an exception no one caught", uncaught,
+         "->Sovrane ended by an exception no one caught: lost on the way Code : 8998"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path("err.log"));
+        EXPECT_DEATH(
+            {
+                Log_Crashes();
+                c.crash();
+            },
+            "");
+        const QStringList lines = readLines(path("err.log"));
+        ASSERT_EQ(lines.size(), 1) << lines.join('|').toStdString();
+        EXPECT_TRUE(
+            QRegularExpression("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d->").match(lines[0]).hasMatch())
+            << lines[0].toStdString();
+        EXPECT_TRUE(lines[0].endsWith(c.said)) << lines[0].toStdString();
+    }
 }
 
 TEST_F(LogTest, OutOfMemoryRestartsOnlyForARealShortage) {

@@ -301,6 +301,38 @@ TEST_P(BoardLoadsTest, AfterTheDispatcherPicksATruckOrderMovesLeaveItForTheWaitT
     EXPECT_EQ(truckNow(), 8);
 }
 
+// A move with no load where it takes one says which load it takes, and moves nothing: "To terminal"
+// takes the waiting list's load (a load shown on "Automatic" stays there), "To pending" the open page's.
+TEST_P(BoardLoadsTest, AMoveWithNoLoadWhereItTakesOneSaysWhichLoadItTakes) {
+    ASSERT_NE(startWith([this] {
+                  terminal(1, 2, "Alpha", 0, 10);
+                  request(101, 5, RequestTerminal::BackToRegional); // on "Automatic"
+              }),
+              nullptr);
+    ASSERT_EQ(rows("gRD_0"), 1);
+    const QString toTerminal = "Select a load in Manually Activated Loads first: To terminal moves it to the "
+                               "terminal whose page is open";
+    const QString toPending =
+        "Select a load on the open terminal page first: To pending moves it back to Manually Activated Loads";
+    const struct {
+        const char* page;
+        const char* button;
+        QString message;
+    } cases[] = {
+        {"Automatic", "btn_move_to_terminal", toTerminal},
+        {"Alpha", "btn_move_to_terminal", toTerminal},
+        {"Alpha", "btn_move_to_wait", toPending},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.page) + " " + c.button);
+        showPage(QString::fromLatin1(c.page));
+        click(board(), c.button);
+        EXPECT_EQ(messages(), QStringList{c.message});
+        EXPECT_EQ(terminalOf(101).toInt(), 0);
+        EXPECT_EQ(rows("gRD_0"), 1);
+    }
+}
+
 SOVRANE_DB_TEST(BoardLoadsTest);
 
 } // namespace board_loads_test

@@ -192,6 +192,42 @@ TEST_P(BoardOrdersTest, PrintLastPrintsThePlantsLastProducedDocketOnly) {
     EXPECT_TRUE(calls[0].interactive);
 }
 
+// With nothing to act on, each docket and truck button says what it needs, and opens or prints nothing.
+TEST_P(BoardOrdersTest, DocketAndTruckButtonsWithNothingToActOnSayWhatTheyNeed) {
+    ASSERT_NE(startBoard(), nullptr);
+    standIns({QStringLiteral("Tfrm_Shd_Manag")});
+    QList<PrintCall> calls;
+    Set_Report_Service(std::make_unique<RecordingPrints>(&calls));
+    const char* selectDocket = "Select a docket in the Shipping Dockets list first";
+    const char* selectTruck = "Select a truck in the Trucks list first";
+    const struct {
+        const char* button;
+        const char* message;
+    } cases[] = {
+        {"btn_print_Last", "No docket of this plant was produced yet: there is nothing to print"},
+        {"Bt_Shd_Management", selectDocket},
+        {"Bt_Manual_SHD_CLOSE", selectDocket},
+        {"Btn_Truck_connect_disconnect", selectTruck},
+        {"bt_Truck_Return", selectTruck},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        click(board(), c.button);
+        EXPECT_EQ(messages(), QStringList{c.message});
+    }
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(calls.isEmpty());
+
+    // A truck, but no order to connect it to.
+    Insert_Row("XQ_TRUCKS", {"TRU_ID", "TRU_NO", "TRU_NET_QNT"}, {7, "T-7", 10.0});
+    truck(7);
+    refreshNow();
+    ASSERT_EQ(rows("Dbg_Trucks"), 1);
+    click(board(), "Btn_Truck_connect_disconnect");
+    EXPECT_EQ(messages(), QStringList{"Select the order to connect the truck to"});
+    EXPECT_EQ(scalar("select TWP_ORDER_PLANT from XQ_TRC_WORK_PLAN where TWP_TRUCK_ID = 7").toInt(), 0);
+}
+
 TEST_P(BoardOrdersTest, TheTomorrowBoxShowsTheWaitingOrdersAndTurnsBackToTodays) {
     ASSERT_NE(startWith([this] {
                   activeOrder(1, 100, 46000);

@@ -8,8 +8,12 @@
 #include "dispatch/menus/menu_commands.h"
 #include "dispatch/tests/menu_fixture.h"
 #include "platform/paths.h"
+#include "testsupport/scoped_env.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <algorithm>
 #include <set>
 
@@ -288,6 +292,47 @@ TEST_P(CommandDispatcherTest, PublicIniOpensOnlyAnIniFile) {
         EXPECT_EQ(launches[0].arguments, QStringList{shared});
     }
     EXPECT_TRUE(logText("main.log").contains("Public ini not opened, no ini file: " + script));
+}
+
+// The desktop's opener that finds no program for the file (no desktop, no terminal for a text editor)
+// ends with an error and its own words: the user is told, instead of nothing happening. One that
+// opens the file says nothing.
+TEST_P(CommandDispatcherTest, PublicIniSaysWhenTheOpenerFindsNothingToOpenItWith) {
+    const QString shared = writeFile("shared/Public.ini", "[GENERAL]\n");
+    ini("PUBLIC_INI=" + shared.toUtf8() + "\n");
+    appContext().launchHook = nullptr;
+    struct Case {
+        QByteArray opener;
+        QString said; // empty: opened
+    };
+    const Case cases[] = {
+        {"echo \"xdg-open: no terminal emulator available\" >&2\nexit 3\n",
+         "The shared ini file could not be opened: " + shared + "\nxdg-open: no terminal emulator available"},
+        {"echo \"$1\" >" + path("opened.txt").toUtf8() + "\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.opener.toStdString());
+        const QString opener = writeFile("bin/xdg-open", "#!/bin/sh\n" + c.opener);
+        QFile::setPermissions(opener,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        const ScopedEnv pathEnv("PATH", (path("bin") + ":" + qEnvironmentVariable("PATH")).toUtf8());
+        sink->messages.clear();
+        Run_Menu_Command(1, 780);
+        QElapsedTimer waited;
+        waited.start();
+        while (sink->messages.isEmpty() && !QFile::exists(path("opened.txt")) && waited.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        // Time for a message that should not come.
+        for (int i = 0; i < 10; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (c.said.isEmpty()) {
+            EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join('|').toStdString();
+            EXPECT_EQ(readLines(path("opened.txt")), QStringList{shared});
+        } else {
+            EXPECT_EQ(sink->messages, QStringList{c.said});
+            EXPECT_TRUE(logText("main.log").contains("xdg-open: no terminal emulator available"));
+        }
+    }
 }
 
 TEST_P(CommandDispatcherTest, CloseEndsTheProgramWithoutAsking) {

@@ -43,14 +43,6 @@ bool Additional_Credit_Expired(int customersStatus, double additionalCredit, Dat
     return customersStatus == 8 && additionalCredit > 0 && now.days() > until.days();
 }
 
-void Save_Account_Row(TQZRZQQuery& row) {
-    if (row.state() == TQZRZQQuery::State::Browse)
-        row.Edit();
-    row.FieldByName(QStringLiteral("LAST_MODIFICATION_DATE")).setAsDateTime(Now());
-    row.FieldByName(QStringLiteral("CST_XMT_STATUS")).setAsInteger(ini::general::branch());
-    row.Post();
-}
-
 void Drop_New_Account(int accountCode, bool giveCodeBack) {
     DbTransaction tx;
     if (giveCodeBack)

@@ -25,10 +25,6 @@ bool Account_Contract_Suits(int accountCode, int contract, bool supplier);
 // The account is on a temporary additional credit whose approval period has ended.
 bool Additional_Credit_Expired(int customersStatus, double additionalCredit, DateTime until, DateTime now);
 
-// Saves the edited row of the account's query, stamped with the time and marked for export with the
-// own branch number. Database errors reach the caller with the row still in edit.
-void Save_Account_Row(TQZRZQQuery& row);
-
 // Takes back an account the new-account dialog created: a customer's code goes back to the
 // counter when nobody took one since, and the row goes with its sort-group entries and everything
 // Delete_Account removes, all in one transaction.

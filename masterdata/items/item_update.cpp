@@ -197,18 +197,13 @@ struct SatelliteTable {
     const char* type;
 };
 
+// The tables of the satellites this folder keeps; an item's replacements are the item catalogue's own.
 SatelliteTable satelliteTable(ItemSatellite kind) {
-    switch (kind) {
-    case ItemSatellite::Include:
+    if (kind == ItemSatellite::Include)
         return {"XQ_ITEMS_INCLUDE", "ITMI_MAIN_ITEM_CODE", "ITMI_INCLUDED_ITEM", "ITMI_INCLUDED_QNT",
                 "ITMI_TYPE"};
-    case ItemSatellite::Assemble:
-        return {"XQ_ITEMS_ASSEMBLE", "ITMA_MAIN_ITEM_CODE", "ITMA_ASSEMBLED_ITEM", "ITMA_ASSEMBLED_QNT",
-                "ITMA_TYPE"};
-    case ItemSatellite::Replace:
-        break;
-    }
-    return {"XQ_ITEMS_REPLACE", "ITMR_MAIN_ITEM_CODE", "ITMR_REPLACED", nullptr, "ITMR_TYPE"};
+    return {"XQ_ITEMS_ASSEMBLE", "ITMA_MAIN_ITEM_CODE", "ITMA_ASSEMBLED_ITEM", "ITMA_ASSEMBLED_QNT",
+            "ITMA_TYPE"};
 }
 
 } // namespace
@@ -287,6 +282,12 @@ void Save_Item_Details(const ItemDetails& d) {
 
 QList<ItemSatelliteRow> Read_Item_Satellites(ItemSatellite kind, const QString& mainItem,
                                              const QString& side) {
+    if (kind == ItemSatellite::Replace) {
+        QList<ItemSatelliteRow> rows;
+        for (const QString& item : Read_Item_Replacements(mainItem, side))
+            rows.append({item, 0.0});
+        return rows;
+    }
     const SatelliteTable t = satelliteTable(kind);
     const auto q =
         Open_Sql(QStringLiteral("select %1, %2 from %3 where %4 = :M and %5 = :S order by %1")
@@ -301,6 +302,13 @@ QList<ItemSatelliteRow> Read_Item_Satellites(ItemSatellite kind, const QString& 
 
 void Save_Item_Satellite(ItemSatellite kind, const QString& mainItem, const QString& side,
                          const QString& previousItem, const ItemSatelliteRow& row) {
+    if (kind == ItemSatellite::Replace) {
+        if (previousItem.isEmpty())
+            Insert_Item_Replacement(mainItem, side, row.item);
+        else
+            Update_Item_Replacement(mainItem, previousItem, row.item);
+        return;
+    }
     const SatelliteTable t = satelliteTable(kind);
     if (previousItem.isEmpty()) {
         SqlRow values = {{QLatin1String(t.main), mainItem.trimmed()},
@@ -326,6 +334,10 @@ void Save_Item_Satellite(ItemSatellite kind, const QString& mainItem, const QStr
 }
 
 void Delete_Item_Satellite(ItemSatellite kind, const QString& mainItem, const QString& item) {
+    if (kind == ItemSatellite::Replace) {
+        Delete_Item_Replacement(mainItem, item);
+        return;
+    }
     const SatelliteTable t = satelliteTable(kind);
     Exec_Sql(QStringLiteral("delete from %1 where %2 = :M and %3 = :I")
                  .arg(QLatin1String(t.table), QLatin1String(t.main), QLatin1String(t.other)),

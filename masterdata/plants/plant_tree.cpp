@@ -203,10 +203,16 @@ bool Insert_Tree_Plant(int company, int code, const QString& name) {
     });
 }
 
+// A batch unit is never overwritten (its row is the plant tree's): an existing number is only reported.
 bool Insert_Tree_Batch_Unit(int plant, int code, const QString& name) {
-    return writeChecked(QStringLiteral("XQ_BATCH_UNITS"),
-                        {QStringLiteral("BTU_PLANT"), QStringLiteral("BTU_NUMBER")}, {plant, code}, false,
-                        [&] { Insert_Batch_Unit_Row(plant, code, name); });
+    if (Code_Exist(QStringLiteral("XQ_BATCH_UNITS"),
+                   {QStringLiteral("BTU_PLANT"), QStringLiteral("BTU_NUMBER")}, {plant, code},
+                   false) == CodeCheck::Exists)
+        return false;
+    DbTransaction t;
+    Insert_Batch_Unit_Row(plant, code, name);
+    t.commit();
+    return true;
 }
 
 bool Insert_Tree_Batch_Terminal(int plant, int code, const QString& name) {

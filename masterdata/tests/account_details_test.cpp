@@ -2,6 +2,7 @@
 // and modify groups, the tax number and default contract checks, the marks of a save, and taking a
 // new account back with everything created with it.
 
+#include "core/accounts/account_writes.h"
 #include "core/db/db_query.h"
 #include "core/records/counters.h"
 #include "core/runtime/app_context.h"

@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QFile>
 #include <QLineEdit>
@@ -779,6 +780,34 @@ TEST_P(PlantTree, ConfirmRefusesAnEntryItsColumnCannotHold) {
     EXPECT_EQ(sink->messages,
               QStringList{"Zone must be a whole number from -2147483648 to 2147483647, not \"north\""});
     EXPECT_EQ(scalar("select B_P_ZONE from XQ_BR_PL where B_P_NUM = 10"), before);
+}
+
+// A batch unit's production type is chosen by the name of its link type; the number goes in the row.
+TEST_P(PlantTree, TheProductionTypeIsOfferedByTheNameOfItsLink) {
+    Insert_Tree_Company(1, "North");
+    Insert_Tree_Plant(1, 10, "Quarry");
+    Insert_Tree_Batch_Unit(10, 1, "Mixer");
+    exec("update XQ_BATCH_UNITS set BTU_PRODUCTION_TYPE = 11 where BTU_PLANT = 10 and BTU_NUMBER = 1");
+    ASSERT_NE(openTree(), nullptr);
+    tree->show();
+    select({"Companies", "1...North", "Branches", "10...Quarry", "BATCH_UNITS", "1...Mixer", "Details"});
+    auto* type = tree->MyDetPanel->findChild<QComboBox*>("SVAL_31033X3");
+    ASSERT_NE(type, nullptr);
+    EXPECT_TRUE(type->isVisible());
+    QStringList offered;
+    for (int i = 0; i < type->count(); ++i)
+        offered << type->itemText(i);
+    EXPECT_EQ(offered, (QStringList{"IP messages (1)", "UL over TCP (2)", "Controller UDP link (3)",
+                                    "File exchange (10)", "Kelvane controller through the database (11)"}));
+    EXPECT_EQ(type->currentText(), "Kelvane controller through the database (11)");
+    type->setFocus();
+    QTest::keyClick(type, Qt::Key_Up); // as a user picks the entry above
+    EXPECT_EQ(type->currentText(), "File exchange (10)");
+    QTest::mouseClick(tree->btconfirm, Qt::LeftButton);
+    EXPECT_TRUE(sink->messages.isEmpty()) << qPrintable(sink->messages.join("|"));
+    EXPECT_EQ(scalar("select BTU_PRODUCTION_TYPE from XQ_BATCH_UNITS where BTU_PLANT = 10 and BTU_NUMBER = 1")
+                  .toInt(),
+              10);
 }
 
 SOVRANE_DB_TEST(PlantTree);

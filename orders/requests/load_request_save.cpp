@@ -153,6 +153,32 @@ std::optional<Refusal> quantityCheck(const LoadRequestSave& s) {
     return std::nullopt;
 }
 
+// A load addressed to a dispatcher waits in the waiting list of the dispatcher's plant. Where that plant
+// is this program's, the load goes there at once: left addressed, it waits for the plant's head-office
+// exchange to take it over, which a plant without that link never does (it drops such loads). The
+// program's own dispatcher works for the program's plant when its line names none (as on a fresh
+// installation); without any plant the load would reach none.
+std::optional<Refusal> placeForDispatcher(LoadRequestSave& s) {
+    LoadRequestValues& v = s.v;
+    if (v.SDT_REQ_PLANT >= 0 || v.SDT_REQ_PLANT == RequestPlant::RemovedFromWaitingList ||
+        v.SDT_REQ_PLANT == RequestPlant::DeletedByOwner)
+        return std::nullopt;
+    const int dispatcher = -v.SDT_REQ_PLANT;
+    const bool own = dispatcher == s.localDispatcher;
+    int plant = Effective_Request_Plant(v.SDT_REQ_PLANT);
+    if (plant < 1 && own)
+        plant = s.localPlant;
+    if (plant > 0 && plant == s.localPlant) {
+        v.SDT_REQ_PLANT = plant;
+        return std::nullopt;
+    }
+    if (plant < 1 && own)
+        return Refusal{word("Dispatcher %1 has no plant, the load would reach no plant: set the dispatcher's "
+                            "Plant in the table of dispatchers")
+                           .arg(dispatcher)};
+    return std::nullopt;
+}
+
 std::optional<Refusal> immediateChecks(const LoadRequestSave& s, const LoadRequestTimes& t) {
     if (auto r = bookCheck(s))
         return r;
@@ -633,6 +659,8 @@ int Effective_Request_Plant(int requestedPlant) {
     if (requestedPlant >= 0)
         return requestedPlant;
     int plant = 0;
+    // A dispatcher without a plant gives 0, which the save refuses with its own word.
+    const ValueErrMsgModeScope quiet(kQuietValueReads);
     Get_Val_Fld_Int(kDispatcherTable, -requestedPlant, QStringLiteral("Plant"), plant);
     return plant;
 }
@@ -645,9 +673,11 @@ LoadRequestSaveResult Save_Load_Request(LoadRequestSave& s) {
     const AdditionsPass pass;
     LoadRequestSaveResult r;
     LoadRequestValues& v = s.v;
+    std::optional<Refusal> refusal = placeForDispatcher(s);
     const LoadRequestTimes times = Load_Request_Times(v);
     SaveContext c;
-    std::optional<Refusal> refusal = immediateChecks(s, times);
+    if (!refusal)
+        refusal = immediateChecks(s, times);
     if (!refusal)
         refusal = collectedChecks(s, c);
     if (!refusal)

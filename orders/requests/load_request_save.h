@@ -53,7 +53,8 @@ struct LoadRequestSaveResult {
     int batcher = 0;       // raw materials of the load no weighed silo holds
 };
 
-// The effective plant of a requested plant: itself, or for minus a dispatcher that dispatcher's plant.
+// The effective plant of a requested plant: itself, or for minus a dispatcher that dispatcher's plant (0,
+// with no report, when the dispatcher has none).
 int Effective_Request_Plant(int requestedPlant);
 
 // Checks and writes. Refusals and the washing reminder are shown through the message sink; a

@@ -409,7 +409,9 @@ TEST_P(CusOrderSaveTest, TheMixAndTripTimeQuestionsDecideWhetherTheOrderIsSaved)
     };
     for (int book : {4, 6})
         insertRow("XQ_BATCH_BOOKS", {"BBK_NO", "BBK_DESCRIPTION"}, {book, QString("Book %1").arg(book)});
-    // Book 4 holds B30 active; the plant's book of today does not.
+    // Book 4 holds B30 active; the plant's book of today (6) does not.
+    insertRow("XQ_PLANT_BOOKS", {"PLB_PLANT", "PLB_BATCH_BOOK_NO", "PLB_PERIOD_START"},
+              {kLocalPlant, 6, ten(-2880).days()});
     putValueLine(3005, 1, "Active", {{"ACTIVE", true}});
     insertRow("XQ_BATCH_BOOK_ITEMS",
               {"BBI_BOOK_NO", "BBI_ITEM_CODE", "BBI_CUST_CODE", "BBI_SITE_NUMBER", "BBI_PLANT",
@@ -437,6 +439,59 @@ TEST_P(CusOrderSaveTest, TheMixAndTripTimeQuestionsDecideWhetherTheOrderIsSaved)
             EXPECT_EQ(Read_Order(kLocalPlant, f->COR_NUMBER)->status, c.status);
             EXPECT_EQ(queueRows(), c.status == 10 ? 1 : 0);
         }
+    }
+}
+
+// A press that stops at the mix question leaves nothing of its decision behind: each later press looks
+// for the mix again, in the book then typed. Without any book the question names the plant and where
+// its default book is set.
+TEST_P(CusOrderSaveTest, EveryOkLooksForTheMixAgainAndAPlantWithoutABookIsNamed) {
+    putValueLine(102, 1, "Good", {{"OK", true}, {"DEF_ORDER_STATUS", 10}, {"EXCEED_MAX_CREDIT", false}});
+    putValueLine(3220, 8, "Inactive, no mix", {{"ACTIVE", false}});
+    putValueLine(3005, 1, "Active", {{"ACTIVE", true}});
+    insertRow("XQ_BATCH_BOOKS", {"BBK_NO", "BBK_DESCRIPTION"}, {4, "Book 4"});
+    insertRow("XQ_BATCH_BOOK_ITEMS",
+              {"BBI_BOOK_NO", "BBI_ITEM_CODE", "BBI_CUST_CODE", "BBI_SITE_NUMBER", "BBI_PLANT",
+               "BBI_BATCH_UNIT", "BBI_STATUS"},
+              {4, "B30", 0, 0, 0, 0, 1});
+    exec("update XQ_ITEMS set ITM_PRODUCTION_CODE = 1 where ITEM_CODE = 'B30'");
+    const QString noBook =
+        QString("No Mix Was Found For This Item: plant %1 has no default batch book (set it "
+                "in Tech Sys. > Plant Batch Book Definition, or type the order's Batch "
+                "Book). The Order Will be Created as an Inactive Order. Create Order?")
+            .arg(kLocalPlant);
+    struct Press {
+        const char* book; // typed before the press
+        int answer;       // to the mix question; 0: none expected
+        int status;       // of the saved order; 0: not saved
+    };
+    const struct {
+        const char* what;
+        std::vector<Press> presses;
+    } cases[] = {
+        {"No, then the order's book holds the mix", {{"", MessageSink::No, 0}, {"4", 0, 10}}},
+        {"No twice, then Yes",
+         {{"", MessageSink::No, 0}, {"", MessageSink::No, 0}, {"", MessageSink::Yes, 8}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("delete from XQ_ORDERS");
+        exec("delete from XQ_ACTIVE_ORDER");
+        auto f = filled();
+        for (const Press& press : c.presses) {
+            SCOPED_TRACE(press.book);
+            sink->questions.clear();
+            ctl<TSlctAdo>(f, "slct_batch_book")->setText(press.book);
+            if (press.answer)
+                sink->willAnswer(press.answer);
+            EXPECT_EQ(saved(f.get()), press.status != 0);
+            EXPECT_EQ(sink->questions, press.answer ? QStringList{noBook} : QStringList{});
+            EXPECT_EQ(sink->messages, QStringList{});
+            EXPECT_EQ(orders(), press.status != 0 ? 1 : 0);
+        }
+        const int status = c.presses.back().status;
+        EXPECT_EQ(Read_Order(kLocalPlant, f->COR_NUMBER)->status, status);
+        EXPECT_EQ(queueRows(), status == 10 ? 1 : 0) << "an open order is on the board";
     }
 }
 

@@ -10,6 +10,7 @@
 #include "core/forms/form_registry.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
+#include "core/values/value_readers.h"
 #include "engines/batch/batch_card.h"
 #include "screens/forms/lookup/slct_ado.h"
 
@@ -554,6 +555,58 @@ TEST_P(ShdTempFormTest, ARefusedSaveKeepsTheFormOpenAtTheBoxToMend) {
     ASSERT_NE(f->focusWidget(), nullptr);
     EXPECT_EQ(f->focusWidget()->objectName(), "Edt_Qnt");
     EXPECT_EQ(scalar("select count(*) from XQ_SHD_TEMP").toInt(), 0);
+}
+
+// The board offers "By Dispatcher" first among its terminals: the load addressed to the board's own
+// dispatcher. It lands in the waiting list of the dispatcher's plant where that is the program's, or
+// where the dispatcher's line names no plant (the program's is the dispatcher's); addressed to a
+// dispatcher of another plant it stays addressed; without any plant it is refused with the form open.
+TEST_P(ShdTempFormTest, ALoadByDispatcherLandsInItsPlantsWaitingListOrIsRefusedWithAWord) {
+    readyToSave();
+    exec("update XQ_ORDERS set COR_EXTRA_FACTOR = 4");
+    insertRow("XQ_BATCH_BOOKS", {"BBK_NO", "BBK_DESCRIPTION"}, {4, "Winter"});
+    TDestination_obj byDispatcher = dispatcherEntry(kDispatcher, "By Dispatcher");
+    byDispatcher.Dispatcher = -kDispatcher;
+    terminals = {
+        {"-1", byDispatcher}, {"0", terminalEntry(0, "Automatic")}, {"1", terminalEntry(1, "Mixer 1")}};
+    const QString noPlant = QString("Dispatcher %1 has no plant, the load would reach no plant: set the "
+                                    "dispatcher's Plant in the table of dispatchers")
+                                .arg(kDispatcher);
+    const struct {
+        const char* what;
+        std::optional<int> dispatchersPlant; // none: the dispatcher has no line
+        int programsPlant;
+        QStringList messages;
+        std::optional<int> reqPlant; // of the stored row; none: nothing stored, the form stays open
+    } cases[] = {
+        {"the program's plant", kPlant, kPlant, {}, kPlant},  {"another plant", 4, kPlant, {}, -kDispatcher},
+        {"no plant on the line", 0, kPlant, {}, kPlant},      {"no line", std::nullopt, kPlant, {}, kPlant},
+        {"no plant anywhere", 0, 0, {noPlant}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("delete from XQ_SHD_TEMP");
+        exec("delete from XQVALUES where TABLEID = 3208");
+        Forget_Value_Line(3208, kDispatcher);
+        if (c.dispatchersPlant)
+            putValueLine(3208, kDispatcher, "Office", {{"PLANT", *c.dispatchersPlant}});
+        sink->messages.clear();
+        auto f = openNew(true, kTruck);
+        f->Local_Plant_frm = c.programsPlant;
+        ASSERT_EQ(captions(*f, "rdg_destination"), (QStringList{"By Dispatcher", "Automatic", "Mixer 1"}));
+        child<QAbstractButton>(*f, "rdg_destination_0")->click();
+        typeAndLeave(child<QLineEdit>(*f, "Edt_Qnt"), "8");
+        child<QPushButton>(*f, "btn_ok")->click();
+        EXPECT_EQ(sink->messages, c.messages);
+        EXPECT_EQ(f->result() == QDialog::Accepted, c.reqPlant.has_value());
+        EXPECT_EQ(f->isVisible(), !c.reqPlant.has_value());
+        auto q = Open_Sql("select SDT_REQ_PLANT, SDT_REQ_BATCH_TERMINAL from XQ_SHD_TEMP");
+        ASSERT_EQ(q->Eof(), !c.reqPlant.has_value());
+        if (!c.reqPlant)
+            continue;
+        EXPECT_EQ(q->FieldByName("SDT_REQ_PLANT").AsInteger(), *c.reqPlant);
+        EXPECT_EQ(q->FieldByName("SDT_REQ_BATCH_TERMINAL").AsInteger(), -1) << "the waiting list";
+    }
 }
 
 } // namespace shd_temp_form_test

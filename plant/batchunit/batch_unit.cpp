@@ -468,7 +468,8 @@ QString BatchUnit::Item_Desc_Text() const {
 }
 
 QString BatchUnit::Driver_Truck_Text() const {
-    if (!Ticket)
+    // A load without a truck and a driver shows none, rather than "/0/".
+    if (!Ticket || (Ticket->Truck_No.trimmed().isEmpty() && Ticket->Driver_name.trimmed().isEmpty()))
         return {};
     return Ticket->Truck_No + QLatin1Char('/') + QString::number(Ticket->Truck_id) + QLatin1Char('/') +
            Ticket->Driver_name;
@@ -967,6 +968,8 @@ void BatchUnit::Kelvane_Start(const LoadRequestRow& r) {
     card.Prod_qnt = r.qntProd;
     card.Trim_water_per_unit = trim;
     Take_Request_Load(card, r);
+    // The tab's top line shows the load's truck and driver.
+    Take_Request_Truck(card, r);
     DateTime bookDate;
     if (card.Batch_book <= 0) {
         bookDate = now;

@@ -347,6 +347,10 @@ public:
     // The unit tells it is idle where the last received message shows.
     QString Idle_Text;
     virtual void Show_Idle_Text(const QString& text) { Idle_Text = text; }
+    // Asked before each hand-over of a load to the controller: whether this program still drives the unit.
+    // The program that installs it leaves the unit and says why when it does not. Unset: it does.
+    std::function<bool()> Still_Driven;
+    bool Driven_Here() const { return !Still_Driven || Still_Driven(); }
     // A start waits for the operator's dialog; a further start does nothing meanwhile.
     bool Waiting_For_Operator = false;
     // The tab's height, which sizes the silo lines.

@@ -133,6 +133,8 @@ bool Calc_And_Move_qnt_Req(BatchUnit& u, bool update_display) {
 }
 
 void Whgt(BatchUnit& u, QObject* sender) {
+    if (!u.Driven_Here())
+        return;
     Write_Log(QStringLiteral("Whgt: Load#") + QString::number(u.Shd_Temp_No), kBatch);
     u.bu_Manual = u.bu_Manual || u.Bu_Type == 0;
     u.bu_Status = (u.bu_Status / 10 + 1) * 10 + BuStage::WaitWeighing;

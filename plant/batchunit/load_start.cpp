@@ -57,19 +57,7 @@ void takeRequest(BatchUnit& u, const LoadRequestRow& r) {
     Start_Production_Card(card, r.itemProd, r.trimWater, r.prodTrimWaterRatio);
 
     card.ITM_WEIGH_ON_EXIT = Check_Itm_Weigh_On_Exit(r.item);
-    card.Truck_No = r.truckNo;
-    card.Transporter = r.transporter;
-    card.Truck_id = 0;
-    if (!card.Truck_No.isEmpty() && card.Truck_No != QLatin1String("0")) {
-        TruckDetails d;
-        Get_Truck_Details(card.Truck_No, d);
-        card.Truck_id = d.id;
-        card.Truck_badge = d.badge;
-        card.Driver_id = d.driverCode;
-        card.Driver_name = d.driverName;
-    }
-    card.Driver_id = r.driverCode;
-    card.Driver_name = r.driverName;
+    Take_Request_Truck(card, r);
 
     double prod = Str_To_Float_Def(Load_Start_Settings().Prod_Qnt_Text, -1);
     if (prod < 0)
@@ -171,6 +159,9 @@ void markAndHandOver(BatchUnit& u) {
 
 // Steps 13 to 18, once the card is accepted or refused.
 void finishStart(BatchUnit& u, bool accepted) {
+    // The operator's dialog may have stayed open while another program took the unit.
+    if (!u.Driven_Here())
+        return;
     if (accepted) {
         // The request must still be the unit's: for its plant and the unit's terminal.
         const std::optional<LoadRequestRow> r = Read_Load_Request(u.Shd_Temp_Disp, u.Shd_Temp_No);
@@ -206,7 +197,7 @@ LoadStartSettings& Load_Start_Settings() {
 }
 
 void Start(BatchUnit& u) {
-    if (u.Waiting_For_Operator)
+    if (u.Waiting_For_Operator || !u.Driven_Here())
         return;
     Show_Debug_Msg_Level(0, QString::number(u.Bu_Num));
     u.clear_error_status();

@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
@@ -326,12 +327,16 @@ bool TBatch_Unit::Load_silos() {
         placeSiloLines();
         Relayout_Silo_Lines(height());
     }
-    for (int c = 1; c <= No_Of_Channels; ++c)
-        if (Channel_Controls[size_t(c)].Grp_box)
-            Channel_Controls[size_t(c)].Grp_box->setFixedHeight(std::max(0, Channels[size_t(c)]->Box_Height));
+    fitChannelBoxes();
     placeSiloLines();
     Finish_Silo_Lines();
     return result;
+}
+
+void TBatch_Unit::fitChannelBoxes() {
+    for (int c = 1; c <= No_Of_Channels; ++c)
+        if (Channel_Controls[size_t(c)].Grp_box)
+            Channel_Controls[size_t(c)].Grp_box->setFixedHeight(std::max(0, Channels[size_t(c)]->Box_Height));
 }
 
 void TBatch_Unit::buildSiloLine(int index) {
@@ -476,6 +481,17 @@ void TBatch_Unit::showEvent(QShowEvent* event) {
 
 void TBatch_Unit::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    // The lines' heights come from the tab's: a tab laid out before its window had a size (the plant
+    // server starts minimised) lays its lines out again once it has one.
+    if (event->size().height() != event->oldSize().height() && No_Of_Silos > 0 && Silo_Controls[1].Grp_box) {
+        Relayout_Silo_Lines(height());
+        for (int i = 1; i <= No_Of_Silos && i <= kMaxSiloLines; ++i) {
+            delete Silo_Controls[size_t(i)].Grp_box;
+            Silo_Controls[size_t(i)] = SiloLineControls{};
+            buildSiloLine(i);
+        }
+        fitChannelBoxes();
+    }
     placeSiloLines();
 }
 

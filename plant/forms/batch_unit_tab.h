@@ -121,6 +121,8 @@ private:
     void buildChannelBox(int index, QObject* owner);
     void buildSiloLine(int index);
     void placeSiloLines();
+    // Each channel box takes the height its lines need.
+    void fitChannelBoxes();
     void runHandler(const QString& name, QObject* sender);
 
     QWidget* m_channelArea = nullptr;

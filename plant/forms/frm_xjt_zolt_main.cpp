@@ -20,6 +20,7 @@
 #include "core/runtime/version.h"
 #include "core/types/format_settings.h"
 #include "core/values/value_readers.h"
+#include "plant/batchunit/unit_status.h"
 #include "plant/forms/batch_unit_tab.h"
 #include "plant/head_office_link.h"
 #include "plant/headoffice_export.h"
@@ -32,6 +33,7 @@
 #include "platform/paths.h"
 #include "platform/process_info.h"
 #include "screens/data/data_modules.h"
+#include "screens/forms/buttons/xq_buttons.h"
 #include "screens/forms/dialogs/field_parts.h"
 #include "screens/forms/grids/manag_screen.h"
 
@@ -51,12 +53,13 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 constexpr int kMaxUnits = 10;
 constexpr int kConsoleLines = 150;
 constexpr int kFailedStartInterval = 10000;
-// How often a program renews its claims on its units (they go stale after a minute).
+// How often the cycle retries the units another program held (claims go stale after a minute).
 constexpr int kClaimRefreshSeconds = 10;
 
 QTimer* makeTimer(QObject* owner, const char* name, int ms) {
@@ -150,7 +153,9 @@ TFrm_Xjt_Zolt_Main::TFrm_Xjt_Zolt_Main(QWidget* parent)
 TFrm_Xjt_Zolt_Main::~TFrm_Xjt_Zolt_Main() {
     for (QTimer* t : findChildren<QTimer*>())
         t->stop();
-    // The other kind of program may take the units at once.
+    // No renewal may follow the release.
+    m_claimKeeper.reset();
+    // Another program may take the units at once.
     if (m_dm && m_dm->database() && m_dm->database()->Connections_are_open)
         guarded("releaseClaims", [this] { releaseClaims(); });
     qDeleteAll(m_units);
@@ -472,37 +477,50 @@ void TFrm_Xjt_Zolt_Main::buildUnits() {
         // The server and a station never both drive one unit. The silent calculator drives none: it
         // only reads the first unit's plant, beside the running server.
         if (m_claiming) {
-            const UnitClaim claim = Claim_Unit(p.settings.Local_Plant, number, driver, m_claimHolder, Now());
+            const UnitClaim claim = Claim_Unit(p.settings.Local_Plant, number, driver, m_claimHolder);
             if (!claim.granted) {
                 log_zolt(Refused_Unit_Text(number, driver, claim));
+                m_refusedUnits << number;
                 continue;
             }
         }
-        auto* unit = new TBatch_Unit(pgc_main);
-        unit->Bu_Plant = p.settings.Local_Plant;
-        unit->Bu_Type = int(q->FieldByName(QStringLiteral("BTU_PRODUCTION_TYPE")).AsInteger());
-        unit->Bu_Num = number;
-        unit->Bu_terminal = p.settings.Zolt_terminal;
-        unit->Bu_Batch_size = q->FieldByName(QStringLiteral("BTU_BATCH_SIZE")).AsFloat();
-        unit->Bu_Serial = int(m_units.size()) + 1;
-        unit->Bu_Modif_Book = int(q->FieldByName(QStringLiteral("BTU_MODIF_BOOK")).AsInteger());
-        unit->SilentMode = Service_Flags().Silent_Mode;
-        unit->setObjectName(QStringLiteral("TBatch_Unit%1").arg(number));
-        pgc_main->addTab(unit, QString::number(number));
-        unit->resize(pgc_main->size());
-        unit->Build(this, *q, !station);
-        pgc_main->setTabText(pgc_main->indexOf(unit), unit->BU_desc);
-        // The tab stays when the build fails; its silo lines are built in every case.
-        unit->Load_silos();
-        m_units << unit;
+        m_units << buildUnit(*q, int(m_units.size()) + 1, -1);
         p.Kelvane_list << number;
     }
     Kelvane_num_of_units = int(m_units.size());
     m_claimsRefreshed = Now();
+    if (m_claiming) {
+        m_claimKeeper = std::make_unique<UnitClaimKeeper>(m_dm->database(), m_claimHolder, p.claimRenewalMs);
+        keepClaims();
+    }
     if (!skipped.isEmpty())
         log_zolt(QStringLiteral("Only %1 batch units are served; not built: %2")
                      .arg(kMaxUnits)
                      .arg(skipped.join(", ")));
+}
+
+TBatch_Unit* TFrm_Xjt_Zolt_Main::buildUnit(TQZRZQQuery& row, int serial, int tabIndex) {
+    PlantContext& p = Plant();
+    const bool station = p.settings.Operator_Station;
+    auto* unit = new TBatch_Unit(pgc_main);
+    unit->Bu_Plant = p.settings.Local_Plant;
+    unit->Bu_Type = int(row.FieldByName(QStringLiteral("BTU_PRODUCTION_TYPE")).AsInteger());
+    unit->Bu_Num = int(row.FieldByName(QStringLiteral("BTU_NUMBER")).AsInteger());
+    unit->Bu_terminal = p.settings.Zolt_terminal;
+    unit->Bu_Batch_size = row.FieldByName(QStringLiteral("BTU_BATCH_SIZE")).AsFloat();
+    unit->Bu_Serial = serial;
+    unit->Bu_Modif_Book = int(row.FieldByName(QStringLiteral("BTU_MODIF_BOOK")).AsInteger());
+    unit->SilentMode = Service_Flags().Silent_Mode;
+    unit->setObjectName(QStringLiteral("TBatch_Unit%1").arg(unit->Bu_Num));
+    pgc_main->insertTab(tabIndex, unit, QString::number(unit->Bu_Num));
+    unit->resize(pgc_main->size());
+    unit->Build(this, row, !station);
+    pgc_main->setTabText(pgc_main->indexOf(unit), unit->BU_desc);
+    // The tab stays when the build fails; its silo lines are built in every case.
+    unit->Load_silos();
+    if (m_claiming)
+        unit->Still_Driven = [this, unit] { return stillDriven(unit); };
+    return unit;
 }
 
 void TFrm_Xjt_Zolt_Main::finishStart() {
@@ -602,9 +620,35 @@ QStringList TFrm_Xjt_Zolt_Main::unitInterfaces() {
     refreshClaims();
     QStringList texts;
     for (TBatch_Unit* unit : std::as_const(m_units))
-        if (!m_lostUnits.contains(unit->Bu_Num))
+        if (!m_claiming || stillDriven(unit))
             texts << unit->Kelvane_Interface();
     return texts;
+}
+
+bool TFrm_Xjt_Zolt_Main::stillDriven(TBatch_Unit* unit) {
+    if (m_lostUnits.contains(unit->Bu_Num))
+        return false;
+    const UnitClaim claim = Confirm_Unit_Claim(unit->Bu_Plant, unit->Bu_Num, m_claimHolder);
+    if (claim.granted)
+        return true;
+    leaveUnit(unit, claim);
+    return false;
+}
+
+void TFrm_Xjt_Zolt_Main::leaveUnit(TBatch_Unit* unit, const UnitClaim& claim) {
+    // The other program drives the unit and its load now: this one sends nothing more to the controller.
+    m_lostUnits << unit->Bu_Num;
+    keepClaims();
+    unit->Disable_Link_Timer();
+    using B = BatchUnit::Button;
+    unit->Enable_Buttons(
+        {B::Start, B::Whgt, B::Load, B::Force_end, B::End_Prod, B::Return_to_wait, B::Manual}, false);
+    for (TXQ_PIC_BTN* b : {unit->Btn_Stop, unit->Btn_continue, unit->Btn_Reset})
+        if (b)
+            b->setEnabled(false);
+    const QString text = Taken_Unit_Text(unit->Bu_Num, claim);
+    unit->Show_Status_Text(text, BuColor::Red);
+    log_zolt(text);
 }
 
 void TFrm_Xjt_Zolt_Main::refreshClaims() {
@@ -612,18 +656,55 @@ void TFrm_Xjt_Zolt_Main::refreshClaims() {
     if (!m_claiming || now.days() - m_claimsRefreshed.days() < kClaimRefreshSeconds / 86400.0)
         return;
     m_claimsRefreshed = now;
-    const UnitDriver driver = Plant().settings.Operator_Station ? UnitDriver::Station : UnitDriver::Server;
-    for (TBatch_Unit* unit : std::as_const(m_units)) {
+    if (const QString failure = m_claimKeeper ? m_claimKeeper->Take_Failure() : QString(); !failure.isEmpty())
+        log_zolt(QStringLiteral("The claims on the batch units were not renewed: ") + failure);
+    PlantContext& p = Plant();
+    const UnitDriver driver = p.settings.Operator_Station ? UnitDriver::Station : UnitDriver::Server;
+    QList<int> wanted = m_refusedUnits;
+    for (TBatch_Unit* unit : std::as_const(m_units))
         if (m_lostUnits.contains(unit->Bu_Num))
+            wanted << unit->Bu_Num;
+    for (const int number : std::as_const(wanted)) {
+        if (!Claim_Unit(p.settings.Local_Plant, number, driver, m_claimHolder).granted)
             continue;
-        const UnitClaim claim = Claim_Unit(unit->Bu_Plant, unit->Bu_Num, driver, m_claimHolder, now);
-        if (claim.granted)
+        auto row =
+            Open_Sql(QStringLiteral("select * from XQ_BATCH_UNITS where BTU_PLANT = :P and BTU_NUMBER = :N"),
+                     {{"P", p.settings.Local_Plant}, {"N", number}});
+        if (row->Eof()) {
+            Release_Unit_Claim(p.settings.Local_Plant, number, m_claimHolder);
             continue;
-        // Taken over while this program did not refresh its claim: the other one drives it now.
-        m_lostUnits << unit->Bu_Num;
-        unit->Disable_Link_Timer();
-        log_zolt(Refused_Unit_Text(unit->Bu_Num, driver, claim));
+        }
+        const auto old = std::find_if(m_units.begin(), m_units.end(),
+                                      [number](const TBatch_Unit* u) { return u->Bu_Num == number; });
+        if (old != m_units.end()) {
+            // The tab left behind knows nothing of what the other program did: a fresh one takes the unit
+            // as a start does.
+            TBatch_Unit* left = *old;
+            *old = buildUnit(*row, left->Bu_Serial, pgc_main->indexOf(left));
+            delete left;
+            m_lostUnits.remove(number);
+        } else if (m_units.size() < kMaxUnits) {
+            m_units << buildUnit(*row, int(m_units.size()) + 1, -1);
+            p.Kelvane_list << number;
+            m_refusedUnits.removeOne(number);
+        } else {
+            Release_Unit_Claim(p.settings.Local_Plant, number, m_claimHolder);
+            continue;
+        }
+        log_zolt(QStringLiteral("Batch unit %1 is driven here now").arg(number));
     }
+    Kelvane_num_of_units = int(m_units.size());
+    keepClaims();
+}
+
+void TFrm_Xjt_Zolt_Main::keepClaims() {
+    if (!m_claimKeeper)
+        return;
+    QList<std::pair<int, int>> held;
+    for (const TBatch_Unit* unit : std::as_const(m_units))
+        if (!m_lostUnits.contains(unit->Bu_Num))
+            held.append({unit->Bu_Plant, unit->Bu_Num});
+    m_claimKeeper->Set_Units(held);
 }
 
 void TFrm_Xjt_Zolt_Main::releaseClaims() {

@@ -14,6 +14,8 @@
 #include <memory>
 
 class TBatch_Unit;
+class UnitClaimKeeper;
+struct UnitClaim;
 class TDM_QZR;
 class TDm_Values;
 class Tdm_Kind;
@@ -89,8 +91,15 @@ private:
     void failedStart(const QString& text);
     void setPanel(int index, const QString& text);
     void endProcess(int code);
-    // Renews this program's claims on its units now and then; a unit taken over meanwhile is dropped.
+    // A unit's tab built from its row of XQ_BATCH_UNITS, placed at tabIndex (-1: after the others).
+    TBatch_Unit* buildUnit(TQZRZQQuery& row, int serial, int tabIndex);
+    // Every ten seconds: takes the units refused or lost before whose claims went free or stale, and
+    // logs a renewal that failed.
     void refreshClaims();
+    // Whether this program still holds the unit's claim; a unit taken by another program is left to it.
+    bool stillDriven(TBatch_Unit* unit);
+    void leaveUnit(TBatch_Unit* unit, const UnitClaim& claim);
+    void keepClaims();
     void releaseClaims();
 
     std::unique_ptr<TDM_QZR> m_dm;
@@ -102,4 +111,7 @@ private:
     bool m_claiming = false;
     DateTime m_claimsRefreshed;
     QSet<int> m_lostUnits;
+    // Units another program held when they were to be built, in build order.
+    QList<int> m_refusedUnits;
+    std::unique_ptr<UnitClaimKeeper> m_claimKeeper;
 };

@@ -3,6 +3,8 @@
 // auto-import folders (ten files a pass, the definition by first letter, "IMP" text files, a failed or
 // stopped import, trace copies, the clean-up after load requests from other plants).
 
+#include "core/db/db_statements.h"
+#include "core/orders/load_request_writes.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/service_flags.h"
@@ -54,13 +56,17 @@ protected:
         Put_INI("GENERAL", "LOG_IMPORT_XML", path("xml.log"));
         for (const char* d : {"ex/RCV", "ex/RCVAPP", "auto", "root"})
             QDir().mkpath(path(d));
+        plantSettings();
+        Service_Flags().Kill_Server = false;
+    }
+    // What the plant reads at start.
+    void plantSettings() {
         PlantSettings& s = Plant().settings;
         s.LCLDIR = path("ex");
         s.Cust_XML_I = 41;
         s.CONTRACT_XML_I = 42;
         s.Order_Xml_I = 43;
         s.SDT_XML_E = 44;
-        Service_Flags().Kill_Server = false;
     }
     void TearDown() override {
         Service_Flags().Kill_Server = false;
@@ -355,42 +361,227 @@ TEST_P(HeadOfficeImport, AFileThatCannotBeRemovedIsImportedOnce) {
     EXPECT_EQ(host.xml, QStringList({"41 C_1.XML", "41 C_1.XML"}));
 }
 
+// The two doors through which a received file writes the load requests: a "P" XML file by the
+// load-request definition (44), and an "IMP45" text file by an ASCII definition on the load requests.
+enum class Door { Xml, Text };
+const Door kDoors[] = {Door::Xml, Door::Text};
+const char* doorName(Door door) {
+    return door == Door::Xml ? "XML file" : "text file";
+}
+
+// One received request, as another plant's file carries it.
+struct Received {
+    int dispatcher = 2, number = 7, status = 1, unit = 0, physical = 0;
+    double startProd = 0, totalWgt = 0;
+    int docket = 0;
+    double qntProd = 6;
+};
+
+// The columns the files carry: name, XML type (1 whole number, 2 real), key.
+struct RequestColumn {
+    const char* name;
+    int type;
+    bool key;
+};
+const RequestColumn kRequestColumns[] = {
+    {"SDT_DISPATCHER", 1, true}, {"SDT_DATE", 1, true},          {"SDT_STATUS", 1, false},
+    {"SDT_PROD_UNIT", 1, false}, {"SDT_PHYSICAL_NUM", 1, false}, {"SDT_START_PROD", 2, false},
+    {"SDT_TOTAL_WGT", 2, false}, {"SDT_SHD_NUM", 1, false},      {"SDT_QNT_PROD", 2, false},
+};
+
+QStringList receivedValues(const Received& r) {
+    return {QString::number(r.dispatcher), QString::number(r.number),   QString::number(r.status),
+            QString::number(r.unit),       QString::number(r.physical), QString::number(r.startProd),
+            QString::number(r.totalWgt),   QString::number(r.docket),   QString::number(r.qntProd)};
+}
+
+class ReceivedRequests : public HeadOfficeImport {
+protected:
+    void SetUp() override {
+        HeadOfficeImport::SetUp();
+        Insert_Row("XQTBLDEF", {"TABLEID", "TABLENAME"}, {9401, "XQ_SHD_TEMP"});
+        Insert_Row("XQASCIIDEF", {"ASCII_DEF_ID", "TBL_DEF_NUMBER"}, {44, 9401});
+        Insert_Row("XQASCIIDEF",
+                   {"ASCII_DEF_ID", "TABLE_NAME", "DELIMITED", "DELIMITER", "DELETE_FILE_AFTER_INPUT"},
+                   {45, "XQ_SHD_TEMP", "T", ";", "F"});
+        int no = 0;
+        for (const RequestColumn& c : kRequestColumns) {
+            ++no;
+            Insert_Row("XQASCIIFLDDEF",
+                       {"ASCII_DEF_ID", "FIELD_NO", "FIELDNAME", "LOCATION", "LEN", "SERIAL_ASCII",
+                        "AFD_INDEX", "AFD_TYPE", "SELECT_TYPE"},
+                       {45, no, c.name, no * 10 - 9, 10, no, c.key ? "T" : "F", c.type, 0});
+        }
+    }
+    // Puts the request into the incoming folder as the door carries it, under a name of its own.
+    void receive(Door door, const Received& r, const QString& name) {
+        const QStringList values = receivedValues(r);
+        if (door == Door::Text) {
+            writeFile("ex/RCV/IMP45_" + name + ".TXT", (values.join(u';') + "\r\n").toUtf8());
+            return;
+        }
+        QString row;
+        for (int i = 0; i < values.size(); ++i) {
+            const RequestColumn& c = kRequestColumns[i];
+            row += QStringLiteral("<%1 TypeId='%2' IsKey='%3'>%4</%1>")
+                       .arg(c.name)
+                       .arg(c.type)
+                       .arg(c.key ? "T" : "F")
+                       .arg(values[i]);
+        }
+        writeFile("ex/RCV/P" + name + ".XML",
+                  ("<QZRDb><T TblName='XQ_SHD_TEMP'><NEW_ROW>" + row + "</NEW_ROW></T></QZRDb>").toUtf8());
+    }
+    // The request's columns that the received files carry, as they stand ("-" when it is not there).
+    QString stored(int dispatcher, int number) {
+        QStringList columns;
+        for (const RequestColumn& c : kRequestColumns)
+            columns << QStringLiteral("coalesce(%1, 0)").arg(c.name);
+        auto q = Open_Sql("select " + columns.join(", ") +
+                              " from XQ_SHD_TEMP where SDT_DISPATCHER = :D and "
+                              "SDT_DATE = :N",
+                          {{"D", dispatcher}, {"N", number}});
+        if (q->IsEmpty())
+            return "-";
+        QStringList values;
+        for (int i = 0; i < q->FieldCount(); ++i)
+            values << QString::number(q->Fields(i).AsFloat());
+        return values.join(u' ');
+    }
+    ImportHost engines; // the real import
+};
+SOVRANE_DB_TEST(ReceivedRequests);
+
 // Another plant's load request received again never rewinds the request here once the plant has
-// taken it or its docket is numbered; one still waiting takes what the file says.
-TEST_P(HeadOfficeImport, AReceivedLoadRequestNeverRewindsOneThePlantHasTaken) {
-    Insert_Row("XQTBLDEF", {"TABLEID", "TABLENAME"}, {9401, "XQ_SHD_TEMP"});
-    Insert_Row("XQASCIIDEF", {"ASCII_DEF_ID", "TBL_DEF_NUMBER"}, {44, 9401});
+// taken it or its docket is numbered, through either door; one still waiting takes what the file says.
+TEST_P(ReceivedRequests, AReceivedLoadRequestNeverRewindsOneThePlantHasTaken) {
     const struct {
         const char* name;
         int status, docket; // the request here
         int statusAfter, docketAfter;
     } cases[] = {
-        {"waiting", 0, 0, 1, 0},      {"released", 1, 0, 1, 0}, {"taken by the plant", 99, 0, 99, 0},
-        {"batching", 100, 0, 100, 0}, {"numbered", 1, 5, 1, 5}, {"produced", 10000, 5, 10000, 5},
+        {"waiting", 0, 0, 1, 0},
+        {"released", 1, 0, 1, 0},
+        {"taken by the plant", 99, 0, 99, 0},
+        {"batching", 100, 0, 100, 0},
+        {"numbered", 1, 5, 1, 5},
+        {"produced", 10000, 5, 10000, 5},
+        {"taken, docket 4242", 100, 4242, 100, 4242},
     };
-    ImportHost engines; // the real import
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+    int file = 0;
+    for (const Door door : kDoors)
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(doorName(door)) + ", " + c.name);
+            exec("delete from XQ_SHD_TEMP");
+            Insert_Row("XQ_SHD_TEMP",
+                       {"SDT_DISPATCHER", "SDT_DATE", "SDT_STATUS", "SDT_SHD_NUM", "SDT_QNT_PROD"},
+                       {2, 7, c.status, c.docket, 8.0});
+            receive(door, Received{}, QString::number(++file));
+            EXPECT_FALSE(Do_Import(engines));
+            EXPECT_TRUE(files("ex/RCV").isEmpty());
+            EXPECT_EQ(count("select SDT_STATUS from XQ_SHD_TEMP"), c.statusAfter);
+            EXPECT_EQ(count("select SDT_SHD_NUM from XQ_SHD_TEMP"), c.docketAfter);
+            const bool kept = c.status >= 99 || c.docket != 0;
+            EXPECT_DOUBLE_EQ(scalar("select SDT_QNT_PROD from XQ_SHD_TEMP").toDouble(), kept ? 8.0 : 6.0);
+            if (door == Door::Xml) {
+                EXPECT_EQ(readLines(path("xml.log")).filter("Row of XQ_SHD_TEMP kept as it stands").size(),
+                          qsizetype(kept ? 1 : 0));
+            }
+            QFile::remove(path("xml.log"));
+        }
+}
+
+// A received request comes in as the office enters a new one: waiting, with nothing of a production
+// (unit, ticket, start, weight, docket), whatever status and production the file gives it; a waiting
+// request here takes the file's change but never a status or production of the plant's.
+TEST_P(ReceivedRequests, AReceivedRequestComesInWaitingWithNothingOfAProduction) {
+    Received produced;
+    produced.number = 9;
+    produced.status = 10000;
+    produced.unit = 3;
+    produced.physical = 77;
+    produced.startProd = 46000.5;
+    produced.totalWgt = 30000;
+    produced.docket = 4242;
+    produced.qntProd = 6;
+    int file = 0;
+    for (const Door door : kDoors)
+        for (const bool waitingHere : {false, true}) {
+            SCOPED_TRACE(std::string(doorName(door)) + (waitingHere ? ", waiting here" : ", new"));
+            exec("delete from XQ_SHD_TEMP");
+            if (waitingHere)
+                Insert_Row("XQ_SHD_TEMP", {"SDT_DISPATCHER", "SDT_DATE", "SDT_STATUS", "SDT_QNT_PROD"},
+                           {2, 9, 0, 8.0});
+            receive(door, produced, QString::number(++file));
+            EXPECT_FALSE(Do_Import(engines));
+            EXPECT_EQ(stored(2, 9), "2 9 0 0 0 0 0 0 6") << "status, unit, ticket, start, weight, docket";
+            EXPECT_TRUE(files("ex/RCV").isEmpty());
+        }
+}
+
+// A file of load requests is remembered in the database: the same file received again after the
+// load ended (its row gone) brings nothing back, and is set aside with its reason.
+TEST_P(ReceivedRequests, TheSameRequestFileReceivedAgainBringsNothingBack) {
+    receive(Door::Xml, Received{}, "2_7#1000000123");
+    EXPECT_FALSE(Do_Import(engines));
+    EXPECT_EQ(count("select count(*) from XQ_SHD_TEMP"), 1);
+    exec("delete from XQ_SHD_TEMP"); // the load ended
+
+    restartProcessState();
+    plantSettings();
+    receive(Door::Xml, Received{}, "2_7#1000000123");
+    EXPECT_FALSE(Do_Import(engines));
+    EXPECT_EQ(count("select count(*) from XQ_SHD_TEMP"), 0);
+    EXPECT_TRUE(files("ex/RCV").isEmpty());
+    EXPECT_EQ(QString::fromUtf8(readBytes(path("ex/RCV_FAILURE/P2_7#1000000123.XML.REASON"))).trimmed(),
+              "its load requests were received before");
+    EXPECT_FALSE(Plant().Restart_after_destroy);
+
+    receive(Door::Xml, Received{}, "2_7#1000000999");
+    EXPECT_FALSE(Do_Import(engines));
+    EXPECT_EQ(count("select count(*) from XQ_SHD_TEMP"), 1) << "another pass's file of the request";
+}
+
+// Once the plant has built a request's docket, no received file creates that request again through
+// either door, also when its row is gone; another request of the same file still comes in.
+TEST_P(ReceivedRequests, ARequestWhoseDocketWasBuiltHereIsNeverCreatedAgain) {
+    int file = 0;
+    for (const Door door : kDoors) {
+        SCOPED_TRACE(doorName(door));
         exec("delete from XQ_SHD_TEMP");
-        Insert_Row("XQ_SHD_TEMP", {"SDT_DISPATCHER", "SDT_DATE", "SDT_STATUS", "SDT_SHD_NUM", "SDT_QNT_PROD"},
-                   {2, 7, c.status, c.docket, 8.0});
-        writeFile(
-            "ex/RCV/P_1.XML",
-            "<QZRDb><T TblName='XQ_SHD_TEMP'><NEW_ROW><SDT_DISPATCHER TypeId='1' IsKey='T'>2</SDT_DISPATCHER>"
-            "<SDT_DATE TypeId='1' IsKey='T'>7</SDT_DATE><SDT_STATUS TypeId='1' IsKey='F'>1</SDT_STATUS>"
-            "<SDT_SHD_NUM TypeId='1' IsKey='F'>0</SDT_SHD_NUM><SDT_QNT_PROD TypeId='2' "
-            "IsKey='F'>6</SDT_QNT_PROD>"
-            "</NEW_ROW></T></QZRDb>");
+        exec("delete from XQ_SHD_TEMP_ENDED");
+        Insert_Row(
+            "XQ_SHD_TEMP",
+            {"SDT_DISPATCHER", "SDT_DATE", "SDT_STATUS", "SDT_SHD_PLANT", "SDT_SHD_NUM", "SDT_SHD_CREATED"},
+            {2, 7, 10000, 5, 4242, "F"});
+        ASSERT_TRUE(Claim_Request_Docket(2, 7)) << "the docket step builds its docket";
+        EXPECT_EQ(Delete_Produced_Request(2, 7), 1) << "the end of production";
+
+        receive(door, Received{}, QString::number(++file));
+        Received other;
+        other.number = 8;
+        receive(door, other, QString::number(++file));
         EXPECT_FALSE(Do_Import(engines));
+        EXPECT_EQ(stored(2, 7), "-");
+        EXPECT_EQ(stored(2, 8), "2 8 0 0 0 0 0 0 6");
         EXPECT_TRUE(files("ex/RCV").isEmpty());
-        EXPECT_EQ(count("select SDT_STATUS from XQ_SHD_TEMP"), c.statusAfter);
-        EXPECT_EQ(count("select SDT_SHD_NUM from XQ_SHD_TEMP"), c.docketAfter);
-        const bool kept = c.status >= 99 || c.docket != 0;
-        EXPECT_DOUBLE_EQ(scalar("select SDT_QNT_PROD from XQ_SHD_TEMP").toDouble(), kept ? 8.0 : 6.0);
-        EXPECT_EQ(readLines(path("xml.log")).filter("Row of XQ_SHD_TEMP kept as it stands").size(),
-                  qsizetype(kept ? 1 : 0));
-        QFile::remove(path("xml.log"));
     }
+    EXPECT_EQ(
+        readLines(path("xml.log")).filter("Load request 2/7 is not created again: its docket 5/4242").size(),
+        1);
+}
+
+TEST_P(HeadOfficeImport, AFileKeptAsideIsNotImportedAgainAfterARestart) {
+    writeFile("ex/RCV/C_1.XML", "<QZRDb/>");
+    writeFile("ex/RCV/IMP4.TXT", "1;2");
+    host.unremovable = {"C_1.XML", "IMP4.TXT"};
+    EXPECT_FALSE(Do_Import(host));
+    restartProcessState();
+    plantSettings();
+    EXPECT_FALSE(Do_Import(host));
+    EXPECT_EQ(host.xml, QStringList{"41 C_1.XML"});
+    EXPECT_EQ(host.ascii, QStringList{"4 IMP4.TXT"});
+    EXPECT_EQ(files("ex/RCV"), QStringList({"C_1.XML", "IMP4.TXT"}));
 }
 
 TEST_P(HeadOfficeImport, TextFilesByTheirAsciiDefinition) {
@@ -483,9 +674,9 @@ TEST_P(HeadOfficeImport, LoadRequestsFromOtherPlantsAreSettledOnceAfterTheLoop) 
 
     // The second fails: no clean-up, a restart.
     requests();
-    writeFile("ex/RCV/P_1.XML", "<QZRDb/>");
-    writeFile("ex/RCV/P_2.XML", "<QZRDb/>");
-    host.failing = {"P_2.XML"};
+    writeFile("ex/RCV/P_3.XML", "<QZRDb/>");
+    writeFile("ex/RCV/P_4.XML", "<QZRDb/>");
+    host.failing = {"P_4.XML"};
     EXPECT_FALSE(Do_Import(host));
     EXPECT_EQ(count("select SDT_SHD_PLANT from XQ_SHD_TEMP where SDT_DATE = 1"), -1);
     EXPECT_EQ(count("select count(*) from XQ_SHD_TEMP"), 4);

@@ -103,6 +103,7 @@ TEST_F(MainCycleTest, StepsRunInTheirOrder) {
 }
 
 TEST_F(MainCycleTest, StopClosesAtOnceOrAfterTheTransferThread) {
+    Put_INI("GENERAL", "LOG_ZOLT", path("zolt.log"));
     struct Case {
         bool ftpActive;
         int counter;
@@ -122,7 +123,9 @@ TEST_F(MainCycleTest, StopClosesAtOnceOrAfterTheTransferThread) {
         EXPECT_EQ(tick, c.closingTick) << c.ftpActive << " " << c.counter;
         EXPECT_TRUE(order.isEmpty());
     }
-    EXPECT_TRUE(errorLines().last().contains("kill_server,Local_Plant=0 Code : 1"));
+    // A stop is no error: the ZOLT log has it, the error log does not.
+    EXPECT_TRUE(errorLines().filter("kill_server").isEmpty()) << errorLines().join('|').toStdString();
+    EXPECT_FALSE(readLines(path("zolt.log")).filter("kill_server,Local_Plant=0").isEmpty());
 }
 
 TEST_F(MainCycleTest, StopSetOnAnotherThreadEndsTheNextTick) {

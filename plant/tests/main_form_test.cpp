@@ -94,7 +94,7 @@ TEST_P(PlantMainForm, StartsOffscreenWithItsModulesUnitsAndCycle) {
     EXPECT_TRUE(form->lbx_console->item(0)->text().contains(":SiteForTechAdd "));
     EXPECT_TRUE(zoltLines().filter("Zolt Initialize Started with INI = ").size() == 1);
     // The exchange folders were made, each logged.
-    EXPECT_TRUE(errorLogged("Folder " + path("exchange") + "/\\XMT was missing and has been created."));
+    EXPECT_TRUE(errorLogged("Folder " + path("exchange") + "/XMT was missing and has been created."));
     // Without the head-office exchange the plant writes the office's database: its data is there.
     EXPECT_GT(scalar("select B_P_LAST_DAILY_PROC from XQ_BR_PL where B_P_NUM = 7").toDouble(), 0);
     EXPECT_TRUE(started.isEmpty());

@@ -13,15 +13,21 @@
 #include "plant/forms/frm_xjt_zolt_main.h"
 #include "plant/plant_context.h"
 #include "plant/unit_claims.h"
+#include "platform/paths.h"
 #include "screens/forms/buttons/xq_buttons.h"
 #include "screens/forms/startup/screen_engine_install.h"
 #include "testsupport/plant_fixture.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDialog>
 #include <QLabel>
+#include <QProcess>
+#include <QSysInfo>
 #include <QTabWidget>
+#include <QThread>
 #include <QTimer>
+#include <unistd.h>
 
 namespace operator_station_test {
 
@@ -62,6 +68,11 @@ protected:
     }
     QStringList zolt() { return readLines(path("zolt.log")); }
     int claims() { return scalar("select count(*) from XQ_BU_DRIVER").toInt(); }
+    // Time passes on the database's clock for every claim: each was renewed that much earlier.
+    void ageClaims(int seconds) {
+        exec(QStringLiteral("update XQ_BU_DRIVER set BUD_SEEN = BUD_SEEN - %1")
+                 .arg(seconds / 86400.0, 0, 'g', 17));
+    }
     QString roleOf(int unit) {
         return scalar(QStringLiteral("select BUD_ROLE from XQ_BU_DRIVER where BUD_PLANT = %1 and "
                                      "BUD_BU_NUMBER = %2")
@@ -81,84 +92,150 @@ protected:
     }
 };
 
-// Claims of one unit in turn: a fresh claim of the other kind of program refuses, one of the same kind
-// or a stale one is taken over, and a release frees the unit for the other kind at once.
-TEST_P(OperatorStation, AUnitIsDrivenByTheServerOrByAStationNeverBoth) {
+// Claims of one unit in turn, judged by the database's clock: a fresh claim of another program refuses,
+// whatever kind it is and however far the claimer's own clock runs ahead; a stale one is taken over, and
+// a release frees the unit at once.
+TEST_P(OperatorStation, AUnitIsDrivenByOneProgramOnly) {
     const struct {
         const char* what;
         UnitDriver driver;
         const char* holder;
-        int secondsLater;
-        bool release; // the holder gives the unit up instead of claiming it
+        int secondsLater; // since the step before, on the database's clock
+        int clockAhead;   // how far the claimer's own clock runs ahead
+        bool release;     // the holder gives the unit up instead of claiming it
         bool granted;
         const char* role; // of the claim row afterwards
     } steps[] = {
-        {"the server claims a free unit", UnitDriver::Server, "server-a", 0, false, true, "SERVER"},
-        {"a station is refused it", UnitDriver::Station, "station", 1, false, false, "SERVER"},
-        {"the server renews its claim", UnitDriver::Server, "server-a", 30, false, true, "SERVER"},
-        {"a station is still refused", UnitDriver::Station, "station", kUnitClaimStaleSeconds - 1, false,
+        {"the server claims a free unit", UnitDriver::Server, "server-a", 0, 0, false, true, "SERVER"},
+        {"a station is refused it", UnitDriver::Station, "station", 1, 0, false, false, "SERVER"},
+        {"the server renews its claim", UnitDriver::Server, "server-a", 30, 0, false, true, "SERVER"},
+        {"a station is still refused", UnitDriver::Station, "station", kUnitClaimStaleSeconds - 1, 0, false,
          false, "SERVER"},
-        {"a second server takes it over", UnitDriver::Server, "server-b", 1, false, true, "SERVER"},
+        {"the server renews it again", UnitDriver::Server, "server-a", 0, 0, false, true, "SERVER"},
+        {"a second server is refused a live server's unit", UnitDriver::Server, "server-b", 1, 0, false,
+         false, "SERVER"},
+        {"a station whose clock runs two minutes ahead is refused", UnitDriver::Station, "station", 0, 120,
+         false, false, "SERVER"},
         {"left unrenewed, the claim goes stale", UnitDriver::Station, "station", kUnitClaimStaleSeconds + 1,
-         false, true, "STATION"},
-        {"now the server is refused", UnitDriver::Server, "server-a", 1, false, false, "STATION"},
-        {"another holder's release does nothing", UnitDriver::Server, "server-a", 0, true, false, "STATION"},
-        {"the station releases it", UnitDriver::Station, "station", 0, true, false, ""},
-        {"and the server takes it at once", UnitDriver::Server, "server-a", 0, false, true, "SERVER"},
+         0, false, true, "STATION"},
+        {"now the server is refused", UnitDriver::Server, "server-a", 1, 0, false, false, "STATION"},
+        {"with its clock two minutes ahead as well", UnitDriver::Server, "server-a", 0, 120, false, false,
+         "STATION"},
+        {"and so is a second station", UnitDriver::Station, "station-b", 0, 0, false, false, "STATION"},
+        {"another holder's release does nothing", UnitDriver::Server, "server-a", 0, 0, true, false,
+         "STATION"},
+        {"the station releases it", UnitDriver::Station, "station", 0, 0, true, false, ""},
+        {"and the server takes it at once", UnitDriver::Server, "server-a", 0, 0, false, true, "SERVER"},
     };
     for (const auto& s : steps) {
         SCOPED_TRACE(s.what);
-        clock->advanceMSecs(qint64(s.secondsLater) * 1000);
+        ageClaims(s.secondsLater);
+        clock->advanceMSecs(qint64(s.clockAhead) * 1000);
         if (s.release) {
             Release_Unit_Claim(kPlant, kUdpUnit, QLatin1String(s.holder));
         } else {
-            const UnitClaim c = Claim_Unit(kPlant, kUdpUnit, s.driver, QLatin1String(s.holder), Now());
+            const UnitClaim c = Claim_Unit(kPlant, kUdpUnit, s.driver, QLatin1String(s.holder));
             EXPECT_EQ(c.granted, s.granted);
             if (!c.granted) {
                 EXPECT_EQ(c.role, QLatin1String(s.role));
                 EXPECT_FALSE(c.holder.isEmpty());
             }
         }
+        clock->advanceMSecs(-qint64(s.clockAhead) * 1000);
         EXPECT_EQ(roleOf(kUdpUnit), QLatin1String(s.role));
     }
     EXPECT_EQ(claims(), 1);
+    // Stamped on the database's clock (this machine's here, in UTC), not on the program's.
+    EXPECT_NEAR(scalar("select BUD_SEEN from XQ_BU_DRIVER").toDouble(),
+                double(QDateTime::currentMSecsSinceEpoch()) / 86400000.0 + 25569.0, 5 / 86400.0);
+}
+
+// A program started again on its installation (after a kill, or by its own restart) takes back at once
+// the claim its previous process left; a live program's claim, or one of another installation, host or
+// kind, stays refused until it goes stale.
+TEST_P(OperatorStation, ARestartedProgramTakesBackItsOwnClaim) {
+    QProcess ended;
+    ended.start(QStringLiteral("true"), {});
+    ASSERT_TRUE(ended.waitForStarted());
+    const qint64 gone = ended.processId();
+    ASSERT_TRUE(ended.waitForFinished());
+    const qint64 alive = qint64(getppid());
+    const QString host = QSysInfo::machineHostName();
+    const QString root = Installation_Root();
+    const struct {
+        const char* what;
+        UnitDriver driver;
+        QString host;
+        qint64 pid;
+        QString root;
+        bool granted;
+    } cases[] = {
+        {"this station's previous process, ended", UnitDriver::Station, host, gone, root, true},
+        {"a live station of this installation", UnitDriver::Station, host, alive, root, false},
+        {"an ended station of another installation", UnitDriver::Station, host, gone, root + "/other", false},
+        {"an ended station on another host", UnitDriver::Station, QLatin1String("other-") + host, gone, root,
+         false},
+        {"the ended server of this installation", UnitDriver::Server, host, gone, root, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("delete from XQ_BU_DRIVER");
+        const QString previous =
+            c.host + QLatin1Char(':') + QString::number(c.pid) + QLatin1Char(':') + c.root;
+        ASSERT_TRUE(Claim_Unit(kPlant, kUdpUnit, c.driver, previous).granted);
+        const UnitClaim mine = Claim_Unit(kPlant, kUdpUnit, UnitDriver::Station, This_Claim_Holder());
+        EXPECT_EQ(mine.granted, c.granted);
+        EXPECT_EQ(scalar("select BUD_HOLDER from XQ_BU_DRIVER").toString(),
+                  c.granted ? This_Claim_Holder() : previous);
+    }
 }
 
 // A Pellux whose ini makes it a station builds its plant's units linked by messages or files with the
-// operator buttons; a unit the server drives is left out with a log line. It gives its units up when it
-// ends.
+// operator buttons; a unit another live program drives, the server or a second station of another
+// installation, is left out with a log line. It gives its units up when it ends.
 TEST_P(OperatorStation, AStationBuildsTheMessageLinkedUnitsInOperatorMode) {
-    // The server, serving the UDP unit's type, drives unit 3 from another installation.
-    ASSERT_TRUE(Claim_Unit(kPlant, kUdpUnit, UnitDriver::Server, "plant-server:1:/srv", Now()).granted);
     Put_INI("CONCRETE", "OPERATOR_STATION", "T");
-    {
-        auto station = start();
-        EXPECT_EQ(numbers(*station), (QList<int>{1, 2, 4})) << "types 1, 2 and 10; 3 is the server's";
-        for (TBatch_Unit* u : station->units()) {
-            SCOPED_TRACE(u->Bu_Num);
-            EXPECT_FALSE(u->Loaded_fromSrvr);
-            ASSERT_NE(u->Btn_Start, nullptr);
-            EXPECT_EQ(u->Btn_Start->objectName(), QStringLiteral("Btn_Start_XQ11_%1").arg(u->Bu_Num));
-            EXPECT_EQ(roleOf(u->Bu_Num), "STATION");
+    const struct {
+        UnitDriver driver;
+        const char* holder; // of the other program that drives unit 3
+        const char* logged;
+        const char* role;
+    } others[] = {
+        {UnitDriver::Server, "plant-server:1:/srv",
+         "Batch unit 3 is driven by the plant server (plant-server:1:/srv): not taken here", "SERVER"},
+        {UnitDriver::Station, "station-b:1:/st",
+         "Batch unit 3 is driven by an operator's station (station-b:1:/st): not taken here", "STATION"},
+    };
+    for (const auto& o : others) {
+        SCOPED_TRACE(o.holder);
+        exec("delete from XQ_BU_DRIVER");
+        ASSERT_TRUE(Claim_Unit(kPlant, kUdpUnit, o.driver, QLatin1String(o.holder)).granted);
+        {
+            auto station = start();
+            EXPECT_EQ(numbers(*station), (QList<int>{1, 2, 4})) << "types 1, 2 and 10; 3 is the other's";
+            for (TBatch_Unit* u : station->units()) {
+                SCOPED_TRACE(u->Bu_Num);
+                EXPECT_FALSE(u->Loaded_fromSrvr);
+                ASSERT_NE(u->Btn_Start, nullptr);
+                EXPECT_EQ(u->Btn_Start->objectName(), QStringLiteral("Btn_Start_XQ11_%1").arg(u->Bu_Num));
+                EXPECT_EQ(roleOf(u->Bu_Num), "STATION");
+            }
+            EXPECT_FALSE(zolt().filter(QLatin1String(o.logged)).isEmpty());
+            // The station runs none of the server's steps: no docket step, no exchange.
+            EXPECT_FALSE(Plant().steps.Do_Shd);
+            EXPECT_FALSE(Plant().steps.Do_Import_Export);
+            EXPECT_TRUE(station->Timer_General->isActive());
+            EXPECT_FALSE(station->StartGetPut->isActive());
         }
-        EXPECT_FALSE(zolt()
-                         .filter("Batch unit 3 is driven by the plant server (plant-server:1:/srv): not "
-                                 "taken here")
-                         .isEmpty());
-        // The station runs none of the server's steps: no docket step, no exchange.
-        EXPECT_FALSE(Plant().steps.Do_Shd);
-        EXPECT_FALSE(Plant().steps.Do_Import_Export);
-        EXPECT_TRUE(station->Timer_General->isActive());
-        EXPECT_FALSE(station->StartGetPut->isActive());
+        Set_ZQ_DATABASE_OBJECT(db.get()); // the form's data module had its own
+        EXPECT_EQ(claims(), 1) << "the station gave its units up; the other program keeps 3";
+        EXPECT_EQ(roleOf(kUdpUnit), QLatin1String(o.role));
     }
-    Set_ZQ_DATABASE_OBJECT(db.get()); // the form's data module had its own
-    EXPECT_EQ(claims(), 1) << "the station gave its units up; the other installation's server keeps 3";
-    EXPECT_EQ(roleOf(kUdpUnit), "SERVER");
 }
 
 // The server leaves out a unit a station drives, with a log line.
 TEST_P(OperatorStation, TheServerLeavesAStationsUnitAlone) {
-    ASSERT_TRUE(Claim_Unit(kPlant, kDbUnit, UnitDriver::Station, "station:1:/st", Now()).granted);
+    ASSERT_TRUE(Claim_Unit(kPlant, kDbUnit, UnitDriver::Station, "station:1:/st").granted);
     auto server = start();
     EXPECT_TRUE(server->units().isEmpty());
     EXPECT_FALSE(zolt()
@@ -168,6 +245,88 @@ TEST_P(OperatorStation, TheServerLeavesAStationsUnitAlone) {
     server.reset();
     Set_ZQ_DATABASE_OBJECT(db.get());
     EXPECT_EQ(roleOf(kDbUnit), "STATION") << "the refused server had nothing to give up";
+}
+
+// A unit refused because another program held it is taken once that claim goes stale (a program that
+// was killed), by the running server's cycle, without a restart; the unit's request is served from then.
+TEST_P(OperatorStation, AStaleClaimIsTakenOverWithoutARestart) {
+    putItemMix();
+    ASSERT_TRUE(Claim_Unit(kPlant, kDbUnit, UnitDriver::Station, "station:1:/st").granted);
+    auto server = start();
+    ASSERT_TRUE(server->units().isEmpty());
+    ageClaims(kUnitClaimStaleSeconds + 1);
+    clock->advanceMSecs(11000); // the cycle looks at its claims every ten seconds
+    server->unitInterfaces();
+    EXPECT_EQ(numbers(*server), QList<int>{kDbUnit});
+    EXPECT_EQ(roleOf(kDbUnit), "SERVER");
+    EXPECT_EQ(request(requestNumberOf(kDbUnit)), 99);
+}
+
+// The server's claims stay fresh while a long step holds its main thread: a station finds the unit live
+// and is refused it.
+TEST_P(OperatorStation, ALongStepDoesNotLetAnotherProgramTakeALiveUnit) {
+    Plant().claimRenewalMs = 50;
+    auto server = start();
+    ASSERT_EQ(numbers(*server), QList<int>{kDbUnit});
+    // The main thread is held past the stale limit since the claim was last renewed.
+    ageClaims(kUnitClaimStaleSeconds + 5);
+    const double aged = scalar("select BUD_SEEN from XQ_BU_DRIVER").toDouble();
+    for (int i = 0; i < 100 && scalar("select BUD_SEEN from XQ_BU_DRIVER").toDouble() <= aged; ++i)
+        QThread::msleep(50);
+    EXPECT_FALSE(Claim_Unit(kPlant, kDbUnit, UnitDriver::Station, "station:1:/st").granted);
+    EXPECT_EQ(roleOf(kDbUnit), "SERVER");
+}
+
+// Another program took the unit while this one ran (its claim had gone stale): this one says so on the
+// unit's tab and in the log and touches the unit's load no more, until the other one's claim goes stale
+// in turn and the unit is taken back with a fresh tab.
+TEST_P(OperatorStation, AUnitTakenOverIsLeftToTheOtherProgram) {
+    putItemMix();
+    auto server = start();
+    ASSERT_EQ(numbers(*server), QList<int>{kDbUnit});
+    exec("update XQ_BU_DRIVER set BUD_ROLE = 'STATION', BUD_HOLDER = 'station:1:/st'");
+    server->unitInterfaces();
+    const QString said =
+        "Batch unit 5 was taken over by an operator's station (station:1:/st): its load is left to it";
+    EXPECT_EQ(server->units()[0]->Status_Text, said);
+    EXPECT_EQ(zolt().filter(said).size(), 1);
+    EXPECT_FALSE(server->units()[0]->Link_Timer_Enabled());
+    EXPECT_EQ(request(requestNumberOf(kDbUnit)), 1) << "not prepared here";
+
+    ageClaims(kUnitClaimStaleSeconds + 1);
+    clock->advanceMSecs(11000);
+    server->unitInterfaces();
+    EXPECT_EQ(roleOf(kDbUnit), "SERVER");
+    ASSERT_EQ(numbers(*server), QList<int>{kDbUnit});
+    EXPECT_TRUE(server->units()[0]->Status_Text.isEmpty());
+    EXPECT_EQ(request(requestNumberOf(kDbUnit)), 99);
+}
+
+// A station whose unit was taken between two cycles hands no load to the controller: Start leaves the
+// request as it is and the tab says why.
+TEST_P(OperatorStation, AStationStartsNoLoadOnAUnitTakenFromIt) {
+    putItemMix();
+    exec(QStringLiteral("update XQ_SHD_TEMP set SDT_BATCH_BOOK = 1 where SDT_PROD_UNIT = %1").arg(kUdpUnit));
+    Put_INI("CONCRETE", "OPERATOR_STATION", "T");
+    auto station = start();
+    TBatch_Unit* u = nullptr;
+    for (TBatch_Unit* t : station->units())
+        if (t->Bu_Num == kUdpUnit)
+            u = t;
+    ASSERT_NE(u, nullptr);
+    u->Bu_terminal = kUdpUnit;
+    station->unitInterfaces();
+    ASSERT_EQ(request(requestNumberOf(kUdpUnit)), 99);
+    ASSERT_TRUE(u->Btn_Start->isEnabled());
+    exec(QStringLiteral("update XQ_BU_DRIVER set BUD_HOLDER = 'station-b:1:/st' where BUD_BU_NUMBER = %1")
+             .arg(kUdpUnit));
+    u->Btn_Start->click();
+    EXPECT_EQ(request(requestNumberOf(kUdpUnit)), 99);
+    EXPECT_EQ(
+        u->Status_Text,
+        "Batch unit 3 was taken over by an operator's station (station-b:1:/st): its load is left to it");
+    EXPECT_FALSE(u->Btn_Start->isEnabled());
+    EXPECT_FALSE(u->Btn_Reset->isEnabled());
 }
 
 // The server's own tabs stay as they were: server mode, no buttons; its units are claimed for it.

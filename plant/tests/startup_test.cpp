@@ -96,19 +96,35 @@ TEST_F(PlantStartup, ZoltLines) {
     EXPECT_TRUE(errors[0].endsWith("->calculating Code : 1050"));
 }
 
+// The folders are named in the log as they are on this system, whichever way the setting writes them.
 TEST_F(PlantStartup, MissingFoldersAreMade) {
     const QString dir = path("exchange/sub");
     EXPECT_FALSE(Ensure_Dir(dir));
     EXPECT_TRUE(Ensure_Dir(dir));
-    EXPECT_TRUE(Prepare_Exchange_Folders(path("exchange")));
-    const QStringList errors = readLines(path("err.log"));
-    ASSERT_EQ(errors.size(), 3);
-    EXPECT_TRUE(errors[0].contains("->Folder " + path("exchange") +
-                                   "\\RCV was missing and has been created. Code : 2005"));
-    EXPECT_TRUE(QFileInfo(path("exchange/TRC")).isDir());
-    // A second start finds them.
-    EXPECT_TRUE(Prepare_Exchange_Folders(path("exchange")));
-    EXPECT_EQ(readLines(path("err.log")).size(), 3);
+    const ScopedEnv root("SOVRANE_ROOT", path("root").toUtf8());
+    struct Case {
+        QString lcldir, local;
+    } cases[] = {
+        {path("exchange"), path("exchange")},
+        {"C:\\Quenta\\exchange", Local_Path("C:\\Quenta\\exchange")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lcldir.toStdString());
+        QFile::remove(path("err.log"));
+        EXPECT_TRUE(Prepare_Exchange_Folders(c.lcldir));
+        const QStringList errors = readLines(path("err.log"));
+        ASSERT_EQ(errors.size(), 3);
+        int i = 0;
+        for (const char* sub : {"RCV", "XMT", "TRC"}) {
+            EXPECT_TRUE(errors[i++].endsWith("->Folder " + c.local + "/" + sub +
+                                             " was missing and has been created. Code : 2005"))
+                << errors[i - 1].toStdString();
+            EXPECT_TRUE(QFileInfo(c.local + "/" + sub).isDir());
+        }
+        // A second start finds them.
+        EXPECT_TRUE(Prepare_Exchange_Folders(c.lcldir));
+        EXPECT_EQ(readLines(path("err.log")).size(), 3);
+    }
 }
 
 TEST_F(PlantStartup, SettingsDumpHidesPasswords) {

@@ -9,12 +9,17 @@
 #include "core/runtime/ini.h"
 #include "core/runtime/message_sink.h"
 #include "plant/batchunit/batch_unit.h"
+#include "plant/forms/batch_unit_tab.h"
 #include "plant/plant_context.h"
 #include "plant/ship_dockets.h"
 #include "testsupport/plant_fixture.h"
 #include "testsupport/value_lines.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
 
 namespace unit_production_test {
 
@@ -125,6 +130,52 @@ TEST_P(UnitProduction, ReleasedRequestIsPreparedOnce) {
     EXPECT_EQ(u->Kelvane_Interface(), "");
     EXPECT_EQ(request(req, "SDT_STATUS").toInt(), 99);
     EXPECT_TRUE(readLines(path("zolt.log")).filter("Kelvane_Start: set SDT_STATUS=99").size() == 1);
+}
+
+// The tab of a database-linked unit is built while the plant program's window is minimised, before it
+// has a size; once the window is opened the prepared load shows: its silo lines with their quantities,
+// and the truck and driver the request names.
+TEST_P(UnitProduction, TheTabShowsThePreparedLoadOnceTheWindowOpens) {
+    const int req = requestNumberOf(5);
+    const Truck truck = trucks().at(5 % trucks().size());
+    struct Case {
+        const char* name;
+        QString assignments, truckText;
+    } cases[] = {
+        {"a truck named", "SDT_STATUS = 1",
+         truck.number + "/" + QString::number(truck.id) + "/" + truck.driver},
+        {"no truck yet", "SDT_STATUS = 1, SDT_TRUCK_NO = '', SDT_TRUCK_ID = 0, SDT_DRIVER_NAME = ''", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setRequest(req, c.assignments);
+        auto q =
+            Open_Sql("select * from XQ_BATCH_UNITS where BTU_PLANT = :P and BTU_NUMBER = 5", {{"P", kPlant}});
+        TBatch_Unit tab;
+        tab.Bu_Plant = kPlant;
+        tab.Bu_Type = int(q->FieldByName("BTU_PRODUCTION_TYPE").AsInteger());
+        tab.Bu_Num = 5;
+        tab.Bu_terminal = 5;
+        tab.Bu_Serial = 1;
+        tab.resize(100, 30); // a page of a window that was never shown
+        tab.Build(nullptr, *q, true);
+        tab.Load_silos();
+        EXPECT_EQ(tab.Kelvane_Interface(), "Start Kelvane Production on Req#" + QString::number(req));
+        tab.resize(1000, 600);
+        tab.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(tab.lbl_driver_truck->text(), c.truckText);
+        ASSERT_EQ(tab.No_Of_Silos, 4);
+        for (int i = 1; i <= tab.No_Of_Silos; ++i) {
+            const SiloLineControls& w = tab.Silo_Controls[size_t(i)];
+            ASSERT_NE(w.Grp_box, nullptr) << i;
+            EXPECT_TRUE(w.Grp_box->isVisible()) << i;
+            EXPECT_GE(w.Grp_box->height(), 20) << i;
+            EXPECT_GE(w.Edt_Req->height(), 10) << i;
+            EXPECT_GE(w.Grp_box->parentWidget()->height(), w.Grp_box->geometry().bottom()) << i;
+            EXPECT_FALSE(w.Edt_Req->text().isEmpty()) << i;
+        }
+    }
 }
 
 TEST_P(UnitProduction, AdditionsOfThePreparation) {

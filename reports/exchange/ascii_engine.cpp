@@ -6,6 +6,7 @@
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
 #include "core/db/sql_text.h"
+#include "core/orders/received_requests.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/log.h"
 #include "core/runtime/settings.h"
@@ -69,6 +70,10 @@ private:
     bool takeOther(const AsciiField& f, QString& text, bool& fromDefault) const;
     void convert(FieldValue& v, QString text, bool fromDefault);
     void writeRow(const std::vector<FieldValue>& values, int lineNo);
+    // The insert of a row of a table whose received rows are guarded; false (reported) when the guard
+    // refuses it, else whether the insert ran, its error in insertError.
+    bool insertGuarded(const std::vector<FieldValue>& values, int lineNo, bool& inserted,
+                       QString& insertError);
     bool runUpdate(const std::vector<FieldValue>& values, int lineNo, const QString& insertError);
     void reportLine(int lineNo, const QString& error);
 
@@ -81,6 +86,7 @@ private:
     std::vector<AsciiField> m_fields;
     QStringList m_insertColumns;
     bool m_hasKeys = false;
+    bool m_guarded = false; // the table's received rows pass the guard of received rows
     AsciiMapping m_mapping;
     TQZRZQQuery m_insert;
     TQZRZQQuery m_update;
@@ -96,6 +102,7 @@ AsciiImporter::AsciiImporter(int branch, int defId, const QString& paramText, co
         throw std::runtime_error(
             QStringLiteral("Exchange definition %1 has no fields").arg(defId).toStdString());
     m_insert.setSqlText(Build_Ascii_Insert_Sql(defId, m_table));
+    m_guarded = Is_Guarded_Received_Table(m_table);
     // Only fields that name a checked column take part; the others have nothing to write to.
     for (AsciiField& f : Read_Ascii_Fields(defId, delimited, true))
         if (f.inInsert()) {
@@ -214,15 +221,40 @@ void AsciiImporter::Import_Delimited_Line(const QStringList& pieces, int lineNo)
              lineNo);
 }
 
-void AsciiImporter::writeRow(const std::vector<FieldValue>& values, int lineNo) {
-    // Columns without a value in this line (fields of the other layout among them) are bound as null.
+bool AsciiImporter::insertGuarded(const std::vector<FieldValue>& values, int lineNo, bool& inserted,
+                                  QString& insertError) {
+    SqlRow row;
     for (const QString& column : m_insertColumns)
-        m_insert.ParamByName(column).setValue(QVariant());
+        row.append({column, QVariant()});
     for (const FieldValue& v : values)
         if (v.value.has)
-            m_insert.ParamByName(v.field->fieldName).setValue(v.value.value);
+            for (auto& column : row)
+                if (column.first == v.field->fieldName)
+                    column.second = v.value.value;
+    if (const QString refused = Guard_Received_Insert(m_table, row); !refused.isEmpty()) {
+        reportLine(lineNo, refused);
+        return false;
+    }
+    inserted = Run_Tolerated([&] { Insert_Sql_Row(m_table, row); }, 0, &insertError);
+    return true;
+}
+
+void AsciiImporter::writeRow(const std::vector<FieldValue>& values, int lineNo) {
     QString insertError;
-    if (Run_Tolerated([&] { m_insert.ExecSQL(); }, 0, &insertError)) {
+    bool inserted = false;
+    if (m_guarded) {
+        if (!insertGuarded(values, lineNo, inserted, insertError))
+            return;
+    } else {
+        // Columns without a value in this line (fields of the other layout among them) are bound as null.
+        for (const QString& column : m_insertColumns)
+            m_insert.ParamByName(column).setValue(QVariant());
+        for (const FieldValue& v : values)
+            if (v.value.has)
+                m_insert.ParamByName(v.field->fieldName).setValue(v.value.value);
+        inserted = Run_Tolerated([&] { m_insert.ExecSQL(); }, 0, &insertError);
+    }
+    if (inserted) {
         ++result.rowsInserted;
         return;
     }
@@ -251,12 +283,25 @@ bool AsciiImporter::runUpdate(const std::vector<FieldValue>& values, int lineNo,
             set << piece;
         }
     }
+    QString kept;
+    if (m_guarded) {
+        SqlRow changed;
+        for (const FieldValue& v : values)
+            if (set.contains(v.field->fieldName + QStringLiteral(" = :") + v.field->fieldName))
+                changed.append({v.field->fieldName, v.value.value});
+        kept = Guard_Received_Update(m_table, changed);
+        set.clear();
+        for (const auto& column : changed)
+            set << column.first + QStringLiteral(" = :") + column.first;
+    }
     // Nothing else to write: setting a key to itself still tells whether the row exists.
     if (set.isEmpty())
         set << where.first();
-    const QString sql = QStringLiteral("update ") + m_table + QStringLiteral(" set ") +
-                        set.join(QStringLiteral(" , ")) + QStringLiteral(" where ") +
-                        where.join(QStringLiteral(" and "));
+    QString sql = QStringLiteral("update ") + m_table + QStringLiteral(" set ") +
+                  set.join(QStringLiteral(" , ")) + QStringLiteral(" where ") +
+                  where.join(QStringLiteral(" and "));
+    if (!kept.isEmpty())
+        sql += QStringLiteral(" and (") + kept + u')';
     if (m_update.sqlText() != sql)
         m_update.setSqlText(sql);
     for (const FieldValue& v : values)
@@ -267,6 +312,11 @@ bool AsciiImporter::runUpdate(const std::vector<FieldValue>& values, int lineNo,
     const bool ran = Run_Tolerated([&] { rows = m_update.ExecSQL(); }, 0, &updateError);
     if (ran && rows > 0)
         return true;
+    if (ran && !kept.isEmpty()) {
+        reportLine(lineNo, insertError + QStringLiteral("; the row of ") + m_table +
+                               QStringLiteral(" is kept as it stands (") + kept + u')');
+        return false;
+    }
     // The update's text, as the clerk who keeps the definition needs it; why the insert failed beside it.
     result.failures << sql + u'\n' + (ran ? insertError : updateError);
     return false;

@@ -6,6 +6,7 @@
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
 #include "core/db/dialect.h"
+#include "core/orders/received_requests.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/log.h"
 #include "core/runtime/service_flags.h"
@@ -133,8 +134,8 @@ void runOperationElement(const QDomElement& e, const QSet<int>& known) {
 // One document's walk over its table elements. Reports wait in `reports` until the transaction ends.
 class XmlImport {
 public:
-    XmlImport(bool update, QSet<QString> tables, int defId, XmlUpdateGuard guard)
-        : m_update(update), m_tables(std::move(tables)), m_defId(defId), m_guard(std::move(guard)) {}
+    XmlImport(bool update, QSet<QString> tables, int defId)
+        : m_update(update), m_tables(std::move(tables)), m_defId(defId) {}
 
     // Imports the element and its following siblings into the table; true when it stopped at an
     // operation element.
@@ -151,9 +152,13 @@ private:
     QVariantList Set_Xml_Row_Params() const;
     // Empty when the table exists and every field names one of its columns, else why not.
     QString checkNames(const QString& table);
-    // Runs the statement under a savepoint with the values bound; false with the error on failure.
-    bool run(const QString& table, const QString& sql, const QVariantList& values, int& rows, QString& error,
+    // Runs the statement under a savepoint with the row's values bound; false with the error on failure.
+    bool run(const QString& table, const QString& sql, const SqlRow& row, int& rows, QString& error,
              DbError::Kind& kind);
+    // Updates the row found by its key fields with its other fields, as far as a received row may change
+    // it; reports what it could not write.
+    void updateRow(const QString& table, const SqlRow& fields, DbError::Kind insertKind,
+                   const QString& insertError);
     void rowWritten();
     // The row's key fields with their values, for a log line.
     QString keyText() const;
@@ -161,9 +166,8 @@ private:
     bool m_update;
     QSet<QString> m_tables; // the definition's tables, upper-cased: the only ones written
     int m_defId;
-    XmlUpdateGuard m_guard;
     std::vector<Txml_node> m_nodes;
-    QString m_fields, m_values, m_set, m_where;
+    std::vector<bool> m_keys;              // per node: a key field
     QHash<QString, QStringList> m_columns; // upper-cased columns by upper-cased table; empty: no table
     TQZRZQQuery m_statement;
 };
@@ -207,13 +211,8 @@ void XmlImport::Collect_Xml_Row_Fields(QDomElement field) {
         if (!ok)
             throw std::runtime_error(
                 QStringLiteral("The TypeId of %1 is not a whole number").arg(name).toStdString());
-        m_fields += name + u',';
-        m_values += u':' + name + u',';
         m_nodes.push_back({name, type, field.text()});
-        if (field.attribute(QStringLiteral("IsKey")).trimmed() == QLatin1String("T"))
-            m_where += name + QStringLiteral(" = :") + name + QStringLiteral(" AND ");
-        else
-            m_set += name + QStringLiteral(" = :") + name + u',';
+        m_keys.push_back(field.attribute(QStringLiteral("IsKey")).trimmed() == QLatin1String("T"));
     }
 }
 
@@ -280,20 +279,16 @@ QString XmlImport::checkNames(const QString& table) {
     return QString();
 }
 
-bool XmlImport::run(const QString& table, const QString& sql, const QVariantList& values, int& rows,
-                    QString& error, DbError::Kind& kind) {
+bool XmlImport::run(const QString& table, const QString& sql, const SqlRow& row, int& rows, QString& error,
+                    DbError::Kind& kind) {
     kind = DbError::Kind::General;
     rows = 0;
     const bool ran = Run_Tolerated(
         [&] {
             try {
                 m_statement.setSqlText(sql);
-                for (size_t i = 0; i < m_nodes.size(); ++i) {
-                    const QString& name = m_nodes[i].fld_name;
-                    if (sql.contains(u':' + name))
-                        m_statement.ParamByName(name).setValue(
-                            Checked_Column_Value(table, name, values.at(qsizetype(i))));
-                }
+                for (const auto& [name, value] : row)
+                    m_statement.ParamByName(name).setValue(Checked_Column_Value(table, name, value));
                 rows = m_statement.ExecSQL();
             } catch (const DbError& e) {
                 kind = e.kind();
@@ -309,9 +304,9 @@ bool XmlImport::run(const QString& table, const QString& sql, const QVariantList
 
 QString XmlImport::keyText() const {
     QString text;
-    for (const Txml_node& n : m_nodes)
-        if (m_where.contains(n.fld_name + QStringLiteral(" = :") + n.fld_name))
-            text += u' ' + n.fld_name + u'=' + n.Fld_Value;
+    for (size_t i = 0; i < m_nodes.size(); ++i)
+        if (m_keys[i])
+            text += u' ' + m_nodes[i].fld_name + u'=' + m_nodes[i].Fld_Value;
     return text;
 }
 
@@ -321,17 +316,10 @@ void XmlImport::rowWritten() {
 
 void XmlImport::importRow(const QDomElement& row, const QString& table) {
     m_nodes.clear();
-    m_fields.clear();
-    m_values.clear();
-    m_set.clear();
-    m_where.clear();
+    m_keys.clear();
     Collect_Xml_Row_Fields(row.firstChildElement());
     if (m_nodes.empty())
         return; // no typed field: nothing of this row can be written
-    m_fields.chop(1);
-    m_values.chop(1);
-    m_set.chop(1);
-    m_where.chop(4);
     const QVariantList values = Set_Xml_Row_Params();
     if (const QString refused = checkNames(table); !refused.isEmpty()) {
         reports << QStringLiteral("Update failed on XML Import ,Table:") + table +
@@ -339,54 +327,82 @@ void XmlImport::importRow(const QDomElement& row, const QString& table) {
         Write_Log(QStringLiteral("After Insert/Update: ") + table, kImportTag);
         return;
     }
-    const QString insert = QStringLiteral("INSERT Into ") + table + u'(' + m_fields +
-                           QStringLiteral(") VALUES (") + m_values + u')';
-    Show_Debug_Msg(insert);
-    Write_Log(QStringLiteral("Before Insert: ") + table, kImportTag);
-    int rows = 0;
-    QString insertError;
-    DbError::Kind kind;
-    if (run(table, insert, values, rows, insertError, kind)) {
-        rowWritten();
+    SqlRow fields;
+    for (size_t i = 0; i < m_nodes.size(); ++i)
+        fields.append({m_nodes[i].fld_name, values.at(qsizetype(i))});
+    SqlRow inserted = fields;
+    if (const QString refused = Guard_Received_Insert(table, inserted); !refused.isEmpty()) {
+        Write_Log(QStringLiteral("Row of ") + table + QStringLiteral(" not written (") + refused +
+                      QStringLiteral("):") + keyText(),
+                  kImportTag);
     } else {
-        if (kind != DbError::Kind::DuplicateKey)
-            Log_Err(QStringLiteral("[CRITICAL] Insert failed: ") + table + QStringLiteral(" | ") +
-                        insertError,
-                    kXmlInsertFailedCode);
-        if (m_update) {
-            if (m_where.size() <= 2) {
-                reports << QStringLiteral("Received XML file to table :") + table +
-                               QStringLiteral("-> No fields where defined as unique keys!");
-            } else {
-                // Every field a key: setting one to itself still finds the row.
-                const QString set = m_set.isEmpty() ? m_where.section(QStringLiteral(" AND "), 0, 0) : m_set;
-                const QString kept = m_guard ? m_guard(table.trimmed().toUpper()) : QString();
-                QString update = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + set +
-                                 QStringLiteral("\n WHERE ") + m_where;
-                if (!kept.isEmpty())
-                    update += QStringLiteral(" AND (") + kept + u')';
-                Write_Log(QStringLiteral("Before Update: ") + table, kImportTag);
-                QString updateError;
-                const bool exists = kind == DbError::Kind::DuplicateKey;
-                if (!run(table, update, values, rows, updateError, kind))
-                    reports << QStringLiteral("Update failed on XML Import ,Table:") + table +
-                                   QStringLiteral(",error msg:") + updateError;
-                else if (rows == 0 && exists && !kept.isEmpty())
-                    Write_Log(QStringLiteral("Row of ") + table + QStringLiteral(" kept as it stands (") +
-                                  kept + QStringLiteral("):") + keyText(),
-                              kImportTag);
-                else if (rows == 0)
-                    // Neither inserted nor found: the row would be lost without a word.
-                    reports << QStringLiteral("Update failed on XML Import ,Table:") + table +
-                                   QStringLiteral(",error msg:") + insertError;
-                else
-                    rowWritten();
-            }
+        QStringList names;
+        for (const auto& column : inserted)
+            names << column.first;
+        const QString insert = QStringLiteral("INSERT Into ") + table + u'(' + names.join(u',') +
+                               QStringLiteral(") VALUES (:") + names.join(QStringLiteral(",:")) + u')';
+        Show_Debug_Msg(insert);
+        Write_Log(QStringLiteral("Before Insert: ") + table, kImportTag);
+        int rows = 0;
+        QString insertError;
+        DbError::Kind kind;
+        if (run(table, insert, inserted, rows, insertError, kind)) {
+            rowWritten();
+        } else {
+            if (kind != DbError::Kind::DuplicateKey)
+                Log_Err(QStringLiteral("[CRITICAL] Insert failed: ") + table + QStringLiteral(" | ") +
+                            insertError,
+                        kXmlInsertFailedCode);
+            if (m_update)
+                updateRow(table, fields, kind, insertError);
         }
     }
     Write_Log(QStringLiteral("After Insert/Update: ") + table, kImportTag);
     if (const auto& hook = rowHook())
         hook(written);
+}
+
+void XmlImport::updateRow(const QString& table, const SqlRow& fields, DbError::Kind insertKind,
+                          const QString& insertError) {
+    SqlRow changed, key;
+    for (size_t i = 0; i < m_nodes.size(); ++i)
+        (m_keys[i] ? key : changed).append(fields.at(qsizetype(i)));
+    if (key.isEmpty()) {
+        reports << QStringLiteral("Received XML file to table :") + table +
+                       QStringLiteral("-> No fields where defined as unique keys!");
+        return;
+    }
+    const QString kept = Guard_Received_Update(table, changed);
+    QStringList set, where;
+    for (const auto& column : changed)
+        set << column.first + QStringLiteral(" = :") + column.first;
+    for (const auto& column : key)
+        where << column.first + QStringLiteral(" = :") + column.first;
+    // Nothing else to write: setting a key to itself still finds the row.
+    if (set.isEmpty())
+        set << where.first();
+    QString update = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + set.join(u',') +
+                     QStringLiteral("\n WHERE ") + where.join(QStringLiteral(" AND "));
+    if (!kept.isEmpty())
+        update += QStringLiteral(" AND (") + kept + u')';
+    Write_Log(QStringLiteral("Before Update: ") + table, kImportTag);
+    int rows = 0;
+    QString updateError;
+    DbError::Kind kind;
+    const bool exists = insertKind == DbError::Kind::DuplicateKey;
+    if (!run(table, update, changed + key, rows, updateError, kind))
+        reports << QStringLiteral("Update failed on XML Import ,Table:") + table +
+                       QStringLiteral(",error msg:") + updateError;
+    else if (rows == 0 && exists && !kept.isEmpty())
+        Write_Log(QStringLiteral("Row of ") + table + QStringLiteral(" kept as it stands (") + kept +
+                      QStringLiteral("):") + keyText(),
+                  kImportTag);
+    else if (rows == 0)
+        // Neither inserted nor found: the row would be lost without a word.
+        reports << QStringLiteral("Update failed on XML Import ,Table:") + table +
+                       QStringLiteral(",error msg:") + insertError;
+    else
+        rowWritten();
 }
 
 } // namespace
@@ -396,10 +412,6 @@ void Set_Xml_Import_Row_Hook(std::function<void(int rowsWritten)> hook) {
 }
 
 bool Import_Xml_Def(int defId, const QString& fileName, bool update) {
-    return Import_Xml_Def(defId, fileName, update, nullptr);
-}
-
-bool Import_Xml_Def(int defId, const QString& fileName, bool update, const XmlUpdateGuard& guard) {
     try {
         QString definitionFile;
         int tableId = 0;
@@ -437,7 +449,7 @@ bool Import_Xml_Def(int defId, const QString& fileName, bool update, const XmlUp
             first = first.nextSiblingElement();
         }
 
-        XmlImport walk(update, std::move(tables), defId, guard);
+        XmlImport walk(update, std::move(tables), defId);
         std::exception_ptr failure;
         try {
             DbTransaction transaction;

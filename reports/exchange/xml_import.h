@@ -16,7 +16,8 @@
 // statement and reported. An operation element runs only an operation the installation had before
 // the document was read, and only when each parameter is a number or a quoted text (a double quote
 // first) that names no folder, since the batch steps put them into their SQL; another is logged and
-// not run.
+// not run. Every row passes the guard of received rows (core/orders/received_requests.h): a row it
+// refuses, or an existing row it keeps as it stands, is logged and not written.
 
 #include <QString>
 #include <functional>
@@ -36,12 +37,6 @@ struct Txml_node {
 // is reported and deleted); false when the stop request cut it short, it failed, or the definition
 // (0, missing, or without a table) gives it no table to write.
 bool Import_Xml_Def(int defId, const QString& fileName, bool update);
-
-// What a receiving program keeps from an import's update: for a table (upper-cased), an SQL condition
-// (program text, never from the document) that a row must meet to be updated, empty for none. A row
-// that exists but fails it is kept as it stands, with a log line.
-using XmlUpdateGuard = std::function<QString(const QString& table)>;
-bool Import_Xml_Def(int defId, const QString& fileName, bool update, const XmlUpdateGuard& guard);
 
 // Called after each row an import has handled, with the rows it wrote so far; nullptr for none. Lets a
 // caller watch a long import, as the tests do to stop one part-way.

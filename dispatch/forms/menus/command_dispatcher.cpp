@@ -63,10 +63,17 @@ void openPublicIni() {
     }
     const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
     const QString failed = QStringLiteral("The shared ini file could not be opened");
+    const QString target = file.absoluteFilePath();
     if (opener.isEmpty())
-        return launchFailed(kFileNotFound, failed, file.absoluteFilePath());
-    if (Launch_Program(opener, {file.absoluteFilePath()}) <= 0)
-        launchFailed(kCouldNotStart, failed, file.absoluteFilePath());
+        return launchFailed(kFileNotFound, failed, target);
+    // The opener starts at once and says only by its end that it found no program for the file (no
+    // desktop, no terminal for a text editor): then the user is told so, with its own words.
+    Launch_Program_Watched(opener, {target}, [failed, target](int code, const QString& output) {
+        if (!output.isEmpty())
+            Write_Log(QStringLiteral("xdg-open ") + target + QStringLiteral(": ") + output);
+        launchFailed(code < 0 ? kCouldNotStart : code, failed,
+                     output.isEmpty() ? target : target + QLatin1Char('\n') + output);
+    });
 }
 
 bool supervisorAllows() {

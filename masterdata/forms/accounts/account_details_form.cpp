@@ -1,6 +1,7 @@
 #include "masterdata/forms/accounts/account_details_form.h"
 
 #include "core/accounts/account_rows.h"
+#include "core/accounts/account_writes.h"
 #include "core/app/app_load.h"
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"

@@ -86,8 +86,12 @@ void CusOrderOk::Btn_OkClick() {
         Show_Msg(Translate_Word(QStringLiteral("Notes must be less than 120 letters.")));
         return;
     }
+    // A press that does not save leaves the status as it found it, so that the next press asks its
+    // questions again (a new order's status is decided by them).
+    const int statusBefore = f.order_status;
     OkPress p;
     if (!checkOrder(p)) {
+        f.order_status = statusBefore;
         if (p.pending.size() > 1)
             Show_Msg(p.pending);
         if (p.focus)
@@ -95,7 +99,8 @@ void CusOrderOk::Btn_OkClick() {
         f.create_load = false;
         return;
     }
-    saveOrder(p);
+    if (!saveOrder(p))
+        f.order_status = statusBefore;
 }
 
 bool CusOrderOk::checkOrder(OkPress& p) {
@@ -298,18 +303,17 @@ void CusOrderOk::checkStatusAndCredit(OkPress& p) {
         if (intOr(ui->Select_Dispatcher->text(), 0) == f.Original_Dispatcher && f.itm_production_code > 0) {
             // The order's own batch book when one is typed (its loads are batched from it), else the
             // book the plant uses now.
+            const int bookPlant = plant > 0 ? plant : f.COR_PLANT;
             int book = intOr(ui->slct_batch_book->text(), 0);
             if (book <= 0) {
                 DateTime at = Now();
-                book = Get_Plant_Batch_Book(plant > 0 ? plant : f.COR_PLANT, at);
+                book = Get_Plant_Batch_Book(bookPlant, at);
             }
             if (!Is_Batch_Book_Item_Active(book, ui->Edt_Item_Id->text().trimmed())) {
                 f.order_status = No_Active_Mix_Status(f.order_status);
                 p.pending.clear();
-                p.ok = sink().ask(
-                           Translate_Word(QStringLiteral("No Mix Was Found For This Item, The Order Will be "
-                                                         "Created as an Inactive Order. Create Order?")),
-                           MessageSink::Yes | MessageSink::No, MessageSink::No) == MessageSink::Yes;
+                p.ok = sink().ask(noMixQuestion(book, bookPlant), MessageSink::Yes | MessageSink::No,
+                                  MessageSink::No) == MessageSink::Yes;
                 if (!p.ok)
                     return;
             }
@@ -362,6 +366,18 @@ void CusOrderOk::checkStatusAndCredit(OkPress& p) {
     }
 }
 
+// Without a book at all the plant has no default one: the question says so and where it is set.
+QString CusOrderOk::noMixQuestion(int book, int plant) {
+    if (book > 0)
+        return Translate_Word(QStringLiteral("No Mix Was Found For This Item, The Order Will be Created as "
+                                             "an Inactive Order. Create Order?"));
+    return Translate_Word(QStringLiteral("No Mix Was Found For This Item: plant %1 has no default batch book "
+                                         "(set it in Tech Sys. > Plant Batch Book Definition, or type the "
+                                         "order's Batch Book). The Order Will be Created as an Inactive "
+                                         "Order. Create Order?"))
+        .arg(plant);
+}
+
 DateTime CusOrderOk::terminationTime() const {
     return DateTime::fromQDateTime(QDateTime(ui->Dtp_Terminate_Date->date(), ui->Dtp_Terminate_Time->time()));
 }
@@ -369,7 +385,7 @@ DateTime CusOrderOk::terminationTime() const {
 // ------------------------------------------------------------------------------------------------
 // The save
 
-void CusOrderOk::saveOrder(OkPress& p) {
+bool CusOrderOk::saveOrder(OkPress& p) {
     CustomerOrderSave s;
     s.isNew = f.New_Order || f.COR_NUMBER == 0;
     s.wasActive = f.Prev_active;
@@ -383,9 +399,10 @@ void CusOrderOk::saveOrder(OkPress& p) {
     s.masters.input = f.newMastersInput();
     fillSatellites(s.satellites);
     if (!writeOrder(s))
-        return;
+        return false;
     takeSavedOrder(s.order);
     m_owner->accept();
+    return true;
 }
 
 // The order's active flag as it is saved. A walk-in order's close may open the docket and invoice

@@ -3,6 +3,8 @@
 // price, status and credit), then the save. The questions are all asked before the save opens its
 // transaction; a failed check shows its message and puts the focus on the field at fault.
 
+#include <QString>
+
 class QWidget;
 class CusOrderState;
 class QDialog;
@@ -29,8 +31,10 @@ private:
     void checkFields(OkPress& p);
     void checkAccountAndPrice(OkPress& p);
     void checkStatusAndCredit(OkPress& p);
+    static QString noMixQuestion(int book, int plant);
     DateTime terminationTime() const;
-    void saveOrder(OkPress& p);
+    // False when the save failed (and said why).
+    bool saveOrder(OkPress& p);
     bool activeAfterWalkinClose(bool isNew);
     void fillOrderRow(OrderRow& o, const OkPress& p, bool isNew, bool active, int dispatcher,
                       bool dispatcherChanged) const;

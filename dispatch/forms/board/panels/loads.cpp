@@ -135,8 +135,11 @@ void BoardLoads::runPendingRebuilds() {
 
 void BoardLoads::btn_move_to_terminalClick() {
     QWidget* page = ui->Pg_Batch_Terminals->currentWidget();
+    // The load moved is the waiting list's: one already on a terminal page goes back to it first.
     if (!page || !hasBoardRows(st.Qry_Wait_List))
-        return;
+        return Show_Msg(
+            Translate_Word(QStringLiteral("Select a load in Manually Activated Loads first: To "
+                                          "terminal moves it to the terminal whose page is open")));
     const int target = Find_Terminal_Of_Grid(page->findChild<QTableView*>());
     const MoveResult result =
         Move_Request_To_Terminal(boardIntField(st.Qry_Wait_List, "SDT_DISPATCHER"),
@@ -148,11 +151,10 @@ void BoardLoads::btn_move_to_terminalClick() {
 
 void BoardLoads::btn_move_to_waitClick() {
     QWidget* page = ui->Pg_Batch_Terminals->currentWidget();
-    if (!page)
-        return;
-    TBatch_Terminal_Obj* t = terminal(Find_Terminal_Of_Grid(page->findChild<QTableView*>()));
+    TBatch_Terminal_Obj* t = page ? terminal(Find_Terminal_Of_Grid(page->findChild<QTableView*>())) : nullptr;
     if (!t || !hasBoardRows(t->Qry))
-        return;
+        return Show_Msg(Translate_Word(QStringLiteral("Select a load on the open terminal page first: To "
+                                                      "pending moves it back to Manually Activated Loads")));
     int former = 0;
     const MoveResult result = Move_Request_To_Waiting_List(
         boardIntField(t->Qry, "SDT_DISPATCHER"), boardIntField(t->Qry, "SDT_DATE"), st.local_Plant, former);

@@ -332,9 +332,17 @@ void BoardOrders::TRucks_AfterScroll() {
                                        : QStringLiteral("Disconnect")));
 }
 
+namespace {
+
+void tellSelectTruck() {
+    Show_Msg(Translate_Word(QStringLiteral("Select a truck in the Trucks list first")));
+}
+
+} // namespace
+
 void BoardOrders::Btn_Truck_connect_disconnectDblClick() {
     if (!hasBoardRows(st.Qry_Trucks))
-        return;
+        return tellSelectTruck();
     const int truck = boardIntField(st.Qry_Trucks, "TWP_TRUCK_ID");
     const int serial = boardIntField(st.Qry_Trucks, "TWP_SERIAL");
     bool linked = false;
@@ -342,7 +350,7 @@ void BoardOrders::Btn_Truck_connect_disconnectDblClick() {
         linked = Link_Truck_To_Order(truck, serial, 0, 0);
     } else {
         if (!hasBoardRows(st.Qry_Active_Order))
-            return;
+            return Show_Msg(Translate_Word(QStringLiteral("Select the order to connect the truck to")));
         linked = Link_Truck_To_Order(truck, serial, boardIntField(st.Qry_Active_Order, "COR_PLANT"),
                                      boardIntField(st.Qry_Active_Order, "COR_NUMBER"));
     }
@@ -355,8 +363,10 @@ void BoardOrders::Btn_Truck_connect_disconnectDblClick() {
 }
 
 void BoardOrders::bt_Truck_ReturnClick() {
-    if (st.W_Plan_tbl < 1 || !hasBoardRows(st.Qry_Trucks))
+    if (st.W_Plan_tbl < 1)
         return;
+    if (!hasBoardRows(st.Qry_Trucks))
+        return tellSelectTruck();
     const int plant = boardIntField(st.Qry_Trucks, "TWP_SD_PLANT");
     const int docket = boardIntField(st.Qry_Trucks, "TWP_SD_NUMBER");
     if (docket == 0)
@@ -409,8 +419,10 @@ void BoardOrders::Do_Shd_View(TQZRZQQuery* dataSet) {
 }
 
 void BoardOrders::Open_Shd_Manag(int operation, bool fromDispatch, int dispatcher) {
-    if (st.DISPATCH_SDK_TBL_NO == 0 || !hasBoardRows(st.Qry_Shd))
+    if (st.DISPATCH_SDK_TBL_NO == 0)
         return;
+    if (!hasBoardRows(st.Qry_Shd))
+        return Show_Msg(Translate_Word(QStringLiteral("Select a docket in the Shipping Dockets list first")));
     st.openBoardScreen(QStringLiteral("Dbg_Shd"), Translate_Word(QStringLiteral("Management")),
                        QStringLiteral("Tfrm_Shd_Manag"),
                        {{QStringLiteral("The_Plant"), boardIntField(st.Qry_Shd, "SHD_PLANT")},
@@ -423,8 +435,10 @@ void BoardOrders::Open_Shd_Manag(int operation, bool fromDispatch, int dispatche
 
 void BoardOrders::btn_print_LastClick() {
     const int last = Last_Docket_Number(st.local_Plant);
-    if (last > 0)
-        Report_Service().Print_Ship_Dock(st.local_Plant, last, 2, 0, QString(), QString(), true, 0);
+    if (last <= 0)
+        return Show_Msg(Translate_Word(QStringLiteral("No docket of this plant was produced yet: there is "
+                                                      "nothing to print")));
+    Report_Service().Print_Ship_Dock(st.local_Plant, last, 2, 0, QString(), QString(), true, 0);
 }
 
 void BoardOrders::Do_Upd_Order() {
