@@ -589,11 +589,7 @@ TEST_P(LoadRoad, UdpLinkedUnitMeetsItsControllerOnTheWire) {
     // Acknowledged, the announcement is not sent again.
     controller.exchangeFrame(QStringLiteral("A"), QStringLiteral("MSGID=1"));
 
-    // The request assigned to the unit: the plant prepares it as for any unit of the server.
-    setRequest(req, QStringLiteral("SDT_PROD_UNIT = %1").arg(kUdpUnit));
-    ASSERT_TRUE(waitPrepared(req, kUdpUnit)) << pelluxReport();
-
-    // The controller's reports of the load, numbered from 1: each is acknowledged by its number.
+    // The controller's reports, numbered from 1: each is acknowledged by its number.
     const QString reports[] = {
         QStringLiteral("CMD=62,BATCHID=1"),
         QStringLiteral("CMD=51,SILO=1,BATCHID=1,TARGET=2400,QTY=2400"),
@@ -616,6 +612,10 @@ TEST_P(LoadRoad, UdpLinkedUnitMeetsItsControllerOnTheWire) {
     }
     for (const auto& p : servers)
         EXPECT_EQ(p->state(), QProcess::Running) << pelluxReport();
+    // The server's unit, without an operator, takes no load of its own: the office's load still waits
+    // at its terminal, held by no unit.
+    EXPECT_EQ(request(req, "SDT_STATUS").toInt(), 1);
+    EXPECT_EQ(request(req, "SDT_PROD_UNIT").toInt(), 0);
 
     // The server only follows the unit: its tab has no buttons, and a load over this link starts from
     // the operator. The plant runs the unit from its operator station instead, a Pellux started as the
@@ -623,6 +623,13 @@ TEST_P(LoadRoad, UdpLinkedUnitMeetsItsControllerOnTheWire) {
     // every docket.
     stopPellux();
     controller.take();
+    // Every unit of a station takes the loads of its terminal: here the UDP unit is the station's only
+    // one, the plant's other units being database-linked.
+    exec(QStringLiteral("update XQ_BATCH_UNITS set BTU_PRODUCTION_TYPE = 11 where BTU_PLANT = %1 and "
+                        "BTU_NUMBER <> %2 and BTU_NUMBER <> %3")
+             .arg(kPlant)
+             .arg(kUdpUnit)
+             .arg(kDbUnit));
     Put_INI("CONCRETE", "KELVANE_BU_TYPE", "11");
     startPellux();
     QProcess* station = startStation();
@@ -644,9 +651,10 @@ TEST_P(LoadRoad, UdpLinkedUnitMeetsItsControllerOnTheWire) {
     EXPECT_TRUE(got.filter(QStringLiteral("M:MSGID=2,CMD=20,")).size() == 1) << got.join('|').toStdString();
     controller.sendFrame(QStringLiteral("A"), QStringLiteral("MSGID=2"));
 
-    // The station's cycle takes the unit's request, prepared at 99, and offers its start; the operator
-    // presses "Start".
-    ASSERT_EQ(request(req, "SDT_STATUS").toInt(), 99);
+    // The station's unit takes the load waiting at its terminal, its cycle prepares it (99) and offers
+    // its start; the operator presses "Start".
+    ASSERT_TRUE(waitPrepared(req, kUdpUnit)) << pelluxReport();
+    EXPECT_EQ(request(req, "SDT_PROD_UNIT").toInt(), kUdpUnit);
     ASSERT_TRUE(press(*station, QStringLiteral("Btn_Start_XQ11_%1").arg(kUdpUnit))) << pelluxReport();
     ASSERT_TRUE(waitFor("select SDT_STATUS" + requestWhere(req), 199)) << pelluxReport();
     EXPECT_EQ(request(req, "SDT_STATUS").toInt(), 199) << "started in operator mode";

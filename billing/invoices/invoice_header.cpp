@@ -72,26 +72,39 @@ QVariantMap Invoice_Details_Presets(const InvoiceHeaderChoice& c, TMyItemLines* 
     return p;
 }
 
-bool Dockets_Not_Ready(const Trecordlist& dockets) {
+QStringList Dockets_Not_Ready(const Trecordlist& dockets) {
+    QStringList notReady;
     for (int i = 0; i < dockets.Count(); ++i)
-        if (dockets.record(i).Rec_TYPE != 0)
-            return true;
-    return false;
+        if (const TRecordID& r = dockets.record(i); r.Rec_TYPE != 0)
+            notReady << QString::number(r.Rec_BRANCH) + QLatin1Char('/') + QString::number(r.Rec_No);
+    return notReady;
 }
+
+namespace {
+
+// The account the invoice will bill, read again after the customer: its absence is said, since the
+// details form could bill no one.
+void warnWithoutAccount(int account) {
+    if (!Read_Account(account))
+        appContext().sink().message(Translate_Word(QStringLiteral("Customer Not Found")));
+}
+
+} // namespace
 
 HeaderCustomer Lookup_Header_Customer(bool walkin, int code, int walkinBranch) {
     HeaderCustomer c;
     if (!walkin) {
         const std::optional<AccountRow> account = Read_Account(code);
-        if (!account || !account->isCustomer)
-            return c;
-        c.found = true;
-        c.name = account->name;
-        c.contract = account->contract;
-        const int rule = account->breakItem.trimmed().toInt();
-        // A rule of 0 or less breaks by nothing.
-        if (rule > 0)
-            Get_Val_Fld_Bool(119, rule, QStringLiteral("SITE_BREAK"), c.mustEnterSite);
+        if (account && account->isCustomer) {
+            c.found = true;
+            c.name = account->name;
+            c.contract = account->contract;
+            const int rule = account->breakItem.trimmed().toInt();
+            // A rule of 0 or less breaks by nothing.
+            if (rule > 0)
+                Get_Val_Fld_Bool(119, rule, QStringLiteral("SITE_BREAK"), c.mustEnterSite);
+        }
+        warnWithoutAccount(code);
         return c;
     }
     auto row = Open_Sql(QStringLiteral("select CUSTOMER_NAME from XQ_WALKIN_CUST where CUSTOMER_NO = :C"),
@@ -107,5 +120,6 @@ HeaderCustomer Lookup_Header_Customer(bool walkin, int code, int walkinBranch) {
         c.collectingAccount = of->walkinCustomer;
         c.contract = of->walkinPriceList;
     }
+    warnWithoutAccount(c.collectingAccount);
     return c;
 }

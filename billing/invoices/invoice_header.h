@@ -6,6 +6,7 @@
 #include "core/types/datetime.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 #include <optional>
 
@@ -46,13 +47,15 @@ struct InvoiceHeaderChoice {
 QVariantMap Invoice_Details_Presets(const InvoiceHeaderChoice& choice, TMyItemLines* items,
                                     Trecordlist* dockets);
 
-// Whether any docket chosen is not yet closed ("Some Records are not ready for Invoicing").
-bool Dockets_Not_Ready(const Trecordlist& dockets);
+// The dockets chosen that are not yet closed, as plant/number: "Some Records are not ready for
+// Invoicing" names them, and they are invoiced all the same.
+QStringList Dockets_Not_Ready(const Trecordlist& dockets);
 
 // The customer the header's code names: for an account (CUSTOMER "T") its name, default contract and
 // whether its break rule needs a site; for a walk-in its name, the collecting account of the walk-in
 // branch and that branch's walk-in contract. found is false when the code names nobody ("Walkin
-// Customer Not Found" is said for a walk-in).
+// Customer Not Found" is said for a walk-in). The account the invoice bills (the code, or the
+// collecting account) is then read again and "Customer Not Found" said when it is missing.
 struct HeaderCustomer {
     bool found = false;
     QString name;

@@ -269,11 +269,12 @@ void Create_Receipt(const ReceiptEntry& e, const Trecordlist& invoices, int& num
         for (const InvoiceKey& invoice : allocated)
             if (invoice.type > 0)
                 Queue_Allocation_Request(e.branch, invoice);
+        // Settled with the receipt: the print and its messages must never find it half done.
+        for (const InvoiceKey& invoice : allocated)
+            Update_Invoice_Paid(invoice.type, invoice.branch, invoice.number, false);
+        Update_Receipt_Links(doc.header.type, e.branch, drawn, true, false, false);
     });
     number = drawn;
 
     Print_New_Receipt(doc.header.type, e.branch, drawn, 1);
-    for (const InvoiceKey& invoice : allocated)
-        Update_Invoice_Paid(invoice.type, invoice.branch, invoice.number, false);
-    Update_Receipt_Links(doc.header.type, e.branch, drawn, true, false, false);
 }

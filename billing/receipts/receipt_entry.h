@@ -4,9 +4,9 @@
 // of the receipt.
 //
 // Creation draws the number first (it is never given back), then writes header, remark, lines, the
-// account's balances, the allocation rows and the requests owed to other branches in one transaction:
-// a failure leaves no row of the receipt. The print and the settlements follow the commit, so nothing
-// leaves the process while the transaction is open.
+// account's balances, the allocation rows, the requests owed to other branches and the settlement of
+// receipt and invoices in one transaction: a failure leaves no row of the receipt and no invoice
+// touched. The print follows the commit, so nothing leaves the process while the transaction is open.
 
 #include "core/types/datetime.h"
 
@@ -106,8 +106,8 @@ void Set_Receipt_Printer(ReceiptPrinter printer);
 // Prints a receipt through the installed printing, or logs that printing is not available.
 void Print_New_Receipt(int type, int branch, int number, int mode);
 
-// Creates the receipt from the lines (those of amount 0 are left out) and allocates it to the
-// invoices of the list, prints it and settles invoices and receipt. number is set once the receipt
-// is committed, so a failure of the print or the settlement still leaves the caller holding it. A
-// DbError before the commit reaches the caller with nothing of the receipt written and number 0.
+// Creates the receipt from the lines (those of amount 0 are left out), allocates it to the invoices
+// of the list, settles invoices and receipt, and prints it once all that is committed. number is set
+// at the commit, so a failure of the print still leaves the caller holding it. A DbError before the
+// commit reaches the caller with nothing of the receipt written and number 0.
 void Create_Receipt(const ReceiptEntry& entry, const Trecordlist& invoices, int& number);

@@ -70,13 +70,56 @@ TEST_P(InvoiceHeader, WhoTheDetailsFormBills) {
     }
 }
 
+// After the customer the account to bill is read again: an account's own code, a walk-in's collecting
+// account of the walk-in branch chosen; a missing one is said.
+TEST_P(InvoiceHeader, TheAccountToBillIsCheckedAfterTheCustomer) {
+    Insert_Row("XQ_SUP_CUS", {"SUPPLIER_CUSTOMER_CODE", "CUSTOMER", "NAME"}, {900, "T", "Walk-in desk"});
+    Insert_Row("XQ_SUP_CUS", {"SUPPLIER_CUSTOMER_CODE", "CUSTOMER", "NAME"}, {30, "F", "Quarry"});
+    Insert_Row("XQ_WALKIN_CUST", {"BRANCH_NO", "CUSTOMER_NO", "CUSTOMER_NAME"}, {11, 57, "Dana"});
+    struct Case {
+        const char* what;
+        bool walkin;
+        int code, walkinBranch;
+        bool found;
+        QString name;
+        int collecting;
+        QStringList said;
+    } cases[] = {
+        {"an account", false, 15, 11, true, "Builder", 0, {}},
+        {"no such account", false, 99, 11, false, {}, 0, {"Customer Not Found"}},
+        {"a supplier's account: not a customer, but there", false, 30, 11, false, {}, 0, {}},
+        {"a walk-in whose branch collects into an account", true, 57, 11, true, "Dana", 900, {}},
+        {"a walk-in whose branch's collecting account is missing",
+         true,
+         57,
+         12,
+         true,
+         "Dana",
+         950,
+         {"Customer Not Found"}},
+        {"a walk-in under a branch without a row", true, 57, 77, true, "Dana", 0, {"Customer Not Found"}},
+        {"no such walk-in", true, 58, 11, false, {}, 0, {"Walkin Customer Not Found"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sink->messages.clear();
+        const HeaderCustomer found = Lookup_Header_Customer(c.walkin, c.code, c.walkinBranch);
+        EXPECT_EQ(found.found, c.found);
+        EXPECT_EQ(found.name, c.name);
+        EXPECT_EQ(found.collectingAccount, c.collecting);
+        EXPECT_EQ(sink->messages, c.said);
+    }
+}
+
 TEST_P(InvoiceHeader, UnclosedDocketsAreNotReadyButStayChosen) {
     Trecordlist dockets;
     dockets.AddRecord("0", 0, 3, 1, 0, 0, 0, 9);
-    EXPECT_FALSE(Dockets_Not_Ready(dockets));
+    EXPECT_EQ(Dockets_Not_Ready(dockets), QStringList{});
     dockets.AddRecord("1", -1, 3, 2, 0, 0, 0, 5);
-    EXPECT_TRUE(Dockets_Not_Ready(dockets));
-    EXPECT_EQ(dockets.Count(), 2);
+    dockets.AddRecord("2", 0, 4, 8, 0, 0, 0, 9);
+    dockets.AddRecord("3", -1, 4, 9, 0, 0, 0, 1);
+    EXPECT_EQ(Dockets_Not_Ready(dockets), (QStringList{"3/2", "4/9"}));
+    EXPECT_EQ(dockets.Count(), 4);
 }
 
 } // namespace invoice_header_test

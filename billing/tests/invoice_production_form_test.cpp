@@ -1,11 +1,13 @@
-// Invoice production opened by class name: the type asked again after every activation, a customer
+// Invoice production opened by class name: the type kept until the invoice is made, a customer
 // whose break rule needs a site stopped without one, the details form handed the main account, and a
 // change of customer dropping the dockets chosen for the one before.
 
 #include "billing/forms/invoices/invoice_lines_form.h"
 #include "billing/forms/invoices/invoice_production_form.h"
+#include "billing/forms/invoices/select_trn_form.h"
 #include "billing/tests/billing_form_test.h"
 #include "core/forms/form_registry.h"
+#include "core/types/record_list.h"
 #include "testsupport/value_lines.h"
 
 #include <QLabel>
@@ -27,6 +29,12 @@ public:
     using QDialog::QDialog;
 };
 
+// Stands in for the docket choice: one closed docket and one not yet closed.
+class ChosenDockets : public QDialog {
+public:
+    using QDialog::QDialog;
+};
+
 class InvoiceProductionForm : public BillingFormTest {
 protected:
     void SetUp() override {
@@ -40,6 +48,12 @@ protected:
                        {code, "T", name, main, rule, 40});
         Register_Form(kInvoiceDetailsForm, [](QWidget* owner) { return new HandedDetails(owner); });
         appContext().modalHandler = [this](QDialog* d) {
+            if (dynamic_cast<ChosenDockets*>(d)) {
+                auto* dockets = d->property("ship_record").value<Trecordlist*>();
+                dockets->AddRecord("0", 0, 3, 71, 0, 0, 0, 9);
+                dockets->AddRecord("1", -1, 3, 72, 0, 0, 0, 5);
+                return int(QDialog::Accepted);
+            }
             handed << d->property("CUSTOMER_NO").toInt();
             names << d->property("CUSTOMER_NAME").toString();
             return int(QDialog::Accepted);
@@ -62,30 +76,35 @@ protected:
 };
 SOVRANE_DB_TEST(InvoiceProductionForm);
 
-TEST_P(InvoiceProductionForm, TheTypeIsAskedAgainAfterAnActivation) {
+// The type chosen stays through a change of customer type, the docket choice and the window's
+// activations, until the invoice is made; an unclosed docket is named and invoiced all the same.
+TEST_P(InvoiceProductionForm, TheTypeStaysUntilTheInvoiceIsMade) {
+    Register_Form(kSelectTrnForm, [](QWidget* owner) { return new ChosenDockets(owner); });
     EXPECT_TRUE(form->Rad_Reg->isChecked()); // a company branch starts with accounts
-    customer(20);
-    form->rdg_inv_type->setCurrentIndex(0);
-    QEvent activate(QEvent::WindowActivate);
-    QApplication::sendEvent(form, &activate);
-    QTest::mouseClick(form->Btn_Ok, Qt::LeftButton);
-    EXPECT_EQ(sink->messages, QStringList{"Please select an invoice type."});
-    EXPECT_TRUE(handed.isEmpty());
-}
-
-// Choosing the type from its own drop-down list may deactivate the window while the list is open (no
-// window manager); coming back from the list keeps the choice, coming back from a dialog does not.
-TEST_P(InvoiceProductionForm, TheTypeChosenFromItsListStays) {
-    QEvent deactivate(QEvent::WindowDeactivate), activate(QEvent::WindowActivate);
-    form->rdg_inv_type->showPopup();
-    QApplication::sendEvent(form, &deactivate);
     form->rdg_inv_type->setCurrentIndex(1);
-    form->rdg_inv_type->hidePopup();
+    QTest::mouseClick(form->Rad_Wi, Qt::LeftButton);
+    QTest::mouseClick(form->Rad_Reg, Qt::LeftButton);
+    customer(15);
+    QEvent deactivate(QEvent::WindowDeactivate), activate(QEvent::WindowActivate);
+    QApplication::sendEvent(form, &deactivate);
+    QTest::mouseClick(form->Btn_Transactions, Qt::LeftButton);
     QApplication::sendEvent(form, &activate);
     EXPECT_EQ(form->rdg_inv_type->currentIndex(), 1);
-    QApplication::sendEvent(form, &deactivate); // a dialog opens
-    QApplication::sendEvent(form, &activate);   // and closes
-    EXPECT_EQ(form->rdg_inv_type->currentIndex(), -1);
+    EXPECT_TRUE(sink->messages.isEmpty());
+
+    sink->willAnswer(MessageSink::Ok);
+    QTest::mouseClick(form->Btn_Ok, Qt::LeftButton);
+    EXPECT_EQ(
+        sink->messages,
+        QStringList{"Some Records are not ready for Invoicing\nNot closed yet, invoiced all the same: 3/72"});
+    EXPECT_EQ(handed, QList<int>{20});
+
+    // The next invoice asks for its type again.
+    sink->messages.clear();
+    customer(15);
+    QTest::mouseClick(form->Btn_Ok, Qt::LeftButton);
+    EXPECT_EQ(sink->messages, QStringList{"Please select an invoice type."});
+    EXPECT_EQ(handed, QList<int>{20});
 }
 
 TEST_P(InvoiceProductionForm, ASiteBreakCustomerNeedsASite) {

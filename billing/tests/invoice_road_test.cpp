@@ -163,7 +163,9 @@ TEST_P(InvoiceRoad, DocketsChosenForAnAccountAreInvoicedAndPrinted) {
         2106);
 
     const QString text = pdfText(pdf);
-    for (const char* shown : {"Invoice", "11-1", "Harbour Works", "B30", "5.5", "327.27", "2106"})
+    // Money with two decimals, the tax rate, and the item's description beside its code.
+    for (const char* shown : {"Invoice", "11-1", "Harbour Works", "B30", "Concrete B30", "5.50", "327.27",
+                              "1,800.00", "17.00", "306.00", "2,106.00"})
         EXPECT_TRUE(text.contains(shown)) << shown << " in " << text.toStdString();
 }
 

@@ -827,9 +827,8 @@ TEST_P(PeriodicInvoiceForm, TheProducedInvoicesAreListedWithTheirTotalAndPrinted
         press(c.dontPrint, [&](TFRM_PROD_INVOICES& list) {
             EXPECT_EQ(list.windowTitle(), "Produced Invoices");
             ASSERT_EQ(list.Sgrd_In->rowCount(), 3);
-            EXPECT_EQ(row(list.Sgrd_In, 0),
-                      (QStringList{" #", "Zip Code", "CUSTOMER BRANCH", "CUSTOMER Account", "Invoice BRANCH",
-                                   "Invoice Number"}));
+            EXPECT_EQ(row(list.Sgrd_In, 0), (QStringList{" #", "Key", "CUSTOMER BRANCH", "CUSTOMER Account",
+                                                         "Invoice BRANCH", "Invoice Number"}));
             EXPECT_EQ(row(list.Sgrd_In, 1),
                       (QStringList{"1", "INV10", "0", QString::number(code), "1", "10"}));
             EXPECT_EQ(row(list.Sgrd_In, 2), (QStringList{"2", "INV9", "0", QString::number(code), "1", "9"}));

@@ -8,6 +8,7 @@
 #include "billing/rows/receipt_rows.h"
 #include "billing/tests/receipt_fixture.h"
 #include "core/runtime/ini.h"
+#include "core/runtime/message_sink.h"
 #include "core/types/record_list.h"
 #include "testsupport/db_test.h"
 #include "testsupport/recording_sink.h"
@@ -186,18 +187,20 @@ TEST_P(ReceiptCreation, CashAndPostDatedChequePayAnInvoice) {
     invoice(2, 11, 501, 300);
     Trecordlist list;
     allocate(list, 2, 11, 501, 300);
+    // What the print (and a "No printer is installed" box over it) finds: receipt and invoice settled.
     QList<int> printedStatus;
     Set_Receipt_Printer([&](int type, int branch, int number, int mode) {
         EXPECT_EQ(type, 1);
         EXPECT_EQ(branch, 11);
         EXPECT_EQ(mode, 1);
-        // Printed after the commit, before the settlement.
-        printedStatus << Read_Receipt({1, branch, number}).value_or(ReceiptRow{}).status;
+        EXPECT_EQ(Transactions_Held(), 0);
+        printedStatus << Read_Receipt({1, branch, number}).value_or(ReceiptRow{}).status
+                      << count("select INV_STATUS from XQ_INVOICES where INVOICE_NO = 501");
     });
     int number = 0;
     Create_Receipt(receipt({row("1", 100), row("2", 250, "000100"), row("3", 0)}), list, number);
     ASSERT_GT(number, 0);
-    EXPECT_EQ(printedStatus, QList<int>{0});
+    EXPECT_EQ(printedStatus, (QList<int>{1, 20}));
 
     const ReceiptRow r = *Read_Receipt({1, 11, number});
     EXPECT_DOUBLE_EQ(r.amount, 350);
@@ -224,8 +227,11 @@ TEST_P(ReceiptCreation, CashAndPostDatedChequePayAnInvoice) {
 
 TEST_P(ReceiptCreation, AFailureAnywhereLeavesNoRowOfTheReceipt) {
     invoice(2, 12, 502, 300);
-    // Refusals pile up, latest write first, so each pass fails at the one it adds.
-    const char* refused[][3] = {{"insert", "XQ_COMM_REQ", ""},
+    // Refusals pile up, latest write first, so each pass fails at the one it adds: the settlement of
+    // receipt and invoice last.
+    const char* refused[][3] = {{"update", "XQ_RECEIPTS", ""},
+                                {"update", "XQ_INVOICES", ""},
+                                {"insert", "XQ_COMM_REQ", ""},
                                 {"update", "XQ_SUP_CUS", ""},
                                 {"insert", "XQ_INVOICE_LINE_DESC", ""},
                                 {"insert", "XQ_INV_RCT_LINK", ""},
@@ -248,6 +254,7 @@ TEST_P(ReceiptCreation, AFailureAnywhereLeavesNoRowOfTheReceipt) {
             << table;
         EXPECT_DOUBLE_EQ(account("DEBIT_INVOICE_RECEIPT"), 1000) << table;
         EXPECT_DOUBLE_EQ(account("DEBIT_DELAYED_CHEQUE"), 40) << table;
+        EXPECT_EQ(count("select INV_STATUS from XQ_INVOICES where INVOICE_NO = 502"), 10) << table;
     }
 }
 

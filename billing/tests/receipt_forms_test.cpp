@@ -20,6 +20,7 @@
 
 #include <QDateEdit>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -325,6 +326,30 @@ TEST_P(ReceiptForms, CancelOfTheChoiceEmptiesTheList) {
     }
 }
 
+// The choice opens with every column as wide as its title and its cells, all within the window.
+TEST_P(ReceiptForms, TheChoiceShowsEveryColumnWhole) {
+    invoice(501, 1234567.5, 1);
+    invoice(502, 300, 2);
+    Trecordlist list;
+    auto* d = static_cast<TFRM_SELECT_INVOICE*>(Create_Form(
+        kSelectInvoiceForm, {{"Account_No", 15}, {"Invoice_Selected", QVariant::fromValue(&list)}}));
+    d->show();
+    QTableWidget* grid = d->Dbg_Invoices;
+    ASSERT_EQ(grid->rowCount(), 2);
+    const QFontMetrics cells(grid->font()), titles(grid->horizontalHeader()->font());
+    int total = 0;
+    for (int c = 0; c < grid->columnCount(); ++c) {
+        const QString title = grid->horizontalHeaderItem(c)->text();
+        int needed = titles.horizontalAdvance(title);
+        for (int r = 0; r < grid->rowCount(); ++r)
+            needed = std::max(needed, cells.horizontalAdvance(grid->item(r, c)->text()));
+        EXPECT_GE(grid->columnWidth(c), needed) << title.toStdString();
+        total += grid->columnWidth(c);
+    }
+    EXPECT_LE(total, grid->viewport()->width());
+    delete d;
+}
+
 TEST_P(ReceiptForms, ReceiptFromTheHeaderPaysTheChosenInvoice) {
     invoice(501, 120, 1);
     openHeader();
@@ -349,6 +374,7 @@ TEST_P(ReceiptForms, ReceiptFromTheHeaderPaysTheChosenInvoice) {
     QTest::mouseClick(header->Btn_Continue, Qt::LeftButton);
     EXPECT_EQ(opened, (QStringList{"FRM_SELECT_INVOICE", "FRM_RECEIPTS_LINES"}));
     EXPECT_EQ(header->Selected_Invoices.Count(), 0); // the lines emptied it
+    EXPECT_TRUE(sink->messages.contains("Receipt created: 11-1")) << sink->messages.join('|').toStdString();
 
     const ReceiptRow r = *Read_Receipt({1, 11, 1});
     EXPECT_DOUBLE_EQ(r.amount, 120);

@@ -335,11 +335,33 @@ void Mark_Request_Produced(int dispatcher, int number, int status, DateTime endP
               {"N", number}});
 }
 
-void Give_Request_Back(int dispatcher, int number) {
-    Exec_Sql(QStringLiteral("update %1 set SDT_PHYSICAL_NUM = 0, SDT_STATUS = :S "
+void Give_Request_Back(int dispatcher, int number, bool leaveUnit) {
+    Exec_Sql(QStringLiteral("update %1 set SDT_PHYSICAL_NUM = 0, SDT_STATUS = :S%2 "
                             "where SDT_DISPATCHER = :D and SDT_DATE = :N")
-                 .arg(table()),
+                 .arg(table(), leaveUnit ? QStringLiteral(", SDT_PROD_UNIT = 0") : QString()),
              {{"S", RequestStatus::Returned}, {"D", dispatcher}, {"N", number}});
+}
+
+int Take_Request_For_Unit(int dispatcher, int number, int plant, int terminal, int unit) {
+    return Exec_Sql(QStringLiteral("update %1 set SDT_PROD_UNIT = :U where SDT_DISPATCHER = :D and "
+                                   "SDT_DATE = :N and SDT_REQ_PLANT = :P and SDT_REQ_BATCH_TERMINAL = :T and "
+                                   "SDT_STATUS = :S and coalesce(SDT_PROD_UNIT, 0) = 0 and "
+                                   "coalesce(SDT_SHD_NUM, 0) = 0")
+                        .arg(table()),
+                    {{"U", unit},
+                     {"D", dispatcher},
+                     {"N", number},
+                     {"P", plant},
+                     {"T", terminal},
+                     {"S", RequestStatus::Returned}});
+}
+
+int Leave_Failed_Request(int dispatcher, int number, int unit) {
+    return Exec_Sql(
+        QStringLiteral("update %1 set SDT_PROD_UNIT = 0 where SDT_DISPATCHER = :D and SDT_DATE = :N "
+                       "and SDT_PROD_UNIT = :U and SDT_STATUS = :S")
+            .arg(table()),
+        {{"D", dispatcher}, {"N", number}, {"U", unit}, {"S", RequestStatus::New}});
 }
 
 int Give_Prepared_Request_Back(int dispatcher, int number, DateTime preparedBefore) {
@@ -358,14 +380,17 @@ int Mark_Request_Started(int dispatcher, int number, double prodQnt, int unit, D
                          int physicalNum) {
     return Exec_Sql(QStringLiteral("update %1 set SDT_STATUS = SDT_STATUS + 100, SDT_QNT_PROD = :Q, "
                                    "SDT_PROD_UNIT = :U, SDT_START_PROD = :T, SDT_PHYSICAL_NUM = :F "
-                                   "where SDT_DISPATCHER = :D and SDT_DATE = :N")
+                                   "where SDT_DISPATCHER = :D and SDT_DATE = :N and SDT_STATUS = :R and "
+                                   "coalesce(SDT_PROD_UNIT, 0) in (0, :HELD)")
                         .arg(table()),
                     {{"Q", prodQnt},
                      {"U", unit},
                      {"T", startProd.days()},
                      {"F", physicalNum},
                      {"D", dispatcher},
-                     {"N", number}});
+                     {"N", number},
+                     {"R", RequestStatus::TakenByPlant},
+                     {"HELD", unit}});
 }
 
 void Take_Request_Docket_Number(int dispatcher, int number, const RequestDocketNumber& v) {

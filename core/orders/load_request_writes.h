@@ -94,14 +94,23 @@ int Set_Request_Docket(int dispatcher, int number, int docketPlant, int docketNu
 // batcher; with docketNotBuilt also SDT_SHD_CREATED 'F'.
 void Mark_Request_Produced(int dispatcher, int number, int status, DateTime endProd, int prodUnit,
                            int batcher, bool docketNotBuilt);
-// Gives the request back to the waiting list of its terminal: status 1, no physical ticket.
-void Give_Request_Back(int dispatcher, int number);
+// Gives the request back to the waiting list of its terminal: status 1, no physical ticket. With
+// leaveUnit it also leaves its unit (production unit 0), for any unit of the terminal to take.
+void Give_Request_Back(int dispatcher, int number, bool leaveUnit = false);
+// A unit takes a request released to its plant and terminal that no unit holds yet: its number
+// becomes the request's production unit. Only one unit can win it; the rows changed (0: another unit,
+// or a controller, took it first, or it is no longer released).
+int Take_Request_For_Unit(int dispatcher, int number, int plant, int terminal, int unit);
+// The unit lets go of a request whose preparation failed (status New), so that it waits for the office
+// without holding the unit; the rows changed.
+int Leave_Failed_Request(int dispatcher, int number, int unit);
 // The same for a request prepared (status 99) before the moment, or never given a time, and without a
 // docket number; it also leaves its unit (production unit 0), so that no unit prepares it again. The rows
 // changed.
 int Give_Prepared_Request_Back(int dispatcher, int number, DateTime preparedBefore);
 // Marks the request as started by an operator's unit: status + 100, the quantity to produce, the unit,
-// the start of production and the physical ticket number; the rows changed.
+// the start of production and the physical ticket number; only while it is prepared (status 99) and
+// held by no other unit, so a load is started once. The rows changed.
 int Mark_Request_Started(int dispatcher, int number, double prodQnt, int unit, DateTime startProd,
                          int physicalNum);
 

@@ -456,6 +456,15 @@ std::vector<LoadRequestRow> Read_Unit_Load_Requests(int reqPlant, int prodUnit) 
                          {{"P", reqPlant}, {"U", prodUnit}});
 }
 
+std::vector<LoadRequestRow> Read_Unheld_Terminal_Requests(int reqPlant, int terminal) {
+    return readRowsWhere(
+        Load_Request_Row_Shape(),
+        QStringLiteral("SDT_REQ_PLANT = :P and SDT_REQ_BATCH_TERMINAL = :T and SDT_STATUS = :S "
+                       "and coalesce(SDT_PROD_UNIT, 0) = 0 and coalesce(SDT_SHD_NUM, 0) = 0 "
+                       "order by SDT_DISPATCHER, SDT_DATE"),
+        {{"P", reqPlant}, {"T", terminal}, {"S", RequestStatus::Returned}});
+}
+
 std::vector<LoadRequestRow> Read_Undocketed_Requests_With_Physical_Num(int physicalNum) {
     return readRowsWhere(Load_Request_Row_Shape(),
                          QStringLiteral("SDT_SHD_NUM = 0 and SDT_PHYSICAL_NUM = :T order by SDT_DISPATCHER, "

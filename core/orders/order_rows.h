@@ -219,6 +219,9 @@ int Reserve_Load_Request_Number(int dispatcher, int stamp);
 // Reads of load requests for the plant's batch units and docket pass.
 // The requests of the plant's production unit, in key order.
 std::vector<LoadRequestRow> Read_Unit_Load_Requests(int reqPlant, int prodUnit);
+// The requests released (status 1) to the plant's terminal that no unit holds and no docket numbers yet,
+// in the order the board lists a terminal's loads.
+std::vector<LoadRequestRow> Read_Unheld_Terminal_Requests(int reqPlant, int terminal);
 // The requests without a docket number that carry the physical ticket number, in key order.
 std::vector<LoadRequestRow> Read_Undocketed_Requests_With_Physical_Num(int physicalNum);
 // The requests released to the plant and numbered for a docket that is not built yet (SDT_SHD_CREATED

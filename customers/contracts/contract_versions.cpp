@@ -16,6 +16,17 @@ QString Contract_History_Sql(int contract, int version) {
            QStringLiteral(" order by PRC_ITEM, PRC_BRANCH");
 }
 
+QString History_Discount_Text(int discountType) {
+    switch (discountType) {
+    case 1:
+        return QStringLiteral("Percent");
+    case 2:
+        return QStringLiteral("Fixed ammount");
+    default:
+        return QStringLiteral("No Discount");
+    }
+}
+
 RestoreResult Restore_Contract_Version(int contract) {
     DbTransaction tx;
     ContractRow row;

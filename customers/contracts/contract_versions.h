@@ -12,6 +12,8 @@
 
 // The lines of version `version` of a contract with their item and plant, by item.
 QString Contract_History_Sql(int contract, int version);
+// The discount a history line shows for its discount type: "Percent", "Fixed ammount" or "No Discount".
+QString History_Discount_Text(int discountType);
 
 enum class RestoreResult {
     Restored,

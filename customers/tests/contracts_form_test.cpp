@@ -19,6 +19,7 @@
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -137,6 +138,52 @@ TEST_P(ContractsForm, WhatTheListShowsPerContract) {
     EXPECT_FALSE(tabShown(*f, f->tab_history));
     EXPECT_TRUE(f->btn_restore->isHidden());
     EXPECT_TRUE(tabShown(*f, f->tab_prices));
+}
+
+// A line of an older version shows its details; "Quantity Discount Progresive" is ticked from the
+// line, and a version without lines empties the panel.
+TEST_P(ContractsForm, TheHistoryLineShowsItsDetails) {
+    Insert_Row("XQ_BR_PL", {"B_P_NUM", "B_P_NAME"}, {3, "North"});
+    Put_Value_Line(106, 1, "Net 30", {});
+    contract(5, 0, 0);
+    contract(6, 0, 3);
+    Exec_Sql("update XQ_PRICE_LIST set PRC_QNT_DISC_PROGRESIVE = 'T', PRC_ITEM_DISCOUNT_TYPE = 2, "
+             "PRC_BRANCH = 3, PRC_BASE_CONT = 5, PRC_EXTRA_BASE = 7, PRC_EXT_DISCOUNT = 4.5 "
+             "where PRC_NUMBER = 6 and PRC_VER = 2");
+    Exec_Sql("update XQ_PRICE_LIST set PRC_QNT_DISC_PROGRESIVE = 'F', PRC_EXTRA_COST = 2.5 "
+             "where PRC_NUMBER = 6 and PRC_VER = 1");
+    Exec_Sql("delete from XQ_PRICE_LIST where PRC_NUMBER = 6 and PRC_VER = 0");
+    auto f = list(0, 0);
+    ASSERT_EQ(f->currentContract(), 6);
+    struct Case {
+        int version;
+        bool progressive;
+        QString discount, item, plant, terms, base, extBase, date;
+        bool costShown, discountShown;
+    } cases[] = {
+        {2, true, "Fixed ammount", "C30 - Concrete C30", "3 - North", "1 - Net 30", "5 - Contract 5", "7",
+         "01/03/2026 00:00:00", false, true},
+        {1, false, "No Discount", "C30 - Concrete C30", "0", "1 - Net 30", "", "", "01/02/2026 00:00:00",
+         true, false},
+        {0, false, "", "", "", "", "", "", "", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        f->ud_version->setValue(c.version);
+        EXPECT_EQ(f->chk_hist_progresive->isChecked(), c.progressive);
+        EXPECT_EQ(f->lbl_hist_disc_type->text(), c.discount);
+        EXPECT_EQ(f->lbl_hist_item->text(), c.item);
+        EXPECT_EQ(f->lbl_hist_plant->text(), c.plant);
+        EXPECT_EQ(f->lbl_hist_payment_terms->text(), c.terms);
+        EXPECT_EQ(f->lbl_hist_base_contract->text(), c.base);
+        EXPECT_EQ(f->lbl_hist_ext_base->text(), c.extBase);
+        EXPECT_EQ(f->lbl_history_date->text(), c.date);
+        if (c.version > 0) {
+            EXPECT_EQ(!f->lbl_hist_ext_cost->isHidden(), c.costShown);
+            EXPECT_EQ(!f->lbl_hist_ext_discount->isHidden(), c.discountShown);
+        }
+    }
+    EXPECT_EQ(f->lbl_hist_ext_discount->text(), "");
 }
 
 // The list is restricted by the user's security profile 3 over the contract's plant.

@@ -294,6 +294,9 @@ void TFrm_Shd_View::showDetailTabs(bool shown) {
                                                         : QStringLiteral("Additions"));
         else if (!shown && at >= 0)
             Pc_View->removeTab(at);
+        // A page out of the tabs is still a child of the tab widget: shown, it lies over the Range tab.
+        if (!shown)
+            tab->hide();
     }
 }
 

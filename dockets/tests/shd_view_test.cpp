@@ -14,8 +14,11 @@
 #include <QDialog>
 #include <QDir>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStackedWidget>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <memory>
@@ -347,6 +350,49 @@ TEST_P(ShdViewTest, TheDetailTabsShowTheCurrentDocketsQuantitiesAndAdditions) {
     ASSERT_TRUE(f->Dbg_Additions->model());
     EXPECT_EQ(f->Dbg_Additions->model()->rowCount(), 1);
     EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join(" | ").toStdString();
+}
+
+// The Range tab is the only page showing until a range lists dockets, and again after one lists none;
+// the Details tab then shows the current docket's fields under their labels.
+TEST_P(ShdViewTest, OnlyTheCurrentPageShowsAndTheDetailsShowTheDocket) {
+    const auto strays = [](TFrm_Shd_View& f) {
+        QStringList shown;
+        QList<QWidget*> children = f.Pc_View->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        for (QStackedWidget* stack : f.Pc_View->findChildren<QStackedWidget*>(Qt::FindDirectChildrenOnly))
+            children += stack->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        for (QWidget* c : children)
+            if (c->isVisible() && c != f.Pc_View->currentWidget() && !qobject_cast<QTabBar*>(c) &&
+                !qobject_cast<QStackedWidget*>(c))
+                shown << c->objectName();
+        return shown;
+    };
+    auto f = open();
+    EXPECT_EQ(strays(*f), QStringList{});
+    ASSERT_TRUE(f->ApplyRange());
+    ASSERT_GT(f->listedRows(), 0);
+    EXPECT_EQ(strays(*f), QStringList{});
+    f->Pc_View->setCurrentWidget(f->Ts_Details);
+    QStringList labels, values;
+    for (QLabel* l : f->Pn_Details->findChildren<QLabel*>())
+        if (l->isVisible())
+            labels << l->text();
+    for (QLineEdit* e : f->Pn_Details->findChildren<QLineEdit*>())
+        if (e->isVisible())
+            values << e->text().trimmed();
+    for (const char* label : {"Plant", "Docket", "Customer", "Quantity"})
+        EXPECT_TRUE(labels.contains(label)) << label << " in " << labels.join('|').toStdString();
+    const QStringList numbers = listed(*f); // the first is the current docket
+    ASSERT_FALSE(numbers.isEmpty());
+    EXPECT_TRUE(values.contains(numbers.first())) << values.join('|').toStdString();
+
+    f->Edt_From_Number->setText("999999");
+    f->Edt_To_Number->setText("999999");
+    f->Select_From_Plant->setText(QString::number(kPlant));
+    f->Select_To_Plant->setText(QString::number(kPlant));
+    ASSERT_TRUE(f->ApplyRange()) << sink->messages.join(" | ").toStdString();
+    EXPECT_EQ(f->listedRows(), 0);
+    f->Pc_View->setCurrentWidget(f->Ts_Range);
+    EXPECT_EQ(strays(*f), QStringList{});
 }
 
 TEST_P(ShdViewTest, ATruckNumberWithAnApostropheSelectsOnlyItsDockets) {

@@ -7,6 +7,7 @@
 #include "core/db/sql_db_texts.h"
 #include "core/money/customer_debt.h"
 #include "core/runtime/settings.h"
+#include "core/runtime/translate.h"
 #include "core/services/settlement_service.h"
 #include "core/types/rounding.h"
 
@@ -75,6 +76,19 @@ QString Finance_Filter(bool internal) {
                                 "(TRN_TYPE  < 31999)))")
                : QStringLiteral("(((TRN_TYPE >= 10100) and (TRN_TYPE < 10999) and (TRN_STATUS < 20)) or "
                                 "((TRN_TYPE  >= 30100) and (TRN_TYPE  < 30999) and (TRN_STATUS = 201)))");
+}
+
+QString Finance_Lines_Sql(const QString& statementSql, bool internal) {
+    const DbKind kind = mainKind();
+    const QString receipt = Dialect::literal(kind, Translate_Word(QStringLiteral("Receipt")));
+    const QString invoice = Dialect::literal(kind, Translate_Word(QStringLiteral("Invoice")));
+    return QStringLiteral("select TRAN_LINES.*, case when TRN_TYPE >= 30000 then ") + receipt +
+           QStringLiteral(" else coalesce(V.DESCRIPTION, ") + invoice +
+           QStringLiteral(") end as TRN_KIND from (") + statementSql +
+           QStringLiteral(") TRAN_LINES left join XQVALUES V on V.TABLEID = ") +
+           QString::number(kInvoiceTypesValueTable) +
+           QStringLiteral(" and TRN_TYPE < 30000 and V.LINEID = (TRN_TYPE - 10000) / 100 where ") +
+           Finance_Filter(internal) + QStringLiteral(" order by Trn_Date, TRN_TYPE, TRN_BRANCH, TRN_NUMBER");
 }
 
 FinanceStatement Build_Finance_Statement(int account, DateTime startDate, bool internal,

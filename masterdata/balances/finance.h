@@ -75,6 +75,12 @@ bool Finance_Line_Shown(bool internal, qint64 trnType, qint64 trnStatus);
 // The same as a filter text over the list's columns.
 QString Finance_Filter(bool internal);
 
+// The invoice types (value table 109) whose names the lines show.
+inline constexpr int kInvoiceTypesValueTable = 109;
+// The lines the grid lists: those the filter passes, by date, each with what it is in words
+// (TRN_KIND: the invoice type's name, or "Receipt").
+QString Finance_Lines_Sql(const QString& statementSql, bool internal);
+
 // Builds the statement: brings the account's balances up to date, reads the lines, takes the header
 // balances from the first line (or the account's row when there is none), runs the balances over
 // every line and sums what is not connected over the shown lines. Database errors reach the caller.

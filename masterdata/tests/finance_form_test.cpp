@@ -11,7 +11,9 @@
 #include "screens/tests/screen_fixture.h"
 #include "testsupport/value_lines.h"
 
+#include <QAbstractItemModel>
 #include <QLineEdit>
+#include <QTableView>
 
 namespace finance_form_test {
 
@@ -88,6 +90,22 @@ TEST_P(FinanceForm, ShowsTheLinesWithTheirRunningBalances) {
                      .arg(f->Qry_Tran->FieldByName("TRN_BALANCE_B").AsFloat(), 0, 'f', 2)
                      .arg(f->Qry_Tran->FieldByName("TRN_BALANCE").AsFloat(), 0, 'f', 2);
     EXPECT_EQ(lines, (QStringList{"10100 1000.00 1500.00", "30100 1500.00 1200.00"}));
+
+    // The grid shows each line's date and what it is in words, not a day number and a type code.
+    const QAbstractItemModel* grid = f->DBG_Tran->model();
+    ASSERT_NE(grid, nullptr);
+    QStringList titles;
+    for (int c = 0; c < grid->columnCount(); ++c)
+        titles << grid->headerData(c, Qt::Horizontal).toString();
+    const int date = int(titles.indexOf("Date")), kind = int(titles.indexOf("Document"));
+    ASSERT_GE(date, 0) << titles.join('|').toStdString();
+    ASSERT_GE(kind, 0) << titles.join('|').toStdString();
+    EXPECT_FALSE(titles.contains("Type"));
+    ASSERT_EQ(grid->rowCount(), 2);
+    EXPECT_EQ(grid->index(0, date).data().toString().left(10),
+              DateTime(kStart.days() + 1).toQDateTime().toString("dd/MM/yyyy"));
+    EXPECT_EQ(grid->index(0, kind).data().toString(), "Periodic invoice");
+    EXPECT_EQ(grid->index(1, kind).data().toString(), "Receipt");
 }
 
 TEST_P(FinanceForm, WithoutAnAccountOrTableItShowsNothing) {

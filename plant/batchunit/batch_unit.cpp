@@ -788,6 +788,8 @@ QString BatchUnit::Kelvane_Interface() {
         std::erase_if(requests, [](const LoadRequestRow& r) {
             return r.status == kProductionEnd && r.docketNumber == 0;
         });
+    if (requests.empty() && takeNextRequest())
+        requests = Read_Unit_Load_Requests(Bu_Plant, Bu_Num);
     if (requests.empty()) {
         offerStart(0);
         return {};
@@ -809,6 +811,16 @@ QString BatchUnit::Kelvane_Interface() {
     if (status == 1) {
         Kelvane_Start(*row);
         const std::optional<LoadRequestRow> prepared = Read_Load_Request(Shd_Temp_Disp, Shd_Temp_No);
+        // A request the unit took itself and could not prepare waits for the office without holding the
+        // unit, which goes on with the terminal's next load.
+        if (prepared && prepared->status == RequestStatus::New && Takes_Own_Requests() &&
+            Leave_Failed_Request(Shd_Temp_Disp, Shd_Temp_No, Bu_Num) > 0) {
+            Write_Log(QStringLiteral("Kelvane_Interface: Req#") + request +
+                          QStringLiteral(" not prepared (") + QString::number(prepared->errCode) +
+                          QStringLiteral("), left to the office by unit ") + QString::number(Bu_Num),
+                      kZolt);
+            Shd_Temp_Disp = Shd_Temp_No = 0;
+        }
         offerStart(prepared ? prepared->status : 0);
         return QStringLiteral("Start Kelvane Production on Req#") + request;
     }
@@ -852,6 +864,25 @@ QString BatchUnit::Kelvane_Interface() {
                   QStringLiteral(" deleted after its docket ") + QString::number(Bu_Shd_number),
               kZolt);
     return {};
+}
+
+bool BatchUnit::takeNextRequest() {
+    if (!Takes_Own_Requests() || bu_Status != 0 || Bu_terminal < 1)
+        return false;
+    for (const LoadRequestRow& r : Read_Unheld_Terminal_Requests(Bu_Plant, Bu_terminal)) {
+        if (Passed_Over.contains({r.dispatcher, r.number}))
+            continue;
+        // Another unit, or a controller, may take it between the read and the write: one of them wins.
+        if (Take_Request_For_Unit(r.dispatcher, r.number, Bu_Plant, Bu_terminal, Bu_Num) == 0)
+            continue;
+        Passed_Over.clear();
+        Write_Log(QStringLiteral("Req#") + QString::number(r.number) + QStringLiteral(" of terminal ") +
+                      QString::number(Bu_terminal) + QStringLiteral(" taken by unit ") +
+                      QString::number(Bu_Num),
+                  kZolt);
+        return true;
+    }
+    return false;
 }
 
 void BatchUnit::offerStart(int requestStatus) {
@@ -1303,8 +1334,13 @@ void BatchUnit::Return_to_wait() {
 void BatchUnit::Leave_Request(bool giveBack) {
     Enable_Buttons({Button::Start, Button::Whgt, Button::Load, Button::Manual, Button::Return_to_wait},
                    false);
-    if (giveBack)
-        Give_Request_Back(Shd_Temp_Disp, Shd_Temp_No);
+    if (giveBack) {
+        // A unit that takes its loads itself hands the request back to its terminal, unheld, and passes
+        // over it until it has taken another.
+        Give_Request_Back(Shd_Temp_Disp, Shd_Temp_No, Takes_Own_Requests());
+        if (Takes_Own_Requests() && Shd_Temp_No > 0)
+            Passed_Over.append({Shd_Temp_Disp, Shd_Temp_No});
+    }
     Bu_Virtual_production = false;
     if (Bu_Type == 1 && error_code > 0)
         Send_msg_to_controller(QStringLiteral("R"), {{Internal_id, 2}});

@@ -20,6 +20,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <utility>
 
 class BatchUnit;
 class QObject;
@@ -358,6 +359,14 @@ public:
 
     // --- the database interface of a unit, once per main cycle
 
+    // A unit of an operator's station linked by messages or files takes its loads itself: at rest and
+    // without a request it takes the next one released to its plant and terminal that no unit holds. A
+    // database-linked unit's controller writes its own number instead.
+    bool Takes_Own_Requests() const { return !Loaded_fromSrvr && Bu_Type != 11; }
+    // Requests (dispatcher, number) this unit passes over when it takes its next one: those its operator
+    // handed back, and one another program started meanwhile.
+    QList<std::pair<int, int>> Passed_Over;
+
     // Takes the request assigned to the unit and acts on its status; the text of what it did.
     QString Kelvane_Interface();
     // The additions of the computed card, in their order: the plant's technical additions (only with the
@@ -400,6 +409,9 @@ public:
 
 private:
     bool link_timer_on = false;
+    // Takes the next request of the unit's plant and terminal that no unit holds, in the order the board
+    // lists the terminal's loads; false when there is none to take.
+    bool takeNextRequest();
     // Enables Start on a unit at rest whose current request is prepared (status 99), disables it
     // otherwise; a load under way keeps its buttons.
     void offerStart(int requestStatus);

@@ -4,6 +4,7 @@
 #include "core/db/db_statements.h"
 #include "core/dockets/production_rows.h"
 #include "core/items/item_rows.h"
+#include "core/orders/load_request_codes.h"
 #include "core/orders/order_rows.h"
 #include "core/records/counters.h"
 #include "core/runtime/app_context.h"
@@ -73,8 +74,9 @@ void takeRequest(BatchUnit& u, const LoadRequestRow& r) {
 }
 
 // The card of the request, with its additions, split over the unit's silos; false when the load cannot
-// be taken (the request is gone or the split failed).
-bool prepareCard(BatchUnit& u) {
+// be taken (the request is gone or the split failed). A card rebuilt for a load started before records
+// its additions no second time and takes none of the host's one-shot settings.
+bool prepareCard(BatchUnit& u, bool startedBefore = false) {
     if (!u.Ticket)
         u.Ticket = std::make_unique<BatchCard>();
     BatchCard& card = *u.Ticket;
@@ -87,15 +89,17 @@ bool prepareCard(BatchUnit& u) {
         card.Load_batch_card(true);
         const DateTime period = bookPeriodStart(u.Bu_Plant);
         if (!period.isNull())
-            u.applyTechAdditions(u.Bu_Num, period, true, card.Prod_qnt, 0, 0, false);
+            u.applyTechAdditions(u.Bu_Num, period, !startedBefore, card.Prod_qnt, 0, 0, false);
         QString message;
         if (card.build_for_bu(u.Bu_Plant, u.Bu_Num, message) != 0)
             return false;
         u.Apply_Silo_Adjustments();
     }
-    LoadStartSettings& s = Load_Start_Settings();
-    u.Bu_Virtual_production = s.Virtual_Production;
-    s.Virtual_Production = false;
+    if (!startedBefore) {
+        LoadStartSettings& s = Load_Start_Settings();
+        u.Bu_Virtual_production = s.Virtual_Production;
+        s.Virtual_Production = false;
+    }
     card.calc_total_qnt(false, true);
     return true;
 }
@@ -116,18 +120,53 @@ void refuseGoneRequest(BatchUnit& u) {
     Show_Msg(word("Load request not found, not started: ") + number);
 }
 
+// The request does not wait prepared: started already (a second press, or another program's start),
+// so no second load and no second ticket; or not prepared (yet). A unit that was starting it afresh lets
+// it go, and passes over one started elsewhere.
+void refuseUnpreparedRequest(BatchUnit& u, bool fresh, int status) {
+    const QString number = QString::number(u.Shd_Temp_No);
+    const bool started = status >= RequestStatus::BatchingStarted;
+    Write_Log(QStringLiteral("Start: Load#") + number +
+                  (started ? QStringLiteral(" is started already, not started again")
+                           : QStringLiteral(" is not prepared (status %1), not started").arg(status)),
+              kBatch);
+    if (fresh) {
+        if (started)
+            u.Passed_Over.append({u.Shd_Temp_Disp, u.Shd_Temp_No});
+        u.Shd_Ul_ticket_num = 0;
+        u.Clear_silos();
+        u.Leave_Request(false);
+    }
+    Show_Msg(word(started ? "Load already started, not started again: "
+                          : "Load request not prepared, not started: ") +
+             number);
+}
+
 // Steps 16 and 17: the ticket number, the mark on the request and the hand-over to the weighing step.
-void markAndHandOver(BatchUnit& u) {
+// The mark is written only while the request waits prepared, and the ticket is drawn with it, so two
+// starts of one request make one load with one ticket.
+void markAndHandOver(BatchUnit& u, bool fresh) {
     if (!u.Ticket)
         u.Ticket = std::make_unique<BatchCard>();
-    if (u.Bu_Virtual_production)
-        u.Shd_Ul_ticket_num = 0;
-    else if (u.Shd_Ul_ticket_num <= 0)
-        u.Shd_Ul_ticket_num = int(Next_Counter(u.Bu_Plant, kTicketCounter));
-    if (Mark_Request_Started(u.Shd_Temp_Disp, u.Shd_Temp_No, u.Ticket->Prod_qnt, u.Bu_Num, Now(),
-                             u.Shd_Ul_ticket_num) == 0 &&
-        u.Shd_Temp_No > 0) {
-        refuseGoneRequest(u);
+    const int ticketBefore = u.Shd_Ul_ticket_num;
+    int marked = 0;
+    {
+        DbTransaction tx;
+        if (u.Bu_Virtual_production)
+            u.Shd_Ul_ticket_num = 0;
+        else if (u.Shd_Ul_ticket_num <= 0)
+            u.Shd_Ul_ticket_num = int(Next_Counter(u.Bu_Plant, kTicketCounter));
+        marked = Mark_Request_Started(u.Shd_Temp_Disp, u.Shd_Temp_No, u.Ticket->Prod_qnt, u.Bu_Num, Now(),
+                                      u.Shd_Ul_ticket_num);
+        if (marked > 0 || u.Shd_Temp_No <= 0)
+            tx.commit();
+    }
+    if (marked == 0 && u.Shd_Temp_No > 0) {
+        u.Shd_Ul_ticket_num = ticketBefore;
+        if (const std::optional<LoadRequestRow> r = Read_Load_Request(u.Shd_Temp_Disp, u.Shd_Temp_No))
+            refuseUnpreparedRequest(u, fresh, r->status);
+        else
+            refuseGoneRequest(u);
         return;
     }
     u.bu_Manual = false;
@@ -185,7 +224,7 @@ void finishStart(BatchUnit& u, bool accepted) {
     }
     u.Enable_Buttons({BatchUnit::Button::Return_to_wait}, true);
     u.Start_First_Time = false;
-    markAndHandOver(u);
+    markAndHandOver(u, true);
 }
 
 } // namespace
@@ -205,7 +244,7 @@ void Start(BatchUnit& u) {
     u.Bu_status_before_stop = 0;
     if (!(u.Start_First_Time && u.bu_Status == 0 && u.Shd_Temp_No > 0)) {
         // The load was taken before: only the mark and the hand-over again.
-        markAndHandOver(u);
+        markAndHandOver(u, false);
         return;
     }
     if (!prepareCard(u)) {
@@ -228,6 +267,41 @@ void Start(BatchUnit& u) {
         u.Waiting_For_Operator = false;
         finishStart(u, accepted);
     });
+}
+
+QString Take_Back_Started_Load(BatchUnit& u) {
+    if (!u.Takes_Own_Requests() || u.bu_Status != 0 || !u.Start_First_Time || u.Shd_Temp_No <= 0 ||
+        u.Passed_Over.contains({u.Shd_Temp_Disp, u.Shd_Temp_No}))
+        return {};
+    const std::optional<LoadRequestRow> r = Read_Load_Request(u.Shd_Temp_Disp, u.Shd_Temp_No);
+    if (!r || r->prodUnit != u.Bu_Num ||
+        r->status != RequestStatus::TakenByPlant + RequestStatus::BatchingStarted)
+        return {};
+    // The card as the start built it; the unit's silos still ask for what the start wrote to them.
+    if (!prepareCard(u, true))
+        return {};
+    u.Bu_Virtual_production = false;
+    u.Clear_silos();
+    u.Load_silos();
+    u.Start_First_Time = false;
+    u.bu_Manual = false;
+    u.last_batch_started = 0;
+    u.last_batch_started_manualy = 0;
+    // Where the hand-over left it: the controller's reports of the load go on from there.
+    u.bu_Status = BuStage::WaitWeighing;
+    using B = BatchUnit::Button;
+    u.Enable_Buttons({B::Start, B::Whgt, B::Load}, false);
+    u.Enable_Buttons({B::Manual, B::Force_end, B::End_Prod, B::Return_to_wait}, true);
+    if (u.Bu_Type == 10)
+        u.Enable_Link_Timer();
+    Write_Log(QStringLiteral("Load#") + QString::number(u.Shd_Temp_No) + QStringLiteral(" of unit ") +
+                  QString::number(u.Bu_Num) + QStringLiteral(" started before, taken back with its ticket ") +
+                  QString::number(u.Shd_Ul_ticket_num),
+              QStringLiteral("ZOLT"));
+    u.Show_Shd_Num(QStringLiteral("T-") + QString::number(u.Shd_Temp_No));
+    u.Refresh_Lbl_Status();
+    return QStringLiteral("Took back the started load Req#") + QString::number(u.Shd_Temp_No) +
+           QStringLiteral(" -> Ticket# ") + QString::number(u.Shd_Ul_ticket_num);
 }
 
 void reset_controller(BatchUnit& u) {

@@ -6,7 +6,9 @@
 // when the terminal asks for that, writes the requested quantities to the unit's silos, marks the request
 // (status + 100, ticket number, start time) and hands the load to the weighing step of its link type.
 // A start that finds the unit busy, or the card already sent, only marks the request and hands over
-// again. A request found gone when it is marked starts no load: the unit leaves it and says so. The
+// again. The mark is written only while the request waits prepared (status 99): a start of a request
+// started already (a second press, another program's start) starts nothing and says so. A request found
+// gone when it is marked starts no load: the unit leaves it and says so. The
 // operator's dialog opens without blocking: the unit waits on Waiting_For_Operator and the
 // dialog's close runs the rest of the start.
 //
@@ -33,6 +35,14 @@ LoadStartSettings& Load_Start_Settings();
 
 // The "Start" button.
 void Start(BatchUnit& unit);
+
+// The cycle's step after the unit's database interface, for a unit that takes its loads itself: a load
+// started on the unit that the unit does not drive (the program was stopped in the middle of it: the
+// unit at rest, its current request started at 199 with its ticket) is taken back, without writing or
+// sending anything, its card and silo lines rebuilt, waiting for the controller's reports as after the
+// hand-over, with End, Force End and Manual offered to the operator. The text of what it did; empty
+// when there was nothing to take back or the card cannot be rebuilt.
+QString Take_Back_Started_Load(BatchUnit& unit);
 
 // The "Reset" button: the stage goes to 0 at once; after the operator's Yes the controller is reset by
 // link type. Without an operator the answer is No.

@@ -20,6 +20,7 @@
 #include "core/runtime/version.h"
 #include "core/types/format_settings.h"
 #include "core/values/value_readers.h"
+#include "plant/batchunit/load_start.h"
 #include "plant/batchunit/unit_status.h"
 #include "plant/forms/batch_unit_tab.h"
 #include "plant/head_office_link.h"
@@ -468,8 +469,10 @@ void TFrm_Xjt_Zolt_Main::buildUnits() {
                                            "BTU_PLANT = :P order by BTU_NUMBER"),
                             {{"T", p.settings.Kelvane_BU_type}, {"P", p.settings.Local_Plant}});
     QStringList skipped;
+    int found = 0;
     for (q->First(); !q->Eof(); q->Next()) {
         const int number = int(q->FieldByName(QStringLiteral("BTU_NUMBER")).AsInteger());
+        ++found;
         if (m_units.size() >= kMaxUnits) {
             skipped << QString::number(number);
             continue;
@@ -497,6 +500,20 @@ void TFrm_Xjt_Zolt_Main::buildUnits() {
         log_zolt(QStringLiteral("Only %1 batch units are served; not built: %2")
                      .arg(kMaxUnits)
                      .arg(skipped.join(", ")));
+    // A station without a unit has nothing to offer its operator: it says why.
+    QStringList drivenElsewhere;
+    for (int number : std::as_const(m_refusedUnits))
+        drivenElsewhere << QString::number(number);
+    if (station && m_units.isEmpty())
+        log_zolt(found == 0 ? QStringLiteral("No batch unit is driven here: plant %1 has no unit linked by "
+                                             "messages or files (link types 1, 2, 3, 10) for the loads of "
+                                             "terminal %2")
+                                  .arg(p.settings.Local_Plant)
+                                  .arg(terminal)
+                            : QStringLiteral("No batch unit is driven here: every unit of plant %1 linked by "
+                                             "messages or files is driven by another program (units %2)")
+                                  .arg(p.settings.Local_Plant)
+                                  .arg(drivenElsewhere.join(QStringLiteral(", "))));
 }
 
 TBatch_Unit* TFrm_Xjt_Zolt_Main::buildUnit(TQZRZQQuery& row, int serial, int tabIndex) {
@@ -620,8 +637,10 @@ QStringList TFrm_Xjt_Zolt_Main::unitInterfaces() {
     refreshClaims();
     QStringList texts;
     for (TBatch_Unit* unit : std::as_const(m_units))
-        if (!m_claiming || stillDriven(unit))
+        if (!m_claiming || stillDriven(unit)) {
             texts << unit->Kelvane_Interface();
+            texts << Take_Back_Started_Load(*unit);
+        }
     return texts;
 }
 

@@ -11,6 +11,7 @@
 #include "plant/batchunit/load_start.h"
 #include "plant/forms/frm_change_silo.h"
 #include "plant/plant_context.h"
+#include "plant/tests/request_card.h"
 #include "screens/forms/buttons/xq_buttons.h"
 #include "testsupport/event_pump.h"
 #include "testsupport/plant_fixture.h"
@@ -616,17 +617,10 @@ TEST_P(IpTimer, BadLinesAreRefusedBeforeTheyChangeAnything) {
 TEST_P(IpTimer, LoadFromStartToTheEndOfProduction) {
     putItemMix();
     const int req = requestNumberOf(1);
-    {
-        BatchCard card;
-        card.Plant_no = kDispatcher;
-        card.Date_time = req;
-        card.Item_Code = kItem;
-        card.Batch_book = 1;
-        card.Prod_qnt = kLoadQnt;
-        card.Calc_datetime = plantNow();
-        ASSERT_EQ(card.Calc_qnt(), 0);
-        card.Save_batch_card(true, false);
-    }
+    RequestCard::Store(req);
+    ASSERT_FALSE(HasFatalFailure());
+    // The operator starts the request its station has prepared.
+    exec(QStringLiteral("update XQ_SHD_TEMP set SDT_STATUS = 99 where SDT_DATE = %1").arg(req));
     u->Loaded_fromSrvr = false;
     u->Bu_Batch_size = 10;
     Start(*u);

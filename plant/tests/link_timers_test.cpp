@@ -17,6 +17,8 @@
 #include "plant/batchunit/udp_link_timer.h"
 #include "plant/batchunit/ul_link_timer.h"
 #include "plant/plant_context.h"
+#include "plant/ship_dockets.h"
+#include "plant/tests/request_card.h"
 #include "platform/codepage.h"
 #include "screens/data/value_tables.h"
 #include "testsupport/event_pump.h"
@@ -103,7 +105,11 @@ protected:
         LinkTimers::SetUp();
         if (HasFatalFailure())
             return;
-        u = unit(3);
+        connectUnit(true);
+    }
+    // The unit 3 as a program builds it, its link to the test's controller.
+    void connectUnit(bool server) {
+        u = unit(3, server);
         u->bu_IP_Port = peer.port();
         u->bu_Local_IP_Port = 0;
         u->Create_Udp_Link(nullptr);
@@ -280,17 +286,10 @@ TEST_P(UdpLinkTimer, StageMessages) {
 TEST_P(UdpLinkTimer, LoadFromStartToTheEndOfProduction) {
     putItemMix();
     const int req = requestNumberOf(3);
-    {
-        BatchCard card;
-        card.Plant_no = kDispatcher;
-        card.Date_time = req;
-        card.Item_Code = kItem;
-        card.Batch_book = 1;
-        card.Prod_qnt = kLoadQnt;
-        card.Calc_datetime = plantNow();
-        ASSERT_EQ(card.Calc_qnt(), 0);
-        card.Save_batch_card(true, false);
-    }
+    RequestCard::Store(req);
+    ASSERT_FALSE(HasFatalFailure());
+    // The operator starts the request its station has prepared.
+    exec(QStringLiteral("update XQ_SHD_TEMP set SDT_STATUS = 99 where SDT_DATE = %1").arg(req));
     // Operator mode, on a unit whose loads end without asking for material added by hand.
     u->Loaded_fromSrvr = false;
     u->Allow_manual_additions = false;
@@ -333,6 +332,80 @@ TEST_P(UdpLinkTimer, LoadFromStartToTheEndOfProduction) {
             .toDouble(),
         200);
     EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join('|').toStdString();
+}
+
+// A station stopped dead after the controller weighed the load, and started again: the unit takes the
+// load started on it back with its ticket, and the controller's further reports end it, with its one
+// docket; the operator is offered its end meanwhile.
+TEST_P(UdpLinkTimer, AStationStoppedInTheMiddleOfALoadEndsItWhenStartedAgain) {
+    putItemMix();
+    const int req = requestNumberOf(3);
+    RequestCard::Store(req);
+    ASSERT_FALSE(HasFatalFailure());
+    exec(QStringLiteral("update XQ_SHD_TEMP set SDT_STATUS = 99 where SDT_DATE = %1").arg(req));
+    u->Loaded_fromSrvr = false;
+    u->Shd_Temp_Disp = kDispatcher;
+    u->Shd_Temp_No = req;
+    linkUp();
+    tick();
+    Start(*u);
+    ASSERT_EQ(u->bu_Status, 11);
+    sent();
+    says("CMD=62,BATCHID=1");
+    for (int silo = 1; silo <= 4; ++silo)
+        says(QStringLiteral("CMD=51,SILO=%1,BATCHID=1,TARGET=%2,QTY=%2").arg(silo).arg(silo * 100));
+    const int ticket =
+        scalar(QStringLiteral("select SDT_PHYSICAL_NUM from XQ_SHD_TEMP where SDT_DATE = %1").arg(req))
+            .toInt();
+    ASSERT_GT(ticket, 0);
+
+    // Stopped dead: nothing of the unit survives. Started again, its cycle finds the load started on it.
+    u.reset();
+    connectUnit(false);
+    // A new connection: the messages of both sides are numbered from 1 again.
+    m_sent = 0;
+    m_seen.clear();
+    m_frames.clear();
+    u->Allow_manual_additions = false;
+    linkUp();
+    tick();
+    sent();
+    u->Kelvane_Interface();
+    EXPECT_FALSE(Take_Back_Started_Load(*u).isEmpty());
+    EXPECT_EQ(u->Shd_Temp_No, req);
+    EXPECT_EQ(u->Shd_Ul_ticket_num, ticket);
+    EXPECT_FALSE(u->Start_First_Time);
+    EXPECT_EQ(u->bu_Status, 1) << "waiting for the controller, as after the hand-over";
+    using B = ::BatchUnit::Button;
+    for (B b : {B::End_Prod, B::Force_end, B::Manual})
+        EXPECT_TRUE(u->Button_Enabled(b)) << int(b);
+    EXPECT_FALSE(u->Button_Enabled(B::Start));
+    EXPECT_TRUE(sent().isEmpty()) << "the load is not sent again";
+
+    says("CMD=53");
+    says("CMD=68");
+    says("CMD=69");
+    EXPECT_EQ(u->bu_Status, 0);
+    EXPECT_TRUE(sink->messages.filter("Out of Sync").isEmpty()) << sink->messages.join('|').toStdString();
+    const auto column = [&](const char* name) {
+        return scalar(QStringLiteral("select %1 from XQ_SHD_TEMP where SDT_DATE = %2")
+                          .arg(QLatin1String(name))
+                          .arg(req))
+            .toInt();
+    };
+    EXPECT_GE(column("SDT_STATUS"), 10000);
+    EXPECT_EQ(column("SDT_PHYSICAL_NUM"), ticket);
+    const int docket = column("SDT_SHD_NUM");
+    ASSERT_GT(docket, 0);
+    // The docket step builds its docket once; the unit's next cycle lets the request go.
+    Do_Shd(kPlant, true);
+    u->Kelvane_Interface();
+    Do_Shd(kPlant, true);
+    EXPECT_EQ(
+        scalar(QStringLiteral("select count(*) from XQ_SHIP_DOCK where SHD_NUMBER = %1").arg(docket)).toInt(),
+        1);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from XQ_SHD_TEMP where SDT_DATE = %1").arg(req)).toInt(),
+              0);
 }
 
 TEST_P(UdpLinkTimer, BatchWeighedOutsideTheBatchPlacesIsNotStored) {
@@ -833,17 +906,10 @@ TEST_P(FileExchange, ReceiveFileThroughItsTemplate) {
 TEST_P(FileExchange, LoadFromStartToTheEndOfProduction) {
     putItemMix();
     const int req = requestNumberOf(4);
-    {
-        BatchCard card;
-        card.Plant_no = kDispatcher;
-        card.Date_time = req;
-        card.Item_Code = kItem;
-        card.Batch_book = 1;
-        card.Prod_qnt = kLoadQnt;
-        card.Calc_datetime = plantNow();
-        ASSERT_EQ(card.Calc_qnt(), 0);
-        card.Save_batch_card(true, false);
-    }
+    RequestCard::Store(req);
+    ASSERT_FALSE(HasFatalFailure());
+    // The operator starts the request its station has prepared.
+    exec(QStringLiteral("update XQ_SHD_TEMP set SDT_STATUS = 99 where SDT_DATE = %1").arg(req));
     // The unit's send view and templates.
     constexpr int kSendView = 9301;
     Insert_Row("XQTBLDEF", {"TABLEID", "OBJECTTYPE", "TABLETYPE", "KINDID", "TABLEDESCRIPTION"},

@@ -13,6 +13,7 @@
 #include "plant/batchunit/stop_continue.h"
 #include "plant/forms/batch_unit_tab.h"
 #include "plant/forms/frm_modifications.h"
+#include "plant/tests/request_card.h"
 #include "platform/codepage.h"
 #include "screens/data/value_tables.h"
 #include "screens/forms/buttons/xq_buttons.h"
@@ -40,6 +41,8 @@ public:
 
 class LoadStart : public PlantTest {
 protected:
+    // The operator starts a request the station has prepared.
+    int loadRequestStatus() const override { return 99; }
     void SetUp() override {
         PlantTest::SetUp();
         Put_INI("GENERAL", "LOG_BATCH", path("batch.log"));
@@ -73,17 +76,7 @@ protected:
     }
 
     // The office stores the card of a request when it releases it.
-    void storeCard(int requestNumber) {
-        BatchCard card;
-        card.Plant_no = kDispatcher;
-        card.Date_time = requestNumber;
-        card.Item_Code = kItem;
-        card.Batch_book = 1;
-        card.Prod_qnt = kLoadQnt;
-        card.Calc_datetime = plantNow();
-        ASSERT_EQ(card.Calc_qnt(), 0);
-        card.Save_batch_card(true, false);
-    }
+    void storeCard(int requestNumber) { RequestCard::Store(requestNumber); }
 
     // A unit of the plant, built as its tab builds it but without a window, in operator mode; a type-1
     // unit talks to the test's controller socket.
@@ -175,7 +168,7 @@ TEST_P(LoadStart, StartPreparesTheCardMarksTheRequestAndHandsItOver) {
     Start(*u);
     EXPECT_EQ(u->dialogs, 0); // the terminal asks for no modifications
     EXPECT_FALSE(u->Start_First_Time);
-    EXPECT_EQ(request(req, "SDT_STATUS").toInt(), 101);
+    EXPECT_EQ(request(req, "SDT_STATUS").toInt(), 199);
     EXPECT_EQ(request(req, "SDT_PROD_UNIT").toInt(), 3);
     EXPECT_EQ(request(req, "SDT_START_PROD").toDouble(), plantNow().days());
     EXPECT_EQ(request(req, "SDT_QNT_PROD").toDouble(), kLoadQnt);
@@ -221,6 +214,45 @@ TEST_P(LoadStart, StartOfATakenLoadOnlyMarksAndHandsOver) {
     }
     // The silo lines requested nothing: the request is marked but no weighing starts.
     EXPECT_EQ(sink->messages.count("No Quantities"), 3);
+}
+
+// Two starts of one request make one load with one ticket: the operator's second press, or a second
+// program's unit that took the same request, is refused and says so; the load under way goes on.
+TEST_P(LoadStart, TwoStartsOfOneRequestMakeOneLoad) {
+    const int req = requestNumberOf(3);
+    storeCard(req);
+    const struct {
+        const char* what;
+        bool sameUnit;
+        int secondStage; // of the unit pressed second, after its press
+    } cases[] = {
+        {"the operator presses Start again", true, 11},
+        {"another program's unit starts it too", false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        setRequest(req, "SDT_STATUS = 99, SDT_PHYSICAL_NUM = 0");
+        sink->messages.clear();
+        auto first = unit(3);
+        auto other = unit(3);
+        Start(*first);
+        ASSERT_EQ(request(req, "SDT_STATUS").toInt(), 199);
+        const int ticket = request(req, "SDT_PHYSICAL_NUM").toInt();
+        OperatorUnit& second = c.sameUnit ? *first : *other;
+        Start(second);
+        EXPECT_EQ(request(req, "SDT_STATUS").toInt(), 199);
+        EXPECT_EQ(request(req, "SDT_PHYSICAL_NUM").toInt(), ticket);
+        EXPECT_EQ(Get_Counter(kPlant, 12), ticket) << "no ticket drawn after the load's";
+        EXPECT_EQ(
+            sink->messages.filter(QStringLiteral("Load already started, not started again: %1").arg(req))
+                .size(),
+            1)
+            << sink->messages.join('|').toStdString();
+        EXPECT_EQ(first->bu_Status, 11) << "the load under way goes on";
+        EXPECT_EQ(first->Shd_Ul_ticket_num, ticket);
+        EXPECT_EQ(second.bu_Status, c.secondStage);
+        EXPECT_EQ(second.Shd_Temp_No, c.sameUnit ? req : 0);
+    }
 }
 
 TEST_P(LoadStart, TrimWaterByTheRequestsRatio) {
@@ -317,7 +349,7 @@ TEST_P(LoadStart, ModificationsDialogDecidesTheStart) {
     storeCard(req);
     Load_Start_Settings().Modif_Type = 1;
     for (const bool answer : {false, true}) {
-        setRequest(req, "SDT_STATUS = 1");
+        setRequest(req, "SDT_STATUS = 99");
         auto u = unit(3);
         u->answer = answer;
         if (!answer)
@@ -325,7 +357,7 @@ TEST_P(LoadStart, ModificationsDialogDecidesTheStart) {
         Start(*u);
         EXPECT_EQ(u->dialogs, 1);
         EXPECT_FALSE(u->Waiting_For_Operator);
-        EXPECT_EQ(request(req, "SDT_STATUS").toInt(), answer ? 101 : 1) << answer;
+        EXPECT_EQ(request(req, "SDT_STATUS").toInt(), answer ? 199 : 1) << answer;
         EXPECT_EQ(u->Shd_Temp_No, answer ? req : 0);
     }
 }
@@ -351,14 +383,14 @@ TEST_P(LoadStart, StartButtonWaitsForTheOperatorsDialog) {
     EXPECT_TRUE(tab.Modifications_Dialog->isVisible());
     EXPECT_TRUE(tab.Waiting_For_Operator);
     // Nothing is marked while the operator decides, and a second press does nothing.
-    EXPECT_EQ(request(req, "SDT_STATUS").toInt(), 1);
+    EXPECT_EQ(request(req, "SDT_STATUS").toInt(), 99);
     auto* dialog = qobject_cast<Tfrm_Modifications*>(tab.Modifications_Dialog.data());
     ASSERT_NE(dialog, nullptr);
     tab.Btn_Start->OnClick(tab.Btn_Start);
     EXPECT_EQ(tab.findChildren<Tfrm_Modifications*>().size(), 1);
     dialog->findChild<TXQ_PIC_BTN*>("Btn_Continue")->click();
     EXPECT_FALSE(tab.Waiting_For_Operator);
-    EXPECT_EQ(request(req, "SDT_STATUS").toInt(), 101);
+    EXPECT_EQ(request(req, "SDT_STATUS").toInt(), 199);
     EXPECT_EQ(tab.bu_Status, 11);
     EXPECT_FALSE(tab.Btn_Start->isEnabled());
     EXPECT_TRUE(tab.Btn_Return_to_wait->isEnabled());

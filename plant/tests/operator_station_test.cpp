@@ -5,9 +5,11 @@
 #include "core/app/dm_qzr.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
+#include "core/orders/load_request_writes.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
 #include "core/values/value_readers.h"
+#include "plant/batchunit/batch_unit.h"
 #include "plant/batchunit/loading.h"
 #include "plant/forms/batch_unit_tab.h"
 #include "plant/forms/frm_xjt_zolt_main.h"
@@ -22,6 +24,7 @@
 #include <QDateTime>
 #include <QDialog>
 #include <QLabel>
+#include <QListWidget>
 #include <QProcess>
 #include <QSysInfo>
 #include <QTabWidget>
@@ -83,6 +86,26 @@ protected:
     int request(int number) {
         return scalar(QStringLiteral("select SDT_STATUS from XQ_SHD_TEMP where SDT_DATE = %1").arg(number))
             .toInt();
+    }
+    QVariant requestColumn(int number, const char* column) {
+        return scalar(QStringLiteral("select coalesce(%1, 0) from XQ_SHD_TEMP where SDT_DATE = %2")
+                          .arg(QLatin1String(column))
+                          .arg(number));
+    }
+    // A unit of the test plant built as its tab builds it, without a window, at the terminal given.
+    std::unique_ptr<::BatchUnit> unitOf(int number, int terminal, bool operatorMode) {
+        auto q = Open_Sql("select * from XQ_BATCH_UNITS where BTU_PLANT = :P and BTU_NUMBER = :N",
+                          {{"P", kPlant}, {"N", number}});
+        auto u = std::make_unique<::BatchUnit>();
+        u->Bu_Plant = kPlant;
+        u->Bu_Type = int(q->FieldByName("BTU_PRODUCTION_TYPE").AsInteger());
+        u->Bu_Num = number;
+        u->Bu_terminal = terminal;
+        u->Bu_Serial = 1;
+        u->Start_Build(*q);
+        u->Build_Channels(600);
+        u->Loaded_fromSrvr = !operatorMode;
+        return u;
     }
     static bool dialogShown() {
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -345,7 +368,10 @@ TEST_P(OperatorStation, TheOperatorButtonsAtEachStageOfALoad) {
     putItemMix();
     exec(QStringLiteral("update XQ_SHD_TEMP set SDT_BATCH_BOOK = 1, SDT_STATUS = 0 where SDT_PROD_UNIT <> %1")
              .arg(kUdpUnit));
-    exec(QStringLiteral("update XQ_SHD_TEMP set SDT_BATCH_BOOK = 1 where SDT_PROD_UNIT = %1").arg(kUdpUnit));
+    // The unit's load as the office leaves it: released to the unit's terminal, held by no unit.
+    exec(QStringLiteral(
+             "update XQ_SHD_TEMP set SDT_BATCH_BOOK = 1, SDT_PROD_UNIT = NULL where SDT_PROD_UNIT = %1")
+             .arg(kUdpUnit));
     Put_INI("CONCRETE", "OPERATOR_STATION", "T");
     auto station = start();
     TBatch_Unit* u = nullptr;
@@ -375,7 +401,9 @@ TEST_P(OperatorStation, TheOperatorButtonsAtEachStageOfALoad) {
              exec(QStringLiteral("delete from XQ_SHD_TEMP where SDT_DATE = %1")
                       .arg(requestNumberOf(kUdpUnit)));
              putLoadRequest(requestNumberOf(kUdpUnit) + 50, kUdpUnit, 1);
-             exec("update XQ_SHD_TEMP set SDT_BATCH_BOOK = 1");
+             exec(QStringLiteral("update XQ_SHD_TEMP set SDT_BATCH_BOOK = 1, SDT_PROD_UNIT = NULL where "
+                                 "SDT_DATE = %1")
+                      .arg(requestNumberOf(kUdpUnit) + 50));
              station->unitInterfaces();
          },
          "S------scr"},
@@ -392,7 +420,127 @@ TEST_P(OperatorStation, TheOperatorButtonsAtEachStageOfALoad) {
         EXPECT_EQ(enabled, QLatin1String(s.enabled));
     }
     EXPECT_EQ(request(requestNumberOf(kUdpUnit) + 50), 99);
+    EXPECT_EQ(requestColumn(requestNumberOf(kUdpUnit) + 50, "SDT_PROD_UNIT").toInt(), kUdpUnit);
     EXPECT_FALSE(dialogShown());
+}
+
+// A station's unit takes its loads itself: at rest and without a request, the next one released to its
+// plant and terminal that no unit holds, in the board's order, which it then prepares; the operator hands
+// it back to the terminal, unheld. The server's units and the database-linked ones take none: a
+// database-linked controller writes its own number.
+TEST_P(OperatorStation, AStationsUnitTakesTheNextLoadOfItsTerminal) {
+    putItemMix();
+    const int first = requestNumberOf(kUdpUnit); // the fixture's load of terminal 3
+    const int noMix = 2001, second = 2002, third = 2003, elsewhere = 2004;
+    for (int n : {noMix, second, third})
+        putLoadRequest(n, kUdpUnit, 1);
+    putLoadRequest(elsewhere, 4, 1);
+    // As the office leaves every load: held by no unit.
+    exec("update XQ_SHD_TEMP set SDT_BATCH_BOOK = 1, SDT_PROD_UNIT = NULL");
+    exec(QStringLiteral("update XQ_SHD_TEMP set SDT_ITEM_PROD = 'NO-MIX' where SDT_DATE = %1").arg(noMix));
+    auto server = unitOf(kUdpUnit, kUdpUnit, false);
+    auto dbUnit = unitOf(kDbUnit, kUdpUnit, true);
+    auto udp = unitOf(kUdpUnit, kUdpUnit, true);
+    auto ip = unitOf(1, kUdpUnit, true); // a second unit of the station at the same terminal
+
+    const int shown[] = {first, noMix, second, third, elsewhere};
+    const struct {
+        const char* what;
+        std::function<void()> step;
+        QList<int> heldBy;   // SDT_PROD_UNIT of the requests shown, in their order
+        QList<int> statuses; // SDT_STATUS of the same
+    } steps[] = {
+        {"the server's unit and a database-linked unit take nothing",
+         [&] {
+             server->Kelvane_Interface();
+             dbUnit->Kelvane_Interface();
+         },
+         {0, 0, 0, 0, 0},
+         {1, 1, 1, 1, 1}},
+        {"a station's unit takes the terminal's first load and prepares it",
+         [&] { udp->Kelvane_Interface(); },
+         {kUdpUnit, 0, 0, 0, 0},
+         {99, 1, 1, 1, 1}},
+        {"with its request it takes no other",
+         [&] { udp->Kelvane_Interface(); },
+         {kUdpUnit, 0, 0, 0, 0},
+         {99, 1, 1, 1, 1}},
+        {"the next unit takes the next load; one it cannot prepare waits for the office, unheld",
+         [&] { ip->Kelvane_Interface(); },
+         {kUdpUnit, 0, 0, 0, 0},
+         {99, 0, 1, 1, 1}},
+        {"and the unit goes on with the load after it",
+         [&] { ip->Kelvane_Interface(); },
+         {kUdpUnit, 0, 1, 0, 0},
+         {99, 0, 99, 1, 1}},
+        {"handed back, a load returns to the terminal unheld and the unit passes over it",
+         [&] {
+             udp->Leave_Request(true);
+             udp->Kelvane_Interface();
+         },
+         {0, 0, 1, kUdpUnit, 0},
+         {1, 0, 99, 99, 1}},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.step();
+        QList<int> heldBy, statuses;
+        for (int n : shown) {
+            heldBy << requestColumn(n, "SDT_PROD_UNIT").toInt();
+            statuses << request(n);
+        }
+        EXPECT_EQ(heldBy, s.heldBy);
+        EXPECT_EQ(statuses, s.statuses);
+    }
+    EXPECT_EQ(udp->Shd_Temp_No, third);
+    EXPECT_EQ(ip->Shd_Temp_No, second);
+    // Only one unit wins a load: a take of one held already changes nothing.
+    EXPECT_EQ(Take_Request_For_Unit(kDispatcher, third, kPlant, kUdpUnit, 1), 0);
+    EXPECT_EQ(requestColumn(third, "SDT_PROD_UNIT").toInt(), kUdpUnit);
+    EXPECT_FALSE(zolt().filter(QStringLiteral("Req#%1 of terminal 3 taken by unit 3").arg(third)).isEmpty());
+}
+
+// A station that ends up without a unit says why, on its main tab and in the log.
+TEST_P(OperatorStation, AStationWithoutAUnitSaysWhy) {
+    Put_INI("CONCRETE", "OPERATOR_STATION", "T");
+    const struct {
+        const char* what;
+        std::function<void()> arrange;
+        const char* said;
+    } cases[] = {
+        {"no unit linked by messages or files",
+         [&] {
+             exec(QStringLiteral("update XQ_BATCH_UNITS set BTU_PRODUCTION_TYPE = 11 where BTU_PLANT = %1")
+                      .arg(kPlant));
+         },
+         "No batch unit is driven here: plant %1 has no unit linked by messages or files (link types 1, 2, "
+         "3, "
+         "10) for the loads of terminal 1"},
+        {"every such unit driven by the server",
+         [&] {
+             exec(QStringLiteral("update XQ_BATCH_UNITS set BTU_PRODUCTION_TYPE = 3 where BTU_PLANT = %1 and "
+                                 "BTU_NUMBER in (1, 3)")
+                      .arg(kPlant));
+             for (int unit : {1, 3})
+                 ASSERT_TRUE(Claim_Unit(kPlant, unit, UnitDriver::Server, "plant-server:1:/srv").granted);
+         },
+         "No batch unit is driven here: every unit of plant %1 linked by messages or files is driven by "
+         "another program (units 1, 3)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.arrange();
+        auto station = start();
+        EXPECT_TRUE(station->units().isEmpty());
+        const QString said = QString::fromLatin1(c.said).arg(kPlant);
+        EXPECT_FALSE(zolt().filter(said).isEmpty()) << zolt().join('\n').toStdString();
+        bool onMainTab = false;
+        for (int i = 0; i < station->lbx_console->count(); ++i)
+            onMainTab = onMainTab || station->lbx_console->item(i)->text().endsWith(said);
+        EXPECT_TRUE(onMainTab);
+        station.reset();
+        Set_ZQ_DATABASE_OBJECT(db.get());
+    }
 }
 
 // The server's tab meets the cases where an operator would be asked: a load without a truck to confirm
@@ -461,16 +609,8 @@ TEST_P(OperatorStation, AWeighOnExitLoadIsNotNumberedByAMessageLinkedUnitsCycle)
                 .arg(ended));
         putLoadRequest(next, c.unit, 1);
         exec(QStringLiteral("update XQ_SHD_TEMP set SDT_BATCH_BOOK = 1 where SDT_DATE = %1").arg(next));
-        auto q = Open_Sql("select * from XQ_BATCH_UNITS where BTU_PLANT = :P and BTU_NUMBER = :N",
-                          {{"P", kPlant}, {"N", c.unit}});
-        ::BatchUnit u;
-        u.Bu_Plant = kPlant;
-        u.Bu_Type = int(q->FieldByName("BTU_PRODUCTION_TYPE").AsInteger());
-        u.Bu_Num = c.unit;
-        u.Bu_terminal = c.unit;
-        u.Bu_Serial = 1;
-        u.Start_Build(*q);
-        u.Build_Channels(600);
+        auto built = unitOf(c.unit, c.unit, true);
+        ::BatchUnit& u = *built;
         u.Kelvane_Interface();
         EXPECT_EQ(scalar(QStringLiteral("select SDT_SHD_NUM from XQ_SHD_TEMP where SDT_DATE = %1").arg(ended))
                           .toInt() > 0,

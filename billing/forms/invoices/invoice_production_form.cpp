@@ -23,7 +23,6 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDialog>
-#include <QEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -205,16 +204,6 @@ void TInvoice_F::setVisible(bool visible) {
     StartedForm<QWidget>::setVisible(visible);
 }
 
-bool TInvoice_F::event(QEvent* e) {
-    // Every activation, also the return from a dialog, asks for the type again; not the return from
-    // one of this window's own drop-down lists (the type's, a date's), where the type is chosen.
-    if (e->type() == QEvent::WindowDeactivate)
-        m_leftForPopup = QApplication::activePopupWidget() != nullptr;
-    else if (e->type() == QEvent::WindowActivate && !std::exchange(m_leftForPopup, false))
-        rdg_inv_type->setCurrentIndex(-1);
-    return StartedForm<QWidget>::event(e);
-}
-
 int TInvoice_F::branch() const {
     return Select_Branch->text().toInt();
 }
@@ -371,7 +360,8 @@ void TInvoice_F::TransactionsClick() {
     const int code = Edt_Cus_Code->text().toInt();
     int account = code;
     if (walkin) {
-        account = Lookup_Header_Customer(true, code, Select_Walkin_Branch->text().toInt()).collectingAccount;
+        const std::optional<PlantRow> walkinBranch = Read_Plant(Select_Walkin_Branch->text().toInt());
+        account = walkinBranch ? walkinBranch->walkinCustomer : 0;
     } else {
         mainAccount = Main_Account_Of(code);
         if (mainAccount)
@@ -410,9 +400,12 @@ void TInvoice_F::OkClick() {
         appContext().sink().message(Translate_Word(QStringLiteral("All Fields Are Vital! Please Insert.")));
         return;
     }
-    if (Dockets_Not_Ready(ship_record))
+    const QStringList notReady = Dockets_Not_Ready(ship_record);
+    if (!notReady.isEmpty())
         appContext().sink().message(
-            Translate_Word(QStringLiteral("Some Records are not ready for Invoicing")));
+            Translate_Word(QStringLiteral("Some Records are not ready for Invoicing")) + QLatin1Char('\n') +
+            Translate_Word(QStringLiteral("Not closed yet, invoiced all the same:")) + QLatin1Char(' ') +
+            notReady.join(QStringLiteral(", ")));
     InvoiceHeaderChoice c;
     c.walkin = Rad_Wi->isChecked();
     c.customer = Edt_Cus_Code->text().toInt();

@@ -63,8 +63,6 @@ public:
     bool must_enter_site = false;
 
 protected:
-    bool event(QEvent* e) override;
-
 private:
     void buildDocumentBoxes();
     void wireControls();
@@ -73,7 +71,6 @@ private:
     int branch() const;
     void showContract();
     bool m_resetting = false;
-    bool m_leftForPopup = false; // deactivated while one of its drop-down lists opened
-    int m_walkinAccount = 0;     // the collecting account of the walk-in branch, for the walk-in's sites
+    int m_walkinAccount = 0; // the collecting account of the walk-in branch, for the walk-in's sites
     int m_customerContract = 0;
 };

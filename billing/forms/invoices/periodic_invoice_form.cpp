@@ -262,7 +262,8 @@ void TFRM_PROD_INVOICES::setVisible(bool visible) {
                 for (int c = 0; c < 6; ++c)
                     Sgrd_In->setItem(r, c, new QTableWidgetItem(cells.value(c)));
             };
-            row(0, {QStringLiteral(" #"), QStringLiteral("Zip Code"), QStringLiteral("CUSTOMER BRANCH"),
+            // The second column holds the key the list and the prints follow ("INV" and the number).
+            row(0, {QStringLiteral(" #"), QStringLiteral("Key"), QStringLiteral("CUSTOMER BRANCH"),
                     QStringLiteral("CUSTOMER Account"), QStringLiteral("Invoice BRANCH"),
                     QStringLiteral("Invoice Number")});
             for (int i = 0; i < count; ++i) {

@@ -480,5 +480,8 @@ void TFRM_RECEIPTS_LINES::Ok() {
     e.rows = m_lines.rows;
     // A failure before the commit leaves Receipt_No at 0 and "Ok" open for another try.
     Create_Receipt(e, *list, Receipt_No);
+    // The number, also when no print showed it.
+    appContext().sink().message(Translate_Word(QStringLiteral("Receipt created:")) + QLatin1Char(' ') +
+                                QString::number(BRANCH_NO) + QLatin1Char('-') + QString::number(Receipt_No));
     accept();
 }

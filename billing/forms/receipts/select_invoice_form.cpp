@@ -13,8 +13,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -40,7 +43,7 @@ TFRM_SELECT_INVOICE::TFRM_SELECT_INVOICE(QWidget* parent) : StartedForm<QDialog>
                           "Selected", "Pay Now"})
         titles << Translate_Word(QString::fromLatin1(t));
     Dbg_Invoices->setHorizontalHeaderLabels(titles);
-    Dbg_Invoices->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    Dbg_Invoices->horizontalHeader()->setStretchLastSection(true);
     Lbl_Total_Selected = new QLabel(this);
     Lbl_Total_Selected->setObjectName(QStringLiteral("Lbl_Total_Selected"));
     Lbl_Receipt_Caption = new QLabel(Translate_Word(QStringLiteral("Total Reciept")), this);
@@ -94,6 +97,9 @@ void TFRM_SELECT_INVOICE::setVisible(bool visible) {
         });
     }
     StartedForm<QDialog>::setVisible(visible);
+    // Measured again once shown: the style's fonts and margins hold only then.
+    if (visible)
+        fitColumns();
 }
 
 void TFRM_SELECT_INVOICE::done(int result) {
@@ -144,9 +150,22 @@ void TFRM_SELECT_INVOICE::Refresh(const InvoiceKey& on) {
     }
     if (current >= 0)
         Dbg_Invoices->setCurrentCell(current, 0);
+    fitColumns();
     Total_Selected = l ? Selected_Total(*l) : 0;
     Lbl_Total_Selected->setText(money(Total_Selected));
     showPayNow();
+}
+
+// Each column as wide as its title and its widest cell, and the grid wide enough for them all (up
+// to the screen's width), so the window opens showing every column whole.
+void TFRM_SELECT_INVOICE::fitColumns() {
+    Dbg_Invoices->resizeColumnsToContents();
+    int width = 2 * Dbg_Invoices->frameWidth() + Dbg_Invoices->verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < Columns; ++c)
+        width += Dbg_Invoices->columnWidth(c);
+    if (const QScreen* screen = this->screen())
+        width = std::min(width, screen->availableGeometry().width() * 9 / 10);
+    Dbg_Invoices->setMinimumWidth(width);
 }
 
 void TFRM_SELECT_INVOICE::Select() {

@@ -51,6 +51,7 @@ private:
     Trecordlist* list() const;
     const OpenInvoice* currentInvoice() const;
     void showPayNow();
+    void fitColumns();
 
     QList<OpenInvoice> m_invoices;
     bool m_opened = false;

@@ -196,6 +196,7 @@ TFrm_Xq_Contracts::TFrm_Xq_Contracts(QWidget* parent) : StartedForm<QWidget>(par
     hl->addWidget(ud_version);
     hl->addWidget(lbl_history_date);
     hl->addWidget(grid_history);
+    buildHistoryPanel(hl);
     PageControl1->addTab(tab_history, Translated_Caption("Price &History"));
 
     tab_additions = new QWidget;
@@ -250,6 +251,7 @@ TFrm_Xq_Contracts::TFrm_Xq_Contracts(QWidget* parent) : StartedForm<QWidget>(par
 TFrm_Xq_Contracts::~TFrm_Xq_Contracts() {
     Qry_List.AfterScroll = nullptr;
     Qry_Prices.AfterScroll = nullptr;
+    Qry_History.AfterScroll = nullptr;
 }
 
 void TFrm_Xq_Contracts::setTabShown(QWidget* tab, bool shown) {
@@ -403,11 +405,79 @@ void TFrm_Xq_Contracts::LoadHistory(int version) {
     Qry_History.Close();
     Qry_History.setSqlText(Contract_History_Sql(currentContract(), version));
     Qry_History.Open();
-    lbl_history_date->setText(Qry_History.IsEmpty() ? QString()
-                                                    : Qry_History.FieldByName(QStringLiteral("PRC_DATE"))
-                                                          .AsDateTime()
-                                                          .toQDateTime()
-                                                          .toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
+    // The first line's details, its date the version's.
+    HistoryLineChanged();
+}
+
+// The details of the history line under the cursor, under the grid.
+void TFrm_Xq_Contracts::buildHistoryPanel(QVBoxLayout* tab) {
+    lbl_hist_disc_type = label(tab_history, "lbl_hist_disc_type");
+    lbl_hist_item = label(tab_history, "lbl_hist_item");
+    chk_hist_progresive = Make_Named<QCheckBox>(tab_history, "chk_hist_progresive");
+    chk_hist_progresive->setText(Translated_Caption("Quantity Discount Progresive"));
+    // Shows the line; the history is not edited.
+    chk_hist_progresive->setAttribute(Qt::WA_TransparentForMouseEvents);
+    chk_hist_progresive->setFocusPolicy(Qt::NoFocus);
+    lbl_hist_plant = label(tab_history, "lbl_hist_plant");
+    lbl_hist_payment_terms = label(tab_history, "lbl_hist_payment_terms");
+    lbl_hist_base_contract = label(tab_history, "lbl_hist_base_contract");
+    lbl_hist_ext_base = label(tab_history, "lbl_hist_ext_base");
+    lbl_hist_ext_cost = label(tab_history, "lbl_hist_ext_cost");
+    lbl_hist_ext_discount = label(tab_history, "lbl_hist_ext_discount");
+    m_historyPanel = new QFormLayout;
+    m_historyPanel->addRow(Translated_Caption("Discount Type"), lbl_hist_disc_type);
+    m_historyPanel->addRow(Translated_Caption("Item"), lbl_hist_item);
+    m_historyPanel->addRow(chk_hist_progresive);
+    m_historyPanel->addRow(Translated_Caption("Plant"), lbl_hist_plant);
+    m_historyPanel->addRow(Translated_Caption("Payment Terms"), lbl_hist_payment_terms);
+    m_historyPanel->addRow(Translated_Caption("Base Contract"), lbl_hist_base_contract);
+    m_historyPanel->addRow(Translated_Caption("Ext. Base"), lbl_hist_ext_base);
+    m_historyPanel->addRow(Translated_Caption("Ext. Cost"), lbl_hist_ext_cost);
+    m_historyPanel->addRow(Translated_Caption("Ext. Discount"), lbl_hist_ext_discount);
+    tab->addLayout(m_historyPanel);
+    Qry_History.AfterScroll = [this](TQZRZQQuery&) {
+        guarded("TFrm_Xq_Contracts.HistoryScroll", [this] { HistoryLineChanged(); });
+    };
+}
+
+void TFrm_Xq_Contracts::HistoryLineChanged() {
+    if (!Qry_History.Active() || Qry_History.IsEmpty()) {
+        for (QLabel* l :
+             {lbl_history_date, lbl_hist_disc_type, lbl_hist_item, lbl_hist_plant, lbl_hist_payment_terms,
+              lbl_hist_base_contract, lbl_hist_ext_base, lbl_hist_ext_cost, lbl_hist_ext_discount})
+            l->clear();
+        chk_hist_progresive->setChecked(false);
+        return;
+    }
+    const auto codeAndName = [](const QString& code, const QString& name) {
+        return name.isEmpty() ? code : code + QStringLiteral(" - ") + name;
+    };
+    lbl_history_date->setText(Qry_History.FieldByName(QStringLiteral("PRC_DATE"))
+                                  .AsDateTime()
+                                  .toQDateTime()
+                                  .toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
+    const int type = int(bigintOf(Qry_History, QStringLiteral("PRC_ITEM_DISCOUNT_TYPE")));
+    lbl_hist_disc_type->setText(Translated_Caption(History_Discount_Text(type).toLatin1().constData()));
+    lbl_hist_item->setText(codeAndName(textOf(Qry_History, QStringLiteral("PRC_ITEM")),
+                                       textOf(Qry_History, QStringLiteral("DESCRIPTION"))));
+    chk_hist_progresive->setChecked(
+        textOf(Qry_History, QStringLiteral("PRC_QNT_DISC_PROGRESIVE")).trimmed() == QLatin1String("T"));
+    lbl_hist_plant->setText(codeAndName(textOf(Qry_History, QStringLiteral("PRC_BRANCH")),
+                                        textOf(Qry_History, QStringLiteral("B_P_NAME"))));
+    const int terms = int(bigintOf(Qry_History, QStringLiteral("PRC_PAYMENT_TERMS")));
+    QString termsText;
+    lbl_hist_payment_terms->setText(codeAndName(
+        QString::number(terms), Get_Val_Desc(kPaymentTerms, terms, termsText) ? termsText : QString()));
+    const QString base = textOf(Qry_History, QStringLiteral("PRC_BASE_CONT"));
+    ContractRow baseRow;
+    lbl_hist_base_contract->setText(
+        codeAndName(base, Is_Decimal_Text(base) && Read_Contract(base.toInt(), baseRow) ? baseRow.description
+                                                                                        : QString()));
+    lbl_hist_ext_base->setText(textOf(Qry_History, QStringLiteral("PRC_EXTRA_BASE")));
+    lbl_hist_ext_cost->setText(textOf(Qry_History, QStringLiteral("PRC_EXTRA_COST")));
+    lbl_hist_ext_discount->setText(textOf(Qry_History, QStringLiteral("PRC_EXT_DISCOUNT")));
+    m_historyPanel->setRowVisible(lbl_hist_ext_cost, type == 0);
+    m_historyPanel->setRowVisible(lbl_hist_ext_discount, type > 0);
 }
 
 void TFrm_Xq_Contracts::SortBy(int column) {

@@ -11,7 +11,10 @@
 #include <QWidget>
 #include <memory>
 
+class QCheckBox;
+class QFormLayout;
 class QSpinBox;
+class QVBoxLayout;
 class TFrm_Xq_Contracts_Update;
 
 class TFrm_Xq_Contracts : public StartedForm<QWidget> {
@@ -75,12 +78,23 @@ public:
     QLabel* lbl_cost_price;
     QSpinBox* ud_version;
     QLabel* lbl_history_date;
+    // The history line's details.
+    QLabel* lbl_hist_disc_type;
+    QLabel* lbl_hist_item;
+    QCheckBox* chk_hist_progresive;
+    QLabel* lbl_hist_plant;
+    QLabel* lbl_hist_payment_terms;
+    QLabel* lbl_hist_base_contract;
+    QLabel* lbl_hist_ext_base;
+    QLabel* lbl_hist_ext_cost;
+    QLabel* lbl_hist_ext_discount;
     QStatusBar* StatusBar1;
 
     void OpenList();
     void ContractChanged(bool scrolled = true);
     void PriceLineChanged();
     void LoadHistory(int version);
+    void HistoryLineChanged();
     void SortBy(int column);
     void FindNumber();
     void FindName();
@@ -102,12 +116,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void buildHistoryPanel(QVBoxLayout* tab);
     void setTabShown(QWidget* tab, bool shown);
     bool tabShown(QWidget* tab) const;
     bool statusAllows(const char* groupField, const char* refusal);
     void prepareEditor(TFrm_Xq_Contracts_Update& editor, bool generalLists, bool oneAccount);
     void reopenOn(int contract);
     QueryTableModel* m_listModel = nullptr;
+    QFormLayout* m_historyPanel = nullptr;
     QList<Grid_Column_Title> m_titles;
     bool m_shown = false;
     bool m_additionsTable = true;

@@ -145,9 +145,9 @@ void TFm_Finance::Build_Statement() {
     lbx_trn_list->addItems(m_balances.keys());
 
     // The grid shows the lines that pass the filter; their balances were taken over all lines.
-    Qry_Tran->setSqlText(QStringLiteral("select * from (") + m_statement.sql +
-                         QStringLiteral(") TRAN_LINES where ") + Finance_Filter(Internal_external) +
-                         QStringLiteral(" order by Trn_Date, TRN_TYPE, TRN_BRANCH, TRN_NUMBER"));
+    Qry_Tran->setSqlText(Finance_Lines_Sql(m_statement.sql, Internal_external));
+    // The union's date column has no catalogue type of its own: shown as a date, not a day number.
+    Qry_Tran->setFieldType(QStringLiteral("TRN_DATE"), FieldType::DateTime);
     QVariantList none;
     Build_GrID_Sql_API(DBG_Tran, pnl_grid, pnl_bottom, true, false, QString(), QString(), none, Tran_Tbl_No,
                        true, Dts_Tran, Qry_Tran);
