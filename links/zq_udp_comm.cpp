@@ -175,12 +175,18 @@ void TZQ_UDP_Comm_obj::re_activate_client() {
         logLine(QStringLiteral("Xmt Msg Failed ->") + frame);
 }
 
+void TZQ_UDP_Comm_obj::requestConnect() {
+    re_activate_client();
+    oper_counter = kConnectPause;
+}
+
 void TZQ_UDP_Comm_obj::clear_buffers() {
     Current_xmted_msg = nullptr;
     XMT_Buffer.clear();
     Xmt_buff_empty = true;
     Last_xmted_msg = 0;
     Last_acked_msg = 0;
+    m_connectOwed = false;
 }
 
 void TZQ_UDP_Comm_obj::add_to_trace(const QString& line) {
@@ -289,6 +295,16 @@ void TZQ_UDP_Comm_obj::handleAck(const QString& body) {
     Current_xmted_msg->Msg_status = Tcommon_msg::kAcked;
     Current_xmted_msg = nullptr;
     Last_acked_msg = number;
+    // The message is settled: the handshake it held back names it now.
+    if (m_connectOwed) {
+        m_connectOwed = false;
+        completeConnect(true, m_owedNumber, m_owedSender, m_owedPort);
+        if (!client_registered)
+            return;
+    } else if (is_client && !client_registered) {
+        requestConnect();
+        return;
+    }
     Tcommon_msg* next = firstUnacked();
     if (!next) {
         Xmt_buff_empty = true;
@@ -320,12 +336,28 @@ void TZQ_UDP_Comm_obj::handleConnect(const QString& body, const QHostAddress& se
     const QString cmd = Field_Value(fields, QStringLiteral("CMD"));
     if (cmd != QLatin1String("11") && cmd != QLatin1String("12"))
         return;
+    const bool request = cmd == QLatin1String("11");
+    if (Tcommon_msg* m = unsettled(); m && request) {
+        // Answered now, the peer would count from our last acknowledged number and take the message
+        // again: it is asked for first, and the answer follows its acknowledgement.
+        m_connectOwed = true;
+        m_owedNumber = msgId;
+        m_owedSender = sender;
+        m_owedPort = senderPort;
+        askForUnsettled(m, sender, senderPort);
+        return;
+    }
+    completeConnect(request, msgId, sender, senderPort);
+}
+
+void TZQ_UDP_Comm_obj::completeConnect(bool request, int number, const QHostAddress& sender,
+                                       quint16 senderPort) {
     Comm_status = 1;
     // The message that was in flight keeps its status and goes out again first.
     Current_xmted_msg = nullptr;
     client_registered = true;
-    Last_rcvd_msg = msgId;
-    if (cmd == QLatin1String("11")) {
+    Last_rcvd_msg = number;
+    if (request) {
         const QString frame = QStringLiteral("C:") + With_Crc(connectBody(QStringLiteral("12"), is_client));
         if (!sendText(frame, sender, senderPort)) {
             logLine(QStringLiteral("Xmt Msg Failed ->") + frame);
@@ -336,6 +368,25 @@ void TZQ_UDP_Comm_obj::handleConnect(const QString& body, const QHostAddress& se
         logLine(QStringLiteral("Xmt Msg ->") + frame);
     }
     Do_refresh_link = true;
+}
+
+Tcommon_msg* TZQ_UDP_Comm_obj::unsettled() const {
+    for (const auto& m : XMT_Buffer) {
+        if (m->Msg_status == Tcommon_msg::kInFlight)
+            return m.get();
+    }
+    return nullptr;
+}
+
+void TZQ_UDP_Comm_obj::askForUnsettled(Tcommon_msg* m, const QHostAddress& to, quint16 port) {
+    Current_xmted_msg = m;
+    const QDateTime at = now();
+    m->Msg_last_xmt = at;
+    Last_Xmt_Time = at;
+    if (sendText(m->Xmt_str, to, port))
+        logLine(QStringLiteral("Xmt Msg (1) ->") + m->Xmt_str);
+    else
+        logLine(QStringLiteral("Xmt Msg Failed (1) ->") + m->Xmt_str);
 }
 
 void TZQ_UDP_Comm_obj::handleData(const QString& body, const QHostAddress& sender, quint16 senderPort) {
@@ -401,6 +452,17 @@ void TZQ_UDP_Comm_obj::handleNak(const QString& body) {
     }
     if (!Current_xmted_msg || Current_xmted_msg->msg_number != number)
         return;
+    // Refused while asked for before a handshake: the peer counts elsewhere and knows nothing of it.
+    // The handshake goes on under the last acknowledged number; the message follows it as new.
+    if (m_connectOwed) {
+        m_connectOwed = false;
+        completeConnect(true, m_owedNumber, m_owedSender, m_owedPort);
+        return;
+    }
+    if (is_client && !client_registered) {
+        requestConnect();
+        return;
+    }
     sendToHost(Current_xmted_msg->Xmt_str);
     ++Current_xmted_msg->Msg_retries;
     Current_xmted_msg->Msg_last_xmt = now();
@@ -423,8 +485,12 @@ void TZQ_UDP_Comm_obj::Wdog_tick() {
         return;
     }
     if (is_client && !client_registered) {
-        re_activate_client();
-        oper_counter = kConnectPause;
+        if (Tcommon_msg* m = unsettled()) {
+            askForUnsettled(m, m_host, quint16(host_port));
+            oper_counter = kConnectPause;
+        } else {
+            requestConnect();
+        }
         return;
     }
     if (in_comm_proc)

@@ -10,6 +10,11 @@
 //   again, other numbers refused, and the seventh out-of-sequence frame in a row drops the link;
 // - a message is applied once: after a reconnect the peer may resend the one whose acknowledgement it
 //   lost (its connect frame names the number before it), and that frame is acknowledged, not queued;
+// - the same holds the other way: a connect frame sets the peer's count to our last acknowledged
+//   number, so while an own message went out unacknowledged (the peer may have taken it) no connect
+//   frame goes out. The message is sent again under its number first: the peer acknowledges it once,
+//   whether it takes it now or had taken it, and the handshake then names it. A peer that refuses the
+//   number knows nothing of it; the handshake goes on and the message follows as new;
 // - everything runs on the thread that owns the object (datagrams arrive through the event loop);
 //   every "now" comes from the application's clock.
 
@@ -103,6 +108,14 @@ private:
     void handleData(const QString& body, const QHostAddress& sender, quint16 senderPort);
     void handleNak(const QString& body);
     QString connectBody(const QString& cmd, bool withSys) const;
+    // Registers the peer whose connect frame named `number`; answers a request (CMD 11).
+    void completeConnect(bool request, int number, const QHostAddress& sender, quint16 senderPort);
+    // The own message that went out and is not acknowledged: the peer may have taken it.
+    Tcommon_msg* unsettled() const;
+    // Sends it again, in flight, to ask the peer for it before any handshake.
+    void askForUnsettled(Tcommon_msg* m, const QHostAddress& to, quint16 port);
+    // A connect request now; the next one waits about 11.1 s.
+    void requestConnect();
     void dropLink();
     QDateTime now() const;
 
@@ -111,4 +124,9 @@ private:
     // The last data message queued, by number and body: its resend after a reconnect is no new message.
     int m_lastQueuedNumber = 0;
     QString m_lastQueuedBody;
+    // A peer's connect request answered once the unsettled message is: its number and sender.
+    bool m_connectOwed = false;
+    int m_owedNumber = 0;
+    QHostAddress m_owedSender;
+    quint16 m_owedPort = 0;
 };

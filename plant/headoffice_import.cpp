@@ -140,6 +140,23 @@ void refuseFile(const QString& file, const QString& folder, const QString& name,
         note.write(reason.toUtf8() + '\n');
 }
 
+// Refuses (sets aside with its reason) a file too large to read whole without stalling the cycle;
+// true when it did.
+bool refusedForSize(const QString& file, const QString& folder, const QString& name) {
+    int limitKb = ini::concrete::maxImportFileKb();
+    if (limitKb < 1)
+        limitKb = ini::concrete::maxImportFileKb.defaultValue;
+    const qint64 size = QFileInfo(file).size();
+    if (size <= qint64(limitKb) * 1024)
+        return false;
+    refuseFile(file, folder, name,
+               QStringLiteral("%1 bytes, more than the %2 KB a received file may have (CONCRETE/%3)")
+                   .arg(size)
+                   .arg(limitKb)
+                   .arg(QLatin1String(ini::concrete::maxImportFileKb.key)));
+    return true;
+}
+
 void requestRestart() {
     Service_Flags().Kill_Server = true;
     Plant().Restart_after_destroy = true;
@@ -148,6 +165,11 @@ void requestRestart() {
 
 bool isAsciiImport(const QString& upperName) {
     return upperName.endsWith(QLatin1String("TXT")) && upperName.startsWith(QLatin1String("IMP"));
+}
+
+// An "IMP" text file that names an ASCII definition, and is read by it.
+bool readsAscii(const QString& upperName) {
+    return isAsciiImport(upperName) && Ascii_Import_Def_Of(upperName) > 0;
 }
 
 // The columns of the application-order insert; the integer ones are those the element table does not
@@ -252,7 +274,7 @@ void readAdditions(const QDomElement& element, const QList<QPair<QString, QVaria
 } // namespace
 
 bool ImportHost::importXml(int definition, const QString& file) {
-    return Import_Xml_Def(definition, file, true);
+    return Import_Received_Xml(definition, file);
 }
 
 bool ImportHost::removeFile(const QString& file) {
@@ -334,6 +356,8 @@ void ImportXmlAppOrders(ImportHost& view) {
             view.showLog(QStringLiteral("In ImportXmlAppOrders In Loop fileList.items.. ") +
                          QString::number(i + 1));
             const QString upper = files[i].toUpper();
+            if (refusedForSize(folder + files[i], backup, files[i]))
+                continue;
             view.console(QStringLiteral("Before Import Xml App Order (") + upper + QStringLiteral(") "));
             if (Import_Xml_App_Order(folder + files[i]))
                 view.console(QStringLiteral("After Import Xml App Order (") + upper + QStringLiteral(") "));
@@ -368,11 +392,14 @@ bool Do_Import(ImportHost& view) {
             const QString upper = name.toUpper();
             const QString path = autoDir + name;
             view.showFileName(upper);
+            const QString aside = localFolder(QStringLiteral("c:\\temp\\"));
+            if (readsAscii(upper) && refusedForSize(path, aside, name))
+                continue;
             if (upper.endsWith(QLatin1String("XML"))) {
                 // Nothing chooses a definition here, and a document must not name its own tables.
                 view.console(QStringLiteral("Refused XML(auto import) :") + autoDir + upper);
                 refuseFile(
-                    path, localFolder(QStringLiteral("c:\\temp\\")), name,
+                    path, aside, name,
                     QStringLiteral("no exchange definition receives the files of the auto-import folder"));
             } else if (isAsciiImport(upper)) {
                 view.repaint();
@@ -401,6 +428,9 @@ bool Do_Import(ImportHost& view) {
         const QString upper = files[i].toUpper();
         const QString real = rcv + files[i];
         const QString path = rcv + upper;
+        if ((upper.endsWith(QLatin1String("XML")) || readsAscii(upper)) &&
+            refusedForSize(real, localFolder(s.LCLDIR + QStringLiteral("\\RCV_FAILURE\\")), upper))
+            continue;
         if (!upper.endsWith(QLatin1String("XML"))) {
             if (!isAsciiImport(upper))
                 continue;

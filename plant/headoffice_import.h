@@ -12,8 +12,10 @@
 //
 // A received XML file is imported only by the definition its letter chooses (load requests "P" by the
 // load-request definition); a file no definition receives, and every XML file of the auto-import
-// folder, is set aside with its reason. What any received file writes into the load requests passes
-// the guard of received rows (core/orders/received_requests.h).
+// folder, is set aside with its reason. A received document writes only the tables of the exchange,
+// whatever the definition names. What any received file writes into the load requests passes the
+// guard of received rows (core/orders/received_requests.h). A file larger than
+// CONCRETE/MAX_IMPORT_FILE_KB is set aside unread, with its reason, before anything reads it.
 
 #include <QString>
 

@@ -79,6 +79,8 @@ private:
     void advanceTruck(int truck, DateTime now);
     void followOrder(DateTime now, double suppliedQnt);
     bool keepsOfflineRow() const;
+    // The docket's value with tax, for the customer's debit.
+    qint64 debitValue(const std::optional<PricedDocket>& priced) const;
 
     const LoadRequestRow& m_r;
     std::optional<ItemRow> m_item; // read once for the docket and its price
@@ -286,6 +288,13 @@ void RequestDocket::followOrder(DateTime now, double suppliedQnt) {
     Set_Active_Order_Next_Load(o->plant, o->number, times);
 }
 
+qint64 RequestDocket::debitValue(const std::optional<PricedDocket>& priced) const {
+    // Valued as stored; a docket whose plant or item has no row has no value.
+    if (!priced)
+        return Get_Shd_Price(m_plant, m_number, true);
+    return priced->plantFound && m_item ? Held_Docket_Price(priced->row, *m_item, true) : 0;
+}
+
 bool RequestDocket::keepsOfflineRow() const {
     // A load whose production has not ended yet (numbered when the discharge was reported, or when a
     // unit's start marked a waiting request) still has its end of production to store the weighed
@@ -349,7 +358,8 @@ BuiltDocket RequestDocket::build(bool online) {
 
     Log_Zolt(QStringLiteral("Do_Perform_Calc_Ship_dock: ") + key, 0);
     Show_Debug_Msg_Level(1000, QStringLiteral("before Do_Perform calc"));
-    Calc_One_Ship_Docket(m_docket, false, m_item ? &*m_item : nullptr);
+    const std::optional<PricedDocket> priced =
+        Price_Held_Docket(m_docket, false, m_item ? &*m_item : nullptr);
     Show_Debug_Msg_Level(1000, QStringLiteral("AFTER Do_Perform calc"));
     pausePoint();
 
@@ -360,7 +370,7 @@ BuiltDocket RequestDocket::build(bool online) {
     pausePoint();
 
     Log_Zolt(QStringLiteral("Update Order: ") + key, 0);
-    Add_Docket_Debit(m_r.customer, double(Get_Shd_Price(m_plant, m_number, true)) / 100);
+    Add_Docket_Debit(m_r.customer, double(debitValue(priced)) / 100);
     Log_Zolt(QStringLiteral("Update Cust: ") + key, 0);
     pausePoint();
 

@@ -347,14 +347,19 @@ public:
         for (const auto& [name, column] : m_columns)
             values.append({name, Typed_Column_Value(column, row)});
     }
+    // The columns' members from one row to another.
+    void copy(DocketRow& to, const DocketRow& from) const {
+        for (const auto& [name, column] : m_columns)
+            std::visit([&](auto member) { to.*member = from.*member; }, column.member);
+    }
 
 private:
     std::vector<std::pair<QString, RowColumn<R>>> m_columns;
 };
 
-} // namespace
-
-QString DocketPriceWrites::writePriced(const DocketRow& row, const Sides& sides) {
+// The columns a priced write of the sides sets, in the statement's order; `customer` tells the
+// customer side's.
+template <class F> void forPricedColumns(const DocketPriceWrites::Sides& sides, F&& each) {
     static const PickedColumns always{&R::actualDist};
     static const PickedColumns invoiceKey{&R::invoiceBranch, &R::invoiceNumber};
     static const PickedColumns customer{
@@ -363,18 +368,29 @@ QString DocketPriceWrites::writePriced(const DocketRow& row, const Sides& sides)
         &R::itemPriceBase,   &R::transPriceBase, &R::waitPriceBase,    &R::extraPriceBase, &R::custDist};
     static const PickedColumns cost{&R::tranWaitTime, &R::waitCost,  &R::partialTranTrns, &R::additionalsCost,
                                     &R::rawMatCost,   &R::transCost, &R::tranDist};
-    SqlRow values;
-    always.addTo(values, row);
+    each(always, false);
     if (!sides.invoiced) {
-        invoiceKey.addTo(values, row);
-        if (sides.price) {
-            customer.addTo(values, row);
-            if (sides.erpLink)
-                values.append({QStringLiteral("SHD_ERP_LINK"), 0});
-        }
+        each(invoiceKey, false);
+        if (sides.price)
+            each(customer, true);
     }
     if (sides.cost)
-        cost.addTo(values, row);
+        each(cost, false);
+}
+
+} // namespace
+
+QString DocketPriceWrites::writePriced(const DocketRow& row, const Sides& sides) {
+    SqlRow values;
+    forPricedColumns(sides, [&](const PickedColumns& columns, bool customer) {
+        columns.addTo(values, row);
+        if (customer && sides.erpLink)
+            values.append({QStringLiteral("SHD_ERP_LINK"), 0});
+    });
     // The columns depend on the sides, so each of the two statements is built once per run.
     return writeDocket(sides.invoiced ? 1 : 0, row.plant, row.number, values);
+}
+
+void DocketPriceWrites::takePriced(DocketRow& stored, const DocketRow& row, const Sides& sides) {
+    forPricedColumns(sides, [&](const PickedColumns& columns, bool) { columns.copy(stored, row); });
 }

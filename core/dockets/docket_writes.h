@@ -113,6 +113,9 @@ public:
     // and payment-term key, waiting, short load, distance and money of the customer side; with cost,
     // the carrier side's waiting, short load, distance and the costs. Returns the statement's text.
     QString writePriced(const DocketRow& row, const Sides& sides);
+    // The docket as read (`stored`) takes the values a write of the row with the sides set, so it is
+    // the docket as stored afterwards.
+    static void takePriced(DocketRow& stored, const DocketRow& row, const Sides& sides);
 
 private:
     struct Statements;

@@ -7,8 +7,11 @@
 #include "core/db/db_query.h"
 #include "core/db/debug_query.h"
 #include "core/db/kept_statements.h"
+#include "core/dockets/docket_rows.h"
+#include "core/items/item_rows.h"
 #include "core/money/tax_object.h"
 #include "core/runtime/log.h"
+#include "core/runtime/text_clean.h"
 #include "core/types/rounding.h"
 #include "core/values/value_readers.h"
 
@@ -308,6 +311,25 @@ double Get_Cust_Uninvoiced_Amount(int customerCode, int walkinCustomer) {
         walkinCustomer, cust.Fields(0).AsBoolean());
 }
 
+namespace {
+
+// A docket's value with the tax of its tax code for its item.
+qint64 taxedValue(qint64 value, int plant, int number, qint64 extraFactor, int customer, int walkin, int site,
+                  int itemTaxCode, const QString& item) {
+    const int taxCode = taxCodeOf(extraFactor);
+    double rate = Calc_Item_Tax(taxCode, customer, walkin, site, itemTaxCode, item, false);
+    if (rate < 0) {
+        Tables_Error(QStringLiteral("Tax code %1 cannot be built (docket %2/%3); valued without tax")
+                         .arg(taxCode)
+                         .arg(plant)
+                         .arg(number));
+        rate = 0;
+    }
+    return Trunc_Exact((1 + rate) * double(value));
+}
+
+} // namespace
+
 qint64 Get_Shd_Price(int plant, int docketNumber, bool withTax) {
     TQZRZQQuery q;
     q.setSqlText(
@@ -325,20 +347,22 @@ qint64 Get_Shd_Price(int plant, int docketNumber, bool withTax) {
     const qint64 value = q.FieldByName(QStringLiteral("PRICE")).AsInteger();
     if (!withTax)
         return value;
-    const int taxCode = taxCodeOf(q.FieldByName(QStringLiteral("SHD_EXTRA_FACTOR")).AsInteger());
-    double rate = Calc_Item_Tax(taxCode, int(q.FieldByName(QStringLiteral("SHD_CUST_CODE")).AsInteger()),
-                                int(q.FieldByName(QStringLiteral("SHD_WALKIN_CUST_BR")).AsInteger()),
-                                int(q.FieldByName(QStringLiteral("SHD_SITE")).AsInteger()),
-                                int(q.FieldByName(QStringLiteral("ITM_TAX_CODE")).AsInteger()),
-                                q.FieldByName(QStringLiteral("SHD_ITEM")).AsString(), false);
-    if (rate < 0) {
-        Tables_Error(QStringLiteral("Tax code %1 cannot be built (docket %2/%3); valued without tax")
-                         .arg(taxCode)
-                         .arg(plant)
-                         .arg(docketNumber));
-        rate = 0;
-    }
-    return Trunc_Exact((1 + rate) * double(value));
+    return taxedValue(value, plant, docketNumber,
+                      q.FieldByName(QStringLiteral("SHD_EXTRA_FACTOR")).AsInteger(),
+                      int(q.FieldByName(QStringLiteral("SHD_CUST_CODE")).AsInteger()),
+                      int(q.FieldByName(QStringLiteral("SHD_WALKIN_CUST_BR")).AsInteger()),
+                      int(q.FieldByName(QStringLiteral("SHD_SITE")).AsInteger()),
+                      int(q.FieldByName(QStringLiteral("ITM_TAX_CODE")).AsInteger()),
+                      q.FieldByName(QStringLiteral("SHD_ITEM")).AsString());
+}
+
+qint64 Held_Docket_Price(const DocketRow& d, const ItemRow& item, bool taxed) {
+    const qint64 value = d.itemPrice + d.extraPrice + d.transPrice + d.waitPrice + d.additionalsPrice;
+    if (!taxed)
+        return value;
+    // The item code as stored, right-trimmed.
+    return taxedValue(value, d.plant, d.number, d.extraFactor, d.customer, d.walkinBranch, d.site,
+                      item.taxCode, Trim_Right(d.item));
 }
 
 int Calc_Order_Priority(int priority, DateTime at) {

@@ -24,6 +24,11 @@ double Get_Cust_Uninvoiced_Amount(int customerCode, int walkinCustomer);
 // plant or its item is missing.
 qint64 Get_Shd_Price(int plant, int docketNumber, bool withTax);
 
+struct DocketRow;
+struct ItemRow;
+// The same value of a docket its caller holds as stored, with the row of its item; read from neither.
+qint64 Held_Docket_Price(const DocketRow& docket, const ItemRow& item, bool withTax);
+
 // The sort key of an active order: the last two digits of the day number and the time in
 // hundredths of a day, then the priority (9 first), then the rest of the time. Fits 32 bits.
 int Calc_Order_Priority(int priority, DateTime at);

@@ -482,6 +482,9 @@ inline constexpr IniInt rcptXmlEShort{"CONCRETE", "Rcpt_XML_E_Short", 0};
 inline constexpr IniInt twpXmlE{"CONCRETE", "TWP_XML_E", 0};
 inline constexpr IniInt sdXmlStockManual{"CONCRETE", "SD_XML_STOCK_MANUAL", 0};
 inline constexpr IniFlag traceImport{"CONCRETE", "TRACE_IMPORT", false};
+// The largest received file the plant reads, in KB: one exchange record is a few KB of XML, so 4 MB
+// leaves room for any real one while a file past it is set aside unread (a set value below 1 too).
+inline constexpr IniInt maxImportFileKb{"CONCRETE", "MAX_IMPORT_FILE_KB", 4096};
 inline constexpr IniString simulationMode{"CONCRETE", "SIMULATION_MODE", "", IniTrim::AsStored};
 inline constexpr IniString commType{"CONCRETE", "Comm_Type", "", IniTrim::AsStored};
 inline constexpr IniReal pLastCycle{"CONCRETE", "P_Last_Cycle", 0};

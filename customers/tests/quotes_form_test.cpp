@@ -138,7 +138,7 @@ protected:
             if (auto* q = qobject_cast<TFrm_Quotes*>(d)) {
                 q->show();
                 previousShown << q->Prev_Quote_Public;
-                previousOkEnabled << q->Bt_OK->isEnabled();
+                previousOkEnabled << q->Ts_Detailes->Bt_OK->isEnabled();
             }
             return int(QDialog::Rejected);
         };
@@ -205,39 +205,39 @@ TEST_P(QuotesFormTest, AnEmptyListHidesTheDetailsAndNewStartsFromTheDefaults) {
     f->Bt_New->click();
     EXPECT_EQ(f->PageControl->currentWidget(), f->Ts_Detailes);
     EXPECT_FALSE(shown(*f, f->Ts_Quotes)) << "only the Details tab during New";
-    EXPECT_EQ(f->Update_Mode, "N");
-    EXPECT_EQ(f->Select_Branch->text(), "4");
-    EXPECT_EQ(f->select_curr->text(), "0");
-    EXPECT_EQ(f->Dt_Date->date(), kToday);
-    EXPECT_EQ(f->dtp_start_date->date(), kToday);
-    EXPECT_EQ(f->Dt_Valid_Until->date(), QDate(2027, 2, 28));
-    EXPECT_EQ(f->Dtp_end_date->date(), QDate(2027, 2, 28));
-    EXPECT_EQ(f->CBSLCT_STATE_Site->read_int_val(), 2);
-    EXPECT_EQ(f->Pn_Top_Detailes->text(), "New Quote");
+    EXPECT_EQ(f->state().Update_Mode, "N");
+    EXPECT_EQ(f->Ts_Detailes->Select_Branch->text(), "4");
+    EXPECT_EQ(f->Ts_Detailes->select_curr->text(), "0");
+    EXPECT_EQ(f->Ts_Detailes->Dt_Date->date(), kToday);
+    EXPECT_EQ(f->Ts_Detailes->dtp_start_date->date(), kToday);
+    EXPECT_EQ(f->Ts_Detailes->Dt_Valid_Until->date(), QDate(2027, 2, 28));
+    EXPECT_EQ(f->Ts_Detailes->Dtp_end_date->date(), QDate(2027, 2, 28));
+    EXPECT_EQ(f->Ts_Detailes->CBSLCT_STATE_Site->read_int_val(), 2);
+    EXPECT_EQ(f->Ts_Detailes->Pn_Top_Detailes->text(), "New Quote");
 }
 
 TEST_P(QuotesFormTest, NewFromASelectedQuoteCopiesItsHeaderWithDefaultStates) {
     quote(40, "Bridge deck", 9);
     auto f = screen();
     f->Bt_New->click();
-    EXPECT_EQ(f->Edt_Site_Name->text(), "Bridge deck");
-    EXPECT_EQ(f->Select_Branch->text(), "7");
-    EXPECT_EQ(f->CBSLCT_STATE_Site->read_int_val(), 2);
-    EXPECT_EQ(f->CBSLCT_STATE_mail->read_int_val(), 2);
-    f->Bt_OK->click();
+    EXPECT_EQ(f->Ts_Detailes->Edt_Site_Name->text(), "Bridge deck");
+    EXPECT_EQ(f->Ts_Detailes->Select_Branch->text(), "7");
+    EXPECT_EQ(f->Ts_Detailes->CBSLCT_STATE_Site->read_int_val(), 2);
+    EXPECT_EQ(f->Ts_Detailes->CBSLCT_STATE_mail->read_int_val(), 2);
+    f->Ts_Detailes->Bt_OK->click();
     EXPECT_EQ(sink->messages, QStringList{"Created Successfully Quote No 501"});
     EXPECT_EQ(quoteValue(501, "QT_SITE_NAME").toString(), "Bridge deck");
     EXPECT_EQ(quoteValue(501, "QT_SITE_CSTATE_CODE").toInt(), 2);
     EXPECT_EQ(quoteValue(40, "QT_SITE_CSTATE_CODE").toInt(), 9) << "the selected quote is unchanged";
     EXPECT_EQ(f->PageControl->currentWidget(), f->Ts_Quote_Lines);
-    EXPECT_EQ(f->Current_Quote(), 501);
+    EXPECT_EQ(f->state().Current_Quote(), 501);
 }
 
 TEST_P(QuotesFormTest, OkWithABlankSiteNameSaysWhatIsMissingAndWritesNothing) {
     auto f = screen();
     f->Bt_New->click();
-    f->Edt_Site_Name->setText("    ");
-    f->Bt_OK->click();
+    f->Ts_Detailes->Edt_Site_Name->setText("    ");
+    f->Ts_Detailes->Bt_OK->click();
     EXPECT_EQ(sink->messages, QStringList{"Enter the site name: every quote is for a site"});
     EXPECT_EQ(count("select count(*) from XQ_QUOTES"), 0);
     EXPECT_EQ(f->PageControl->currentWidget(), f->Ts_Detailes);
@@ -247,17 +247,17 @@ TEST_P(QuotesFormTest, UpdateKeepsTheStoredStateAndReviseStartsFromTheDefault) {
     quote(40, "Bridge deck", 9);
     auto f = screen();
     f->Bt_Update->click();
-    EXPECT_EQ(f->Update_Mode, "U");
-    EXPECT_EQ(f->CBSLCT_STATE_Site->read_int_val(), 9);
-    f->Bt_OK->click();
+    EXPECT_EQ(f->state().Update_Mode, "U");
+    EXPECT_EQ(f->Ts_Detailes->CBSLCT_STATE_Site->read_int_val(), 9);
+    f->Ts_Detailes->Bt_OK->click();
     EXPECT_EQ(quoteValue(40, "QT_SITE_CSTATE_CODE").toInt(), 9);
     EXPECT_EQ(sink->messages, QStringList{"Updated Successfully Quote No 40"});
 
     f->PageControl->setCurrentWidget(f->Ts_Quotes);
     f->Bt_Revise->click();
-    EXPECT_EQ(f->Update_Mode, "R");
-    EXPECT_EQ(f->CBSLCT_STATE_Site->read_int_val(), 2);
-    EXPECT_EQ(f->Edt_Site_Name->text(), "Bridge deck");
+    EXPECT_EQ(f->state().Update_Mode, "R");
+    EXPECT_EQ(f->Ts_Detailes->CBSLCT_STATE_Site->read_int_val(), 2);
+    EXPECT_EQ(f->Ts_Detailes->Edt_Site_Name->text(), "Bridge deck");
 }
 
 TEST_P(QuotesFormTest, APlantInstallationCannotChooseThePlant) {
@@ -269,14 +269,15 @@ TEST_P(QuotesFormTest, APlantInstallationCannotChooseThePlant) {
         Put_INI("CONCRETE", "PLANT", c.plant);
         auto f = screen();
         f->Bt_New->click();
-        EXPECT_EQ(f->Select_Branch->isEnabled(), c.choosable) << c.plant;
+        EXPECT_EQ(f->Ts_Detailes->Select_Branch->isEnabled(), c.choosable) << c.plant;
     }
 }
 
 TEST_P(QuotesFormTest, ACityTypedFreelyIsSavedWithCodeZero) {
     auto f = screen();
+    QuoteDetailsTab* d = f->Ts_Detailes;
     f->Bt_New->click();
-    f->Edt_Site_Name->setText("Pier");
+    d->Edt_Site_Name->setText("Pier");
     const struct {
         const char* code;
         const char* typedName;
@@ -286,13 +287,13 @@ TEST_P(QuotesFormTest, ACityTypedFreelyIsSavedWithCodeZero) {
     int number = 501;
     for (const auto& c : cases) {
         f->Bt_New->click();
-        f->Edt_Site_Name->setText("Pier");
-        f->Select_Site_City->setText(c.code);
-        f->edt_site_city_name->setText(c.typedName);
-        f->CityExit(f->Select_Site_City, f->edt_site_city_name);
-        f->edt_site_city_name->setText(f->edt_site_city_name->isReadOnly() ? f->edt_site_city_name->text()
+        d->Edt_Site_Name->setText("Pier");
+        d->Select_Site_City->setText(c.code);
+        d->edt_site_city_name->setText(c.typedName);
+        d->Select_Site_City->OnExit(d->Select_Site_City);
+        d->edt_site_city_name->setText(d->edt_site_city_name->isReadOnly() ? d->edt_site_city_name->text()
                                                                            : QString(c.typedName));
-        f->Bt_OK->click();
+        d->Bt_OK->click();
         EXPECT_EQ(quoteValue(number, "QT_SITE_CITY").toInt(), c.stored) << c.code;
         EXPECT_EQ(quoteValue(number, "QT_SITE_CITY_NAME").toString(), c.storedName) << c.code;
         ++number;
@@ -304,23 +305,23 @@ TEST_P(QuotesFormTest, ARevisionLinksTheOldQuoteWhichThePreviousQuoteViewShowsRe
     insertRow("XQ_QUOTE_LINES", {"QTL_ID", "QTL_BRANCH", "QTL_ITEM_CODE"}, {40, 7, "C30"});
     auto f = screen();
     f->Bt_Revise->click();
-    f->Bt_OK->click();
+    f->Ts_Detailes->Bt_OK->click();
     EXPECT_EQ(sink->messages, QStringList{"Revised Successfully Quote No 501"});
     EXPECT_EQ(quoteValue(40, "QT_FORWARD_ID").toInt(), 501);
     EXPECT_EQ(count("select count(*) from XQ_QUOTE_LINES where QTL_ID = 501"), 0);
 
     selectQuote(*f, 40);
     f->PageControl->setCurrentWidget(f->Ts_Detailes);
-    EXPECT_FALSE(f->Bt_OK->isEnabled()) << "a revised quote is read-only";
+    EXPECT_FALSE(f->Ts_Detailes->Bt_OK->isEnabled()) << "a revised quote is read-only";
     EXPECT_FALSE(f->Bt_Revise->isEnabled());
     f->PageControl->setCurrentWidget(f->Ts_Quote_Lines);
-    EXPECT_FALSE(f->Grp_Buttons->isEnabled()) << "its lines cannot be changed";
+    EXPECT_FALSE(f->Ts_Quote_Lines->Grp_Buttons->isEnabled()) << "its lines cannot be changed";
 
     f->PageControl->setCurrentWidget(f->Ts_Quotes);
     selectQuote(*f, 501);
     f->PageControl->setCurrentWidget(f->Ts_Detailes);
-    ASSERT_TRUE(f->Bt_Prev_Quote->isEnabled());
-    f->Bt_Prev_Quote->click();
+    ASSERT_TRUE(f->Ts_Detailes->Bt_Prev_Quote->isEnabled());
+    f->Ts_Detailes->Bt_Prev_Quote->click();
     EXPECT_EQ(previousShown, QList<int>{40});
     EXPECT_EQ(previousOkEnabled, QList<bool>{false});
 }
@@ -335,18 +336,18 @@ TEST_P(QuotesFormTest, ANumberReservedForAProspectsPersonsBecomesTheQuotesOrIsCa
     for (const auto& c : cases) {
         auto f = screen();
         f->Bt_New->click();
-        f->Edt_Cus_Name->setText("Prospect Ltd");
-        f->Edt_Site_Name->setText("Pier");
-        f->Edt_Contact_Person_CodeDblClick();
+        f->Ts_Detailes->Edt_Cus_Name->setText("Prospect Ltd");
+        f->Ts_Detailes->Edt_Site_Name->setText("Pier");
+        f->Ts_Detailes->Edt_Contact_Person_CodeDblClick();
         ++reserved;
         EXPECT_EQ(contactPresets.last(), reserved) << c.what << ": from branch 0";
-        EXPECT_EQ(f->Edt_Contact_Person->text(), "Dana") << c.what;
+        EXPECT_EQ(f->Ts_Detailes->Edt_Contact_Person->text(), "Dana") << c.what;
         if (c.ok) {
-            f->Bt_OK->click();
+            f->Ts_Detailes->Bt_OK->click();
             EXPECT_EQ(quoteValue(reserved, "QT_CONTACT_PERSON_CODE").toInt(), 1) << c.what;
             f->Bt_Exit->click();
         } else {
-            f->Bt_Cancel->click();
+            f->Ts_Detailes->Bt_Cancel->click();
         }
         EXPECT_EQ(
             count(QString("select count(*) from XQ_CONTACT_PERSONS where CNP_QUOTE_ID = %1").arg(reserved)),
@@ -359,13 +360,13 @@ TEST_P(QuotesFormTest, NumbersFromTheChosenPlantsCounterWhoseChoiceIsThenFixed) 
     Put_INI("GENERAL", "COUNTER_PLANT_DEF", "2");
     auto f = screen();
     f->Bt_New->click();
-    f->Edt_Site_Name->setText("Pier");
-    f->Select_Branch->setText("7");
-    f->Bt_OK->click();
+    f->Ts_Detailes->Edt_Site_Name->setText("Pier");
+    f->Ts_Detailes->Select_Branch->setText("7");
+    f->Ts_Detailes->Bt_OK->click();
     EXPECT_EQ(quoteValue(7001, "QT_BRANCH").toInt(), 7);
     f->PageControl->setCurrentWidget(f->Ts_Quotes);
     f->Bt_Update->click();
-    EXPECT_TRUE(f->Select_Branch->isReadOnly());
+    EXPECT_TRUE(f->Ts_Detailes->Select_Branch->isReadOnly());
 }
 
 TEST_P(QuotesFormTest, TheLinesOfAQuote) {
@@ -374,10 +375,10 @@ TEST_P(QuotesFormTest, TheLinesOfAQuote) {
     insertRow("XQ_ITEMS", {"ITEM_CODE", "DESCRIPTION", "ITM_UNIT_CODE"}, {"B20", "Concrete B20", 1});
     auto f = screen();
     f->PageControl->setCurrentWidget(f->Ts_Quote_Lines);
-    EXPECT_EQ(f->Btn_ADD->text(), "Add") << "a quote without lines opens on a new line";
-    EXPECT_EQ(f->Btn_Delete->text(), "Undo");
-    EXPECT_TRUE(f->Pn_Branch_Item->isEnabled());
-    EXPECT_TRUE(f->grp_levels->isHidden());
+    EXPECT_EQ(f->Ts_Quote_Lines->Btn_ADD->text(), "Add") << "a quote without lines opens on a new line";
+    EXPECT_EQ(f->Ts_Quote_Lines->Btn_Delete->text(), "Undo");
+    EXPECT_TRUE(f->Ts_Quote_Lines->Pn_Branch_Item->isEnabled());
+    EXPECT_TRUE(f->Ts_Quote_Lines->grp_levels->isHidden());
 
     const struct {
         const char* plant;
@@ -386,27 +387,27 @@ TEST_P(QuotesFormTest, TheLinesOfAQuote) {
     } adds[] = {{"7", "C30", ""}, {"4", "C30", ""}, {"7", "C30", "Duplicate Item!"}, {"", "B20", ""}};
     for (const auto& a : adds) {
         sink->messages.clear();
-        f->Btn_New->click();
-        f->Select_Branch_Lines->setText(a.plant);
-        f->Edt_Item_Id->setText(a.item);
-        f->Btn_ADD->click();
+        f->Ts_Quote_Lines->Btn_New->click();
+        f->Ts_Quote_Lines->Select_Branch_Lines->setText(a.plant);
+        f->Ts_Quote_Lines->Edt_Item_Id->setText(a.item);
+        f->Ts_Quote_Lines->Btn_ADD->click();
         EXPECT_EQ(sink->messages.join("|"), a.message) << a.plant << a.item;
         if (*a.message)
-            EXPECT_TRUE(f->Edt_Item_Id->text().isEmpty());
+            EXPECT_TRUE(f->Ts_Quote_Lines->Edt_Item_Id->text().isEmpty());
     }
     EXPECT_EQ(count("select count(*) from XQ_QUOTE_LINES where QTL_ID = 40"), 3);
     EXPECT_EQ(count("select count(*) from XQ_QUOTE_LINES where QTL_BRANCH = 0 and QTL_BASE_CONTRACT = 0"), 1);
 
     // The grid lists by plant then item: (0, B20), (4, C30), (7, C30). Deleting the first line leaves
     // the grid on the first remaining one.
-    f->Qry_Quote_Lines->First();
-    f->Qry_Quote_LinesAfterScroll();
-    ASSERT_EQ(f->Edt_Item_Id->text(), "B20");
+    f->Ts_Quote_Lines->Qry_Quote_Lines->First();
+    f->Ts_Quote_Lines->Qry_Quote_LinesAfterScroll();
+    ASSERT_EQ(f->Ts_Quote_Lines->Edt_Item_Id->text(), "B20");
     sink->willAnswer(MessageSink::Ok);
-    f->Btn_Delete->click();
+    f->Ts_Quote_Lines->Btn_Delete->click();
     EXPECT_EQ(count("select count(*) from XQ_QUOTE_LINES where QTL_ID = 40"), 2);
-    EXPECT_EQ(f->Qry_Quote_Lines->RecNo(), 1);
-    EXPECT_EQ(f->Qry_Quote_Lines->FieldByName("QTL_BRANCH").AsInteger(), 4);
+    EXPECT_EQ(f->Ts_Quote_Lines->Qry_Quote_Lines->RecNo(), 1);
+    EXPECT_EQ(f->Ts_Quote_Lines->Qry_Quote_Lines->FieldByName("QTL_BRANCH").AsInteger(), 4);
 }
 
 TEST_P(QuotesFormTest, AdditionalInformationByInputType) {
@@ -419,19 +420,19 @@ TEST_P(QuotesFormTest, AdditionalInformationByInputType) {
     ASSERT_EQ(count("select count(*) from XQ_QUOTE_TRAILERS where QTR_QT_ID = 40"), 2);
     EXPECT_EQ(scalar("select QTR_STR_VALUE from XQ_QUOTE_TRAILERS where QTR_TR_TYPE = 2").toString(), "F");
 
-    ASSERT_TRUE(f->qry_quote_trailer->Locate("QTR_TR_TYPE", {1}));
-    f->qry_quote_trailerAfterScroll();
-    EXPECT_TRUE(f->slct_trailer_value->isVisibleTo(f.get()));
-    f->slct_trailer_value->setText("12");
-    f->btn_update_trailer->click();
+    ASSERT_TRUE(f->Ts_Quote_trailers->qry_quote_trailer->Locate("QTR_TR_TYPE", {1}));
+    f->Ts_Quote_trailers->qry_quote_trailerAfterScroll();
+    EXPECT_TRUE(f->Ts_Quote_trailers->slct_trailer_value->isVisibleTo(f.get()));
+    f->Ts_Quote_trailers->slct_trailer_value->setText("12");
+    f->Ts_Quote_trailers->btn_update_trailer->click();
     EXPECT_EQ(scalar("select QTR_STR_VALUE from XQ_QUOTE_TRAILERS where QTR_TR_TYPE = 1").toString(), "12");
     EXPECT_EQ(scalar("select QTR_VALUE from XQ_QUOTE_TRAILERS where QTR_TR_TYPE = 1").toDouble(), 12);
 
-    ASSERT_TRUE(f->qry_quote_trailer->Locate("QTR_TR_TYPE", {2}));
-    f->qry_quote_trailerAfterScroll();
-    EXPECT_FALSE(f->cbx_trailer_value->isChecked());
-    f->cbx_trailer_value->setChecked(true);
-    f->btn_update_trailer->click();
+    ASSERT_TRUE(f->Ts_Quote_trailers->qry_quote_trailer->Locate("QTR_TR_TYPE", {2}));
+    f->Ts_Quote_trailers->qry_quote_trailerAfterScroll();
+    EXPECT_FALSE(f->Ts_Quote_trailers->cbx_trailer_value->isChecked());
+    f->Ts_Quote_trailers->cbx_trailer_value->setChecked(true);
+    f->Ts_Quote_trailers->btn_update_trailer->click();
     EXPECT_EQ(scalar("select QTR_STR_VALUE from XQ_QUOTE_TRAILERS where QTR_TR_TYPE = 2").toString(), "T");
     EXPECT_EQ(scalar("select QTR_VALUE from XQ_QUOTE_TRAILERS where QTR_TR_TYPE = 2").toDouble(), 1);
 }
@@ -445,7 +446,7 @@ TEST_P(QuotesFormTest, TheCustomersTabListsTheQuotesCompetitors) {
     auto f = screen();
     selectQuote(*f, 40);
     f->PageControl->setCurrentWidget(f->Ts_Quote_customers);
-    EXPECT_EQ(f->Qry_quote_cust->RecordCount(), 2);
+    EXPECT_EQ(f->Ts_Quote_customers->Qry_quote_cust->RecordCount(), 2);
 }
 
 TEST_P(QuotesFormTest, ChangeStatusWritesTheChosenStatusOrHandsAWonOneToTheWinnerSelection) {
@@ -468,7 +469,7 @@ TEST_P(QuotesFormTest, ChangeStatusWritesTheChosenStatusOrHandsAWonOneToTheWinne
         };
         f->Bt_Status->click();
         EXPECT_EQ(quoteValue(40, "QT_STATUS").toInt(), c.stored) << c.what;
-        EXPECT_EQ(f->Set_quote_to_active, c.winnerSelection) << c.what;
+        EXPECT_EQ(f->Ts_Quote_customers->Set_quote_to_active, c.winnerSelection) << c.what;
         EXPECT_EQ(f->PageControl->currentWidget() == f->Ts_Quote_customers, c.winnerSelection) << c.what;
     }
     exec("update XQ_QUOTES set QT_CONTRACT_NUMBER = 12 where QT_ID = 40");
@@ -542,8 +543,8 @@ protected:
         return f;
     }
     static void selectCompetitor(TFrm_Quotes& f, int number) {
-        ASSERT_TRUE(f.Qry_quote_cust->Locate("QTC_CUST_NUM", {number}));
-        f.Qry_quote_custAfterScroll();
+        ASSERT_TRUE(f.Ts_Quote_customers->Qry_quote_cust->Locate("QTC_CUST_NUM", {number}));
+        f.Ts_Quote_customers->Qry_quote_custAfterScroll();
     }
     int sitesOf(int account) {
         return count(QString("select count(*) from XQ_SITES where SITE_ACCOUNT_NO = %1").arg(account));
@@ -562,20 +563,20 @@ TEST_P(QuoteWinFormTest, NewCompetitorsAreNumberedOnePastTheHighestAndUpdatedInP
     exec("update XQ_QUOTE_CUSTOMERS set QTC_CUST_NUM = 3 where QTC_CUST_NAME = 'Other'");
     f->PageControl->setCurrentWidget(f->Ts_Quotes);
     f->PageControl->setCurrentWidget(f->Ts_Quote_customers);
-    f->btn_new_quote_cust->click();
-    EXPECT_EQ(f->Btn_add_quote_cust->text(), "Add");
-    f->Btn_add_quote_cust->click();
+    f->Ts_Quote_customers->btn_new_quote_cust->click();
+    EXPECT_EQ(f->Ts_Quote_customers->Btn_add_quote_cust->text(), "Add");
+    f->Ts_Quote_customers->Btn_add_quote_cust->click();
     EXPECT_EQ(sink->messages, QStringList{"Customer data is Missing"});
-    f->edt_cust_name_quote_cust->setText("Newcomer");
-    f->cbx_quote_cust_active->setChecked(false);
-    f->Btn_add_quote_cust->click();
-    EXPECT_EQ(f->Quote_cust_num_public, 4);
-    EXPECT_EQ(f->lbl_quote_cust_num->text(), "(4)");
-    EXPECT_EQ(f->Btn_add_quote_cust->text(), "Update");
+    f->Ts_Quote_customers->edt_cust_name_quote_cust->setText("Newcomer");
+    f->Ts_Quote_customers->cbx_quote_cust_active->setChecked(false);
+    f->Ts_Quote_customers->Btn_add_quote_cust->click();
+    EXPECT_EQ(f->Ts_Quote_customers->Quote_cust_num_public, 4);
+    EXPECT_EQ(f->Ts_Quote_customers->lbl_quote_cust_num->text(), "(4)");
+    EXPECT_EQ(f->Ts_Quote_customers->Btn_add_quote_cust->text(), "Update");
     EXPECT_EQ(scalar("select QTC_CUST_ACTIVE from XQ_QUOTE_CUSTOMERS where QTC_CUST_NUM = 4").toString(),
               "F");
-    f->edt_cust_name_quote_cust->setText("Newcomer Ltd");
-    f->Btn_add_quote_cust->click();
+    f->Ts_Quote_customers->edt_cust_name_quote_cust->setText("Newcomer Ltd");
+    f->Ts_Quote_customers->Btn_add_quote_cust->click();
     EXPECT_EQ(count("select count(*) from XQ_QUOTE_CUSTOMERS where QTC_ID = 40"), 3);
     EXPECT_EQ(scalar("select QTC_CUST_NAME from XQ_QUOTE_CUSTOMERS where QTC_CUST_NUM = 4").toString(),
               "Newcomer Ltd");
@@ -596,12 +597,12 @@ TEST_P(QuoteWinFormTest, ACompetitorsCodeFillsItsAccountOrIsRefused) {
     };
     for (const auto& c : cases) {
         sink->messages.clear();
-        f->btn_new_quote_cust->click();
-        f->Edt_cust_code_quote_custEnter();
-        f->Edt_cust_code_quote_cust->setText(c.code);
-        f->Edt_cust_code_quote_custExit();
-        EXPECT_EQ(f->edt_cust_name_quote_cust->text(), c.name) << c.what;
-        EXPECT_EQ(f->edt_cust_name_quote_cust->isReadOnly(), c.nameLocked) << c.what;
+        f->Ts_Quote_customers->btn_new_quote_cust->click();
+        f->Ts_Quote_customers->Edt_cust_code_quote_custEnter();
+        f->Ts_Quote_customers->Edt_cust_code_quote_cust->setText(c.code);
+        f->Ts_Quote_customers->Edt_cust_code_quote_custExit();
+        EXPECT_EQ(f->Ts_Quote_customers->edt_cust_name_quote_cust->text(), c.name) << c.what;
+        EXPECT_EQ(f->Ts_Quote_customers->edt_cust_name_quote_cust->isReadOnly(), c.nameLocked) << c.what;
         EXPECT_EQ(sink->messages, c.messages) << c.what;
     }
 }
@@ -613,10 +614,10 @@ TEST_P(QuoteWinFormTest, SelectAsWinnerMakesTheContractAndWinsTheQuoteForTheSele
     f->PageControl->setCurrentWidget(f->Ts_Quotes);
     f->Bt_Status->click();
     ASSERT_EQ(f->PageControl->currentWidget(), f->Ts_Quote_customers);
-    EXPECT_FALSE(f->pnl_set_winner_btn->isHidden());
-    EXPECT_TRUE(f->pnl_quote_cust_Reg_btns->isHidden());
+    EXPECT_FALSE(f->Ts_Quote_customers->pnl_set_winner_btn->isHidden());
+    EXPECT_TRUE(f->Ts_Quote_customers->pnl_quote_cust_Reg_btns->isHidden());
     selectCompetitor(*f, 2);
-    f->Btn_Set_winner->click();
+    f->Ts_Quote_customers->Btn_Set_winner->click();
     EXPECT_EQ(editorTag, 2);
     EXPECT_EQ(editorQuote, 40);
     EXPECT_EQ(editorCustomer, 310);
@@ -630,7 +631,8 @@ TEST_P(QuoteWinFormTest, SelectAsWinnerMakesTheContractAndWinsTheQuoteForTheSele
     EXPECT_EQ(f->PageControl->currentWidget(), f->Ts_Quotes);
     EXPECT_FALSE(f->pnl_status->isEnabled()) << "a won quote keeps its status";
     f->PageControl->setCurrentWidget(f->Ts_Quote_customers);
-    EXPECT_TRUE(f->pnl_set_winner_btn->isHidden()) << "shown again, the tab has its regular buttons";
+    EXPECT_TRUE(f->Ts_Quote_customers->pnl_set_winner_btn->isHidden())
+        << "shown again, the tab has its regular buttons";
 }
 
 TEST_P(QuoteWinFormTest, AnEditorClosedWithoutSavingOrARefusedWinLeavesTheQuoteOpen) {
@@ -653,7 +655,7 @@ TEST_P(QuoteWinFormTest, AnEditorClosedWithoutSavingOrARefusedWinLeavesTheQuoteO
         f->PageControl->setCurrentWidget(f->Ts_Quotes);
         f->Bt_Status->click();
         selectCompetitor(*f, 1);
-        f->Btn_Set_winner->click();
+        f->Ts_Quote_customers->Btn_Set_winner->click();
         EXPECT_EQ(editorCustomer, 310) << c.what;
         EXPECT_EQ(quoteValue(40, "QT_STATUS").toInt(), 1) << c.what;
         EXPECT_EQ(quoteValue(40, "QT_CONTRACT_NUMBER").toInt(), 0) << c.what;
@@ -724,13 +726,13 @@ TEST_P(QuoteWinFormTest, PrintQuoteFormPrintsForTheSelectedCompetitorOnly) {
     QList<PrintCall> printed;
     Set_Report_Service(std::make_unique<RecordingReports>(&printed));
     auto f = customersTab(40, {});
-    f->Btn_Print->click();
+    f->Ts_Quote_customers->Btn_Print->click();
     EXPECT_TRUE(printed.isEmpty()) << "no competitor";
     insertRow("XQ_QUOTE_CUSTOMERS", {"QTC_ID", "QTC_CUST_NUM", "QTC_CUST_NAME"}, {40, 1, "Rival"});
     f->PageControl->setCurrentWidget(f->Ts_Quotes);
     selectQuote(*f, 40);
     f->PageControl->setCurrentWidget(f->Ts_Quote_customers);
-    f->Btn_Print->click();
+    f->Ts_Quote_customers->Btn_Print->click();
     EXPECT_EQ(printed, (QList<PrintCall>{{181, 0, 40, 2, 1}}));
 }
 
@@ -762,7 +764,7 @@ TEST_P(QuoteWinFormTest, TheContractEditorOpensOnTheQuotesTermsForTheWinner) {
     f->PageControl->setCurrentWidget(f->Ts_Quotes);
     f->Bt_Status->click();
     selectCompetitor(*f, 1);
-    f->Btn_Set_winner->click();
+    f->Ts_Quote_customers->Btn_Set_winner->click();
     EXPECT_EQ(header, (QStringList{"New Contract", "310", "7", "1", "4", "0", ""}));
     EXPECT_TRUE(customerFixed);
     EXPECT_EQ(quoteValue(40, "QT_STATUS").toInt(), 1);

@@ -8,7 +8,10 @@
 // priced additions, calculation details) commit together, as a savepoint when the caller already
 // holds a transaction; a failure ends the run, and the dockets priced before it keep their values.
 
+#include "core/dockets/docket_rows.h"
+
 #include <QStringList>
+#include <optional>
 
 struct ItemRow;
 
@@ -23,8 +26,17 @@ int Calc_Ship_Dock_Prices(const QStringList& conditions, bool price, bool cost, 
 // it in the same transaction: the run takes it instead of reading it again.
 int Calc_One_Ship_Docket(int plant, int number, bool produced, const ItemRow* item = nullptr);
 
-struct DocketRow;
-
 // The same for a docket its caller holds as stored (one it has just written), without reading the
 // docket back; its site is read. A docket without its site is not priced (0), as above.
 int Calc_One_Ship_Docket(const DocketRow& docket, bool produced, const ItemRow* item = nullptr);
+
+// A docket the run priced: the row as the run left it stored, and whether the docket's plant has its
+// row (the run read it).
+struct PricedDocket {
+    DocketRow row;
+    bool plantFound = false;
+};
+// Calc_One_Ship_Docket of a held docket, returning the priced docket, so its caller need not read the
+// price back; none when the docket was not priced.
+std::optional<PricedDocket> Price_Held_Docket(const DocketRow& docket, bool produced,
+                                              const ItemRow* item = nullptr);

@@ -4,8 +4,11 @@
 
 #include "core/db/db.h"
 #include "core/db/db_statements.h"
+#include "core/db/typed_row_writes.h"
 #include "core/dispatch/time_frames.h"
 #include "core/dockets/docket_rows.h"
+#include "core/items/item_rows.h"
+#include "core/money/customer_debt.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/log.h"
 #include "core/runtime/message_sink.h"
@@ -746,6 +749,58 @@ TEST_P(ShipDockPricesTest, AHandedDocketPricesAsOneReadBack) {
         EXPECT_EQ(additions(byRow), additions(byKey));
         EXPECT_EQ(additions(byRow, "P"), additions(byKey, "P"));
     }
+}
+
+// A docket priced as its caller holds it comes back as it is stored afterwards, and is valued as the
+// stored docket is: its caller need not read it back.
+TEST_P(ShipDockPricesTest, AHeldDocketComesBackAsStored) {
+    struct Case {
+        const char* name;
+        QString assignments;
+    };
+    const Case cases[] = {
+        {"plain", "SHD_DATE = SHD_DATE"},
+        {"a fixed price", "SHD_FIXED_PRICE = 'T', SHD_ITEM_PRICE = 91234, SHD_ITEM_PRICE_BASE = 90000"},
+        {"a carrier's waiting and short load",
+         "SHD_TRANSPORTER = 800, SHD_CUST_DIST = 12, SHD_TRAN_DIST = 9, SHD_CUST_WAIT_TIME = 30, "
+         "SHD_TRAN_WAIT_TIME = 20, SHD_PARTIAL_TRAN_CUST = 2.5, SHD_PARTIAL_TRAN_TRNS = 1.5"},
+        {"invoiced",
+         "SHD_INVOICE_BRANCH = 2, SHD_INVOICE_NO = 7, SHD_ITEM_PRICE = 100, SHD_RAW_MAT_COST = 5"},
+        {"a credit of the first docket",
+         "SHD_QNT = -2, SHD_CANCEL_REF = 901, SHD_RET_PLANT_NUM = 3, SHD_CUST_WAIT_TIME = 10"},
+    };
+    const auto columns = [](const DocketRow& r) {
+        QStringList out;
+        for (const RowColumn<DocketRow>& c : Docket_Row_Shape().columns())
+            out << QString::fromLatin1(c.name) + "=" + Typed_Column_Value(c, r).toString();
+        return out;
+    };
+    docket(901);
+    set(901, "SHD_WAIT_PRICE = 3000, SHD_CUST_WAIT_TIME = 20, SHD_TRANS_PRICE = 8000");
+    const std::optional<ItemRow> item = Read_Item_Kept(QStringLiteral("B30"));
+    ASSERT_TRUE(item);
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int n = number += 10;
+        docket(n);
+        set(n, c.assignments);
+        addition(n, "C", 1, 2);
+        const std::optional<PricedDocket> priced = Price_Held_Docket(*Read_Docket(3, n), true);
+        ASSERT_TRUE(priced);
+        EXPECT_TRUE(priced->plantFound);
+        EXPECT_EQ(columns(priced->row), columns(*Read_Docket(3, n)));
+        for (const bool withTax : {false, true})
+            EXPECT_EQ(Held_Docket_Price(priced->row, *item, withTax), Get_Shd_Price(3, n, withTax))
+                << withTax;
+    }
+    exec("delete from XQ_BR_PL");
+    docket(99);
+    const std::optional<PricedDocket> priced = Price_Held_Docket(*Read_Docket(3, 99), true);
+    ASSERT_TRUE(priced);
+    EXPECT_FALSE(priced->plantFound) << "the docket's plant has no row";
+    exec("delete from XQ_SITES");
+    EXPECT_FALSE(Price_Held_Docket(*Read_Docket(3, 99), true)) << "a docket without its site is not priced";
 }
 
 } // namespace ship_dock_prices_test

@@ -7,6 +7,7 @@
 #include "testsupport/test_env.h"
 
 #include <QTimer>
+#include <functional>
 #include <optional>
 
 namespace udp_link_faults_test {
@@ -223,6 +224,61 @@ TEST_F(UdpFaultTest, DataArrivesOnceAndInOrderThroughABadNetwork) {
     EXPECT_EQ(gotDown, sentDown);
     EXPECT_GT(relay.spoiled, 10);
     EXPECT_EQ(client->Comm_status, 1);
+}
+
+// A cut of the line while a message is on its way: the controller may have taken it and lost only its
+// acknowledgement, or never seen it. After the line is back the message is taken once, under its
+// number, however long the cut and whichever side dropped its link meanwhile; the next one follows.
+TEST_F(UdpFaultTest, AMessageCaughtInACutIsTakenOnce) {
+    const struct {
+        const char* name;
+        bool toPlant, toController; // which ways are cut
+        int seconds;
+        bool restarts; // the controller starts anew at the cut's end, its count forgotten
+    } cases[] = {
+        {"controller-to-plant cut, the controller drops", true, false, 200, false},
+        {"controller-to-plant cut, both drop", true, false, 300, false},
+        {"plant-to-controller cut", false, true, 300, false},
+        {"both ways cut", true, true, 300, false},
+        {"plant-to-controller cut, the controller restarts", false, true, 300, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RulesController controller;
+        auto link = makeClient(controller.port());
+        controller.setLinkPort(link->localPort());
+        const auto step = [&] {
+            clock->advanceMSecs(100);
+            link->Wdog_tick();
+            controller.tick();
+            for (int i = 0; i < 4; ++i)
+                QCoreApplication::processEvents();
+        };
+        const auto stepUntil = [&](const std::function<bool()>& done) {
+            for (int i = 0; i < 6000 && !done(); ++i)
+                step();
+            return done();
+        };
+        ASSERT_TRUE(stepUntil([&] { return link->Comm_status == 1 && controller.registered; }));
+        link->Xmt_data_string("CMD=35");
+        ASSERT_TRUE(stepUntil([&] { return link->Xmt_buff_empty && link->Current_xmted_msg == nullptr; }));
+
+        controller.cutToLink = c.toPlant;
+        controller.cutFromLink = c.toController;
+        const int number = link->Xmt_data_string("CMD=21,LOADID=5");
+        for (int i = 0; i < c.seconds * 10; ++i)
+            step();
+        controller.cutToLink = controller.cutFromLink = false;
+        if (c.restarts)
+            controller.restart();
+
+        EXPECT_TRUE(stepUntil([&] {
+            return link->Last_acked_msg == number && link->Comm_status == 1 && controller.registered;
+        }));
+        const int next = link->Xmt_data_string("CMD=22");
+        EXPECT_TRUE(stepUntil([&] { return link->Last_acked_msg == next; }));
+        EXPECT_EQ(controller.taken, (QStringList{"CMD=35", "CMD=21,LOADID=5", "CMD=22"}));
+    }
 }
 
 } // namespace udp_link_faults_test

@@ -200,6 +200,48 @@ TEST_F(UdpLinkTest, AMessageIsTakenOnceAcrossAReconnect) {
     }
 }
 
+// A message the peer may have taken (sent, not acknowledged) is asked for under its number before any
+// handshake, since a connect frame sets the peer's count to the last acknowledged number. The peer's
+// answer decides what the handshake names: its acknowledgement the message, which is then settled;
+// its refusal the number before, and the message follows the handshake as new.
+TEST_F(UdpLinkTest, AMessageThePeerMayHaveTakenIsAskedForBeforeAHandshake) {
+    const struct {
+        const char* name;
+        bool peerConnects; // else the link dropped on its own
+        const char* answer;
+        const char* connect; // what the link sends on the answer
+    } cases[] = {
+        {"the link dropped, the peer acknowledges", false, "A:MSGID=1", "MSGID=1,SYS=01,CMD=11"},
+        {"the link dropped, the peer refuses", false, "N:MSGID=1,ERROR_CODE=0", "MSGID=0,SYS=01,CMD=11"},
+        {"the peer connects, then acknowledges", true, "A:MSGID=1", "MSGID=1,SYS=01,CMD=12"},
+        {"the peer connects, then refuses", true, "N:MSGID=1,ERROR_CODE=0", "MSGID=0,SYS=01,CMD=12"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        link = makeLink();
+        peer.take();
+        registerLink();
+        link->Xmt_data_string("CMD=21,LOADID=5");
+        const QString sent = link->XMT_Buffer.back()->Xmt_str;
+        ASSERT_EQ(tickUntilSent(20), QStringList{sent});
+        if (c.peerConnects) {
+            EXPECT_EQ(peer.exchangeFrame("C", "MSGID=0,SYS=01,CMD=11"), QStringList{sent});
+        } else {
+            link->client_registered = false; // dropped, as after 51 unanswered sends
+            link->Comm_status = 0;
+            EXPECT_EQ(tickUntilSent(200), QStringList{sent});
+        }
+        const QString answer = c.answer;
+        EXPECT_EQ(peer.exchangeFrame(answer.left(1), answer.mid(2)), QStringList{frame("C", c.connect)});
+        if (!c.peerConnects)
+            registerLink();
+        EXPECT_EQ(link->Comm_status, 1);
+        const bool taken = answer.startsWith('A');
+        EXPECT_EQ(link->Last_acked_msg, taken ? 1 : 0);
+        EXPECT_EQ(tickUntilSent(200), taken ? QStringList() : QStringList{sent});
+    }
+}
+
 // The largest number a peer can send does not overflow the sequence.
 TEST_F(UdpLinkTest, TheLargestNumberIsOnlyAnotherNumber) {
     EXPECT_EQ(peer.exchangeFrame("C", "MSGID=2147483647,SYS=01,CMD=11").size(), 1);
@@ -262,11 +304,15 @@ TEST_F(UdpLinkTest, SilentPeerGetsFiftyOneTransmissions) {
     EXPECT_EQ(link->Comm_status, 0);
     EXPECT_FALSE(link->client_registered);
     EXPECT_TRUE(others.isEmpty()) << others.join(" | ").toStdString();
-    // The message stays in flight and goes out first after the next handshake.
+    // The message stays in flight. The peer may have taken it, so no connect request (which would
+    // set the peer's count before it) goes out first: the message is asked for under its number, and
+    // the handshake that follows its acknowledgement names it.
     EXPECT_EQ(link->was_msg_xmtd_ok(number), 1);
-    EXPECT_EQ(tickUntilSent(200), QStringList{frame("C", "MSGID=0,SYS=01,CMD=11")});
-    registerLink();
     EXPECT_EQ(tickUntilSent(200), QStringList{sent});
+    EXPECT_EQ(peer.exchangeFrame("A", "MSGID=1"), QStringList{frame("C", "MSGID=1,SYS=01,CMD=11")});
+    registerLink();
+    link->Xmt_data_string("CMD=22");
+    EXPECT_EQ(tickUntilSent(20), QStringList{dataFrame(2, "CMD=22")});
 }
 
 TEST_F(UdpLinkTest, ValuesWithSpacesAndCommasArriveWhole) {

@@ -66,6 +66,8 @@
 #include <QTimer>
 #include <functional>
 
+using namespace CusOrderValues;
+
 namespace {
 
 constexpr int kPouringMethods = 3214, kAgents = 107;
@@ -116,13 +118,14 @@ Tfrm_Cus_Order::Tfrm_Cus_Order(QWidget* owner)
         Prepare_String_Grid(g);
     m_remarksDelegate = new RemarksColorDelegate(ui->STG_ORDER_REMARKS);
     ui->STG_ORDER_REMARKS->setItemDelegate(m_remarksDelegate);
-    m_remarks = std::make_unique<CusOrderRemarksTab>(*this, ui.get(), this);
+    m_remarks = std::make_unique<CusOrderRemarksTab>(*this, ui.get(), this, m_remarksDelegate);
     m_timing = std::make_unique<CusOrderTimingTab>(*this, ui.get(), this);
-    m_ok = std::make_unique<CusOrderOk>(*this, ui.get(), this);
     m_site = std::make_unique<CusOrderSite>(*this, ui.get(), this);
+    m_ok = std::make_unique<CusOrderOk>(*this, ui.get(), this, *m_site);
     m_dispatch = std::make_unique<CusOrderDispatch>(*this, ui.get(), this);
     m_item = std::make_unique<CusOrderItem>(*this, ui.get(), this);
     m_customer = std::make_unique<CusOrderCustomer>(*this, ui.get(), this);
+    connectParts();
     ui->Select_Contract->Loc_Sql = QStringLiteral(" AND CTR_NUMBER=");
     ui->Select_Contract->Sel_Code_FNAME = QStringLiteral("CODE");
     ui->Select_Contract->Sel_Desc_FNAME = QStringLiteral("CONTRACT");
@@ -267,30 +270,24 @@ void Tfrm_Cus_Order::Edt_QuantityExit() {
         ui->lbl_prod_qnt->clear();
 }
 
-void Tfrm_Cus_Order::setEditable(QWidget* w, bool editable) {
-    if (auto* e = qobject_cast<QLineEdit*>(w))
-        e->setReadOnly(!editable);
-    else if (auto* m = qobject_cast<QPlainTextEdit*>(w))
-        m->setReadOnly(!editable);
-    w->setFocusPolicy(editable ? Qt::StrongFocus : Qt::NoFocus);
-}
-
-void Tfrm_Cus_Order::Set_Site_Fields_Editable(bool editable) {
-    for (QWidget* w : std::initializer_list<QWidget*>{
-             ui->ed_address, ui->Sel_CITY_CODE, ui->Ed_city_Name, ui->Slct_Miror_site,
-             ui->edt_Default_dist_cust, ui->Slct_Vat_code, ui->ed_zip, ui->slct_project,
-             ui->Edt_Default_Trip_Time, ui->edt_actual_dist, ui->memo_dirving_directions})
-        setEditable(w, editable);
-    ui->CBSLCT_STATE->setFocusPolicy(editable ? Qt::StrongFocus : Qt::NoFocus);
-    ui->CBSLCT_STATE->setEnabled(editable);
-}
-
 void Tfrm_Cus_Order::Save_Order_Remarks() {
     rem_grid_manager->SaveToDB(COR_PLANT, COR_NUMBER);
 }
 
 // ------------------------------------------------------------------------------------------------
 // The pickers and the wiring of the handlers
+
+// What a part asks of another part, run at once as the call it replaces was.
+void Tfrm_Cus_Order::connectParts() {
+    connect(m_dispatch.get(), &CusOrderDispatch::siteDistanceDue, this,
+            [this] { m_site->Refresh_Site_Distance(); });
+    connect(m_item.get(), &CusOrderItem::siteDistanceDue, this, [this] { m_site->Refresh_Site_Distance(); });
+    connect(m_dispatch.get(), &CusOrderDispatch::defaultContractDue, this,
+            [this] { m_customer->Set_Default_Contract(); });
+    connect(m_site.get(), &CusOrderSite::defaultContractDue, this,
+            [this] { m_customer->Set_Default_Contract(); });
+    connect(m_site.get(), &CusOrderSite::customerCheckDue, this, [this] { m_customer->Edt_Cus_CodeExit(); });
+}
 
 void Tfrm_Cus_Order::setupSitePickers() {
     const QString plants =
@@ -468,14 +465,6 @@ bool Tfrm_Cus_Order::eventFilter(QObject* watched, QEvent* event) {
 // ------------------------------------------------------------------------------------------------
 // What the parts read from the dispatcher panel
 
-int Tfrm_Cus_Order::requiredPlant() const {
-    return intOr(ui->Select_Req_Plant->text(), 0);
-}
-
-DateTime Tfrm_Cus_Order::orderStart() const {
-    return DateTime::fromQDateTime(QDateTime(ui->Dtp_Date->date(), ui->Dtp_Time->time()));
-}
-
 // ------------------------------------------------------------------------------------------------
 // The show and the load of the order
 
@@ -552,14 +541,14 @@ void Tfrm_Cus_Order::FormShow() {
         Update_Permission = true;
         COR_NUMBER = 0;
         COR_PLANT = 0;
-        if (orderStart() < Now()) {
+        if (orderStart(ui.get()) < Now()) {
             startNowUntilEndOfDay();
         }
     }
     if (New_Order)
         COR_PLANT = Local_Plant;
     slct_mirror_site_sel_sql = ui->Slct_Miror_site->Sel_Sql;
-    Set_Site_Fields_Editable(false);
+    setSiteFieldsEditable(ui.get(), false);
     if (New_Order) {
         setEditable(ui->Slct_Miror_site, true);
         setEditable(ui->Edt_Default_Trip_Time, true);

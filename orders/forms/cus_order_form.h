@@ -9,8 +9,9 @@
 // notes (written at once, one transaction each, so they belong to stored orders only).
 //
 // The form builds and wires its widgets, shows and loads the order; each tab's or panel's handlers
-// live in a class of orders/forms/cus_order/ sharing the order's state (CusOrderState). The handlers
-// keep their names on the form, where the screens, openers and tests call them.
+// live in a class of orders/forms/cus_order/ sharing the order's state (CusOrderState). A part asks
+// for another part's step by a signal the form connects; no part calls back into the form. The
+// handlers keep their names on the form, where the screens, openers and tests call them.
 
 #include "core/forms/start_form.h"
 #include "core/types/datetime.h"
@@ -25,8 +26,8 @@
 #include "orders/forms/cus_order/list_tabs.h"
 #include "orders/forms/cus_order/notes_tabs.h"
 #include "orders/forms/cus_order/ok_press.h"
+#include "orders/forms/cus_order/parts.h"
 #include "orders/forms/cus_order/site.h"
-#include "orders/forms/cus_order/state.h"
 #include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>
@@ -86,8 +87,7 @@ public:
 
     // The customer check: 0 ok, 1 credit exceeded, 9 status not OK, 10 customer not found.
     int check_cust_data() { return m_customer->check_cust_data(); }
-    void Set_Default_Contract() override { m_customer->Set_Default_Contract(); }
-    void Set_Site_Fields_Editable(bool editable) override;
+    void Set_Default_Contract() { m_customer->Set_Default_Contract(); }
     void Save_Order_Remarks();
 
     // Field handlers.
@@ -103,7 +103,7 @@ public:
     void rg_searchmodeClick() { m_customer->rg_searchmodeClick(); }
     void Edt_Cus_CodeEnter() { m_customer->Edt_Cus_CodeEnter(); }
     void Edt_Cus_CodeChange() { m_customer->Edt_Cus_CodeChange(); }
-    void Edt_Cus_CodeExit() override { m_customer->Edt_Cus_CodeExit(); }
+    void Edt_Cus_CodeExit() { m_customer->Edt_Cus_CodeExit(); }
     void Sbtn_SearchClick() { m_customer->Sbtn_SearchClick(); }
     // A key pressed in the customer code or ID edit: the configured select key runs the search.
     bool Select_KeyDown(int key) { return m_customer->Select_KeyDown(key); }
@@ -136,7 +136,7 @@ public:
     void Sel_CITY_CODEExit() { m_site->Sel_CITY_CODEExit(); }
     void Slct_Miror_siteEnter() { m_site->Slct_Miror_siteEnter(); }
     void Slct_Miror_siteExit() { m_site->Slct_Miror_siteExit(); }
-    void Refresh_Site_Distance() override { m_site->Refresh_Site_Distance(); }
+    void Refresh_Site_Distance() { m_site->Refresh_Site_Distance(); }
     void edt_Default_dist_custExit() { m_site->edt_Default_dist_custExit(); }
     void btn_distancesClick() { m_site->btn_distancesClick(); }
     void btn_dist_directionsClick() { m_site->btn_dist_directionsClick(); }
@@ -158,7 +158,6 @@ public:
     void Edt_Max_load_sizeExit() { m_dispatch->Edt_Max_load_sizeExit(); }
 
     // The masters typed on the order, created by the save inside its transaction.
-    NewMastersInput newMastersInput() const override { return m_site->newMastersInput(); }
     int Create_Walkin_Customer(int number) { return m_site->Create_Walkin_Customer(number); }
     int Create_New_Site() { return m_site->Create_New_Site(); }
     int Create_New_Destination() { return m_site->Create_New_Destination(); }
@@ -222,7 +221,7 @@ public:
     void btn_add_order_remarkClick() { m_remarks->btn_add_order_remarkClick(); }
     void btn_del_ord_remarkClick() { m_remarks->btn_del_ord_remarkClick(); }
     void edt_order_remarkExit() { m_remarks->edt_order_remarkExit(); }
-    RemarksColorDelegate* remarksDelegate() const override { return m_remarksDelegate; }
+    RemarksColorDelegate* remarksDelegate() const { return m_remarksDelegate; }
     // Exit, Escape and the close box: an order changed since it was shown is dropped only when the
     // user says so.
     void reject() override;
@@ -235,10 +234,10 @@ protected:
 
 private:
     void connectSitePickers();
+    void connectParts();
     void connectHandlers();
     void setupListTabs();
     void connectUsageFields();
-    void setEditable(QWidget* edit, bool editable) override;
     void loadStoredOrder(const struct OrderRow& o);
     void loadCustomer(const struct OrderRow& o);
     void loadPermissionsAndStart(const struct OrderRow& o);
@@ -249,8 +248,6 @@ private:
     void loadValueLists();
     void setupSitePickers();
     void connectSiteHandlers();
-    int requiredPlant() const override;
-    DateTime orderStart() const override;
 
     std::unique_ptr<CusOrderSite> m_site;
     std::unique_ptr<CusOrderDispatch> m_dispatch;

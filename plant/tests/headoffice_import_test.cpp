@@ -273,12 +273,103 @@ TEST_P(HeadOfficeImport, AFileNoDefinitionReceivesIsSetAsideWithItsReasonAndTheP
     }
 }
 
+// A received file over the size limit is set aside unread with its reason, wherever it arrives, so
+// that neither this pass nor one after a restart reads it; the files within the limit go on as before.
+TEST_P(HeadOfficeImport, AFileOverTheSizeLimitIsSetAsideUnread) {
+    Put_INI("CONCRETE", "AUTO_IMPORT_DIR", path("auto"));
+    Put_INI("CONCRETE", "MAX_IMPORT_FILE_KB", "2");
+    Put_INI("GENERAL", "BACKUP_DIR", path("bak"));
+    const QByteArray large = "<QZRDb>" + QByteArray(2100, ' ') + "</QZRDb>";
+    const QString reason =
+        QString::number(large.size()) +
+        " bytes, more than the 2 KB a received file may have (CONCRETE/MAX_IMPORT_FILE_KB)";
+    const struct {
+        const char* name;
+        QString file;
+        QString asideIn;
+    } cases[] = {
+        {"a head-office record", "ex/RCV/C_1.XML", "ex/RCV_FAILURE"},
+        {"a text file by its definition", "ex/RCV/IMP4.TXT", "ex/RCV_FAILURE"},
+        {"an auto-import text file", "auto/IMP5.TXT", "root/drive_c/temp"},
+        {"an application order", "ex/RCVAPP/A_1.XML", "bak"},
+    };
+    for (const auto& c : cases)
+        writeFile(c.file, large);
+    writeFile("ex/RCV/C_2.XML", "<QZRDb/>");
+    writeFile("ex/RCV/IMP6.TXT", "1;2");
+    writeFile("ex/RCVAPP/B_2.XML", appOrder("<CORT_PLANT>7</CORT_PLANT><CORT_ORDER_NUM>5</CORT_ORDER_NUM>"));
+
+    ImportXmlAppOrders(host);
+    EXPECT_FALSE(Do_Import(host));
+    EXPECT_EQ(host.xml, QStringList{"41 C_2.XML"});
+    EXPECT_EQ(host.ascii, QStringList{"6 IMP6.TXT"});
+    EXPECT_EQ(count("select count(*) from XQ_ORDERS_APP"), 1);
+    EXPECT_FALSE(Service_Flags().Kill_Server);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QFileInfo(c.file).fileName();
+        EXPECT_FALSE(QFile::exists(path(c.file)));
+        EXPECT_EQ(readBytes(path(c.asideIn + "/" + name)), large);
+        EXPECT_EQ(QString::fromUtf8(readBytes(path(c.asideIn + "/" + name + ".REASON"))).trimmed(), reason);
+        EXPECT_TRUE(zoltLogged("Refused " + path(c.file) + ": " + reason));
+    }
+}
+
+// A received document writes the tables of the exchange only, whatever the installation's definition
+// names: a row of another table is refused, naming it, and what is there stays.
+TEST_P(HeadOfficeImport, AReceivedFileWritesOnlyTheTablesOfTheExchange) {
+    Insert_Row("XQVALUES", {"TABLEID", "LINEID", "DATA"}, {9990, 1, "smtp.own"});
+    const struct {
+        const char* name;
+        const char* table;
+        const char* row;
+        const char* check;
+        const char* expected;
+    } cases[] = {
+        {"a contract", "XQ_CONTRACTS",
+         "<CTR_NUMBER TypeId='1' IsKey='T'>7</CTR_NUMBER><CTR_DESCRIPTION TypeId='4' "
+         "IsKey='F'>received</CTR_DESCRIPTION>",
+         "select max(CTR_DESCRIPTION) from XQ_CONTRACTS where CTR_NUMBER = 7", "received"},
+        {"a look-up line", "XQVALUES",
+         "<TABLEID TypeId='1' IsKey='T'>9990</TABLEID><LINEID TypeId='1' IsKey='T'>1</LINEID>"
+         "<DATA TypeId='4' IsKey='F'>smtp.elsewhere</DATA>",
+         "select max(DATA) from XQVALUES where TABLEID = 9990", "smtp.own"},
+        {"a unit's claim", "XQ_BU_DRIVER",
+         "<BUD_PLANT TypeId='1' IsKey='T'>1</BUD_PLANT><BUD_BU_NUMBER TypeId='1' IsKey='T'>2</BUD_BU_NUMBER>"
+         "<BUD_HOLDER TypeId='4' IsKey='F'>intruder</BUD_HOLDER>",
+         "select count(*) from XQ_BU_DRIVER", "0"},
+    };
+    ImportHost engines; // the real import
+    int tableId = 9400;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The installation's customer definition names the table.
+        Insert_Row("XQTBLDEF", {"TABLEID", "TABLENAME"}, {++tableId, c.table});
+        exec("delete from XQASCIIDEF where ASCII_DEF_ID = 41");
+        Insert_Row("XQASCIIDEF", {"ASCII_DEF_ID", "TBL_DEF_NUMBER"}, {41, tableId});
+        sink->messages.clear();
+        writeFile(
+            "ex/RCV/C_1.XML",
+            QString("<QZRDb><T TblName='%1'><NEW_ROW>%2</NEW_ROW></T></QZRDb>").arg(c.table, c.row).toUtf8());
+        EXPECT_FALSE(Do_Import(engines));
+        EXPECT_EQ(scalar(c.check).toString(), c.expected);
+        const bool written = QString(c.table) == "XQ_CONTRACTS";
+        const QString refusal =
+            QString("Update failed on XML Import ,Table:%1,error msg:Table %1 is not a table "
+                    "of the exchange: a received file never writes it")
+                .arg(c.table);
+        EXPECT_EQ(sink->messages.size(), written ? 0 : 1) << sink->messages.join('|').toStdString();
+        EXPECT_EQ(sink->messages.join('|').startsWith(refusal), !written);
+        EXPECT_TRUE(files("ex/RCV").isEmpty());
+    }
+}
+
 // A received file that tries to add a batch operation with a program line and run it after its rows,
 // and to make itself a user and an administrator.
 QByteArray attackDocument(const QString& marker) {
     return QString("<?xml version='1.0'?><QZRDb>"
-                   "<T TblName='XQ_TIME_FRAMES'><NEW_ROW><TFD_ID TypeId='1' IsKey='T'>5</TFD_ID>"
-                   "<TFD_DESCRIPTION TypeId='4' IsKey='F'>morning</TFD_DESCRIPTION></NEW_ROW></T>"
+                   "<T TblName='XQ_CONTRACTS'><NEW_ROW><CTR_NUMBER TypeId='1' IsKey='T'>5</CTR_NUMBER>"
+                   "<CTR_DESCRIPTION TypeId='4' IsKey='F'>morning</CTR_DESCRIPTION></NEW_ROW></T>"
                    "<O TblName='XQ_BATCH_OPER'><NEW_ROW><ID TypeId='1' IsKey='T'>900</ID>"
                    "<BATCH_FILE TypeId='4' IsKey='F'>B</BATCH_FILE></NEW_ROW></O>"
                    "<L TblName='XQ_BATCH_LINES'><NEW_ROW><ID TypeId='1' IsKey='T'>900</ID>"
@@ -296,8 +387,8 @@ QByteArray attackDocument(const QString& marker) {
 }
 
 TEST_P(HeadOfficeImport, AReceivedFileRunsNothingAndWritesOnlyItsDefinitionsTables) {
-    // Definition 41 receives the time frames; the installation has operation 1 of its own.
-    Insert_Row("XQTBLDEF", {"TABLEID", "TABLENAME"}, {9400, "XQ_TIME_FRAMES"});
+    // Definition 41 receives the contracts; the installation has operation 1 of its own.
+    Insert_Row("XQTBLDEF", {"TABLEID", "TABLENAME"}, {9400, "XQ_CONTRACTS"});
     Insert_Row("XQASCIIDEF", {"ASCII_DEF_ID", "TBL_DEF_NUMBER"}, {41, 9400});
     Insert_Row("XQ_BATCH_OPER", {"ID", "DESCRIPTION", "BATCH_FILE"}, {1, "own", "B"});
     Insert_Row("XQ_BATCH_LINES", {"ID", "LINE_NUMBER", "PROGRAM"}, {1, 1, "touch " + path("own.done")});
@@ -318,7 +409,7 @@ TEST_P(HeadOfficeImport, AReceivedFileRunsNothingAndWritesOnlyItsDefinitionsTabl
     EXPECT_EQ(count("select count(*) from XQ_BATCH_OPER where ID = 900"), 0);
     EXPECT_EQ(count("select count(*) from XQ_BATCH_LINES where ID = 900"), 0);
     EXPECT_EQ(users(), usersBefore);
-    EXPECT_EQ(scalar("select TFD_DESCRIPTION from XQ_TIME_FRAMES where TFD_ID = 5").toString(), "morning")
+    EXPECT_EQ(scalar("select CTR_DESCRIPTION from XQ_CONTRACTS where CTR_NUMBER = 5").toString(), "morning")
         << "the definition's own table is written";
     EXPECT_TRUE(files("ex/RCV").isEmpty());
     EXPECT_EQ(files("ex/RCV_FAILURE"), QStringList({"X_1.XML", "X_1.XML.REASON"}));

@@ -134,8 +134,8 @@ void runOperationElement(const QDomElement& e, const QSet<int>& known) {
 // One document's walk over its table elements. Reports wait in `reports` until the transaction ends.
 class XmlImport {
 public:
-    XmlImport(bool update, QSet<QString> tables, int defId)
-        : m_update(update), m_tables(std::move(tables)), m_defId(defId) {}
+    XmlImport(bool update, QSet<QString> tables, int defId, bool exchangeOnly)
+        : m_update(update), m_tables(std::move(tables)), m_defId(defId), m_exchangeOnly(exchangeOnly) {}
 
     // Imports the element and its following siblings into the table; true when it stopped at an
     // operation element.
@@ -166,6 +166,7 @@ private:
     bool m_update;
     QSet<QString> m_tables; // the definition's tables, upper-cased: the only ones written
     int m_defId;
+    bool m_exchangeOnly; // a received document: the tables of the exchange only
     std::vector<Txml_node> m_nodes;
     std::vector<bool> m_keys;              // per node: a key field
     QHash<QString, QStringList> m_columns; // upper-cased columns by upper-cased table; empty: no table
@@ -258,6 +259,9 @@ QString XmlImport::checkNames(const QString& table) {
     const QString key = table.trimmed().toUpper();
     if (Is_Protected_From_Exchange(key))
         return QStringLiteral("Table ") + table + QStringLiteral(" is never written from an exchange file");
+    if (m_exchangeOnly && !Exchange_Tables().contains(key))
+        return QStringLiteral("Table ") + table +
+               QStringLiteral(" is not a table of the exchange: a received file never writes it");
     if (!m_tables.contains(key))
         return QStringLiteral("Table ") + table + QStringLiteral(" is not one exchange definition ") +
                QString::number(m_defId) + QStringLiteral(" receives");
@@ -405,6 +409,8 @@ void XmlImport::updateRow(const QString& table, const SqlRow& fields, DbError::K
         rowWritten();
 }
 
+bool importDocument(int defId, const QString& fileName, bool update, bool exchangeOnly);
+
 } // namespace
 
 void Set_Xml_Import_Row_Hook(std::function<void(int rowsWritten)> hook) {
@@ -412,6 +418,15 @@ void Set_Xml_Import_Row_Hook(std::function<void(int rowsWritten)> hook) {
 }
 
 bool Import_Xml_Def(int defId, const QString& fileName, bool update) {
+    return importDocument(defId, fileName, update, false);
+}
+
+bool Import_Received_Xml(int defId, const QString& fileName) {
+    return importDocument(defId, fileName, true, true);
+}
+
+namespace {
+bool importDocument(int defId, const QString& fileName, bool update, bool exchangeOnly) {
     try {
         QString definitionFile;
         int tableId = 0;
@@ -449,7 +464,7 @@ bool Import_Xml_Def(int defId, const QString& fileName, bool update) {
             first = first.nextSiblingElement();
         }
 
-        XmlImport walk(update, std::move(tables), defId);
+        XmlImport walk(update, std::move(tables), defId, exchangeOnly);
         std::exception_ptr failure;
         try {
             DbTransaction transaction;
@@ -489,3 +504,4 @@ bool Import_Xml_Def(int defId, const QString& fileName, bool update) {
         return false;
     }
 }
+} // namespace

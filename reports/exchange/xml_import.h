@@ -38,6 +38,12 @@ struct Txml_node {
 // (0, missing, or without a table) gives it no table to write.
 bool Import_Xml_Def(int defId, const QString& fileName, bool update);
 
+// A document received from outside the installation (the plants' exchange with the head office and
+// with each other), imported as above with the update flag: it writes only the tables of the exchange
+// (Exchange_Tables()), whatever the installation's definition names; a row of another table is
+// refused, naming the table.
+bool Import_Received_Xml(int defId, const QString& fileName);
+
 // Called after each row an import has handled, with the rows it wrote so far; nullptr for none. Lets a
 // caller watch a long import, as the tests do to stop one part-way.
 void Set_Xml_Import_Row_Hook(std::function<void(int rowsWritten)> hook);

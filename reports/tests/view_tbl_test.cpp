@@ -474,6 +474,17 @@ TEST_P(ViewTbl, TheMenuRunsABatchTableThroughTheService) {
     EXPECT_EQ(scalar("select count(*) from T_LOG").toInt(), 0);
     EXPECT_EQ(sink->messages,
               QStringList{QString("You are not allowed to run this operation: %1 Log it").arg(kLog)});
+
+    // The menu says it too, once for all rows, whether it runs the batch table or the statement
+    // table itself.
+    for (const int table : {kItems, kLog}) {
+        SCOPED_TRACE(table);
+        sink->messages.clear();
+        Report_Service().Exec_Batch_Tbl(table, {});
+        EXPECT_EQ(scalar("select count(*) from T_LOG").toInt(), 0);
+        EXPECT_EQ(sink->messages,
+                  QStringList{QString("You are not allowed to run this operation: %1 Log it").arg(kLog)});
+    }
 }
 
 // A value line deleted by someone else between "Details" and "Update" is not written again; one

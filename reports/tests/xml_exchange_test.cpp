@@ -10,6 +10,7 @@
 #include "core/services/report_service.h"
 #include "core/types/format_settings.h"
 #include "platform/codepage.h"
+#include "reports/exchange/ascii_def.h"
 #include "reports/exchange/ascii_run.h"
 #include "reports/exchange/xml_export.h"
 #include "reports/exchange/xml_import.h"
@@ -415,6 +416,17 @@ TEST_P(XmlExchange, TheInstalledServiceRunsDefinitionsForTheMenu) {
     EXPECT_TRUE(Report_Service().Import_Xml_Def(kDef, file, true));
     EXPECT_EQ(heads().size(), 2);
     EXPECT_EQ(lines().size(), 2);
+}
+
+// The tables of the exchange come from the shipped definitions, their sub-tables with them; what only
+// an installation's definition could name is not among them.
+TEST(ExchangeTables, TheShippedDefinitionsAndTheirSubTables) {
+    for (const char* table : {"XQ_SHD_TEMP", "XQ_SHDT_ADDITION", "XQ_TEMP_MIX_COMP", "XQ_SUP_CUS",
+                              "XQ_ORDERS", "XQ_ORD_ADDITION", "XQ_INVOICES_LINES"})
+        EXPECT_TRUE(Exchange_Tables().contains(table)) << table;
+    for (const char* table :
+         {"XQVALUES", "XQ_BU_DRIVER", "XQUSERS", "XQ_BATCH_OPER", "XQTBLDEF", "XQASCIIDEF"})
+        EXPECT_FALSE(Exchange_Tables().contains(table)) << table;
 }
 
 TEST_P(XmlExchange, AReceivedDocumentWritesOnlyTheRealTablesAndColumnsOfItsDefinition) {

@@ -228,60 +228,81 @@ void Exec_Sql_Tbl(int dbNumber, int tableId, QVariantList values) {
 }
 
 namespace {
-std::vector<KindFieldDef> subTables(int tableId) {
+// A table whose group the user is outside gives no statement to run: it is named here, once, and
+// said when the run ends rather than left to happen silently for every row.
+bool mayRun(const TblDef& def, QStringList& refused) {
+    if (Is_User_In_Group(def.TBD_RT_VIEW_GRP))
+        return true;
+    const QString name = QString::number(def.TABLEID) + u' ' + def.TABLEDESCRIPTION.trimmed();
+    if (!refused.contains(name))
+        refused << name;
+    return false;
+}
+
+std::vector<KindFieldDef> subTables(int tableId, QStringList& refused) {
     std::vector<KindFieldDef> subs;
-    for (const KindFieldDef& d : Read_Kind_Field_Defs(-tableId, false))
-        if (d.FIELDTYPEID == FieldTypeCode::SubTable || d.FIELDTYPEID == FieldTypeCode::SubTablePanel)
-            subs.push_back(d);
+    for (KindFieldDef& d : Read_Kind_Field_Defs(-tableId, false)) {
+        if (d.FIELDTYPEID != FieldTypeCode::SubTable && d.FIELDTYPEID != FieldTypeCode::SubTablePanel)
+            continue;
+        TblDef def;
+        if (!Read_Tbl_Def(d.SELECTID, def) || mayRun(def, refused))
+            subs.push_back(std::move(d));
+    }
     return subs;
 }
 
-void runSubTables(TQZRZQQuery& rows, int tableId, const std::vector<KindFieldDef>& subs,
-                  QVariantList& values) {
+void execBatchTbl(int tableId, QVariantList& values, QStringList& refused);
+
+void runSubTables(TQZRZQQuery& rows, int tableId, const std::vector<KindFieldDef>& subs, QVariantList& values,
+                  QStringList& refused) {
     for (rows.First(); !rows.Eof(); rows.Next())
         for (const KindFieldDef& d : subs) {
             Fields_To_Params(d.LOOKUP_SQL_1, tableId, rows, values);
-            Exec_Batch_Tbl(d.SELECTID, values);
+            execBatchTbl(d.SELECTID, values, refused);
         }
+}
+
+void execBatchTbl(int tableId, QVariantList& values, QStringList& refused) {
+    TblDef def;
+    if (!Read_Tbl_Def(tableId, def))
+        return;
+    const bool statement = def.type() == TableType::ExecSql;
+    if ((!statement && def.type() != TableType::Batch) || !mayRun(def, refused))
+        return;
+    if (statement) {
+        Exec_Sql_Tbl(def.KINDID, tableId, values);
+        return;
+    }
+    TQZRZQQuery q;
+    q.setDatabaseNumber(def.KINDID);
+    if (!Prepare_Sql_Tbl_Qry(q, tableId, values))
+        return;
+    q.Open();
+    runSubTables(q, tableId, subTables(tableId, refused), values, refused);
+}
+
+void tellRefused(const QStringList& refused) {
+    if (refused.isEmpty())
+        return;
+    Write_Log(QStringLiteral("Statement tables not run: the user is outside their view group: ") +
+              refused.join(QStringLiteral(", ")));
+    Show_Msg(Translate_Word(QStringLiteral("You are not allowed to run this operation")) +
+             QStringLiteral(": ") + refused.join(QStringLiteral(", ")));
 }
 } // namespace
 
 void Exec_Batch_Tbl(int tableId, QVariantList& values) {
-    TblDef def;
-    if (!Read_Tbl_Def(tableId, def))
-        return;
-    if (def.type() == TableType::ExecSql) {
-        Exec_Sql_Tbl(def.KINDID, tableId, values);
-    } else if (def.type() == TableType::Batch) {
-        TQZRZQQuery q;
-        q.setDatabaseNumber(def.KINDID);
-        if (!Prepare_Sql_Tbl_Qry(q, tableId, values))
-            return;
-        q.Open();
-        runSubTables(q, tableId, subTables(tableId), values);
-    }
+    QStringList refused;
+    execBatchTbl(tableId, values, refused);
+    tellRefused(refused);
 }
 
 void Exec_Batch_Tbl_Rows(TQZRZQQuery& query, int tableId) {
-    // A table whose group the user is outside gives no statement to run: said once, not left to
-    // happen silently for every row.
-    std::vector<KindFieldDef> subs;
     QStringList refused;
-    for (KindFieldDef& d : subTables(tableId)) {
-        TblDef def;
-        if (Read_Tbl_Def(d.SELECTID, def) && !Is_User_In_Group(def.TBD_RT_VIEW_GRP))
-            refused << QString::number(def.TABLEID) + u' ' + def.TABLEDESCRIPTION.trimmed();
-        else
-            subs.push_back(std::move(d));
-    }
-    if (!refused.isEmpty()) {
-        Write_Log(QStringLiteral("Statement tables not run: the user is outside their view group: ") +
-                  refused.join(QStringLiteral(", ")));
-        Show_Msg(Translate_Word(QStringLiteral("You are not allowed to run this operation")) +
-                 QStringLiteral(": ") + refused.join(QStringLiteral(", ")));
-    }
+    const std::vector<KindFieldDef> subs = subTables(tableId, refused);
     QVariantList values;
-    runSubTables(query, tableId, subs, values);
+    runSubTables(query, tableId, subs, values, refused);
+    tellRefused(refused);
 }
 
 void Close_Tbl_Qry(TQZRZQQuery& query) {

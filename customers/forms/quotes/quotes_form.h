@@ -6,20 +6,21 @@
 // menu non-modally; it opens itself modally, read-only, to show the revision a quote replaced. The
 // contact persons and contact log dialogs and the contract editor are opened by name.
 //
-// The form builds the list tab, switches the tabs and runs the header's cycle; each other tab is built
-// and handled by a class of customers/forms/quotes/quote_tabs/ sharing the screen's state (QuotesState).
-// The handlers keep their names on the form, where the connections and tests call them.
+// The form builds the list tab, switches the tabs and runs the header's cycle. Each other tab is a
+// widget of customers/forms/quotes/quote_tabs/ owning its controls and handlers; it reads the screen's
+// values (QuotesState) and asks the form for the form's own steps by signals. Callers and tests reach
+// a tab's controls through the tab (Ts_Detailes->Bt_OK).
 
 #include "core/forms/start_form.h"
 #include "customers/forms/quotes/quote_tabs/customers_tab.h"
 #include "customers/forms/quotes/quote_tabs/details_tab.h"
 #include "customers/forms/quotes/quote_tabs/lines_tab.h"
-#include "customers/forms/quotes/quote_tabs/state.h"
+#include "customers/forms/quotes/quote_tabs/parts.h"
 #include "customers/forms/quotes/quote_tabs/trailers_tab.h"
 
 #include <QDialog>
 
-class TFrm_Quotes : public StartedForm<QDialog>, public QuotesState {
+class TFrm_Quotes : public StartedForm<QDialog> {
     Q_OBJECT
     Q_PROPERTY(bool From_Self MEMBER From_Self)
     Q_PROPERTY(int Prev_Quote_Public MEMBER Prev_Quote_Public)
@@ -27,10 +28,12 @@ public:
     explicit TFrm_Quotes(QWidget* parent = nullptr);
     ~TFrm_Quotes() override;
 
+    // The screen's mode, entry number and list position, as its tabs read them.
+    QuotesState& state() { return m_state; }
+    const QuotesState& state() const { return m_state; }
+
     // The list and the header
     void Qry_QuotesAfterScroll();
-    void Do_Clear_Detailes();
-    void Do_Extract_Detailes();
     void Do_New_Update_Revise();
     void Ts_DetailesShow();
     void Bt_NewClick();
@@ -41,46 +44,32 @@ public:
     void Bt_ExitClick();
     void Bt_StatusClick();
     void Bt_Prev_QuoteClick();
-    void Edt_Cus_CodeEnter();
-    // False when the code was refused (the field is emptied and keeps the focus).
-    bool Edt_Cus_CodeExit();
-    void Edt_Contact_Person_CodeDblClick();
-    void Select_ProjectEnter();
-    bool Select_ProjectExit();
-    void CityEnter(TSlctAdo* city, TCMBX_Select* state);
-    void CityExit(TSlctAdo* city, QLineEdit* cityName);
     bool tabShown(QWidget* tab) const;
 
-    // Quote Lines tab
-    void Ts_Quote_LinesShow();
-    void Qry_Quote_LinesAfterScroll();
-    void Btn_NewClick();
-    void Btn_ADDClick();
-    void Btn_DeleteClick();
-    void Show_Reduction_Fields();
-    void Edt_Item_IdDblClick();
-    bool Edt_Item_IdExit();
+    bool From_Self = false;
+    int Prev_Quote_Public = 0;
 
-    // Additional Info tab
-    void Ts_Quote_trailersShow();
-    void qry_quote_trailerAfterScroll();
-    void btn_update_trailerClick();
+    TQZRZQQuery* Qry_Quotes;
+    QTabWidget* PageControl;
+    QWidget* Ts_Quotes;
+    QuoteDetailsTab* Ts_Detailes;
+    QuoteLinesTab* Ts_Quote_Lines;
+    QuoteCustomersTab* Ts_Quote_customers;
+    QuoteTrailersTab* Ts_Quote_trailers;
 
-    // Customers tab
-    void Ts_Quote_customersShow();
-    void Qry_quote_custAfterScroll();
-    void btn_new_quote_custClick();
-    void Btn_add_quote_custClick();
-    void Edt_cust_code_quote_custEnter();
-    void Edt_cust_code_quote_custDblClick();
-    // False when the code was refused (the field is emptied and keeps the focus).
-    bool Edt_cust_code_quote_custExit();
-    void edt_contact_person_code_custDblClick();
-    void edt_contact_person_code_custExit();
-    void Bt_Contact_PersonsClick();
-    void Bt_ContactsClick();
-    void Btn_PrintClick();
-    void Btn_Set_winnerClick();
+    // Quotes tab
+    QTableView* DBG_Quotes;
+    QWidget* pnl_quotes_grid;
+    QPushButton* Bt_New;
+    QPushButton* Bt_Update;
+    QPushButton* Bt_Revise;
+    QWidget* pnl_status;
+    QPushButton* Bt_Status;
+    TXQQBF* XQQBF_Quotes;
+    Txqprint* xqprint_qoutes;
+    QPushButton* Bt_Exit;
+
+    QStatusBar* StatusBar1;
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -88,17 +77,19 @@ protected:
 private:
     void buildQuotesTab();
     void connectAll();
-    void connectGridScrolls();
+    void prepareViews();
     void setTabShown(QWidget* tab, bool shown);
-    void activate(QWidget* tab) override;
+    // Makes the tab current and runs its show, also when it is current already.
+    void activate(QWidget* tab);
     void tabChanged(int index);
-    void reopenQuotes(int quote) override;
+    // Reopens the list standing on the quote, and runs its after-scroll step.
+    void reopenQuotes(int quote);
     QString quoteCaption() const;
 
-    QuoteDetailsTab m_details{*this, this};
-    QuoteLinesTab m_lines{*this, this};
-    QuoteCustomersTab m_customers{*this, this};
-    QuoteTrailersTab m_trailers{*this};
+    QuotesState m_state;
+    int Prev_Quote = 0;
+    int Counter_plant_def = -1;
+    bool With_Button = false;
     QueryTableModel* m_quotesModel = nullptr;
     bool m_shown = false;
     bool m_entryInProgress = false; // New or Revise not yet confirmed by OK

@@ -149,6 +149,8 @@ TFrm_LDispatch::TFrm_LDispatch(QWidget* parent)
     wireDesignedMenu();
     m_orders.wireScreenButtons();
     m_counters.wireCounterButtons();
+    connect(&m_orders, &BoardOrders::ordersChanged, this,
+            [this](int plant) { m_counters.Update_Order_Buttons(plant); });
     wireBoardHandlers();
     // The large flat buttons: the application orders' neutral look, the stock import's quiet one, and
     // the messages button, whose pictures the refresh sets.

@@ -12,7 +12,8 @@
 //  - While the worker runs, the main thread touches neither the shadows nor the worker's connection.
 //
 // The board builds and wires its panels, shows them and runs the refresh; each panel's building and
-// handlers live in a class of dispatch/forms/board/panels/ sharing the board's state (BoardState).
+// handlers live in a class of dispatch/forms/board/panels/ sharing the board's state (BoardState); a
+// panel asks the board for another panel's step by a signal, never by calling back into the board.
 // The handlers keep their names on the board, where its timers, tests and connections call them.
 
 #include "core/forms/global_form.h"
@@ -104,7 +105,7 @@ public:
     // The counters of the button rows and their looks; the blink timer calls TimerBlinkTimer, tests
     // call it tick by tick.
     void Refresh_App_Orders_Button(int plant) { m_counters.Refresh_App_Orders_Button(plant); }
-    void Update_Order_Buttons(int plant) override { m_counters.Update_Order_Buttons(plant); }
+    void Update_Order_Buttons(int plant) { m_counters.Update_Order_Buttons(plant); }
     void Order_App_Blink_Start() { m_counters.Order_App_Blink_Start(); }
     void Order_App_Blink_Stop() { m_counters.Order_App_Blink_Stop(); }
     void TimerBlinkTimer() { m_counters.TimerBlinkTimer(); }

@@ -15,6 +15,8 @@
 #include "screens/layout/font_file.h"
 #include "ui_cus_order_form.h"
 
+using namespace CusOrderValues;
+
 CusOrderCustomer::CusOrderCustomer(CusOrderState& state, Ui::Tfrm_Cus_Order* ui, QDialog* owner)
     : f(state), ui(ui), m_owner(owner) {}
 
@@ -26,10 +28,10 @@ void CusOrderCustomer::setCustomerNotFound() {
         code->clear();
     }
     for (QLineEdit* desc : {ui->edt_site_desc, ui->edt_dest_desc})
-        f.setEditable(desc, true);
+        setEditable(desc, true);
     ui->Edt_Cus_ID_PC->clear();
     ui->Edt_Cus_NAME->clear();
-    f.Set_Site_Fields_Editable(true);
+    setSiteFieldsEditable(ui, true);
     f.COR_CUST_CODE = 0;
 }
 
@@ -82,7 +84,7 @@ int CusOrderCustomer::checkRegularCustomer(bool parsed, int code) {
     f.Customer_Status = account->status;
     f.Cor_Customer_Contract = account->contract;
     ui->Edt_Cus_NAME->setText(account->name);
-    f.setEditable(ui->Edt_Cus_NAME, false);
+    setEditable(ui->Edt_Cus_NAME, false);
     ui->Select_Site->Sel_Sql = {sitePickSql(0, code) +
                                 (f.Active_site_status_sql.isEmpty()
                                      ? QString()
@@ -111,8 +113,8 @@ int CusOrderCustomer::checkRegularCustomer(bool parsed, int code) {
 }
 
 int CusOrderCustomer::checkWalkinCustomer(int number) {
-    f.setEditable(ui->select_dest, false);
-    f.setEditable(ui->edt_dest_desc, false);
+    setEditable(ui->select_dest, false);
+    setEditable(ui->edt_dest_desc, false);
     f.walkin_found = false;
     if (number > 0) {
         std::optional<QString> name;
@@ -133,14 +135,14 @@ int CusOrderCustomer::checkWalkinCustomer(int number) {
     }
     if (f.walkin_found) {
         f.COR_WALKIN_BRANCH = number;
-        f.setEditable(ui->Edt_Cus_NAME, false);
-        f.setEditable(ui->Select_Site, true);
-        f.Set_Site_Fields_Editable(true);
-        f.setEditable(ui->edt_site_desc, false);
+        setEditable(ui->Edt_Cus_NAME, false);
+        setEditable(ui->Select_Site, true);
+        setSiteFieldsEditable(ui, true);
+        setEditable(ui->edt_site_desc, false);
     } else {
-        f.setEditable(ui->Edt_Cus_NAME, true);
-        f.setEditable(ui->Select_Site, false);
-        f.setEditable(ui->edt_site_desc, true);
+        setEditable(ui->Edt_Cus_NAME, true);
+        setEditable(ui->Select_Site, false);
+        setEditable(ui->edt_site_desc, true);
         ui->Select_Site->clear();
         ui->select_dest->clear();
         ui->Edt_Cus_Code->clear();
@@ -223,7 +225,7 @@ void CusOrderCustomer::rg_searchmodeClick() {
 void CusOrderCustomer::Edt_Cus_CodeEnter() {
     // A walk-in customer may be typed by name; a regular customer's name comes from its account.
     const bool walkin = ui->Rad_Wi->isChecked();
-    f.setEditable(ui->Edt_Cus_NAME, walkin);
+    setEditable(ui->Edt_Cus_NAME, walkin);
     ui->Edt_Cus_NAME->setEnabled(walkin);
 }
 
@@ -251,31 +253,31 @@ void CusOrderCustomer::Edt_Cus_CodeExit() {
         f.COR_CUST_CODE = 0;
         if (!walkin) {
             ui->Edt_Cus_NAME->clear();
-            f.setEditable(ui->Edt_Cus_NAME, false);
+            setEditable(ui->Edt_Cus_NAME, false);
             for (QWidget* w :
                  {static_cast<QWidget*>(ui->Select_Site), static_cast<QWidget*>(ui->select_dest)})
                 w->setFocusPolicy(Qt::StrongFocus);
-            f.setEditable(ui->edt_site_desc, true);
-            f.setEditable(ui->edt_dest_desc, true);
+            setEditable(ui->edt_site_desc, true);
+            setEditable(ui->edt_dest_desc, true);
         } else {
-            f.setEditable(ui->select_dest, false);
-            f.setEditable(ui->edt_dest_desc, false);
+            setEditable(ui->select_dest, false);
+            setEditable(ui->edt_dest_desc, false);
             if (f.New_Order) {
                 // A new walk-in customer, typed in and created by the save.
                 if (f.In_Show)
                     check_cust_data();
                 ui->Edt_Cus_NAME->clear();
-                f.setEditable(ui->Edt_Cus_NAME, true);
-                f.setEditable(ui->Select_Site, false);
-                f.setEditable(ui->edt_site_desc, true);
-                f.Set_Site_Fields_Editable(true);
+                setEditable(ui->Edt_Cus_NAME, true);
+                setEditable(ui->Select_Site, false);
+                setEditable(ui->edt_site_desc, true);
+                setSiteFieldsEditable(ui, true);
                 ui->CBSLCT_STATE->set_int_val(ini::general::defCstateCode());
             } else {
                 ui->Edt_Cus_NAME->clear();
-                f.setEditable(ui->Edt_Cus_NAME, false);
-                f.Set_Site_Fields_Editable(false);
-                f.setEditable(ui->Select_Site, true);
-                f.setEditable(ui->edt_site_desc, false);
+                setEditable(ui->Edt_Cus_NAME, false);
+                setSiteFieldsEditable(ui, false);
+                setEditable(ui->Select_Site, true);
+                setEditable(ui->edt_site_desc, false);
             }
         }
         ui->Edt_Cus_NAME->clear();
@@ -293,8 +295,8 @@ void CusOrderCustomer::Edt_Cus_CodeExit() {
             f.COR_CUST_CODE = 0;
         return;
     }
-    f.setEditable(ui->Select_Site, true);
-    f.setEditable(ui->select_dest, true);
+    setEditable(ui->Select_Site, true);
+    setEditable(ui->select_dest, true);
     if (result == CustCheck::CreditExceeded)
         Show_Msg(Translated_Caption("Customer out of credit"));
     else if (result == CustCheck::StatusNotOk)

@@ -1,7 +1,7 @@
 #pragma once
 // The order form's customer part: a regular customer or a walk-in, found by code or by ID, its
 // check (status, credit, allowed plants) and default contract, and the contact person on the order.
-#include "orders/forms/cus_order/state.h"
+#include "orders/forms/cus_order/parts.h"
 
 class QDialog;
 namespace Ui {

@@ -13,6 +13,8 @@
 #include "screens/forms/dialogs/field_parts.h"
 #include "ui_cus_order_form.h"
 
+using namespace CusOrderValues;
+
 CusOrderDispatch::CusOrderDispatch(CusOrderState& state, Ui::Tfrm_Cus_Order* ui, QDialog* owner)
     : f(state), ui(ui), m_owner(owner) {}
 
@@ -46,9 +48,9 @@ void CusOrderDispatch::Select_Req_PlantExit() {
         return;
     }
     f.prev_req_plant = ui->Select_Req_Plant->text();
-    f.Refresh_Site_Distance();
+    emit siteDistanceDue();
     // A warning only: the plant stays chosen and the save decides.
-    if (!Customer_Plant_Allowed(f.Cust_allowed_plants, f.requiredPlant()))
+    if (!Customer_Plant_Allowed(f.Cust_allowed_plants, requiredPlant(ui)))
         Show_Msg(Translated_Caption("The Customer Can't be Suppllied from the Required Plant"));
 }
 
@@ -59,7 +61,7 @@ void CusOrderDispatch::Dtp_DateChange() {
     f.Time_Changed = true;
     const DateTime termination =
         DateTime::fromQDateTime(QDateTime(ui->Dtp_Terminate_Date->date(), ui->Dtp_Terminate_Time->time()));
-    if (const auto moved = Termination_For_Start(f.orderStart(), termination)) {
+    if (const auto moved = Termination_For_Start(orderStart(ui), termination)) {
         const QDateTime end = moved->toQDateTime();
         ui->Dtp_Terminate_Date->setDate(end.date());
         ui->Dtp_Terminate_Time->setTime(end.time());
@@ -139,7 +141,7 @@ void CusOrderDispatch::setupPlantAndDispatcherChoice(int orderReqPlant) {
         Build_Dispatcher_Destinations(masterOf, 0, true, d);
     }
     f.prev_req_plant = ui->Select_Req_Plant->text();
-    f.Set_Default_Contract();
+    emit defaultContractDue();
     if (!f.New_Order) {
         QString sql = QStringLiteral(
             "Select LINEID as CODE,DESCRIPTION as DISPATCHER From XQVALUES WHERE TABLEID=3208");

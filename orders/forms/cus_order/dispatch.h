@@ -1,14 +1,17 @@
 #pragma once
 // The order form's dispatcher panel: the dispatcher and the required plant it may choose from, the
 // start and termination times, the priority, the order's status, the remark and the largest load.
-#include "orders/forms/cus_order/state.h"
+#include "orders/forms/cus_order/parts.h"
+
+#include <QObject>
 
 class QDialog;
 namespace Ui {
 class Tfrm_Cus_Order;
 }
 
-class CusOrderDispatch {
+class CusOrderDispatch : public QObject {
+    Q_OBJECT
 public:
     CusOrderDispatch(CusOrderState& state, Ui::Tfrm_Cus_Order* ui, QDialog* owner);
 
@@ -21,6 +24,12 @@ public:
     void Edt_Max_load_sizeExit();
     void showStatus();
     void setupPlantAndDispatcherChoice(int orderReqPlant);
+
+signals:
+    // The required plant changed: the site's distance is read again.
+    void siteDistanceDue();
+    // The plant choice was set up: the customer's default contract is chosen again.
+    void defaultContractDue();
 
 private:
     CusOrderState& f;

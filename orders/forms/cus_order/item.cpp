@@ -15,6 +15,8 @@
 #include "screens/forms/dialogs/field_parts.h"
 #include "ui_cus_order_form.h"
 
+using namespace CusOrderValues;
+
 CusOrderItem::CusOrderItem(CusOrderState& state, Ui::Tfrm_Cus_Order* ui, QDialog* owner)
     : f(state), ui(ui), m_owner(owner) {}
 
@@ -231,6 +233,6 @@ void CusOrderItem::Btn_PlanClick() {
         ui->Select_Dispatcher->Do_Tran(ui->Select_Dispatcher);
         ui->Select_Req_Plant->setText(QString::number(accepted.requiredPlant));
         ui->Select_Req_Plant->Do_Tran(ui->Select_Req_Plant);
-        f.Refresh_Site_Distance();
+        emit siteDistanceDue();
     }
 }

@@ -2,14 +2,17 @@
 // The order form's item part: the item and its customer alias, the quantities, the usage that may
 // choose the item, the batch book and its "Mix", the pricing plant and agent, the customer's other
 // orders, and "Plan", which tries the order as entered in the day's concrete plan.
-#include "orders/forms/cus_order/state.h"
+#include "orders/forms/cus_order/parts.h"
+
+#include <QObject>
 
 class QDialog;
 namespace Ui {
 class Tfrm_Cus_Order;
 }
 
-class CusOrderItem {
+class CusOrderItem : public QObject {
+    Q_OBJECT
 public:
     CusOrderItem(CusOrderState& state, Ui::Tfrm_Cus_Order* ui, QDialog* owner);
 
@@ -25,6 +28,10 @@ public:
     void slct_agentExit();
     void select_calc_plantExit();
     void Btn_PlanClick();
+
+signals:
+    // "Plan" moved the order to another dispatcher and plant: the site's distance is read again.
+    void siteDistanceDue();
 
 private:
     CusOrderState& f;

@@ -1,6 +1,5 @@
 #include "orders/forms/cus_order/list_tabs.h"
 #include "orders/forms/cus_order/parts.h"
-#include "orders/forms/cus_order/state.h"
 #include "orders/forms/value_picker.h"
 
 #include "core/forms/form_registry.h"
@@ -346,7 +345,7 @@ void CusOrderListTabs::Btn_Order_Oper_NewClick() {
     ui->Select_Order_Oper_Type->clear();
     ui->lbl_order_oper_type->clear();
     ui->Edt_Explain->clear();
-    setDue(ui->Dtp_Order_Oper_Date, ui->DTP_order_oper_time, Proposed_Operation_Due(f.orderStart()));
+    setDue(ui->Dtp_Order_Oper_Date, ui->DTP_order_oper_time, Proposed_Operation_Due(orderStart(ui)));
     setListButtons();
     if (f.In_Show)
         ui->Dtp_Order_Oper_Date->setFocus();

@@ -1,6 +1,5 @@
 #include "orders/forms/cus_order/notes_tabs.h"
 #include "orders/forms/cus_order/parts.h"
-#include "orders/forms/cus_order/state.h"
 #include "orders/forms/remarks_grid.h"
 
 #include "core/db/db.h"
@@ -140,8 +139,10 @@ void CusOrderTimingTab::btn_timing_deleteClick() {
 // ------------------------------------------------------------------------------------------------
 // Remarks
 
-CusOrderRemarksTab::CusOrderRemarksTab(CusOrderState& state, Ui::Tfrm_Cus_Order* ui, QDialog* owner)
-    : f(state), ui(ui), m_owner(owner), m_grid(std::make_unique<RemarksTableGrid>(ui->STG_ORDER_REMARKS)) {}
+CusOrderRemarksTab::CusOrderRemarksTab(CusOrderState& state, Ui::Tfrm_Cus_Order* ui, QDialog* owner,
+                                       RemarksColorDelegate* delegate)
+    : f(state), ui(ui), m_owner(owner), m_delegate(delegate),
+      m_grid(std::make_unique<RemarksTableGrid>(ui->STG_ORDER_REMARKS)) {}
 
 CusOrderRemarksTab::~CusOrderRemarksTab() = default;
 
@@ -165,7 +166,7 @@ void CusOrderRemarksTab::ts_order_remarksShow() {
         grid->setColumnWidth(c, qRound(shares[c] * width));
         grid->setColumnHidden(c, shares[c] == 0);
     }
-    f.remarksDelegate()->coloured = dest;
+    m_delegate->coloured = dest;
     f.rem_grid_manager->Initialize(f.COR_PLANT, f.COR_NUMBER, m_grid.get());
     f.rem_grid_manager->InvalidateGrid();
     if (grid->rowCount() > 1) {

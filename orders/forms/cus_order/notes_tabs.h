@@ -8,6 +8,7 @@
 #include <QList>
 #include <memory>
 
+class RemarksColorDelegate;
 class RemarksTableGrid;
 class CusOrderState;
 class QDialog;
@@ -38,7 +39,9 @@ private:
 
 class CusOrderRemarksTab {
 public:
-    CusOrderRemarksTab(CusOrderState& state, Ui::Tfrm_Cus_Order* ui, QDialog* owner);
+    // delegate: the grid's colouring, which marks the remarks with destinations.
+    CusOrderRemarksTab(CusOrderState& state, Ui::Tfrm_Cus_Order* ui, QDialog* owner,
+                       RemarksColorDelegate* delegate);
     ~CusOrderRemarksTab();
 
     void ts_order_remarksShow();
@@ -54,6 +57,7 @@ private:
 
     CusOrderState& f;
     Ui::Tfrm_Cus_Order* ui;
-    QDialog* m_owner;                         // the form: the parent of what this part opens
+    QDialog* m_owner; // the form: the parent of what this part opens
+    RemarksColorDelegate* m_delegate;
     std::unique_ptr<RemarksTableGrid> m_grid; // the remarks manager's view of the tab's grid
 };

@@ -1,6 +1,6 @@
 #include "orders/forms/cus_order/ok_press.h"
 #include "orders/forms/cus_order/parts.h"
-#include "orders/forms/cus_order/state.h"
+#include "orders/forms/cus_order/site.h"
 
 #include "core/books/batch_books.h"
 #include "core/money/customer_debt.h"
@@ -24,8 +24,10 @@
 #include "screens/forms/dialogs/panel_enable.h"
 #include "ui_cus_order_form.h"
 
-CusOrderOk::CusOrderOk(CusOrderState& state, Ui::Tfrm_Cus_Order* ui, QDialog* owner)
-    : f(state), ui(ui), m_owner(owner) {}
+using namespace CusOrderValues;
+
+CusOrderOk::CusOrderOk(CusOrderState& state, Ui::Tfrm_Cus_Order* ui, QDialog* owner, const CusOrderSite& site)
+    : f(state), ui(ui), m_owner(owner), m_site(site) {}
 
 // ------------------------------------------------------------------------------------------------
 // "Ok": the checks in their fixed order, then the save
@@ -106,7 +108,7 @@ void CusOrderOk::Btn_OkClick() {
 bool CusOrderOk::checkOrder(OkPress& p) {
     if (intOr(ui->Select_Site->text(), 0) == 0 && !ini::general::allowSiteZero())
         p.fail("Site 0 not allowed", ui->Select_Site);
-    if (f.Time_Changed && f.orderStart() < Now()) {
+    if (f.Time_Changed && orderStart(ui) < Now()) {
         const int answer =
             sink().ask(Translate_Word(QStringLiteral(
                            "Order is requested in the past, created as a manually served order ?")),
@@ -263,7 +265,7 @@ void CusOrderOk::checkAccountAndPrice(OkPress& p) {
     const QString item = ui->Edt_Item_Id->text().trimmed();
     int pricingPlant = intOr(ui->select_calc_plant->text(), 0);
     if (pricingPlant == 0)
-        pricingPlant = f.requiredPlant();
+        pricingPlant = requiredPlant(ui);
     int result = 0;
     p.itemPrice = Get_item_price(f.COR_CALC_CONTRACT, pricingPlant, item, true, false, Now(), result);
     const std::optional<ContractRow> contract = Read_Contract_Row(f.COR_CALC_CONTRACT);
@@ -288,7 +290,7 @@ void CusOrderOk::checkAccountAndPrice(OkPress& p) {
 
 // Allowed plants, the new order's status, the reference, the credit and the contract's end.
 void CusOrderOk::checkStatusAndCredit(OkPress& p) {
-    const int plant = f.requiredPlant();
+    const int plant = requiredPlant(ui);
     if (plant > 0 && !Customer_Plant_Allowed(f.Cust_allowed_plants, plant)) {
         p.pending.clear();
         p.ok = sink().ask(Translate_Word(
@@ -396,7 +398,7 @@ bool CusOrderOk::saveOrder(OkPress& p) {
     s.masters.walkin = p.newWalkin;
     s.masters.site = p.newSite;
     s.masters.destination = p.newDest;
-    s.masters.input = f.newMastersInput();
+    s.masters.input = m_site.newMastersInput();
     fillSatellites(s.satellites);
     if (!writeOrder(s))
         return false;
@@ -420,7 +422,7 @@ bool CusOrderOk::activeAfterWalkinClose(bool isNew) {
 
 void CusOrderOk::fillOrderRow(OrderRow& o, const OkPress& p, bool isNew, bool active, int dispatcher,
                               bool dispatcherChanged) const {
-    const int reqPlant = f.requiredPlant();
+    const int reqPlant = requiredPlant(ui);
     const double qnt = p.quantity;
     double scheduled = 0;
     const bool scheduledTyped = parseNumber(ui->edt_schdld_qnt->text(), scheduled) && scheduled != 0;
@@ -430,7 +432,7 @@ void CusOrderOk::fillOrderRow(OrderRow& o, const OkPress& p, bool isNew, bool ac
     o.placedBy = ui->Edt_Placed_By->text().trimmed();
     o.reference = ui->Edt_Reference->text().trimmed();
     o.dispatcher = dispatcher;
-    o.reqDate = f.orderStart();
+    o.reqDate = orderStart(ui);
     o.freq = intOr(ui->Edt_Frequency->text(), 0);
     o.priority = Itemindex_to_Preiority(ui->cmb_priority->currentIndex());
     o.customer = f.COR_CUST_CODE;

@@ -6,6 +6,7 @@
 #include <QString>
 
 class QWidget;
+class CusOrderSite;
 class CusOrderState;
 class QDialog;
 struct CustomerOrderSave;
@@ -18,7 +19,8 @@ class Tfrm_Cus_Order;
 
 class CusOrderOk {
 public:
-    CusOrderOk(CusOrderState& state, Ui::Tfrm_Cus_Order* ui, QDialog* owner);
+    // site: the part whose typed masters the save creates.
+    CusOrderOk(CusOrderState& state, Ui::Tfrm_Cus_Order* ui, QDialog* owner, const CusOrderSite& site);
 
     void Btn_OkClick();
     // "Create Load": saves and asks the opener to open the load request of the saved order.
@@ -45,4 +47,5 @@ private:
     CusOrderState& f;
     Ui::Tfrm_Cus_Order* ui;
     QDialog* m_owner; // the form: the parent of what this part opens
+    const CusOrderSite& m_site;
 };

@@ -2,7 +2,17 @@
 
 #include "customers/rows/contract_rows.h"
 #include "customers/rows/site_rows.h"
+#include "orders/details/order_remarks.h"
+#include "screens/forms/lookup/cmbx_select.h"
 #include "screens/forms/lookup/slct_ado.h"
+#include "ui_cus_order_form.h"
+
+#include <QDateTime>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+CusOrderState::CusOrderState() = default;
+CusOrderState::~CusOrderState() = default;
 
 int intOr(const QString& text, int fallback) {
     bool ok = false;
@@ -38,4 +48,30 @@ QString sitePickSql(int walkinBranch, int account) {
 void setTranslated(TSlctAdo* edit, const QString& text) {
     edit->setText(text);
     edit->Do_Tran(edit);
+}
+
+int requiredPlant(const Ui::Tfrm_Cus_Order* ui) {
+    return intOr(ui->Select_Req_Plant->text(), 0);
+}
+
+DateTime orderStart(const Ui::Tfrm_Cus_Order* ui) {
+    return DateTime::fromQDateTime(QDateTime(ui->Dtp_Date->date(), ui->Dtp_Time->time()));
+}
+
+void setEditable(QWidget* w, bool editable) {
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        e->setReadOnly(!editable);
+    else if (auto* m = qobject_cast<QPlainTextEdit*>(w))
+        m->setReadOnly(!editable);
+    w->setFocusPolicy(editable ? Qt::StrongFocus : Qt::NoFocus);
+}
+
+void setSiteFieldsEditable(Ui::Tfrm_Cus_Order* ui, bool editable) {
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             ui->ed_address, ui->Sel_CITY_CODE, ui->Ed_city_Name, ui->Slct_Miror_site,
+             ui->edt_Default_dist_cust, ui->Slct_Vat_code, ui->ed_zip, ui->slct_project,
+             ui->Edt_Default_Trip_Time, ui->edt_actual_dist, ui->memo_dirving_directions})
+        setEditable(w, editable);
+    ui->CBSLCT_STATE->setFocusPolicy(editable ? Qt::StrongFocus : Qt::NoFocus);
+    ui->CBSLCT_STATE->setEnabled(editable);
 }

@@ -1,13 +1,135 @@
 #pragma once
-// Small helpers shared by the customer order form and its tab classes.
+// What the customer order form shares with its parts: the order's state (CusOrderState) and small
+// helpers, among them what reads or sets fields of more than one part (the required plant, the
+// start, the site fields' editability), so that no part calls back into the form for them.
+
+#include "core/types/datetime.h"
+#include "orders/details/order_additions.h"
+#include "orders/details/order_operations.h"
+#include "orders/entry/order_masters.h"
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+#include <memory>
 
+class QWidget;
+class TRemarks_grid_manager;
 class TSlctAdo;
+namespace Ui {
+class Tfrm_Cus_Order;
+}
 
 // The value tables the order form's parts read.
+namespace CusOrderValues {
 inline constexpr int kCustomerStatuses = 102, kOrderStatuses = 3220, kOrderUsages = 3206, kDispatchers = 3208;
+} // namespace CusOrderValues
+
+// check_cust_data results.
+namespace CustCheck {
+inline constexpr int Ok = 0;
+inline constexpr int CreditExceeded = 1;
+inline constexpr int StatusNotOk = 9;
+inline constexpr int NotFound = 10;
+} // namespace CustCheck
+
+// The order's state as the form holds it between handlers. It holds values only: a part that needs
+// another part's step says so by a signal the form connects, and never calls back into the form.
+// The form derives from it, so openers and tests still read and set these fields on the form.
+class CusOrderState {
+public:
+    CusOrderState();
+    virtual ~CusOrderState();
+    CusOrderState(const CusOrderState&) = delete;
+    CusOrderState& operator=(const CusOrderState&) = delete;
+
+    // Set by the opener.
+    int COR_PLANT = 0;
+    int COR_NUMBER = 0;         // 0: a new order
+    int create_like_option = 0; // 1: copy the shown order; 2: copy what is not yet supplied
+    bool is_local = false;
+    int Local_Dispatcher = 0;
+    int Local_Plant = 0;
+    int Regional_Dispatcher = 0;
+    QVariant Dispatchers_Lst; // the opener's lists, handed on to the plan
+    QVariant Plants_Lst;
+    bool Update_Permission = false;
+    bool Disp_Update_Permission = false;
+    bool Qnt_Not_Supplied = false;
+    bool The_Same_Plant = false;
+    bool From_Plan = false;
+    bool From_Cus_Order = false;
+    bool From_Orders_Msg = false;
+    bool allow_create_load = true;
+    bool create_load = false;
+    bool FORCE_CHANGE_STATUS = false;
+    QString Wait_and_Update_ItemID;
+    bool edt_item_alias_modified = false;
+
+    // The form's state, shared by the handlers of its tabs.
+    int COR_CUST_CODE = 0;
+    int COR_WALKIN_BRANCH = 0;
+    int COR_SITE_number = 0;
+    int COR_DEST_NUMBER = 0;
+    int COR_CONTRACT = 0;
+    int COR_site_contract = 0;
+    int COR_CALC_CONTRACT = 0;
+    int Cor_Customer_Contract = 0;
+    bool Flag_Force_Contract_Change = false;
+    int Customer_Status = 0;
+    int def_Order_Status = 0;
+    int Def_site_type = 0;
+    int def_site_status = 0;
+    QString Cust_allowed_plants;
+    bool walkin_found = false;
+    bool site_found = false;
+    bool dest_found = false;
+    bool site_active = false;
+    bool site_distance_exists = false;
+    int site_default_dist_code = 0;
+    double cor_dest_max_size = 0;
+    double cor_site_max_size = 0;
+    int order_status = 0;
+    int prev_order_status = 0;
+    bool Prev_active = false;
+    int Original_Dispatcher = 0;
+    DateTime Req_DateTime;
+    bool Time_Changed = false;
+    QString prod_item_code;
+    QString Prev_item_code;
+    int itm_production_code = 0;
+    double prod_ratio = 1;
+    double prod_Trim_water_ratio = 0;
+    double cor_Supp_qty = 0;
+    bool item_alias_found = false;
+    bool must_enter_ref = false;
+    QString Old_Customer;
+    bool New_Order = true;
+    bool New_ORDER_Oper = false;
+    bool New_Order_Add = false;
+    bool new_order_trans_add = false;
+    bool new_order_tect_add = false;
+    std::unique_ptr<TRemarks_grid_manager> rem_grid_manager;
+    bool In_Show = false;
+    int slct_exp_lvl_tbl = 0;
+    int BLOCK_MODIFY_CONTRACT = 0;
+    int CST_MODIFY_CONTRACT = 0;
+    int cor_contact_person_code = -1; // -1 none loaded, 0 typed, 1 the site's default, else chosen
+    QString Active_site_status_sql;
+    int city_def_mirror_site = 0;
+    QStringList slct_mirror_site_sel_sql; // the mirror-site pick list as designed
+    int Site_change_group = 0;
+    int new_remark_mode = 0;
+    int ORDER_REMARK_DIRECTION = 3224;
+    QString prev_req_plant; // the required plant last accepted, put back for a dispatcher not found
+    QString prod_unit;      // the production unit's abbreviation, shown beside the production quantity
+
+    // The order's operations and three kinds of additions, edited in memory and written by the save.
+    OrderOperationList Order_Operations;
+    OrderAdditionList Order_Additions{OrderAdditionKind::Item};
+    OrderAdditionList Order_Trans_Additions{OrderAdditionKind::Transport};
+    OrderAdditionList Order_Tech_Additions{OrderAdditionKind::Technical};
+};
 
 // A typed number, or the fallback when the text is not one.
 int intOr(const QString& text, int fallback);
@@ -25,3 +147,12 @@ QString sitePickSql(int walkinBranch, int account);
 
 // Sets a picker's code and shows its description.
 void setTranslated(TSlctAdo* edit, const QString& text);
+
+// The required plant as entered, 0 for none.
+int requiredPlant(const Ui::Tfrm_Cus_Order* ui);
+// The order's start: its date and time pickers.
+DateTime orderStart(const Ui::Tfrm_Cus_Order* ui);
+// A field the user may type in (and tab to), or one that only shows its value.
+void setEditable(QWidget* edit, bool editable);
+// The fields of a site typed on the order: editable for a new site, shown only for a stored one.
+void setSiteFieldsEditable(Ui::Tfrm_Cus_Order* ui, bool editable);

@@ -1,6 +1,5 @@
 #include "orders/forms/cus_order/site.h"
 #include "orders/forms/cus_order/parts.h"
-#include "orders/forms/cus_order/state.h"
 
 #include "core/dispatch/trip_times.h"
 #include "core/forms/form_registry.h"
@@ -33,15 +32,15 @@ CusOrderSite::CusOrderSite(CusOrderState& state, Ui::Tfrm_Cus_Order* ui, QDialog
 void CusOrderSite::applyContractRights(ContractRights rights) {
     switch (rights) {
     case ContractRights::Editable:
-        f.setEditable(ui->Select_Contract, true);
-        f.setEditable(ui->Edt_price, true);
+        setEditable(ui->Select_Contract, true);
+        setEditable(ui->Edt_price, true);
         ui->Pn_Contract->setEnabled(true);
         break;
     case ContractRights::Unchanged:
         break;
     case ContractRights::Locked:
-        f.setEditable(ui->Select_Contract, false);
-        f.setEditable(ui->Edt_price, false);
+        setEditable(ui->Select_Contract, false);
+        setEditable(ui->Edt_price, false);
         ui->Pn_Contract->setEnabled(false);
         ui->Select_Contract->clear();
         ui->Edt_price->clear();
@@ -96,8 +95,8 @@ int CusOrderSite::Load_Site_Data(int walkin, int account, int site) {
             QStringLiteral(" FROM XQ_SITE_DESTINATIONS where DEST_WALKIN_NUM = 0"),
             QStringLiteral(" and DEST_ACCOUNT_NUM =  ") + QString::number(account) +
                 QStringLiteral(" and DEST_SITE_NUM = ") + QString::number(site)};
-    f.setEditable(ui->select_dest, destinations);
-    f.setEditable(ui->edt_dest_desc, destinations);
+    setEditable(ui->select_dest, destinations);
+    setEditable(ui->edt_dest_desc, destinations);
 
     f.site_active = Site_Status_Active(row->status);
     const SiteTypeRules rules = Site_Type_Rules(row->type);
@@ -107,7 +106,7 @@ int CusOrderSite::Load_Site_Data(int walkin, int account, int site) {
                                         f.CST_MODIFY_CONTRACT));
     f.COR_site_contract = row->contract;
     ui->Select_Contract->setFocusPolicy(ui->Select_Contract->isReadOnly() ? Qt::NoFocus : Qt::StrongFocus);
-    if (f.requiredPlant() > 0)
+    if (requiredPlant(ui) > 0)
         Refresh_Site_Distance();
     if (f.New_Order) {
         f.cor_site_max_size = row->maxLoadSize / 100.0;
@@ -145,7 +144,7 @@ int CusOrderSite::Load_Dest_Data(int walkin, int account, int destination, int s
     f.cor_dest_max_size = row->maxLoadSize / 100.0;
     ui->Edt_Max_load_size->setText(
         Load_Size_After_Destination(ui->Edt_Max_load_size->text(), f.cor_site_max_size, f.cor_dest_max_size));
-    if (f.requiredPlant() > 0)
+    if (requiredPlant(ui) > 0)
         Refresh_Site_Distance();
     return 0;
 }
@@ -186,14 +185,14 @@ void CusOrderSite::Select_SiteExit() {
                 f.COR_SITE_number = 0;
                 Show_Msg(Translated_Caption("Job Site not Found in DataBase"));
             } else {
-                f.setEditable(ui->edt_site_desc, false);
-                f.Set_Default_Contract();
+                setEditable(ui->edt_site_desc, false);
+                emit defaultContractDue();
                 if (result == 1)
                     Show_Msg(Translated_Caption("Job Site not Active"));
             }
             setSiteFoundFields(true);
-            f.Set_Site_Fields_Editable(false);
-            f.setEditable(ui->edt_site_desc, false);
+            setSiteFieldsEditable(ui, false);
+            setEditable(ui->edt_site_desc, false);
             return;
         }
         if (!f.In_Show) {
@@ -203,8 +202,8 @@ void CusOrderSite::Select_SiteExit() {
     }
     // No site: a new one is typed in and created by the save.
     ui->select_dest->clear();
-    f.Set_Site_Fields_Editable(true);
-    f.setEditable(ui->edt_site_desc, true);
+    setSiteFieldsEditable(ui, true);
+    setEditable(ui->edt_site_desc, true);
     ui->select_dest->setEnabled(false);
     ui->edt_dest_desc->setEnabled(false);
     f.COR_site_contract = f.Cor_Customer_Contract;
@@ -227,9 +226,9 @@ void CusOrderSite::Select_SiteDblClick() {
         if (!search.available || account <= 0 || site <= 0)
             return;
         ui->Edt_Cus_Code->setText(QString::number(account));
-        f.Edt_Cus_CodeExit();
+        emit customerCheckDue();
         ui->Edt_Cus_ID_PC->setText(Get_Cust_ID_PC(account));
-        f.Edt_Cus_CodeExit();
+        emit customerCheckDue();
         ui->Select_Site->setText(QString::number(site));
         return;
     }
@@ -289,20 +288,20 @@ void CusOrderSite::select_destExit() {
     const int code = intOr(ui->select_dest->text(), 0);
     if (code <= 0) {
         // A new destination, typed in and created by the save.
-        f.setEditable(ui->edt_dest_desc, true);
+        setEditable(ui->edt_dest_desc, true);
         return;
     }
     const auto row = Read_Destination({f.COR_CUST_CODE, 0, site, code});
     f.dest_found = row.has_value();
     if (f.dest_found) {
         ui->edt_dest_desc->setText(row->description);
-        f.setEditable(ui->edt_dest_desc, false);
-        f.Set_Site_Fields_Editable(false);
+        setEditable(ui->edt_dest_desc, false);
+        setSiteFieldsEditable(ui, false);
         if (Load_Dest_Data(0, f.COR_CUST_CODE, code, site) > 9 && f.In_Show)
             ui->select_dest->setFocus();
     } else {
-        f.setEditable(ui->edt_dest_desc, true);
-        f.Set_Site_Fields_Editable(true);
+        setEditable(ui->edt_dest_desc, true);
+        setSiteFieldsEditable(ui, true);
         ui->edt_dest_desc->setFocus();
     }
 }
@@ -332,7 +331,7 @@ void CusOrderSite::Select_ContractExit() {
     if (code > 0)
         ui->lbl_default_contract->clear();
     f.Flag_Force_Contract_Change = true;
-    f.Set_Default_Contract();
+    emit defaultContractDue();
 }
 
 void CusOrderSite::btn_site_infoClick() {
@@ -363,7 +362,7 @@ void CusOrderSite::Sel_CITY_CODEEnter() {
     if (ui->Sel_CITY_CODE->isReadOnly())
         return;
     ui->Sel_CITY_CODE->Sel_Sql = {Walkin_City_Sql(ui->CBSLCT_STATE->read_int_val())};
-    f.setEditable(ui->Ed_city_Name, true);
+    setEditable(ui->Ed_city_Name, true);
 }
 
 void CusOrderSite::Sel_CITY_CODEExit() {
@@ -374,7 +373,7 @@ void CusOrderSite::Sel_CITY_CODEExit() {
     if (code > 0 && ui->Sel_CITY_CODE->Do_Tran(ui->Sel_CITY_CODE))
         city = Read_City(code);
     if (!city) {
-        f.setEditable(ui->Ed_city_Name, true);
+        setEditable(ui->Ed_city_Name, true);
         f.city_def_mirror_site = 0;
         return;
     }
@@ -383,7 +382,7 @@ void CusOrderSite::Sel_CITY_CODEExit() {
         ui->Slct_Vat_code->Do_Tran(ui->Slct_Vat_code);
     }
     ui->Ed_city_Name->setText(city->name);
-    f.setEditable(ui->Ed_city_Name, false);
+    setEditable(ui->Ed_city_Name, false);
     if (city->mirrorSite) {
         f.city_def_mirror_site = *city->mirrorSite;
         ui->Slct_Miror_site->setText(numberOrEmpty(f.city_def_mirror_site));
@@ -407,27 +406,27 @@ void CusOrderSite::Slct_Miror_siteExit() {
         return;
     }
     ui->btn_distances->show();
-    if (f.requiredPlant() > 0)
+    if (requiredPlant(ui) > 0)
         ui->Edt_Default_Trip_Time->setText(QString::number(
-            Mirror_Trip_Minutes(f.requiredPlant(), intOr(ui->Slct_Miror_site->text(), 0), f.Req_DateTime)));
+            Mirror_Trip_Minutes(requiredPlant(ui), intOr(ui->Slct_Miror_site->text(), 0), f.Req_DateTime)));
 }
 
 void CusOrderSite::Refresh_Site_Distance() {
     if (f.COR_CUST_CODE <= 0 || f.COR_SITE_number <= 0) {
         if (translateMirror()) {
             ui->Edt_Default_Trip_Time->setText(QString::number(Mirror_Trip_Minutes(
-                f.requiredPlant(), intOr(ui->Slct_Miror_site->text(), 0), f.Req_DateTime)));
+                requiredPlant(ui), intOr(ui->Slct_Miror_site->text(), 0), f.Req_DateTime)));
             ui->btn_distances->show();
         } else {
             ui->btn_distances->hide();
         }
         return;
     }
-    const int plant = f.requiredPlant();
+    const int plant = requiredPlant(ui);
     const int destination = intOr(ui->select_dest->text(), 0);
     const TripKey key{f.COR_WALKIN_BRANCH, f.COR_CUST_CODE, f.COR_SITE_number, destination};
     SiteDistance distance;
-    Get_Site_Distance(plant, key, f.orderStart(), distance);
+    Get_Site_Distance(plant, key, orderStart(ui), distance);
     ui->Edt_Default_Trip_Time->setText(QString::number(distance.tripMinutes));
     f.site_default_dist_code = int(distance.customerDistance);
     ui->edt_Default_dist_cust->setText(QString::number(f.site_default_dist_code));
@@ -514,7 +513,7 @@ NewMastersInput CusOrderSite::newMastersInput() const {
     in.siteStatus = f.def_site_status;
     in.contactName = ui->edt_contact_person->text();
     in.localPlant = f.Local_Plant;
-    in.requestedPlant = f.requiredPlant();
+    in.requestedPlant = requiredPlant(ui);
     in.siteDistanceExists = f.site_distance_exists;
     return in;
 }

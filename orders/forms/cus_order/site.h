@@ -6,6 +6,7 @@
 #include "orders/entry/order_masters.h"
 #include "orders/entry/order_site.h"
 
+#include <QObject>
 #include <QString>
 
 class CusOrderState;
@@ -14,7 +15,8 @@ namespace Ui {
 class Tfrm_Cus_Order;
 }
 
-class CusOrderSite {
+class CusOrderSite : public QObject {
+    Q_OBJECT
 public:
     CusOrderSite(CusOrderState& state, Ui::Tfrm_Cus_Order* ui, QDialog* owner);
 
@@ -48,6 +50,12 @@ public:
     int Create_New_Site();
     int Create_New_Destination();
     void Insert_Site_Distance();
+
+signals:
+    // The site or contract changed: the customer's default contract is chosen again.
+    void defaultContractDue();
+    // An account was chosen by its site: the customer's code is checked as when it is left.
+    void customerCheckDue();
 
 private:
     CusOrderState& f;

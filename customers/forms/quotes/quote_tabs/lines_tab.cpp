@@ -20,7 +20,6 @@
 #include "screens/query/table_sql.h"
 
 #include <QComboBox>
-#include <QDialog>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -32,91 +31,112 @@
 
 using namespace QuoteTabs;
 
-QuoteLinesTab::QuoteLinesTab(QuotesState& state, QDialog* owner) : f(state), m_owner(owner) {}
-
-void QuoteLinesTab::build() {
-    QWidget* t =
-        gridTab(f.Ts_Quote_Lines, "Ts_Quote_Lines", f.pnl_lines_top, "pnl_lines_top", f.pnl_lines_grid,
-                f.DBG_Quote_Lines, "DBG_Quote_Lines", f.Qry_Quote_Lines, m_linesModel);
-    makeBranchItem(t);
-    makePriceEditors(t);
-    makeButtons(t);
+QuoteLinesTab::QuoteLinesTab(QuotesState& state, QWidget* owner) : f(state), m_owner(owner) {
+    Qry_Quote_Lines = new TQZRZQQuery(this);
+    gridTab(this, "Ts_Quote_Lines", pnl_lines_top, "pnl_lines_top", pnl_lines_grid, DBG_Quote_Lines,
+            "DBG_Quote_Lines", Qry_Quote_Lines, m_linesModel);
+    makeBranchItem();
+    makePriceEditors();
+    makeButtons();
 
     auto* editor = new QFormLayout;
-    editor->addRow(tr_("Reduction Type"), f.Cmb_Reduction_Type);
-    editor->addRow(f.grp_item_price);
-    editor->addRow(f.grp_reduction);
-    editor->addRow(f.grp_levels);
-    editor->addRow(tr_("Payment Terms"), pickerRow(f.Select_Pay_Terms_Lines));
-    auto* l = new QVBoxLayout(t);
-    l->addWidget(f.pnl_lines_top);
-    l->addWidget(f.pnl_lines_grid, 1);
-    l->addWidget(f.Pn_Branch_Item);
+    editor->addRow(tr_("Reduction Type"), Cmb_Reduction_Type);
+    editor->addRow(grp_item_price);
+    editor->addRow(grp_reduction);
+    editor->addRow(grp_levels);
+    editor->addRow(tr_("Payment Terms"), pickerRow(Select_Pay_Terms_Lines));
+    auto* l = new QVBoxLayout(this);
+    l->addWidget(pnl_lines_top);
+    l->addWidget(pnl_lines_grid, 1);
+    l->addWidget(Pn_Branch_Item);
     l->addLayout(editor);
     auto* bottom = new QHBoxLayout;
-    bottom->addWidget(f.Grp_Buttons);
-    bottom->addWidget(f.xqprint_qoute_lines);
+    bottom->addWidget(Grp_Buttons);
+    bottom->addWidget(xqprint_qoute_lines);
     bottom->addStretch(1);
     l->addLayout(bottom);
+    fillReductionTypes();
+    wireControls();
 }
 
-void QuoteLinesTab::makeBranchItem(QWidget* t) {
-    f.Pn_Branch_Item = Make_Named<QWidget>(t, "Pn_Branch_Item");
-    f.Select_Branch_Lines =
-        Make_Plant_Picker(f.Pn_Branch_Item, "Select_Branch_Lines", new QLabel(f.Pn_Branch_Item));
-    f.Edt_Item_Id = codeEdit(f.Pn_Branch_Item, "Edt_Item_Id");
-    f.Edt_Item = Named_Edit(f.Pn_Branch_Item, "Edt_Item");
-    f.Edt_Item->setReadOnly(true);
-    auto* bi = new QFormLayout(f.Pn_Branch_Item);
-    bi->addRow(tr_("Plant"), pickerRow(f.Select_Branch_Lines));
-    bi->addRow(tr_("Item"), labelled(f.Edt_Item_Id, nullptr));
-    bi->addRow(QString(), f.Edt_Item);
+// Wired once the reduction types are in, so filling the list runs no handler.
+void QuoteLinesTab::wireControls() {
+    Guarded_Clicks<QuoteLinesTab>(
+        this, {{Btn_New, "TFrm_Quotes.Btn_NewClick", &QuoteLinesTab::Btn_NewClick},
+               {Btn_ADD, "TFrm_Quotes.Btn_ADDClick", &QuoteLinesTab::Btn_ADDClick},
+               {Btn_Delete, "TFrm_Quotes.Btn_DeleteClick", &QuoteLinesTab::Btn_DeleteClick}});
+    for (TSlctAdo* p : {Select_Branch_Lines, Select_Base_Contract, Select_Pay_Terms_Lines})
+        wirePicker(p);
+    Edt_Item_Id->OnDblClick = [this](QObject*) { Edt_Item_IdDblClick(); };
+    Edt_Item_Id->OnExit = [this](QObject*) { Edt_Item_IdExit(); };
+    onRowChange(DBG_Quote_Lines, this, "TFrm_Quotes.Qry_Quote_LinesAfterScroll",
+                [this] { Qry_Quote_LinesAfterScroll(); });
+    connect(Cmb_Reduction_Type, &QComboBox::currentIndexChanged, this, [this] { Show_Reduction_Fields(); });
+}
+
+void QuoteLinesTab::prepare() {
+    xqprint_qoute_lines->XQ_REP_QRY = Qry_Quote_Lines;
+    xqprint_qoute_lines->XQ_REP_TYPE = str("T");
+    xqprint_qoute_lines->XQ_REP_OBJ_NO = f.Quote_Lines_View_TBL;
+}
+
+void QuoteLinesTab::makeBranchItem() {
+    Pn_Branch_Item = Make_Named<QWidget>(this, "Pn_Branch_Item");
+    Select_Branch_Lines =
+        Make_Plant_Picker(Pn_Branch_Item, "Select_Branch_Lines", new QLabel(Pn_Branch_Item));
+    Edt_Item_Id = codeEdit(Pn_Branch_Item, "Edt_Item_Id");
+    Edt_Item = Named_Edit(Pn_Branch_Item, "Edt_Item");
+    Edt_Item->setReadOnly(true);
+    auto* bi = new QFormLayout(Pn_Branch_Item);
+    bi->addRow(tr_("Plant"), pickerRow(Select_Branch_Lines));
+    bi->addRow(tr_("Item"), labelled(Edt_Item_Id, nullptr));
+    bi->addRow(QString(), Edt_Item);
 }
 
 // The reduction type, the item's own price or the reduction on a base contract, the levels and the terms.
-void QuoteLinesTab::makePriceEditors(QWidget* t) {
-    f.Cmb_Reduction_Type = Make_Named<QComboBox>(t, "Cmb_Reduction_Type");
-    f.grp_item_price = new QGroupBox(tr_(" Item Price "), t);
-    f.Edt_Item_Price = Named_Edit(f.grp_item_price, "Edt_Item_Price");
-    (new QVBoxLayout(f.grp_item_price))->addWidget(f.Edt_Item_Price);
-    f.grp_reduction = new QGroupBox(tr_(" Reduction "), t);
-    f.Edt_Reduction = Named_Edit(f.grp_reduction, "Edt_Reduction");
-    f.Select_Base_Contract =
-        sqlPicker(f.grp_reduction, "Select_Base_Contract",
+void QuoteLinesTab::makePriceEditors() {
+    Cmb_Reduction_Type = Make_Named<QComboBox>(this, "Cmb_Reduction_Type");
+    grp_item_price = new QGroupBox(tr_(" Item Price "), this);
+    Edt_Item_Price = Named_Edit(grp_item_price, "Edt_Item_Price");
+    (new QVBoxLayout(grp_item_price))->addWidget(Edt_Item_Price);
+    grp_reduction = new QGroupBox(tr_(" Reduction "), this);
+    Edt_Reduction = Named_Edit(grp_reduction, "Edt_Reduction");
+    Select_Base_Contract =
+        sqlPicker(grp_reduction, "Select_Base_Contract",
                   str("select CTR_NUMBER, CTR_DESCRIPTION from XQ_CONTRACTS where CTR_CUSTOMER = 0"),
                   " and CTR_NUMBER = ", "CTR_NUMBER", "CTR_DESCRIPTION");
-    auto* r = new QFormLayout(f.grp_reduction);
-    r->addRow(tr_("Reduction"), f.Edt_Reduction);
-    r->addRow(tr_("Base Contract"), pickerRow(f.Select_Base_Contract));
+    auto* r = new QFormLayout(grp_reduction);
+    r->addRow(tr_("Reduction"), Edt_Reduction);
+    r->addRow(tr_("Base Contract"), pickerRow(Select_Base_Contract));
     // The level fields have no editor here: they stay hidden and new lines get 0 in them.
-    f.grp_levels = Make_Named<QGroupBox>(t, "grp_levels");
-    f.Edt_Level1 = Named_Edit(f.grp_levels, "Edt_Level1");
-    f.Edt_Level2 = Named_Edit(f.grp_levels, "Edt_Level2");
-    f.Edt_Item_Price_1 = Named_Edit(f.grp_levels, "Edt_Item_Price_1");
-    f.Edt_Reduction_1 = Named_Edit(f.grp_levels, "Edt_Reduction_1");
-    f.Edt_Item_Price_2 = Named_Edit(f.grp_levels, "Edt_Item_Price_2");
-    f.Edt_Reduction_2 = Named_Edit(f.grp_levels, "Edt_Reduction_2");
-    auto* lv = new QFormLayout(f.grp_levels);
-    lv->addRow(tr_("Qty (level1)"), f.Edt_Level1);
-    lv->addRow(tr_("Qty (level2)"), f.Edt_Level2);
-    lv->addRow(QString(), f.Edt_Item_Price_1);
-    lv->addRow(QString(), f.Edt_Reduction_1);
-    lv->addRow(QString(), f.Edt_Item_Price_2);
-    lv->addRow(QString(), f.Edt_Reduction_2);
-    f.grp_levels->setVisible(false);
-    f.Select_Pay_Terms_Lines = valuePicker(t, "Select_Pay_Terms_Lines", 106);
+    grp_levels = Make_Named<QGroupBox>(this, "grp_levels");
+    Edt_Level1 = Named_Edit(grp_levels, "Edt_Level1");
+    Edt_Level2 = Named_Edit(grp_levels, "Edt_Level2");
+    Edt_Item_Price_1 = Named_Edit(grp_levels, "Edt_Item_Price_1");
+    Edt_Reduction_1 = Named_Edit(grp_levels, "Edt_Reduction_1");
+    Edt_Item_Price_2 = Named_Edit(grp_levels, "Edt_Item_Price_2");
+    Edt_Reduction_2 = Named_Edit(grp_levels, "Edt_Reduction_2");
+    auto* lv = new QFormLayout(grp_levels);
+    lv->addRow(tr_("Qty (level1)"), Edt_Level1);
+    lv->addRow(tr_("Qty (level2)"), Edt_Level2);
+    lv->addRow(QString(), Edt_Item_Price_1);
+    lv->addRow(QString(), Edt_Reduction_1);
+    lv->addRow(QString(), Edt_Item_Price_2);
+    lv->addRow(QString(), Edt_Reduction_2);
+    grp_levels->setVisible(false);
+    Select_Pay_Terms_Lines = valuePicker(this, "Select_Pay_Terms_Lines", 106);
 }
 
-void QuoteLinesTab::makeButtons(QWidget* t) {
-    f.Grp_Buttons = Make_Named<QWidget>(t, "Grp_Buttons");
-    f.Btn_New = Make_Named_Button(f.Grp_Buttons, "Btn_New", "New");
-    f.Btn_ADD = Make_Named_Button(f.Grp_Buttons, "Btn_ADD", "Update");
-    f.Btn_Delete = Make_Named_Button(f.Grp_Buttons, "Btn_Delete", "Delete");
-    auto* gb = new QHBoxLayout(f.Grp_Buttons);
-    gb->addWidget(f.Btn_New);
-    gb->addWidget(f.Btn_ADD);
-    gb->addWidget(f.Btn_Delete);
-    f.xqprint_qoute_lines = Make_Named_Captioned<Txqprint>(t, "xqprint_qoute_lines", tr_("Print"));
+void QuoteLinesTab::makeButtons() {
+    Grp_Buttons = Make_Named<QWidget>(this, "Grp_Buttons");
+    Btn_New = Make_Named_Button(Grp_Buttons, "Btn_New", "New");
+    Btn_ADD = Make_Named_Button(Grp_Buttons, "Btn_ADD", "Update");
+    Btn_Delete = Make_Named_Button(Grp_Buttons, "Btn_Delete", "Delete");
+    auto* gb = new QHBoxLayout(Grp_Buttons);
+    gb->addWidget(Btn_New);
+    gb->addWidget(Btn_ADD);
+    gb->addWidget(Btn_Delete);
+    xqprint_qoute_lines = Make_Named_Captioned<Txqprint>(this, "xqprint_qoute_lines", tr_("Print"));
 }
 
 void QuoteLinesTab::fillReductionTypes() {
@@ -124,39 +144,39 @@ void QuoteLinesTab::fillReductionTypes() {
         Open_Sql(QStringLiteral("select DESCRIPTION from XQVALUES where TABLEID = :T order by LINEID"),
                  {{"T", kReductionTypes}});
     for (types->First(); !types->Eof(); types->Next())
-        f.Cmb_Reduction_Type->addItem(types->Fields(0).AsString());
-    f.Cmb_Reduction_Type->setCurrentIndex(f.Cmb_Reduction_Type->count() > 0 ? 0 : -1);
+        Cmb_Reduction_Type->addItem(types->Fields(0).AsString());
+    Cmb_Reduction_Type->setCurrentIndex(Cmb_Reduction_Type->count() > 0 ? 0 : -1);
 }
 
 void QuoteLinesTab::Ts_Quote_LinesShow() {
     if (!f.Quotes_In_Show)
         return;
     const int quote = f.Current_Quote();
-    f.Qry_Quote_Lines->Close();
-    Close_Tbl_Qry(*f.Qry_Quote_Lines);
-    Build_View_Grid(f.DBG_Quote_Lines, f.pnl_lines_grid, f.Quote_Lines_View_TBL, {QString::number(quote)},
-                    m_linesModel, f.Qry_Quote_Lines);
+    Qry_Quote_Lines->Close();
+    Close_Tbl_Qry(*Qry_Quote_Lines);
+    Build_View_Grid(DBG_Quote_Lines, pnl_lines_grid, f.Quote_Lines_View_TBL, {QString::number(quote)},
+                    m_linesModel, Qry_Quote_Lines);
     const QString caption = quoteTopCaption(quote);
-    f.pnl_lines_top->setText(caption);
-    f.pnl_trailer_top->setText(caption);
-    const bool noLines = f.Qry_Quote_Lines->IsEmpty();
-    f.Pn_Branch_Item->setEnabled(noLines);
+    pnl_lines_top->setText(caption);
+    emit captionShown(caption);
+    const bool noLines = Qry_Quote_Lines->IsEmpty();
+    Pn_Branch_Item->setEnabled(noLines);
     const auto state = Load_Quote_State(quote);
-    f.Grp_Buttons->setEnabled(state && state->forwardId == 0);
+    Grp_Buttons->setEnabled(state && state->forwardId == 0);
     Qry_Quote_LinesAfterScroll();
 }
 
 void QuoteLinesTab::lineCaptions(bool entering) {
-    f.Btn_ADD->setText(entering ? tr_("Add") : tr_("Update"));
-    f.Btn_Delete->setText(entering ? tr_("Undo") : tr_("Delete"));
+    Btn_ADD->setText(entering ? tr_("Add") : tr_("Update"));
+    Btn_Delete->setText(entering ? tr_("Undo") : tr_("Delete"));
 }
 
 void QuoteLinesTab::Qry_Quote_LinesAfterScroll() {
-    if (!f.Qry_Quote_Lines->Active() || f.Qry_Quote_Lines->IsEmpty()) {
+    if (!Qry_Quote_Lines->Active() || Qry_Quote_Lines->IsEmpty()) {
         Btn_NewClick();
         return;
     }
-    const auto field = [this](const char* name) { return f.Qry_Quote_Lines->FieldByName(str(name)); };
+    const auto field = [this](const char* name) { return Qry_Quote_Lines->FieldByName(str(name)); };
     const auto line =
         Open_Sql(QStringLiteral("select * from XQ_QUOTE_LINES where QTL_ID = :Q and QTL_BRANCH = :B and "
                                 "QTL_ITEM_CODE = :I"),
@@ -169,51 +189,51 @@ void QuoteLinesTab::Qry_Quote_LinesAfterScroll() {
     const auto number = [&line](const char* name) {
         return QString::number(line->FieldByName(str(name)).AsFloat());
     };
-    setCode(f.Select_Branch_Lines, text("QTL_BRANCH"));
-    f.Edt_Item_Id->setText(text("QTL_ITEM_CODE"));
+    setCode(Select_Branch_Lines, text("QTL_BRANCH"));
+    Edt_Item_Id->setText(text("QTL_ITEM_CODE"));
     Edt_Item_IdExit();
-    setCode(f.Select_Base_Contract, text("QTL_BASE_CONTRACT"));
+    setCode(Select_Base_Contract, text("QTL_BASE_CONTRACT"));
     QString reduction;
     Get_Val_Desc(kReductionTypes, int(line->FieldByName(str("QTL_REDUCTION_TYPE")).AsInteger()), reduction);
-    f.Cmb_Reduction_Type->setCurrentIndex(f.Cmb_Reduction_Type->findText(reduction));
-    f.Edt_Reduction->setText(number("QTL_REDUCTION"));
-    f.Edt_Item_Price->setText(number("QTL_ITEM_PRICE"));
-    f.Edt_Level1->setText(text("QTL_LEVEL1"));
-    f.Edt_Level2->setText(text("QTL_LEVEL2"));
-    f.Edt_Item_Price_1->setText(number("QTL_ITEM_PRICE_1"));
-    f.Edt_Reduction_1->setText(number("QTL_REDUCTION_1"));
-    f.Edt_Item_Price_2->setText(number("QTL_ITEM_PRICE_2"));
-    f.Edt_Reduction_2->setText(number("QTL_REDUCTION_2"));
-    setCode(f.Select_Pay_Terms_Lines, text("QTL_PAY_TERMS"));
-    f.Pn_Branch_Item->setEnabled(false);
+    Cmb_Reduction_Type->setCurrentIndex(Cmb_Reduction_Type->findText(reduction));
+    Edt_Reduction->setText(number("QTL_REDUCTION"));
+    Edt_Item_Price->setText(number("QTL_ITEM_PRICE"));
+    Edt_Level1->setText(text("QTL_LEVEL1"));
+    Edt_Level2->setText(text("QTL_LEVEL2"));
+    Edt_Item_Price_1->setText(number("QTL_ITEM_PRICE_1"));
+    Edt_Reduction_1->setText(number("QTL_REDUCTION_1"));
+    Edt_Item_Price_2->setText(number("QTL_ITEM_PRICE_2"));
+    Edt_Reduction_2->setText(number("QTL_REDUCTION_2"));
+    setCode(Select_Pay_Terms_Lines, text("QTL_PAY_TERMS"));
+    Pn_Branch_Item->setEnabled(false);
     Show_Reduction_Fields();
     lineCaptions(false);
-    f.New_Line = false;
+    New_Line = false;
 }
 
 void QuoteLinesTab::Do_Clear_Quote_Lines_Details() {
-    for (TSlctAdo* p : {f.Select_Branch_Lines, f.Select_Base_Contract, f.Select_Pay_Terms_Lines})
+    for (TSlctAdo* p : {Select_Branch_Lines, Select_Base_Contract, Select_Pay_Terms_Lines})
         setCode(p, QString());
-    for (QLineEdit* e : {static_cast<QLineEdit*>(f.Edt_Item_Id), f.Edt_Item, f.Edt_Item_Price,
-                         f.Edt_Reduction, f.Edt_Level1, f.Edt_Level2})
+    for (QLineEdit* e : {static_cast<QLineEdit*>(Edt_Item_Id), Edt_Item, Edt_Item_Price, Edt_Reduction,
+                         Edt_Level1, Edt_Level2})
         e->clear();
-    for (QLineEdit* e : {f.Edt_Item_Price_1, f.Edt_Reduction_1, f.Edt_Item_Price_2, f.Edt_Reduction_2})
+    for (QLineEdit* e : {Edt_Item_Price_1, Edt_Reduction_1, Edt_Item_Price_2, Edt_Reduction_2})
         e->setText(str("0"));
-    f.Cmb_Reduction_Type->setCurrentIndex(f.Cmb_Reduction_Type->count() > 0 ? 0 : -1);
-    f.Pn_Branch_Item->setEnabled(true);
-    f.New_Line = true;
+    Cmb_Reduction_Type->setCurrentIndex(Cmb_Reduction_Type->count() > 0 ? 0 : -1);
+    Pn_Branch_Item->setEnabled(true);
+    New_Line = true;
 }
 
 void QuoteLinesTab::Btn_NewClick() {
     Do_Clear_Quote_Lines_Details();
     lineCaptions(true);
-    f.Select_Branch_Lines->setFocus();
+    Select_Branch_Lines->setFocus();
 }
 
 void QuoteLinesTab::Show_Reduction_Fields() {
-    const bool ownPrice = f.Cmb_Reduction_Type->currentIndex() <= 0;
-    f.grp_item_price->setVisible(ownPrice);
-    f.grp_reduction->setVisible(!ownPrice);
+    const bool ownPrice = Cmb_Reduction_Type->currentIndex() <= 0;
+    grp_item_price->setVisible(ownPrice);
+    grp_reduction->setVisible(!ownPrice);
 }
 
 void QuoteLinesTab::Edt_Item_IdDblClick() {
@@ -222,30 +242,30 @@ void QuoteLinesTab::Edt_Item_IdDblClick() {
         {{str("ITEM_CODE"), str("0")}, {str("GROUP_CODE"), QString()}, {str("Unit_Code"), 0}}, true, m_owner);
     const QString chosen = o.fields.value(str("ITEM_CODE")).toString();
     if (o.available && chosen != str("0") && !chosen.isEmpty())
-        f.Edt_Item_Id->setText(chosen);
+        Edt_Item_Id->setText(chosen);
 }
 
 bool QuoteLinesTab::Edt_Item_IdExit() {
-    if (f.Edt_Item_Id->text().trimmed().isEmpty()) {
-        f.Edt_Item->clear();
+    if (Edt_Item_Id->text().trimmed().isEmpty()) {
+        Edt_Item->clear();
         return true;
     }
-    const QuoteItemCheck c = Check_Quote_Item(f.Edt_Item_Id->text());
+    const QuoteItemCheck c = Check_Quote_Item(Edt_Item_Id->text());
     if (c.found && !c.noUnit) {
-        f.Edt_Item->setText(c.description);
+        Edt_Item->setText(c.description);
         return true;
     }
     if (c.noUnit)
         Show_Msg(tr_("Unit Code Not Defined !"));
-    f.Edt_Item_Id->clear();
-    f.Edt_Item->clear();
-    f.Edt_Item_Id->setFocus();
+    Edt_Item_Id->clear();
+    Edt_Item->clear();
+    Edt_Item_Id->setFocus();
     return false;
 }
 
 void QuoteLinesTab::reopenLines(int quote, const QString& item) {
     const auto h = Load_Quote_Header(quote);
-    Reopen_On(f.DBG_Quote_Lines, f.Qry_Quote_Lines, str("QTL_ID;QTL_BRANCH;QTL_ITEM_CODE"),
+    Reopen_On(DBG_Quote_Lines, Qry_Quote_Lines, str("QTL_ID;QTL_BRANCH;QTL_ITEM_CODE"),
               {quote, h ? Field_Number(h->branch) : 0, item});
 }
 
@@ -255,37 +275,37 @@ void QuoteLinesTab::Btn_ADDClick() {
         return;
     }
     QuoteLine line;
-    line.branch = f.Select_Branch_Lines->text();
-    line.item = f.Edt_Item_Id->text();
-    line.reductionType = std::max(0, f.Cmb_Reduction_Type->currentIndex());
-    line.itemPrice = f.Edt_Item_Price->text();
-    line.reduction = f.Edt_Reduction->text();
-    line.baseContract = f.Select_Base_Contract->text();
-    line.payTerms = f.Select_Pay_Terms_Lines->text();
-    line.level1 = f.Edt_Level1->text();
-    line.level2 = f.Edt_Level2->text();
-    line.itemPrice1 = f.Edt_Item_Price_1->text();
-    line.reduction1 = f.Edt_Reduction_1->text();
-    line.itemPrice2 = f.Edt_Item_Price_2->text();
-    line.reduction2 = f.Edt_Reduction_2->text();
+    line.branch = Select_Branch_Lines->text();
+    line.item = Edt_Item_Id->text();
+    line.reductionType = std::max(0, Cmb_Reduction_Type->currentIndex());
+    line.itemPrice = Edt_Item_Price->text();
+    line.reduction = Edt_Reduction->text();
+    line.baseContract = Select_Base_Contract->text();
+    line.payTerms = Select_Pay_Terms_Lines->text();
+    line.level1 = Edt_Level1->text();
+    line.level2 = Edt_Level2->text();
+    line.itemPrice1 = Edt_Item_Price_1->text();
+    line.reduction1 = Edt_Reduction_1->text();
+    line.itemPrice2 = Edt_Item_Price_2->text();
+    line.reduction2 = Edt_Reduction_2->text();
     const int quote = f.Current_Quote();
-    const QuoteLineCheck check = Check_Quote_Line(quote, line, f.New_Line);
+    const QuoteLineCheck check = Check_Quote_Line(quote, line, New_Line);
     if (!check.ok()) {
         Show_Msg(Translate_Word(check.message));
         if (check.clearItem) {
-            f.Edt_Item_Id->clear();
-            f.Edt_Item->clear();
-            f.Edt_Item_Id->setFocus();
+            Edt_Item_Id->clear();
+            Edt_Item->clear();
+            Edt_Item_Id->setFocus();
         }
         return;
     }
     const int selectedBranch =
-        f.Qry_Quote_Lines->IsEmpty() ? 0 : int(f.Qry_Quote_Lines->FieldByName(str("QTL_BRANCH")).AsInteger());
-    Save_Quote_Line(quote, line, f.New_Line, selectedBranch);
-    f.New_Line = false;
+        Qry_Quote_Lines->IsEmpty() ? 0 : int(Qry_Quote_Lines->FieldByName(str("QTL_BRANCH")).AsInteger());
+    Save_Quote_Line(quote, line, New_Line, selectedBranch);
+    New_Line = false;
     lineCaptions(false);
     reopenLines(quote, line.item.trimmed());
-    f.Pn_Branch_Item->setEnabled(false);
+    Pn_Branch_Item->setEnabled(false);
     Qry_Quote_LinesAfterScroll();
 }
 
@@ -294,27 +314,27 @@ void QuoteLinesTab::Btn_DeleteClick() {
         Show_Msg(tr_("Not Memebr of the Modify Group"));
         return;
     }
-    if (f.New_Line) {
+    if (New_Line) {
         lineCaptions(false);
-        f.New_Line = false;
-        if (!f.Qry_Quote_Lines->IsEmpty())
+        New_Line = false;
+        if (!Qry_Quote_Lines->IsEmpty())
             Qry_Quote_LinesAfterScroll();
         return;
     }
-    if (f.Qry_Quote_Lines->IsEmpty())
+    if (Qry_Quote_Lines->IsEmpty())
         return;
     if (appContext().sink().ask(tr_("Are You Sure ?!"), MessageSink::Ok | MessageSink::Cancel,
                                 MessageSink::Cancel) != MessageSink::Ok)
         return;
     const int quote = f.Current_Quote();
-    const int branch = int(f.Qry_Quote_Lines->FieldByName(str("QTL_BRANCH")).AsInteger());
-    const QString item = f.Qry_Quote_Lines->FieldByName(str("QTL_ITEM_CODE")).AsString();
+    const int branch = int(Qry_Quote_Lines->FieldByName(str("QTL_BRANCH")).AsInteger());
+    const QString item = Qry_Quote_Lines->FieldByName(str("QTL_ITEM_CODE")).AsString();
     // The line before the deleted one is shown next; the first line has none and names itself.
     QString remembered = item;
-    const int row = f.Qry_Quote_Lines->RecNo();
+    const int row = Qry_Quote_Lines->RecNo();
     if (row > 1) {
-        f.Qry_Quote_Lines->setRecNo(row - 1);
-        remembered = f.Qry_Quote_Lines->FieldByName(str("QTL_ITEM_CODE")).AsString();
+        Qry_Quote_Lines->setRecNo(row - 1);
+        remembered = Qry_Quote_Lines->FieldByName(str("QTL_ITEM_CODE")).AsString();
     }
     Delete_Quote_Line(quote, branch, item);
     reopenLines(quote, remembered);

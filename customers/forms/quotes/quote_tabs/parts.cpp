@@ -1,5 +1,7 @@
 #include "customers/forms/quotes/quote_tabs/parts.h"
 
+#include "core/db/db_query.h"
+#include "core/runtime/guard.h"
 #include "core/runtime/translate.h"
 #include "customers/forms/sites/site_form_parts.h"
 #include "customers/quotes/quotes.h"
@@ -10,10 +12,31 @@
 
 #include <QDateEdit>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
 #include <QVBoxLayout>
+
+QuotesState::QuotesState(TQZRZQQuery* quotes) : m_quotes(quotes) {}
+
+bool QuotesState::List_Has_Rows() const {
+    return m_quotes->Active() && !m_quotes->IsEmpty();
+}
+
+int QuotesState::Current_Quote() const {
+    return List_Has_Rows() ? int(m_quotes->FieldByName(QStringLiteral("QT_ID")).AsInteger()) : 0;
+}
+
+bool QuotesState::quoteOpen() const {
+    const auto s = Load_Quote_State(Current_Quote());
+    return s && s->open();
+}
+
+int QuotesState::quoteStatus() const {
+    const auto s = Load_Quote_State(Current_Quote());
+    return s ? s->status : 0;
+}
 
 namespace QuoteTabs {
 
@@ -87,16 +110,19 @@ QWidget* pickerRow(TSlctAdo* p) {
     return labelled(p, p->DLabel.data());
 }
 
-QWidget* gridTab(QWidget*& tab, const char* tabName, QLabel*& top, const char* topName, QWidget*& gridPanel,
-                 QTableView*& grid, const char* gridName, TQZRZQQuery* query, QueryTableModel*& model) {
-    tab = new QWidget;
+void gridTab(QWidget* tab, const char* tabName, QLabel*& top, const char* topName, QWidget*& gridPanel,
+             QTableView*& grid, const char* gridName, TQZRZQQuery* query, QueryTableModel*& model) {
     tab->setObjectName(QLatin1String(tabName));
     top = Named_Label(tab, topName);
     gridPanel = new QWidget(tab);
     grid = Make_Record_Grid(gridPanel, query, model);
     grid->setObjectName(QLatin1String(gridName));
     (new QVBoxLayout(gridPanel))->addWidget(grid);
-    return tab;
+}
+
+void onRowChange(QTableView* grid, QObject* context, const char* where, std::function<void()> step) {
+    QObject::connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, context,
+                     [where, step = std::move(step)] { guarded(where, step); });
 }
 
 void setCityName(TSlctAdo* city, QLineEdit* cityName, const QString& storedName) {

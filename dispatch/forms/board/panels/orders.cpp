@@ -76,7 +76,7 @@ void BoardOrders::wireScreenButtons() {
         if (number > 0)
             openNewLoad(plant, number, st.local_Plant);
         appContext().Force_Board_Refresh = true;
-        st.Update_Order_Buttons(plant);
+        emit ordersChanged(plant);
     });
     wire(ui->Btn_Upd_Order, "Btn_Upd_OrderClick", [this] {
         int plant = 0, number = 0;
@@ -452,7 +452,7 @@ void BoardOrders::Do_Upd_Order() {
     st.openBoardScreen(QStringLiteral("Dbg_Active_Orders"), ui->Btn_Upd_Order->text(),
                        QStringLiteral("Tfrm_Cus_Order"), p);
     if (st.currentOrder(plant, order))
-        st.Update_Order_Buttons(plant);
+        emit ordersChanged(plant);
 }
 
 void BoardOrders::Orders_GRIDDblClick() {
@@ -480,7 +480,7 @@ void BoardOrders::Show_Orders(bool filterClientOrders) {
     st.openBoardScreen(QStringLiteral("Btn_Orders"), ui->Btn_Orders->text(),
                        QStringLiteral("TFrm_Cus_Orders_View"), p);
     if (st.currentOrder(plant, order))
-        st.Update_Order_Buttons(plant);
+        emit ordersChanged(plant);
 }
 
 void BoardOrders::OpenOrderWithPumpAddition(const IniString* setting) {

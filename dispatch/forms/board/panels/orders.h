@@ -2,10 +2,11 @@
 // The board's orders, trucks and dockets: the grids of the orders and the dockets of the current
 // order, what follows the choice of an order, the quick change of its quantity and next supply time,
 // the totals, the truck of a new load, the truck link and return, and the screens opened on an order
-// or a docket.
+// or a docket. What the board's counters must follow it says by a signal.
 #include "dispatch/forms/board/panels/grids.h"
 #include "dispatch/forms/board/panels/state.h"
 
+#include <QObject>
 #include <QStringList>
 
 namespace Ui {
@@ -13,7 +14,8 @@ class TFrm_LDispatch;
 }
 struct IniString;
 
-class BoardOrders {
+class BoardOrders : public QObject {
+    Q_OBJECT
 public:
     BoardOrders(BoardState& state, BoardGrids& grids, Ui::TFrm_LDispatch* ui, QWidget* board);
 
@@ -54,6 +56,10 @@ public:
     BoardGridPair ordersPair();
     BoardGridPair shdPair();
     BoardGridPair trucksPair();
+
+signals:
+    // An order of the plant was entered or changed: its counter buttons are due.
+    void ordersChanged(int plant);
 
 private:
     // The truck of a new load: the trucks grid's current one unless "No TrK" is on.

@@ -157,9 +157,6 @@ public:
     // when it has no rows. Global_Qry_To_Update names the data set meanwhile.
     void openOnGridRow(TQZRZQQuery* dataSet, const std::function<void()>& open);
 
-    // The board's steps its panels call.
-    virtual void Update_Order_Buttons(int plant) = 0;
-
 protected:
     // The board's window: the parent of what the panels open.
     QWidget* const m_board;
