@@ -93,3 +93,26 @@ QVariant Checked_Column_Value(const ColumnDef* col, const QString& column, const
     }
     return value;
 }
+
+QString Column_Entry_Error(const QString& table, const QString& column, const QString& label,
+                           const QString& text) {
+    const TableDef* def = Find_Table_Def(table);
+    const ColumnDef* col = def ? def->column(column) : nullptr;
+    // A day-number column shows a formatted date, not the number it stores: its own control converts.
+    if (!col || col->type == ColType::DateTime)
+        return {};
+    try {
+        Checked_Column_Value(col, label, text);
+    } catch (const DbError& e) {
+        return e.text();
+    }
+    return {};
+}
+
+int Column_Text_Width(const QString& table, const QString& column) {
+    const TableDef* def = Find_Table_Def(table);
+    const ColumnDef* col = def ? def->column(column) : nullptr;
+    if (!col || (col->type != ColType::Varchar && col->type != ColType::Flag))
+        return 0;
+    return col->length;
+}

@@ -15,3 +15,12 @@ QVariant Checked_Column_Value(const QString& table, const QString& column, const
 // writers that check many rows of one table.
 struct ColumnDef;
 QVariant Checked_Column_Value(const ColumnDef* col, const QString& column, const QVariant& value);
+
+// What a user typed for a catalogued column, checked as the write would check it but named by the
+// label the user sees; empty when it fits, when the column is a date (shown formatted), or when the
+// table or column is outside the catalogue.
+QString Column_Entry_Error(const QString& table, const QString& column, const QString& label,
+                           const QString& text);
+
+// The characters a text column holds (0: a number column, a long text, or outside the catalogue).
+int Column_Text_Width(const QString& table, const QString& column);

@@ -2,6 +2,7 @@
 // Both kinds must refuse the same way before the write, naming the field, on the dataset's own save and
 // on the row helpers the domain routines use.
 
+#include "core/db/column_check.h"
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
 #include "core/db/row_inserter.h"
@@ -159,6 +160,30 @@ TEST_P(ColumnCheck, TheRowHelpersRefuseValuesThatDoNotFitTheirColumn) {
 
 // One writer used again and again, with batches of other sizes and single rows between them, writes
 // every row with its own values: no batch takes the values of an earlier one of the same size.
+// What a user typed, checked as the write checks it but named by the field's label; a date column
+// (shown formatted) and a column outside the catalogue are left to their own controls.
+TEST_P(ColumnCheck, TypedEntriesAreRefusedByTheirLabel) {
+    const struct {
+        const char *table, *column, *label, *typed, *refusal;
+    } cases[] = {
+        {"XQ_SUP_CUS", "MAXIMUM_CREDIT", "Credit limit", "abc", "Credit limit must be a number, not \"abc\""},
+        {"XQ_SUP_CUS", "NUMBER_OF_COPIES", "Copies", "2.5",
+         "Copies must be a whole number from -2147483648 to 2147483647"},
+        {"XQ_SUP_CUS", "NAME", "Name", "", ""},
+        {"XQ_SUP_CUS", "NUMBER_OF_COPIES", "Copies", "", ""},
+        {"XQ_SUP_CUS", "NUMBER_OF_COPIES", "Copies", "3", ""},
+        {"XQ_TRUCKS", "TRU_NO", "Number", "1234567890123456",
+         "Number holds at most 15 characters (16 given)"},
+        {"XQ_SUP_CUS", "OPENING_BALANCE_DATE", "Opening", "17/12/2026", ""},
+        {"XQ_SUP_CUS", "NO_SUCH_COLUMN", "Nothing", "abc", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Column_Entry_Error(c.table, c.column, c.label, c.typed), QString(c.refusal))
+            << c.column << " " << c.typed;
+    EXPECT_EQ(Column_Text_Width("XQ_TRUCKS", "TRU_NO"), 15);
+    EXPECT_EQ(Column_Text_Width("XQ_TRUCKS", "TRU_ID"), 0);
+}
+
 TEST_P(ColumnCheck, OneWriterWritesBatchesOfAnySizeAgain) {
     exec("delete from XQ_SUP_CUS");
     // Columns named out of the catalogue's order and in another case, as callers may.

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolTip>
 
 namespace new_account_form_test {
 
@@ -63,7 +64,10 @@ TEST_P(NewAccountForm, IncompleteEntryOrAnExistingCodeKeepsTheDialogOpen) {
         const char* message;
     } cases[] = {
         {"0", "Granite", true, "Please fill all necessary fields\nAccount number"},
-        {"abc", "Granite", true, "Please fill all necessary fields\nAccount number"},
+        {"abc", "Granite", true,
+         "Account number must be a whole number from -2147483648 to 2147483647, not \"abc\""},
+        {"12345678901", "Granite", true,
+         "Account number must be a whole number from -2147483648 to 2147483647"},
         {"7", "", true, "Please fill all necessary fields\nAccount name"},
         {"7", "Granite", false, "Please fill all necessary fields\nCustomer, Supplier or Internal"},
         {"5000", "Granite", true, "Account Allready Exist !"},
@@ -81,6 +85,16 @@ TEST_P(NewAccountForm, IncompleteEntryOrAnExistingCodeKeepsTheDialogOpen) {
         EXPECT_EQ(dialog.edt_account_NAME->text(), c.name) << "the input stays";
         EXPECT_EQ(count("select count(*) from XQ_SUP_CUS"), 1) << c.number;
     }
+}
+
+// The name box takes what the account's name column holds, and says so when typing goes past it.
+TEST_P(NewAccountForm, TheNameTakesNoMoreThanItsColumnAndSaysSo) {
+    TFRM_NEW_ACCOUNT dialog;
+    dialog.show();
+    dialog.edt_account_NAME->setFocus();
+    QTest::keyClicks(dialog.edt_account_NAME, QString(90, 'n'));
+    EXPECT_EQ(dialog.edt_account_NAME->text(), QString(80, 'n'));
+    EXPECT_EQ(QToolTip::text(), "Account name holds at most 80 characters");
 }
 
 TEST_P(NewAccountForm, AnExistingNumberIsRefusedOnlyWhenTheUserMovesOnWithinTheDialog) {

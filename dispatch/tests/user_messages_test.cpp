@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSet>
+#include <QTest>
 #include <QTimeEdit>
 
 namespace user_messages_test {
@@ -143,6 +144,44 @@ TEST_P(UserMessagesTest, UserMessageWithoutTextIsRefusedAndTheFormStays) {
     EXPECT_EQ(sink->messages, QStringList{"Remark Is Missing !"});
     EXPECT_TRUE(form.isVisible());
     EXPECT_EQ(scalar("select count(*) from XQ_MESSAGES").toInt(), 0);
+}
+
+// What the message cannot hold is refused with the field's name, and a truck message goes only to a
+// truck on record; nothing is stored and the form stays.
+TEST_P(UserMessagesTest, AnEntryTheMessageCannotHoldIsRefusedAndNothingStored) {
+    const struct {
+        const char* name;
+        bool truck;
+        const char* to;
+        const char* type;
+        QString refusal;
+    } cases[] = {
+        {"letters as a user's type", false, "4", "abc",
+         "Message Type must be a whole number from -2147483648 to 2147483647, not \"abc\""},
+        {"letters as a truck's type", true, "12", "abc",
+         "Message Type must be a whole number from -2147483648 to 2147483647, not \"abc\""},
+        {"a truck not on record", true, "1", "", "Truck Not Found !"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sink->messages.clear();
+        Tfrm_Insert_Messages form;
+        form.show();
+        form.cbx_truck_msg->setChecked(c.truck);
+        QTest::keyClicks(form.Select_User_To, c.to);
+        QTest::keyClicks(form.Select_Message_Type, c.type);
+        QTest::keyClicks(form.Edt_Remark, "Hi");
+        form.Btn_Save->click();
+        EXPECT_EQ(sink->messages, QStringList{c.refusal});
+        EXPECT_EQ(sink->questions, QStringList{});
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_EQ(scalar("select count(*) from XQ_MESSAGES").toInt(), 0);
+    }
+    // The text takes no more than its column holds.
+    Tfrm_Insert_Messages form;
+    form.show();
+    QTest::keyClicks(form.Edt_Remark, QString(260, 'w'));
+    EXPECT_EQ(form.Edt_Remark->text(), QString(250, 'w'));
 }
 
 TEST_P(UserMessagesTest, DoneRespondClosesAndPassesOnAMovedReminder) {

@@ -435,6 +435,49 @@ TEST_P(AccountForms, ACustomerIsSavedOnlyWithPaymentTerms) {
     EXPECT_EQ(form.result(), QDialog::Accepted);
 }
 
+// An entry its column cannot hold is refused at OK, named as the screen labels it, and nothing is
+// saved; a text field takes no more than its column.
+TEST_P(AccountForms, AnEntryTheAccountCannotHoldIsRefusedByItsLabel) {
+    account(1, "Customer", true, false);
+    const struct {
+        const char* edit;
+        const char* typed;
+        QString refusal;
+    } cases[] = {
+        {"VAL_5121X3", "abc", "Status must be a whole number from -2147483648 to 2147483647, not \"abc\""},
+        {"VAL_5121X13", "2x",
+         "Invoice copies must be a whole number from -2147483648 to 2147483647, not \"2x\""},
+        {"VAL_5121X8", "lots", "Credit limit must be a number, not \"lots\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.edit);
+        sink->messages.clear();
+        exec("update XQ_SUP_CUS set CST_XMT_STATUS = -1");
+        TFRM_CUSTOMER_ACCOUNT form;
+        form.Supplier_Customer_Code = form.Loc_Account = 1;
+        form.show();
+        auto* edit = form.findChild<QLineEdit*>(c.edit);
+        ASSERT_NE(edit, nullptr);
+        ASSERT_TRUE(edit->isVisible());
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, c.typed);
+        form.Ok();
+        EXPECT_EQ(sink->messages, QStringList{c.refusal});
+        EXPECT_NE(form.result(), QDialog::Accepted);
+        EXPECT_EQ(count("select CST_XMT_STATUS from XQ_SUP_CUS"), -1) << "not saved";
+    }
+    TFRM_CUSTOMER_ACCOUNT form;
+    form.Supplier_Customer_Code = form.Loc_Account = 1;
+    form.show();
+    auto* name = form.findChild<QLineEdit*>("Val_5121X1");
+    ASSERT_NE(name, nullptr);
+    name->setFocus();
+    name->selectAll();
+    QTest::keyClicks(name, QString(90, 'n'));
+    EXPECT_EQ(name->text(), QString(80, 'n'));
+}
+
 // Only a number two accounts share is questioned: most customers have none, and the question (default
 // No) stopped the save of every customer after the first one without a number.
 TEST_P(AccountForms, OnlyATaxNumberAnotherAccountHasIsQuestioned) {

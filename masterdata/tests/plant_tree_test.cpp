@@ -761,6 +761,27 @@ TEST_P(PlantTree, ConfirmWritesThePanelsRow) {
     EXPECT_NE(node({"Companies", "1...North", "Branches", "10...Quarry"}), nullptr);
 }
 
+// An entry its column cannot hold is refused at Confirm, named by the panel's label, and the row is
+// left as it was.
+TEST_P(PlantTree, ConfirmRefusesAnEntryItsColumnCannotHold) {
+    Insert_Tree_Company(1, "North");
+    Insert_Tree_Plant(1, 10, "Quarry");
+    ASSERT_NE(openTree(), nullptr);
+    tree->show();
+    select({"Companies", "1...North", "Branches", "10...Quarry", "Details"});
+    const QVariant before = scalar("select B_P_ZONE from XQ_BR_PL where B_P_NUM = 10");
+    auto* zone = tree->MyDetPanel->findChild<QLineEdit*>("VAL_31032X3");
+    ASSERT_NE(zone, nullptr);
+    zone->setFocus();
+    zone->selectAll();
+    QTest::keyClicks(zone, "north");
+    QTest::keyClick(zone, Qt::Key_Return);
+    QTest::mouseClick(tree->btconfirm, Qt::LeftButton);
+    EXPECT_EQ(sink->messages,
+              QStringList{"Zone must be a whole number from -2147483648 to 2147483647, not \"north\""});
+    EXPECT_EQ(scalar("select B_P_ZONE from XQ_BR_PL where B_P_NUM = 10"), before);
+}
+
 // A batch unit's production type is chosen by the name of its link type; the number goes in the row.
 TEST_P(PlantTree, TheProductionTypeIsOfferedByTheNameOfItsLink) {
     Insert_Tree_Company(1, "North");

@@ -25,6 +25,7 @@
 #include "screens/forms/controls/record_panel.h"
 #include "screens/forms/controls/runtime_controls.h"
 #include "screens/forms/controls/screen_layout.h"
+#include "screens/forms/dialogs/column_entry.h"
 #include "screens/forms/dialogs/form_parts.h"
 #include "screens/forms/grids/ctrl_grid.h"
 #include "screens/forms/grids/ctrl_grid_builder.h"
@@ -800,6 +801,9 @@ void TFrm_View_Tbl::Bt_BatchClick() {
 }
 
 void TFrm_View_Tbl::Back_To_Grid() {
+    // Shown only here: a refused Update keeps the bar as it was, so that Cancel does not slide under
+    // the pointer where Update stood.
+    pn_right_btns_grid->show();
     Pn2->hide();
     MyPage->hide();
     Pn1->show();
@@ -818,7 +822,10 @@ void TFrm_View_Tbl::Back_To_Grid() {
 }
 
 void TFrm_View_Tbl::Bt_Det_ConfirmClick() {
-    pn_right_btns_grid->show();
+    // An entry its column cannot hold keeps the record on the panel, to be put right.
+    if (!ValuesMode && View_type == QLatin1String("DB TABLE") &&
+        !(Check_Entry_Fields(Pn2) && Check_Entry_Fields(MyPage)))
+        return;
     if (ValuesMode) {
         if (!NewMode && !valueLineExists(Tbl_Def_No, Old_Line_Id)) {
             Show_Msg(tr_("Record Not Found"));

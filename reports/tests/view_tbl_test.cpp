@@ -154,6 +154,16 @@ protected:
         Insert_Row("XQVALUES", {"TABLEID", "LINEID", "DESCRIPTION", "DATA"}, {6, 3, "Secret", record});
     }
 
+    // Types over what an entry field of the window holds and ends the entry, as a user does.
+    static void typeInto(QWidget& window, const char* name, const QString& text) {
+        auto* edit = window.findChild<QLineEdit*>(name);
+        ASSERT_NE(edit, nullptr) << name;
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+
     std::unique_ptr<TDm_Values> values;
     std::unique_ptr<Tdm_Kind> kinds;
     bool lastBuilt = false;
@@ -714,6 +724,100 @@ TEST_P(ViewTables, ATruckIsDefinedInTheShippedTrucksTable) {
     EXPECT_EQ(sink->messages, QStringList{});
     EXPECT_EQ(scalar("select TRU_NO from XQ_TRUCKS where TRU_ID = 12").toString(), "TR-12");
     EXPECT_EQ(scalar("select TRU_NET_QNT from XQ_TRUCKS where TRU_ID = 12").toDouble(), 9);
+}
+
+// A fleet is entered truck after truck in one window, with a look at a stored truck between: each
+// new record is built on a fresh panel and stored.
+TEST_P(ViewTables, AFleetIsEnteredTruckAfterTruck) {
+    logIn(0, {});
+    std::unique_ptr<TFrm_View_Tbl> v(open(7209));
+    ASSERT_TRUE(v->Build_Success);
+    for (const int truck : {11, 12, 13}) {
+        SCOPED_TRACE(truck);
+        v->Bt_Db_New->click();
+        ASSERT_TRUE(v->Pn2->isVisible());
+        typeInto(*v, "VAL_7229X1", QString::number(truck));
+        typeInto(*v, "Val_7229X2", QString("TR-%1").arg(truck));
+        typeInto(*v, "VAL_7229X5", "9");
+        v->Bt_Det_Confirm->click();
+        EXPECT_TRUE(v->Pn1->isVisible());
+        // The stored truck opened and left as it was.
+        v->Bt_Db_Details->click();
+        EXPECT_EQ(v->findChild<QLineEdit*>("VAL_7229X1")->text(), QString::number(truck));
+        v->Bt_Det_Cancel->click();
+    }
+    EXPECT_EQ(sink->messages, QStringList{});
+    EXPECT_EQ(scalar("select count(*) from XQ_TRUCKS").toInt(), 3);
+    EXPECT_EQ(scalar("select TRU_NO from XQ_TRUCKS where TRU_ID = 13").toString(), "TR-13");
+}
+
+// An entry the column cannot hold is refused at Update, naming the field as the panel labels it; the
+// panel keeps the input and its buttons where they stood, and once the entry is put right the next
+// Update stores the truck.
+TEST_P(ViewTables, ARefusedTruckIsStoredOnceItsEntryIsPutRight) {
+    const struct {
+        const char* name;
+        const char* edit;
+        QString wrong;
+        QString refusal;
+        QString right;
+    } cases[] = {
+        {"letters as a load", "VAL_7229X5", "abc", "Load must be a number, not \"abc\"", "9"},
+        {"letters as a transporter", "VAL_7229X4", "x1",
+         "Transporter must be a whole number from -2147483648 to 2147483647, not \"x1\"", "4"},
+        {"a fraction as a plant", "VAL_7229X8", "1.5",
+         "Plant must be a whole number from -2147483648 to 2147483647", "1"},
+    };
+    logIn(0, {});
+    int truck = 20;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++truck;
+        sink->messages.clear();
+        std::unique_ptr<TFrm_View_Tbl> v(open(7209));
+        ASSERT_TRUE(v->Build_Success);
+        v->Bt_Db_New->click();
+        typeInto(*v, "VAL_7229X1", QString::number(truck));
+        typeInto(*v, "Val_7229X2", "TR");
+        typeInto(*v, c.edit, c.wrong);
+        QApplication::processEvents();
+        const QRect update = v->Bt_Det_Confirm->geometry();
+        v->Bt_Det_Confirm->click();
+        QApplication::processEvents();
+        EXPECT_EQ(sink->messages, QStringList{c.refusal});
+        EXPECT_TRUE(v->Pn2->isVisible());
+        // Update stays where the user pressed it: a second press there must not land on Cancel.
+        EXPECT_EQ(v->Bt_Det_Confirm->geometry(), update);
+        EXPECT_EQ(v->findChild<QLineEdit*>(c.edit)->text(), c.wrong);
+        EXPECT_EQ(scalar(QString("select count(*) from XQ_TRUCKS where TRU_ID = %1").arg(truck)).toInt(), 0);
+        sink->messages.clear();
+        typeInto(*v, c.edit, c.right);
+        v->Bt_Det_Confirm->click();
+        EXPECT_EQ(sink->messages, QStringList{});
+        EXPECT_TRUE(v->Pn1->isVisible());
+        EXPECT_EQ(scalar(QString("select TRU_NO from XQ_TRUCKS where TRU_ID = %1").arg(truck)).toString(),
+                  "TR");
+    }
+}
+
+// A text field takes no more characters than its column holds.
+TEST_P(ViewTables, ATruckNumberTakesNoMoreThanItsColumn) {
+    logIn(0, {});
+    std::unique_ptr<TFrm_View_Tbl> v(open(7209));
+    ASSERT_TRUE(v->Build_Success);
+    v->Bt_Db_New->click();
+    const struct {
+        const char* edit;
+        int width;
+    } cases[] = {{"Val_7229X2", 15}, {"Val_7229X3", 50}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.edit);
+        auto* edit = v->findChild<QLineEdit*>(c.edit);
+        ASSERT_NE(edit, nullptr);
+        edit->setFocus();
+        QTest::keyClicks(edit, QString(c.width + 10, 'x'));
+        EXPECT_EQ(edit->text(), QString(c.width, 'x'));
+    }
 }
 
 TEST_P(ViewTables, TheFirstUserListsEveryShippedTable) {

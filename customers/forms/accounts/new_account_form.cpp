@@ -1,10 +1,12 @@
 #include "customers/forms/accounts/new_account_form.h"
 
+#include "core/accounts/account_rows.h"
 #include "core/forms/leave_check.h"
 #include "core/runtime/guard.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
 #include "customers/accounts/new_account.h"
+#include "screens/forms/dialogs/column_entry.h"
 #include "screens/forms/dialogs/field_parts.h"
 #include "screens/forms/dialogs/form_parts.h"
 
@@ -23,7 +25,10 @@ TFRM_NEW_ACCOUNT::TFRM_NEW_ACCOUNT(QWidget* parent) : StartedForm<QDialog>(paren
     edt_account_num = Make_Named<QLineEdit>(this, "edt_account_num");
     edt_account_num->installEventFilter(this);
     edt_account_NAME = Make_Named<QLineEdit>(this, "edt_account_NAME");
-    edt_account_NAME->setMaxLength(80);
+    Fit_Edit_To_Column(edt_account_num, Account_Row_Shape().table(), QStringLiteral("SUPPLIER_CUSTOMER_CODE"),
+                       Translate_Word(QStringLiteral("Account number")));
+    Fit_Edit_To_Column(edt_account_NAME, Account_Row_Shape().table(), QStringLiteral("NAME"),
+                       Translate_Word(QStringLiteral("Account name")));
     cb_CUSTOMER = new QCheckBox(QStringLiteral("Customer"), this);
     cb_CUSTOMER->setObjectName(QStringLiteral("cb_CUSTOMER"));
     cb_SUPPLIER = new QCheckBox(QStringLiteral("Supplier"), this);
@@ -90,6 +95,9 @@ bool TFRM_NEW_ACCOUNT::refuseExistingCode() {
 }
 
 void TFRM_NEW_ACCOUNT::Ok() {
+    // Letters or a number past the column are named as such, not as a missing entry.
+    if (!Check_Entry_Fields(this))
+        return;
     const NewAccountEntry entry{edt_account_num->text(), edt_account_NAME->text(), cb_CUSTOMER->isChecked(),
                                 cb_SUPPLIER->isChecked(), cb_INTERNAL_EXTERNAL->isChecked()};
     if (const QStringList missing = New_Account_Entry_Missing(entry); !missing.isEmpty()) {

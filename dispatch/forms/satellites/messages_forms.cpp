@@ -13,6 +13,7 @@
 #include "core/trucks/truck_rows.h"
 #include "core/values/value_lists.h"
 #include "dispatch/board/user_messages.h"
+#include "screens/forms/dialogs/column_entry.h"
 #include "screens/forms/dialogs/field_parts.h"
 #include "screens/forms/dialogs/form_parts.h"
 #include "screens/forms/grids/grid_builder.h"
@@ -105,6 +106,10 @@ Tfrm_Insert_Messages::Tfrm_Insert_Messages(QWidget* parent) : StartedForm<QDialo
     Select_Message_Type->Sel_Desc_FNAME = QStringLiteral("DESCRIPTION");
     Edt_Remark = Make_Named<QLineEdit>(this, "Edt_Remark");
     Edt_Remark->setToolTip(QStringLiteral("For Truck Msg. * means Horn Honk"));
+    Fit_Edit_To_Column(Select_Message_Type, QStringLiteral("XQ_MESSAGES"), QStringLiteral("MSG_TYPE"),
+                       Translate_Word(QStringLiteral("Message Type")));
+    Fit_Edit_To_Column(Edt_Remark, QStringLiteral("XQ_MESSAGES"), QStringLiteral("MSG_DESCRIPTION"),
+                       Translate_Word(QStringLiteral("Remark")));
     cbx_truck_msg = new QCheckBox(QStringLiteral("Truck Msg"), this);
     cbx_truck_msg->setObjectName(QStringLiteral("cbx_truck_msg"));
     Btn_Save = Make_Named_Button(this, "Btn_Save", "Save");
@@ -167,6 +172,8 @@ void Tfrm_Insert_Messages::Btn_ClearClick() {
 }
 
 void Tfrm_Insert_Messages::Btn_SaveClick() {
+    if (!Check_Entry_Fields(this))
+        return;
     NewMessageEntry entry;
     entry.destination = Select_User_To->text();
     entry.truck = cbx_truck_msg->isChecked();
@@ -177,6 +184,9 @@ void Tfrm_Insert_Messages::Btn_SaveClick() {
     const NewMessageCheck check = Check_New_Message(entry, now_on_entry);
     if (!check.refusal.isEmpty())
         return Show_Msg(Translate_Word(check.refusal));
+    // The truck link sends a message only to a truck on record.
+    if (entry.truck && !Read_Truck(-check.destination))
+        return Show_Msg(Translate_Word(QStringLiteral("Truck Not Found !")));
     const int answer = appContext().sink().ask(Translated_Caption("Save Current Message ?"),
                                                MessageSink::Ok | MessageSink::Cancel, MessageSink::Cancel);
     if (answer == MessageSink::Ok)

@@ -18,6 +18,7 @@
 #include "masterdata/accounts/account_details.h"
 #include "screens/forms/buttons/print_buttons.h"
 #include "screens/forms/controls/runtime_controls.h"
+#include "screens/forms/dialogs/column_entry.h"
 #include "screens/forms/dialogs/field_parts.h"
 #include "screens/forms/dialogs/form_parts.h"
 #include "screens/forms/grids/detail_panel.h"
@@ -205,6 +206,8 @@ void AccountDetailsForm::Ok() {
     if (!row.Active() || row.IsEmpty())
         return;
     if (View_Tbl > 0 && !Check_Must_Fields())
+        return;
+    if (!Check_Entry_Fields(Panel6) || !Check_Entry_Fields(pc_accounts))
         return;
     // A customer without a number shares it with no one.
     const qint64 idPc = row.FieldByName(QStringLiteral("ID_PC")).AsInteger();

@@ -16,6 +16,7 @@
 #include "screens/data/value_tables.h"
 #include "screens/forms/buttons/xq_buttons.h"
 #include "screens/forms/controls/runtime_controls.h"
+#include "screens/forms/dialogs/column_entry.h"
 #include "screens/forms/dialogs/field_parts.h"
 #include "screens/forms/dialogs/form_parts.h"
 #include "screens/forms/grids/detail_panel.h"
@@ -581,7 +582,7 @@ void TFrm_Tree::closeClick() {
 }
 
 void TFrm_Tree::confirmClick() {
-    if (!Myquery->Active())
+    if (!Myquery->Active() || !Check_Entry_Fields(MyDetPanel))
         return;
     if (Myquery->state() == TQZRZQQuery::State::Browse)
         Myquery->Edit();

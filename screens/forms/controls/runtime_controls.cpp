@@ -16,6 +16,7 @@
 #include "core/values/value_readers.h"
 #include "screens/forms/controls/date_time_panel.h"
 #include "screens/forms/controls/screen_layout.h"
+#include "screens/forms/dialogs/column_entry.h"
 #include "screens/query/calc_fields.h"
 #include "screens/query/calc_handler.h"
 #include "screens/query/screen_registry.h"
@@ -303,6 +304,14 @@ int Get_Field_Color(TQZRZQQuery* query, const QString& fieldName) {
 // ----------------------------------------------------------------------------------------------
 // Factory
 
+namespace {
+// An edit of a field of the query's own table takes what its column holds, and is named by its label.
+void fitToColumn(QLineEdit* e, const TQZRZQQuery* query, const QString& field, const KindFieldDef& d) {
+    if (query)
+        Fit_Edit_To_Column(e, query->updateTable(), field, Translate_Word(d.FIELDDISPLAYLABEL.trimmed()));
+}
+} // namespace
+
 TDBEdit* Make_Data_Edit_Ctrl(QWidget* container, TQZRZQQuery* query, const KindFieldDef& d) {
     const QString calc = Calc_Field_Name(d);
     const int t = d.FIELDTYPEID;
@@ -312,6 +321,7 @@ TDBEdit* Make_Data_Edit_Ctrl(QWidget* container, TQZRZQQuery* query, const KindF
     common(e, container, d, QStringLiteral("VAL_"), Place::Data);
     attrs(e, d);
     colour(e, container, query, e->fieldName());
+    fitToColumn(e, query, e->fieldName(), d);
     return e;
 }
 
@@ -331,6 +341,7 @@ TMyMaskEdit* Make_Mask_Edit_Ctrl(QWidget* container, TQZRZQQuery* query, const K
     m->setText(Trim_Right(e->fieldText()));
     attrs(m, d);
     colour(m, container, query, Trim_Right(d.FIELDNAME));
+    fitToColumn(m, query, Trim_Right(d.FIELDNAME), d);
     return m;
 }
 
@@ -602,10 +613,21 @@ void Refresh_Data_Ctrls(QWidget* container, bool enabled) {
     Enable_Data_Ctrls(container, enabled);
 }
 
+namespace {
+constexpr const char* kKeepThroughFree = "KeepThroughFree";
+}
+
+void Keep_Through_Free(QWidget* w) {
+    w->setProperty(kKeepThroughFree, true);
+}
+
 void Free_Child_Ctrls(QWidget* container) {
     const QList<QWidget*> kids = childrenOf(container);
     for (auto it = kids.crbegin(); it != kids.crend(); ++it)
-        delete *it;
+        if ((*it)->property(kKeepThroughFree).toBool())
+            (*it)->hide();
+        else
+            delete *it;
 }
 
 bool Ctrls_Overlap(const QWidget* a, const QWidget* b) {

@@ -175,5 +175,9 @@ void Sync_Date_Pickers(QWidget* container);
 void Sync_DateTime_Mask_Ctrls(QWidget* container);
 void Enable_Data_Ctrls(QWidget* container, bool enabled);
 void Refresh_Data_Ctrls(QWidget* container, bool enabled);
+// Deletes the controls on the container, but not those marked by Keep_Through_Free.
 void Free_Child_Ctrls(QWidget* container);
+// Marks a widget that a build places on a panel but its screen owns and builds into again (the
+// screen's detail page control): freeing the panel's controls hides it and leaves it.
+void Keep_Through_Free(QWidget* w);
 bool Ctrls_Overlap(const QWidget* a, const QWidget* b);

@@ -291,6 +291,7 @@ void Build_Detail_Pages(int objectType, TQZRZQQuery* query, QTabWidget* pages, b
             kinds->QryKind->FieldByName(QStringLiteral("KINDID")).AsInteger() != mainDetailKind)
             kinds->ExecQryKind(mainDetailKind);
         Layout_Detail_Pages(pages, panel);
+        Keep_Through_Free(pages);
     }
     while (pages->count() > 0) {
         QWidget* page = pages->widget(pages->count() - 1);

@@ -1,0 +1,53 @@
+#include "screens/forms/dialogs/column_entry.h"
+
+#include "core/db/column_check.h"
+#include "core/runtime/show_msg.h"
+
+#include <QLineEdit>
+#include <QToolTip>
+#include <QWidget>
+
+namespace {
+constexpr const char* kTable = "EntryTable";
+constexpr const char* kColumn = "EntryColumn";
+constexpr const char* kLabel = "EntryLabel";
+} // namespace
+
+void Fit_Edit_To_Column(QLineEdit* edit, const QString& table, const QString& column, const QString& label) {
+    if (!edit || table.isEmpty() || column.isEmpty())
+        return;
+    edit->setProperty(kTable, table);
+    edit->setProperty(kColumn, column);
+    edit->setProperty(kLabel, label.trimmed().isEmpty() ? column : label.trimmed());
+    // A mask sets its own length.
+    const int width = Column_Text_Width(table, column);
+    if (width <= 0 || !edit->inputMask().isEmpty())
+        return;
+    edit->setMaxLength(width);
+    // Typing or pasting past the width is cut there: the user is told beside the field.
+    QObject::connect(edit, &QLineEdit::inputRejected, edit, [edit, width] {
+        QToolTip::showText(edit->mapToGlobal(QPoint(0, edit->height())),
+                           QStringLiteral("%1 holds at most %2 characters")
+                               .arg(edit->property(kLabel).toString())
+                               .arg(width),
+                           edit);
+    });
+}
+
+bool Check_Entry_Fields(QWidget* container) {
+    if (!container)
+        return true;
+    for (QLineEdit* edit : container->findChildren<QLineEdit*>()) {
+        const QString column = edit->property(kColumn).toString();
+        if (column.isEmpty() || edit->isReadOnly() || !edit->isEnabled())
+            continue;
+        const QString refusal = Column_Entry_Error(edit->property(kTable).toString(), column,
+                                                   edit->property(kLabel).toString(), edit->text());
+        if (refusal.isEmpty())
+            continue;
+        Show_Msg(refusal);
+        edit->setFocus();
+        return false;
+    }
+    return true;
+}
