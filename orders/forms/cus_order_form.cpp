@@ -182,46 +182,49 @@ void Tfrm_Cus_Order::reject() {
 }
 
 void Tfrm_Cus_Order::connectHandlers() {
-    const auto on = [this](QAbstractButton* b, const char* where, void (Tfrm_Cus_Order::*handler)()) {
-        connect(b, &QAbstractButton::clicked, this,
-                [this, where, handler] { guarded(where, [&] { (this->*handler)(); }); });
+    const auto on = [this](QAbstractButton* b, const char* where, std::function<void()> step) {
+        connect(b, &QAbstractButton::clicked, this, [where, step] { guarded(where, step); });
     };
     connect(ui->Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
-    on(ui->Btn_Ok, "Tfrm_Cus_Order.Btn_OkClick", &Tfrm_Cus_Order::Btn_OkClick);
-    on(ui->btn_ok_with_load, "Tfrm_Cus_Order.btn_ok_with_loadClick", &Tfrm_Cus_Order::btn_ok_with_loadClick);
-    on(ui->btn_prev_page, "Tfrm_Cus_Order.Btn_prev_pageDblClick", &Tfrm_Cus_Order::Btn_prev_pageDblClick);
-    on(ui->btn_next_page, "Tfrm_Cus_Order.btn_next_pageClick", &Tfrm_Cus_Order::btn_next_pageClick);
-    on(ui->btn_timing_new, "Tfrm_Cus_Order.btn_timing_newClick", &Tfrm_Cus_Order::btn_timing_newClick);
-    on(ui->btn_timing_Save, "Tfrm_Cus_Order.btn_timing_SaveClick", &Tfrm_Cus_Order::btn_timing_SaveClick);
+    on(ui->Btn_Ok, "Tfrm_Cus_Order.Btn_OkClick", [this] { m_ok->Btn_OkClick(); });
+    on(ui->btn_ok_with_load, "Tfrm_Cus_Order.btn_ok_with_loadClick",
+       [this] { m_ok->btn_ok_with_loadClick(); });
+    on(ui->btn_prev_page, "Tfrm_Cus_Order.Btn_prev_pageDblClick", [this] { Btn_prev_pageDblClick(); });
+    on(ui->btn_next_page, "Tfrm_Cus_Order.btn_next_pageClick", [this] { btn_next_pageClick(); });
+    on(ui->btn_timing_new, "Tfrm_Cus_Order.btn_timing_newClick", [this] { m_timing->btn_timing_newClick(); });
+    on(ui->btn_timing_Save, "Tfrm_Cus_Order.btn_timing_SaveClick",
+       [this] { m_timing->btn_timing_SaveClick(); });
     on(ui->btn_timing_delete, "Tfrm_Cus_Order.btn_timing_deleteClick",
-       &Tfrm_Cus_Order::btn_timing_deleteClick);
+       [this] { m_timing->btn_timing_deleteClick(); });
     on(ui->btn_new_ord_remark, "Tfrm_Cus_Order.btn_new_ord_remarkClick",
-       &Tfrm_Cus_Order::btn_new_ord_remarkClick);
+       [this] { m_remarks->btn_new_ord_remarkClick(); });
     on(ui->btn_add_order_remark, "Tfrm_Cus_Order.btn_add_order_remarkClick",
-       &Tfrm_Cus_Order::btn_add_order_remarkClick);
+       [this] { m_remarks->btn_add_order_remarkClick(); });
     on(ui->btn_del_ord_remark, "Tfrm_Cus_Order.btn_del_ord_remarkClick",
-       &Tfrm_Cus_Order::btn_del_ord_remarkClick);
+       [this] { m_remarks->btn_del_ord_remarkClick(); });
     Btn_Plan = new QPushButton(QStringLiteral("Plan"), ui->pnl_dispatcher);
     Btn_Plan->setObjectName(QStringLiteral("Btn_Plan"));
     ui->pnl_dispatcher_layout->addWidget(Btn_Plan, 0, 4);
-    on(Btn_Plan, "Tfrm_Cus_Order.Btn_PlanClick", &Tfrm_Cus_Order::Btn_PlanClick);
+    on(Btn_Plan, "Tfrm_Cus_Order.Btn_PlanClick", [this] { m_item->Btn_PlanClick(); });
     // An order opened from a plan is not planned again from here.
     installEventFilter(new OnFirstShow(this, [this] { Btn_Plan->setVisible(!From_Plan); }));
     connect(ui->Edt_Frequency, &QLineEdit::editingFinished, this,
             [this] { guarded("Tfrm_Cus_Order.Edt_FrequencyExit", [this] { Edt_FrequencyExit(); }); });
     connect(ui->Edt_Quantity, &QLineEdit::editingFinished, this,
             [this] { guarded("Tfrm_Cus_Order.Edt_QuantityExit", [this] { Edt_QuantityExit(); }); });
-    connect(ui->edt_order_remark, &QLineEdit::editingFinished, this,
-            [this] { guarded("Tfrm_Cus_Order.edt_order_remarkExit", [this] { edt_order_remarkExit(); }); });
+    connect(ui->edt_order_remark, &QLineEdit::editingFinished, this, [this] {
+        guarded("Tfrm_Cus_Order.edt_order_remarkExit", [this] { m_remarks->edt_order_remarkExit(); });
+    });
     connect(ui->StringGrid1, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) {
-        guarded("Tfrm_Cus_Order.StringGrid1SelectCell", [&] { StringGrid1SelectCell(row); });
+        guarded("Tfrm_Cus_Order.StringGrid1SelectCell", [&] { m_timing->StringGrid1SelectCell(row); });
     });
     connect(ui->STG_ORDER_REMARKS, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) {
-        guarded("Tfrm_Cus_Order.STG_ORDER_REMARKSSelectCell", [&] { STG_ORDER_REMARKSSelectCell(row); });
+        guarded("Tfrm_Cus_Order.STG_ORDER_REMARKSSelectCell",
+                [&] { m_remarks->STG_ORDER_REMARKSSelectCell(row); });
     });
     connect(ui->Pg_Orders, &QTabWidget::currentChanged, this, [this](int index) {
         if (ui->Pg_Orders->widget(index) == ui->ts_order_remarks)
-            guarded("Tfrm_Cus_Order.ts_order_remarksShow", [this] { ts_order_remarksShow(); });
+            guarded("Tfrm_Cus_Order.ts_order_remarksShow", [this] { m_remarks->ts_order_remarksShow(); });
     });
     // Leaving the type or the destination shows its description; a double click opens its list.
     for (TSlctAdo* e : {ui->edt_type_order_rem, ui->edt_dir_order_rem}) {
@@ -326,9 +329,8 @@ void Tfrm_Cus_Order::setupSitePickers() {
 }
 
 void Tfrm_Cus_Order::connectSiteHandlers() {
-    const auto wire = [this](QAbstractButton* b, const char* where, void (Tfrm_Cus_Order::*handler)()) {
-        connect(b, &QAbstractButton::clicked, this,
-                [this, where, handler] { guarded(where, [&] { (this->*handler)(); }); });
+    const auto wire = [this](QAbstractButton* b, const char* where, std::function<void()> step) {
+        connect(b, &QAbstractButton::clicked, this, [where, step] { guarded(where, step); });
     };
     connect(ui->Rad_Reg, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
@@ -364,39 +366,41 @@ void Tfrm_Cus_Order::connectSiteHandlers() {
             [this] { guarded("Tfrm_Cus_Order.Dtp_TimeChange", [this] { m_dispatch->Dtp_DateChange(); }); });
     ui->cmb_priority->installEventFilter(this);
     wire(ui->Btn_Change_Status, "Tfrm_Cus_Order.Btn_Change_StatusClick",
-         &Tfrm_Cus_Order::Btn_Change_StatusClick);
+         [this] { m_dispatch->Btn_Change_StatusClick(); });
     connect(ui->Edt_Rem, &QLineEdit::editingFinished, this,
             [this] { guarded("Tfrm_Cus_Order.Edt_RemExit", [this] { m_dispatch->Edt_RemExit(); }); });
     connect(ui->Edt_Max_load_size, &QLineEdit::editingFinished, this, [this] {
         guarded("Tfrm_Cus_Order.Edt_Max_load_sizeExit", [this] { m_dispatch->Edt_Max_load_sizeExit(); });
     });
-    wire(ui->btn_distances, "Tfrm_Cus_Order.btn_distancesClick", &Tfrm_Cus_Order::btn_distancesClick);
+    wire(ui->btn_distances, "Tfrm_Cus_Order.btn_distancesClick", [this] { m_site->btn_distancesClick(); });
     wire(ui->btn_dist_directions, "Tfrm_Cus_Order.btn_dist_directionsClick",
-         &Tfrm_Cus_Order::btn_dist_directionsClick);
-    wire(ui->btn_site_info, "Tfrm_Cus_Order.btn_site_infoClick", &Tfrm_Cus_Order::btn_site_infoClick);
+         [this] { m_site->btn_dist_directionsClick(); });
+    wire(ui->btn_site_info, "Tfrm_Cus_Order.btn_site_infoClick", [this] { m_site->btn_site_infoClick(); });
 }
 
 void Tfrm_Cus_Order::connectSitePickers() {
-    const auto onExit = [this](TSlctAdo* e, const char* where, void (Tfrm_Cus_Order::*handler)()) {
-        e->OnExit = [this, where, handler](QObject*) { guarded(where, [&] { (this->*handler)(); }); };
+    const auto onExit = [](TSlctAdo* e, const char* where, std::function<void()> step) {
+        e->OnExit = [where, step](QObject*) { guarded(where, step); };
     };
-    const auto onEnter = [this](TSlctAdo* e, const char* where, void (Tfrm_Cus_Order::*handler)()) {
-        e->OnEnter = [this, where, handler](QObject*) { guarded(where, [&] { (this->*handler)(); }); };
+    const auto onEnter = [](TSlctAdo* e, const char* where, std::function<void()> step) {
+        e->OnEnter = [where, step](QObject*) { guarded(where, step); };
     };
     onExit(ui->Select_Walkin_Branch, "Tfrm_Cus_Order.Select_Walkin_BranchExit",
-           &Tfrm_Cus_Order::Select_Walkin_BranchExit);
-    onExit(ui->Select_Site, "Tfrm_Cus_Order.Select_SiteExit", &Tfrm_Cus_Order::Select_SiteExit);
-    onExit(ui->select_dest, "Tfrm_Cus_Order.select_destExit", &Tfrm_Cus_Order::select_destExit);
-    onEnter(ui->select_dest, "Tfrm_Cus_Order.select_destEnter", &Tfrm_Cus_Order::select_destEnter);
-    onExit(ui->slct_project, "Tfrm_Cus_Order.slct_projectExit", &Tfrm_Cus_Order::slct_projectExit);
-    onExit(ui->Select_Contract, "Tfrm_Cus_Order.Select_ContractExit", &Tfrm_Cus_Order::Select_ContractExit);
-    onEnter(ui->Sel_CITY_CODE, "Tfrm_Cus_Order.Sel_CITY_CODEEnter", &Tfrm_Cus_Order::Sel_CITY_CODEEnter);
-    onExit(ui->Sel_CITY_CODE, "Tfrm_Cus_Order.Sel_CITY_CODEExit", &Tfrm_Cus_Order::Sel_CITY_CODEExit);
+           [this] { m_customer->Select_Walkin_BranchExit(); });
+    onExit(ui->Select_Site, "Tfrm_Cus_Order.Select_SiteExit", [this] { m_site->Select_SiteExit(); });
+    onExit(ui->select_dest, "Tfrm_Cus_Order.select_destExit", [this] { m_site->select_destExit(); });
+    onEnter(ui->select_dest, "Tfrm_Cus_Order.select_destEnter", [this] { m_site->select_destEnter(); });
+    onExit(ui->slct_project, "Tfrm_Cus_Order.slct_projectExit", [this] { m_site->slct_projectExit(); });
+    onExit(ui->Select_Contract, "Tfrm_Cus_Order.Select_ContractExit",
+           [this] { m_site->Select_ContractExit(); });
+    onEnter(ui->Sel_CITY_CODE, "Tfrm_Cus_Order.Sel_CITY_CODEEnter", [this] { m_site->Sel_CITY_CODEEnter(); });
+    onExit(ui->Sel_CITY_CODE, "Tfrm_Cus_Order.Sel_CITY_CODEExit", [this] { m_site->Sel_CITY_CODEExit(); });
     onEnter(ui->Slct_Miror_site, "Tfrm_Cus_Order.Slct_Miror_siteEnter",
-            &Tfrm_Cus_Order::Slct_Miror_siteEnter);
-    onExit(ui->Slct_Miror_site, "Tfrm_Cus_Order.Slct_Miror_siteExit", &Tfrm_Cus_Order::Slct_Miror_siteExit);
+            [this] { m_site->Slct_Miror_siteEnter(); });
+    onExit(ui->Slct_Miror_site, "Tfrm_Cus_Order.Slct_Miror_siteExit",
+           [this] { m_site->Slct_Miror_siteExit(); });
     onExit(ui->edt_Default_dist_cust, "Tfrm_Cus_Order.edt_Default_dist_custExit",
-           &Tfrm_Cus_Order::edt_Default_dist_custExit);
+           [this] { m_site->edt_Default_dist_custExit(); });
     ui->Slct_Vat_code->OnExit = [e = ui->Slct_Vat_code](QObject* sender) { e->Do_Tran(sender); };
     ui->Select_Site->OnChange = [this](QObject*) {
         guarded("Tfrm_Cus_Order.Select_SiteChange", [this] { m_site->Select_SiteChange(); });
@@ -410,15 +414,15 @@ void Tfrm_Cus_Order::connectSitePickers() {
         e->OnDblClick = [e](QObject* sender) { e->Do_Select(sender); };
     connect(ui->edt_site_desc, &QLineEdit::editingFinished, this,
             [this] { guarded("Tfrm_Cus_Order.edt_site_descExit", [this] { m_site->edt_site_descExit(); }); });
-    onExit(ui->Edt_Item_Id, "Tfrm_Cus_Order.Edt_Item_IdExit", &Tfrm_Cus_Order::Edt_Item_IdExit);
+    onExit(ui->Edt_Item_Id, "Tfrm_Cus_Order.Edt_Item_IdExit", [this] { m_item->Edt_Item_IdExit(); });
     connect(ui->Edt_Quantity, &QLineEdit::textEdited, this, [this] {
         guarded("Tfrm_Cus_Order.Edt_QuantityChange", [this] { m_item->Edt_QuantityChange(); });
     });
     connect(ui->Edt_Item, &QLineEdit::textEdited, this, [this] { edt_item_alias_modified = true; });
     onExit(ui->Select_Dispatcher, "Tfrm_Cus_Order.Select_DispatcherExit",
-           &Tfrm_Cus_Order::Select_DispatcherExit);
+           [this] { m_dispatch->Select_DispatcherExit(); });
     onExit(ui->Select_Req_Plant, "Tfrm_Cus_Order.Select_Req_PlantExit",
-           &Tfrm_Cus_Order::Select_Req_PlantExit);
+           [this] { m_dispatch->Select_Req_PlantExit(); });
     for (TSlctAdo* e : {ui->Select_Dispatcher, ui->Select_Req_Plant})
         e->OnDblClick = [e](QObject* sender) { e->Do_Select(sender); };
 }
@@ -820,7 +824,7 @@ void Tfrm_Cus_Order::loadOrderLists() {
     Order_Operations.setRows(Load_Order_Operations(COR_PLANT, COR_NUMBER));
     for (OrderAdditionList* list : {&Order_Additions, &Order_Trans_Additions, &Order_Tech_Additions})
         list->setRows(Load_Order_Additions(COR_PLANT, COR_NUMBER, list->kind()));
-    LoadOrderTimingToGrid();
+    m_timing->LoadOrderTimingToGrid();
     if (const auto contact = Read_Order_Contact(COR_PLANT, COR_NUMBER)) {
         ui->edt_contact_person->setText(contact->name);
         ui->edt_phone_no_1->setText(contact->phone1);
@@ -864,10 +868,11 @@ void Tfrm_Cus_Order::connectUsageFields() {
     pickList(ui->slct_batch_book, Batch_Book_List_Sql(), QStringLiteral(" and BBK_NO="), "CODE", "NAME");
     ui->slct_batch_book->DLabel = ui->lbl_batch_book;
     ui->slct_batch_book->EMPTY_SELECT = Translated_Caption("Use plant default batch book");
-    Guarded_Clicks<Tfrm_Cus_Order>(
-        this, {{ui->btn_show_mix, "Tfrm_Cus_Order.btn_show_mixClick", &Tfrm_Cus_Order::btn_show_mixClick},
-               {ui->btn_view_other_orders, "Tfrm_Cus_Order.btn_view_other_ordersClick",
-                &Tfrm_Cus_Order::btn_view_other_ordersClick}});
+    Guarded_Clicks<CusOrderItem>(
+        m_item.get(),
+        {{ui->btn_show_mix, "Tfrm_Cus_Order.btn_show_mixClick", &CusOrderItem::btn_show_mixClick},
+         {ui->btn_view_other_orders, "Tfrm_Cus_Order.btn_view_other_ordersClick",
+          &CusOrderItem::btn_view_other_ordersClick}});
     ui->Slct_Element->OnExit = [this](QObject*) {
         guarded("Tfrm_Cus_Order.slct_elementExit", [this] { m_item->slct_elementExit(); });
     };

@@ -57,7 +57,7 @@ TEST_P(CusOrderFormTest, TheCustomerCheckFindsTheCustomerAndJudgesItsStandingAnd
         auto f = form();
         (c.walkin ? ctl<QRadioButton>(f, "Rad_Wi") : ctl<QRadioButton>(f, "Rad_Reg"))->setChecked(true);
         ctl<QLineEdit>(f, "Edt_Cus_Code")->setText(c.code);
-        EXPECT_EQ(f->check_cust_data(), c.result);
+        EXPECT_EQ(f->customer()->check_cust_data(), c.result);
         EXPECT_EQ(ctl<QLineEdit>(f, "Edt_Cus_NAME")->text(), c.name);
         EXPECT_EQ(ctl<QLineEdit>(f, "Edt_Cus_Code")->text(), c.codeAfter);
         EXPECT_EQ(sink->messages, c.message ? QStringList{c.message} : QStringList{});
@@ -68,7 +68,7 @@ TEST_P(CusOrderFormTest, TheCustomerCheckFindsTheCustomerAndJudgesItsStandingAnd
 TEST_P(CusOrderFormTest, AFoundCustomerSetsTheOrdersDefaults) {
     auto f = form();
     ctl<QLineEdit>(f, "Edt_Cus_Code")->setText("41");
-    ASSERT_EQ(f->check_cust_data(), CustCheck::Ok);
+    ASSERT_EQ(f->customer()->check_cust_data(), CustCheck::Ok);
     EXPECT_EQ(f->COR_CUST_CODE, 41);
     EXPECT_EQ(f->def_Order_Status, 2);
     EXPECT_EQ(ctl<QLineEdit>(f, "Edt_Cus_ID_PC")->text(), "30041");
@@ -78,7 +78,7 @@ TEST_P(CusOrderFormTest, AFoundCustomerSetsTheOrdersDefaults) {
     auto w = form();
     ctl<QRadioButton>(w, "Rad_Wi")->setChecked(true);
     ctl<QLineEdit>(w, "Edt_Cus_Code")->setText("12");
-    ASSERT_EQ(w->check_cust_data(), CustCheck::Ok);
+    ASSERT_EQ(w->customer()->check_cust_data(), CustCheck::Ok);
     EXPECT_EQ(w->COR_WALKIN_BRANCH, 12);
     EXPECT_EQ(w->COR_CUST_CODE, 99);
     EXPECT_EQ(w->COR_CALC_CONTRACT, 77);
@@ -87,11 +87,11 @@ TEST_P(CusOrderFormTest, AFoundCustomerSetsTheOrdersDefaults) {
     auto byId = form();
     ctl<QRadioButton>(byId, "rg_searchmode_id")->setChecked(true);
     ctl<QLineEdit>(byId, "Edt_Cus_ID_PC")->setText("30041");
-    EXPECT_EQ(byId->check_cust_data(), CustCheck::Ok);
+    EXPECT_EQ(byId->customer()->check_cust_data(), CustCheck::Ok);
     EXPECT_EQ(ctl<QLineEdit>(byId, "Edt_Cus_Code")->text(), "41");
     sink->messages.clear();
     ctl<QLineEdit>(byId, "Edt_Cus_ID_PC")->setText("300' or '1'='1");
-    EXPECT_EQ(byId->check_cust_data(), CustCheck::NotFound);
+    EXPECT_EQ(byId->customer()->check_cust_data(), CustCheck::NotFound);
     EXPECT_EQ(ctl<QLineEdit>(byId, "Edt_Cus_Code")->text(), "");
 }
 
@@ -111,7 +111,7 @@ TEST_P(CusOrderFormTest, TheCustomersStatusShowsInItsStoredColour) {
         f->show();
         sink->messages.clear();
         ctl<QLineEdit>(f, "Edt_Cus_Code")->setText(QString::number(c.account));
-        EXPECT_EQ(f->check_cust_data(), CustCheck::Ok);
+        EXPECT_EQ(f->customer()->check_cust_data(), CustCheck::Ok);
         EXPECT_EQ(sink->messages, QStringList{});
         EXPECT_TRUE(ctl<QLabel>(f, "lbl_cust_status")->text().startsWith("Good")) << "shown at all";
         EXPECT_EQ(ctl<QLabel>(f, "lbl_cust_status")->styleSheet(), c.style);
@@ -141,7 +141,7 @@ TEST_P(CusOrderFormTest, ACustomerWithoutAContractGetsItsOnlyContractValidToday)
                  .arg(c.accountContract));
         auto f = form();
         ctl<QLineEdit>(f, "Edt_Cus_Code")->setText("41");
-        f->check_cust_data();
+        f->customer()->check_cust_data();
         EXPECT_EQ(f->Cor_Customer_Contract, c.expected);
         // Without a site the customer's contract is the default one shown and priced.
         EXPECT_EQ(f->COR_CALC_CONTRACT, c.expected);
@@ -298,7 +298,7 @@ TEST_P(TimingNotesTest, ANewOrderKeepsNoNotes) {
     auto f = form(0);
     f->show();
     EXPECT_FALSE(ctl<QPushButton>(f, "btn_timing_new")->isEnabled());
-    f->btn_timing_newClick();
+    f->timing()->btn_timing_newClick();
     EXPECT_EQ(scalar("select count(*) from XQ_ORDER_TIMING").toInt(), 0);
 }
 
@@ -359,7 +359,7 @@ TEST_P(RemarksTabTest, ANewRemarkWithoutDestinationsGoesToTheDefaultOne) {
     ctl<QPushButton>(f, "btn_new_ord_remark")->click();
     EXPECT_EQ(ctl<QPushButton>(f, "btn_add_order_remark")->text(), "Add");
     type(ctl<QLineEdit>(f, "edt_order_remark"), "  gate code 1234  ");
-    f->edt_order_remarkExit();
+    f->remarks()->edt_order_remarkExit();
     ctl<QPushButton>(f, "btn_add_order_remark")->click();
     EXPECT_EQ(ctl<QPushButton>(f, "btn_add_order_remark")->text(), "Update");
     EXPECT_EQ(ctl<QTableWidget>(f, "STG_ORDER_REMARKS")->currentRow(), 1);

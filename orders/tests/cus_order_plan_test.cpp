@@ -56,7 +56,7 @@ protected:
 TEST_P(CusOrderPlanTest, AnAcceptedPlanChangesOnlyTheStartAndTheSpacingOfALocalForm) {
     auto f = typed();
     ASSERT_NE(f->Btn_Plan, nullptr);
-    f->Btn_PlanClick();
+    f->item()->Btn_PlanClick();
     ASSERT_EQ(opened, 1);
     EXPECT_EQ(presets.value("order_Number").toInt(), kUnsavedPlanOrder);
     EXPECT_EQ(presets.value("order_def_trip_time").toInt(), 30);
@@ -72,7 +72,7 @@ TEST_P(CusOrderPlanTest, AnOrderWithoutSpacingOpensNoPlan) {
     auto f = typed();
     ctl<QLineEdit>(f, "Edt_Frequency")->setText("");
     const QTime before = ctl<QTimeEdit>(f, "Dtp_Time")->time();
-    f->Btn_PlanClick();
+    f->item()->Btn_PlanClick();
     EXPECT_EQ(opened, 0);
     EXPECT_TRUE(sink->messages.contains("Could not determine trip time"));
     EXPECT_EQ(ctl<QTimeEdit>(f, "Dtp_Time")->time(), before);
@@ -83,7 +83,7 @@ TEST_P(CusOrderPlanTest, AnOrderOpenedFromAPlanHidesTheButton) {
     f->From_Plan = true;
     f->show();
     EXPECT_FALSE(f->Btn_Plan->isVisible());
-    f->Btn_PlanClick();
+    f->item()->Btn_PlanClick();
     EXPECT_EQ(opened, 0);
 }
 

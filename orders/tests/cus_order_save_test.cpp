@@ -56,17 +56,17 @@ protected:
         f->Local_Dispatcher = kDispatcher;
         f->show();
         ctl<QLineEdit>(f, "Edt_Cus_Code")->setText(customer);
-        f->Edt_Cus_CodeExit();
+        f->customer()->Edt_Cus_CodeExit();
         ctl<TSlctAdo>(f, "Select_Site")->setText("2");
-        f->Select_SiteExit();
+        f->site()->Select_SiteExit();
         ctl<TSlctAdo>(f, "Edt_Item_Id")->setText("B30");
-        f->Edt_Item_IdExit();
+        f->item()->Edt_Item_IdExit();
         ctl<QLineEdit>(f, "Edt_Quantity")->setText("10");
         sink->messages.clear();
         return f;
     }
     static bool saved(Tfrm_Cus_Order* f) {
-        f->Btn_OkClick();
+        f->ok()->Btn_OkClick();
         return f->result() == QDialog::Accepted;
     }
     int orders() { return scalar("select count(*) from XQ_ORDERS").toInt(); }
@@ -101,7 +101,7 @@ TEST_P(CusOrderSaveTest, ASavedOrderLandsWithItsSatellitesInTheSupplyQueue) {
     f->Order_Tech_Additions.setRows({{7, "", 1, "", false}});
     ctl<QLineEdit>(f, "edt_contact_person")->setText("Dana Levi");
     f->cor_contact_person_code = 0;
-    f->ts_order_remarksShow();
+    f->remarks()->ts_order_remarksShow();
     f->rem_grid_manager->AddRecord(1, 1, "Gate code 4411");
     ctl<QLineEdit>(f, "Edt_Item")->setText("Our B30");
     f->edt_item_alias_modified = true;
@@ -156,7 +156,7 @@ TEST_P(CusOrderSaveTest, AFailureAtAnySatelliteLeavesNoOrderAndNoQueueRow) {
         auto f = filled();
         f->Order_Operations.setRows({{3, ten(30), "Call the site", false}});
         f->Order_Additions.setRows({{1, "ADD1", 2, "", true}});
-        f->ts_order_remarksShow();
+        f->remarks()->ts_order_remarksShow();
         f->rem_grid_manager->AddRecord(1, 1, "Gate code 4411");
         ctl<QListWidget>(f, "clb_truck_features")->item(0)->setCheckState(Qt::Checked);
         ctl<QLineEdit>(f, "Edt_Item")->setText("Our B30");
@@ -203,21 +203,21 @@ TEST_P(CusOrderSaveTest, TheChecksStopAtTheFirstFailureWithItsMessage) {
          [](auto* f) {
              Put_INI("GENERAL", "ALLOW_SITE_ZERO", "T");
              ctl<TSlctAdo>(f, "Select_Site")->setText("0");
-             f->Select_SiteExit();
+             f->site()->Select_SiteExit();
          },
          "Invalid Site Number"},
         {"site 0 allowed with a new site's description",
          [](auto* f) {
              Put_INI("GENERAL", "ALLOW_SITE_ZERO", "T");
              ctl<TSlctAdo>(f, "Select_Site")->setText("0");
-             f->Select_SiteExit();
+             f->site()->Select_SiteExit();
              ctl<QLineEdit>(f, "edt_site_desc")->setText("New yard");
          },
          nullptr},
         {"a new site of a customer without any contract",
          [](auto* f) {
              ctl<TSlctAdo>(f, "Select_Site")->setText("15");
-             f->Select_SiteExit();
+             f->site()->Select_SiteExit();
              ctl<QLineEdit>(f, "edt_site_desc")->setText("New yard");
              ctl<TSlctAdo>(f, "Select_Contract")->setText("0");
          },
@@ -506,11 +506,11 @@ TEST_P(CusOrderSaveTest, ANewWalkInTypedOnTheOrderIsCreatedWithIt) {
     ctl<QRadioButton>(f, "Rad_Wi")->setChecked(true);
     ctl<QLineEdit>(f, "Edt_Cus_NAME")->setText("Noa Bar");
     ctl<TSlctAdo>(f, "Select_Site")->setText("1");
-    f->Select_SiteExit();
+    f->site()->Select_SiteExit();
     ctl<QLineEdit>(f, "edt_site_desc")->setText("Market street 4");
     ctl<TSlctAdo>(f, "Select_Contract")->setText("77");
     ctl<TSlctAdo>(f, "Edt_Item_Id")->setText("B30");
-    f->Edt_Item_IdExit();
+    f->item()->Edt_Item_IdExit();
     ctl<QLineEdit>(f, "Edt_Quantity")->setText("6");
     sink->messages.clear();
     ASSERT_TRUE(saved(f.get())) << sink->messages.join("|").toStdString();
@@ -684,14 +684,14 @@ TEST_P(FreshOrderTest, ANewOrderReachesTheSupplyQueueWithTheShippedStatuses) {
     f->Local_Dispatcher = kDispatcher;
     f->show();
     ctl<QLineEdit>(f, "Edt_Cus_Code")->setText("47");
-    f->Edt_Cus_CodeExit();
+    f->customer()->Edt_Cus_CodeExit();
     ctl<TSlctAdo>(f, "Select_Site")->setText("1");
-    f->Select_SiteExit();
+    f->site()->Select_SiteExit();
     ctl<TSlctAdo>(f, "Edt_Item_Id")->setText("B30");
-    f->Edt_Item_IdExit();
+    f->item()->Edt_Item_IdExit();
     ctl<QLineEdit>(f, "Edt_Quantity")->setText("12");
     sink->messages.clear();
-    f->Btn_OkClick();
+    f->ok()->Btn_OkClick();
     ASSERT_EQ(f->result(), QDialog::Accepted) << sink->messages.join("|").toStdString();
     EXPECT_EQ(Read_Order(kLocalPlant, f->COR_NUMBER)->status, 10);
     EXPECT_EQ(scalar(QString("select count(*) from XQ_ACTIVE_ORDER where ACO_PLANT = %1 and ACO_NUMBER = %2")

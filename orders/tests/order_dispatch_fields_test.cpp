@@ -37,12 +37,12 @@ TEST_P(OrderDispatchFieldsTest, TheDispatchersPlantBecomesTheRequiredPlantWithIt
     auto f = form();
     f->In_Show = true;
     ctl<QLineEdit>(f, "Edt_Cus_Code")->setText("41");
-    f->Edt_Cus_CodeExit();
+    f->customer()->Edt_Cus_CodeExit();
     ctl<QLineEdit>(f, "Select_Site")->setText("2");
-    f->Select_SiteExit();
+    f->site()->Select_SiteExit();
     ASSERT_EQ(f->COR_SITE_number, 2);
     ctl<QLineEdit>(f, "Select_Req_Plant")->setText("3");
-    f->Select_Req_PlantExit();
+    f->dispatch()->Select_Req_PlantExit();
     const struct {
         const char* what;
         const char* dispatcher;
@@ -56,7 +56,7 @@ TEST_P(OrderDispatchFieldsTest, TheDispatchersPlantBecomesTheRequiredPlantWithIt
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ctl<QLineEdit>(f, "Select_Dispatcher")->setText(c.dispatcher);
-        f->Select_DispatcherExit();
+        f->dispatch()->Select_DispatcherExit();
         EXPECT_EQ(ctl<QLineEdit>(f, "Select_Req_Plant")->text(), c.plant);
         EXPECT_EQ(ctl<QLineEdit>(f, "Edt_Default_Trip_Time")->text(), c.trip);
     }
@@ -106,7 +106,7 @@ TEST_P(OrderDispatchFieldsTest, ARequiredPlantOutsideTheCustomersPlantsIsWarnedO
     for (const char* plant : {"12", "2"}) {
         sink->messages.clear();
         ctl<QLineEdit>(f, "Select_Req_Plant")->setText(plant);
-        f->Select_Req_PlantExit();
+        f->dispatch()->Select_Req_PlantExit();
         EXPECT_EQ(ctl<QLineEdit>(f, "Select_Req_Plant")->text(), plant) << "the plant stays chosen";
         EXPECT_EQ(sink->messages.size(), QString(plant) == "2" ? 1 : 0) << plant;
     }
@@ -170,7 +170,7 @@ TEST_P(OrderDispatchFieldsTest, AStatusChosenShowsAtOnceAndACancelledDialogKeeps
         auto f = form();
         f->order_status = 10;
         f->prev_order_status = 10;
-        f->Btn_Change_StatusClick();
+        f->dispatch()->Btn_Change_StatusClick();
         EXPECT_EQ(f->order_status, c.status);
         EXPECT_EQ(f->prev_order_status, 10);
         EXPECT_EQ(ctl<QLabel>(f, "lbl_status_code")->text(), QString::number(c.status));
@@ -183,7 +183,7 @@ TEST_P(OrderDispatchFieldsTest, TypedTextsArePutRightOrReported) {
     auto* priority = ctl<QComboBox>(f, "cmb_priority");
     priority->setCurrentIndex(2);
     priority->setEditText("x");
-    f->Cmb_TermExit();
+    f->dispatch()->Cmb_TermExit();
     EXPECT_EQ(priority->currentText(), "No Priority");
     EXPECT_EQ(priority->currentIndex(), 0);
 
@@ -195,12 +195,12 @@ TEST_P(OrderDispatchFieldsTest, TypedTextsArePutRightOrReported) {
         SCOPED_TRACE(c.typed);
         sink->messages.clear();
         ctl<QLineEdit>(f, "Edt_Max_load_size")->setText(c.typed);
-        f->Edt_Max_load_sizeExit();
+        f->dispatch()->Edt_Max_load_sizeExit();
         EXPECT_EQ(sink->messages, c.reported ? QStringList{"Not a Valid Number"} : QStringList{});
         EXPECT_EQ(ctl<QLineEdit>(f, "Edt_Max_load_size")->text(), c.typed) << "the text stays";
     }
     ctl<QLineEdit>(f, "Edt_Rem")->setText("  call before  ");
-    f->Edt_RemExit();
+    f->dispatch()->Edt_RemExit();
     EXPECT_EQ(ctl<QLineEdit>(f, "Edt_Rem")->text(), "call before");
 }
 

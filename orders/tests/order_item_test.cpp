@@ -100,11 +100,11 @@ TEST_P(OrderItemFormTest, AnItemStockedAsABaseItemSchedulesAndLabelsTheBaseQuant
     auto f = form();
     f->In_Show = true;
     ctl<QLineEdit>(f, "Edt_Cus_Code")->setText("41");
-    f->Edt_Cus_CodeExit();
+    f->customer()->Edt_Cus_CodeExit();
     ctl<QLineEdit>(f, "Select_Site")->setText("2");
-    f->Select_SiteExit();
+    f->site()->Select_SiteExit();
     ctl<QLineEdit>(f, "Edt_Item_Id")->setText("bag");
-    f->Edt_Item_IdExit();
+    f->item()->Edt_Item_IdExit();
     EXPECT_EQ(ctl<QLabel>(f, "lbl_item_desc")->text(), "Bagged mix");
     EXPECT_EQ(f->prod_item_code, "B30");
     EXPECT_EQ(ctl<QLineEdit>(f, "Edt_Item")->text(), "Our sack mix");
@@ -117,7 +117,7 @@ TEST_P(OrderItemFormTest, AnItemStockedAsABaseItemSchedulesAndLabelsTheBaseQuant
 
     sink->messages.clear();
     ctl<QLineEdit>(f, "Edt_Item_Id")->setText("B30' or '1'='1");
-    f->Edt_Item_IdExit();
+    f->item()->Edt_Item_IdExit();
     EXPECT_EQ(ctl<QLineEdit>(f, "Edt_Item_Id")->text(), "") << "not found: emptied";
     EXPECT_TRUE(sink->messages.isEmpty());
 }

@@ -55,11 +55,11 @@ protected:
         f->Local_Dispatcher = kDispatcher;
         f->show();
         ctl<QLineEdit>(f, "Edt_Cus_Code")->setText("41");
-        f->Edt_Cus_CodeExit();
+        f->customer()->Edt_Cus_CodeExit();
         ctl<TSlctAdo>(f, "Select_Site")->setText("2");
-        f->Select_SiteExit();
+        f->site()->Select_SiteExit();
         ctl<TSlctAdo>(f, "Edt_Item_Id")->setText("B30");
-        f->Edt_Item_IdExit();
+        f->item()->Edt_Item_IdExit();
         ctl<QLineEdit>(f, "Edt_Quantity")->setText("10");
         sink->messages.clear();
         return f;
@@ -86,29 +86,28 @@ protected:
     static void addOperation(Tfrm_Cus_Order* f, int type, const QString& remark) {
         click(f, "Btn_Order_Oper_New");
         ctl<TSlctAdo>(f, "Select_Order_Oper_Type")->setText(QString::number(type));
-        f->Select_Order_Oper_TypeExit();
+        f->lists()->Select_Order_Oper_TypeExit();
         ctl<QLineEdit>(f, "Edt_Explain")->setText(remark);
         click(f, "Btn_Order_Oper_Add");
     }
     // The editors of one addition tab.
     struct Tab {
         const char *btnNew, *btnAdd, *code, *qnt;
-        void (Tfrm_Cus_Order::*codeExit)();
+        OrderAdditionKind kind;
     };
     static constexpr Tab kItemTab{"Btn_Order_Additions_New", "Btn_Order_Additions_Add",
-                                  "Select_Order_Add_Code", "Edt_Add_Qnt",
-                                  &Tfrm_Cus_Order::Select_Order_Add_CodeExit};
+                                  "Select_Order_Add_Code", "Edt_Add_Qnt", OrderAdditionKind::Item};
     static constexpr Tab kTransportTab{"Btn_Order_trans_Additions_New", "Btn_Order_trans_Additions_Add",
                                        "Select_Order_trans_Add_Code", "Edt_trans_Add_Qnt",
-                                       &Tfrm_Cus_Order::Select_Order_trans_Add_CodeExit};
+                                       OrderAdditionKind::Transport};
     static constexpr Tab kTechnicalTab{"Btn_Tech_add_new", "Btn_Tech_add_add", "Select_Tech_add_code",
-                                       "Edt_Tech_add_qnt", &Tfrm_Cus_Order::Select_Tech_add_codeExit};
+                                       "Edt_Tech_add_qnt", OrderAdditionKind::Technical};
     // One addition typed in a tab's editors: the code, which brings its item, then the quantity.
     static void addAddition(Tfrm_Cus_Order* f, const Tab& tab, int code, const QString& qnt,
                             bool control = false) {
         click(f, tab.btnNew);
         ctl<TSlctAdo>(f, tab.code)->setText(QString::number(code));
-        (f->*tab.codeExit)();
+        f->lists()->additionCodeExit(tab.kind);
         ctl<QLineEdit>(f, tab.qnt)->setText(qnt);
         if (control)
             ctl<QCheckBox>(f, "cbx_plant_control")->setChecked(true);
@@ -133,7 +132,7 @@ TEST_P(OrderListTabsTest, TheOperationsTabEditsTheListTheSaveWrites) {
     EXPECT_EQ(sink->messages, QStringList{"Order Oper Is Missing"});
     sink->messages.clear();
     ctl<TSlctAdo>(f, "Select_Order_Oper_Type")->setText("3");
-    f->Select_Order_Oper_TypeExit();
+    f->lists()->Select_Order_Oper_TypeExit();
     EXPECT_EQ(ctl<QLabel>(f, "lbl_order_oper_type")->text(), "Call the site");
     ctl<QLineEdit>(f, "Edt_Explain")->setText("Gate opens at 7");
     click(f.get(), "Btn_Order_Oper_Add");
@@ -161,7 +160,7 @@ TEST_P(OrderListTabsTest, TheOperationsTabEditsTheListTheSaveWrites) {
     EXPECT_EQ(ctl<QPushButton>(f, "Btn_Order_Oper_Add")->text(), "Add");
 
     addOperation(f.get(), 4, "Pump at 8");
-    f->Btn_OkClick();
+    f->ok()->Btn_OkClick();
     ASSERT_EQ(f->result(), QDialog::Accepted) << sink->messages.join("|").toStdString();
     EXPECT_EQ(number("select count(*) from XQ_ORDER_OPER where ORP_PLANT = 5"), 1);
     EXPECT_EQ(scalar("select ORP_EXPLAIN from XQ_ORDER_OPER where ORP_PLANT = 5").toString().trimmed(),
@@ -190,7 +189,7 @@ TEST_P(OrderListTabsTest, ADoneOperationStaysAsDoneAndASaveWithoutOperationsLeav
     EXPECT_TRUE(ctl<QPushButton>(f, "Btn_Order_Oper_Delete")->isEnabled());
     EXPECT_EQ(ctl<QLineEdit>(f, "Edt_Explain")->text(), "pump");
 
-    f->Btn_OkClick();
+    f->ok()->Btn_OkClick();
     ASSERT_EQ(f->result(), QDialog::Accepted) << sink->messages.join("|").toStdString();
     EXPECT_EQ(
         scalar("select ORP_DONE from XQ_ORDER_OPER where ORP_NUMBER = 40 and ORP_OPER_TYPE = 3").toString(),
@@ -200,7 +199,7 @@ TEST_P(OrderListTabsTest, ADoneOperationStaysAsDoneAndASaveWithoutOperationsLeav
     // With every operation gone from the list, the save leaves the order none.
     auto g = stored(40);
     g->Order_Operations.setRows({});
-    g->Btn_OkClick();
+    g->ok()->Btn_OkClick();
     ASSERT_EQ(g->result(), QDialog::Accepted) << sink->messages.join("|").toStdString();
     EXPECT_EQ(number("select count(*) from XQ_ORDER_OPER where ORP_NUMBER = 40"), 0);
 }
@@ -210,7 +209,7 @@ TEST_P(OrderListTabsTest, TheAdditionTabsRefuseWhatTheirCodesForbidAndStoreEachK
     showTab(f.get(), "ts_order_additions");
     // Choosing a code brings its item, which is then not changed by hand.
     ctl<TSlctAdo>(f, "Select_Order_Add_Code")->setText("1");
-    f->Select_Order_Add_CodeExit();
+    f->lists()->additionCodeExit(OrderAdditionKind::Item);
     EXPECT_EQ(ctl<QLineEdit>(f, "Edt_Add_Item_Id")->text(), "FIB");
     EXPECT_EQ(ctl<QLineEdit>(f, "Edt_Add_Item")->text(), "Fibres");
     EXPECT_FALSE(ctl<QGroupBox>(f, "Grp_Add_ITEM")->isEnabled());
@@ -252,7 +251,7 @@ TEST_P(OrderListTabsTest, TheAdditionTabsRefuseWhatTheirCodesForbidAndStoreEachK
     EXPECT_EQ(sink->messages, QStringList{});
     ASSERT_EQ(f->Order_Tech_Additions.rows().size(), 1);
 
-    f->Btn_OkClick();
+    f->ok()->Btn_OkClick();
     ASSERT_EQ(f->result(), QDialog::Accepted) << sink->messages.join("|").toStdString();
     const int n = f->COR_NUMBER;
     const auto itemOf = [&](int code) {
@@ -292,12 +291,12 @@ TEST_P(OrderListTabsTest, TheUsageFillsAnEmptyItemAndMixShowsTheBookOfTheRequire
     f->Local_Dispatcher = kDispatcher;
     f->show();
     ctl<TSlctAdo>(f, "Slct_Element")->setText("1");
-    f->slct_elementExit();
+    f->item()->slct_elementExit();
     EXPECT_EQ(ctl<TSlctAdo>(f, "Edt_Item_Id")->text(), "B30");
     EXPECT_EQ(ctl<TSlctAdo>(f, "slct_exp_lvl")->text(), "2");
     // With an item chosen, the usage changes only itself.
     ctl<TSlctAdo>(f, "slct_exp_lvl")->setText("");
-    f->slct_elementExit();
+    f->item()->slct_elementExit();
     EXPECT_EQ(ctl<TSlctAdo>(f, "slct_exp_lvl")->text(), "");
 
     // A stored batch book shows its description; one that is no number or not stored falls back to
@@ -314,7 +313,7 @@ TEST_P(OrderListTabsTest, TheUsageFillsAnEmptyItemAndMixShowsTheBookOfTheRequire
     for (const auto& b : books) {
         SCOPED_TRACE(b.typed);
         ctl<TSlctAdo>(f, "slct_batch_book")->setText(b.typed);
-        f->Select_Batch_BookExit();
+        f->item()->Select_Batch_BookExit();
         EXPECT_EQ(ctl<TSlctAdo>(f, "slct_batch_book")->text(), b.kept);
         EXPECT_EQ(ctl<QLabel>(f, "lbl_batch_book")->text(), b.label);
     }
@@ -333,7 +332,7 @@ TEST_P(OrderListTabsTest, TheUsageFillsAnEmptyItemAndMixShowsTheBookOfTheRequire
         return int(QDialog::Rejected);
     };
     ctl<TSlctAdo>(f, "Select_Req_Plant")->setText(QString::number(kPlant));
-    f->btn_show_mixClick();
+    f->item()->btn_show_mixClick();
     EXPECT_EQ(shown.value("BBM_BOOK_NO").toInt(), 11);
     EXPECT_EQ(shown.value("BBM_ITEM_CODE").toString(), "B30");
     EXPECT_EQ(shown.value("BBM_VER_NO").toInt(), -1);
@@ -351,7 +350,7 @@ TEST_P(OrderListTabsTest, ThePickersFillTheItemAndListEarlierOrdersAndTheAliasOp
         return int(QDialog::Accepted);
     };
     auto f = filled();
-    f->Edt_Item_IdDblClick();
+    f->item()->Edt_Item_IdDblClick();
     EXPECT_EQ(asked.value("Unit_Code").toInt(), 2);
     EXPECT_EQ(asked.value("cust_code").toInt(), 41); // customer and site known: the picker gets them
     EXPECT_EQ(asked.value("site_code").toInt(), 2);
@@ -365,14 +364,14 @@ TEST_P(OrderListTabsTest, ThePickersFillTheItemAndListEarlierOrdersAndTheAliasOp
     // "Prev. Orders" lists this customer's orders at this site.
     asked.clear();
     Register_Form("TFrm_Cus_Orders_View", [](QWidget* owner) { return new QDialog(owner); });
-    f->btn_view_other_ordersClick();
+    f->item()->btn_view_other_ordersClick();
     EXPECT_EQ(asked.value("customer_prm").toInt(), 41);
     EXPECT_EQ(asked.value("Walkin_prm").toInt(), 0);
     EXPECT_EQ(asked.value("site_prm").toInt(), 2);
     EXPECT_TRUE(asked.value("from_cus_order").toBool());
 
     ctl<QLineEdit>(f, "edt_schdld_qnt")->setText("lots");
-    f->edt_schdld_qntExit();
+    f->item()->edt_schdld_qntExit();
     EXPECT_EQ(sink->messages, QStringList{"Qty must be a numeric value"});
 }
 
@@ -380,9 +379,9 @@ TEST_P(OrderListTabsTest, TheOrdersAgentIsChosenApartFromTheCustomersAndSavedWit
     putValueLine(107, 3, "Ruth Agent", {});
     auto f = filled();
     ctl<TSlctAdo>(f, "slct_agent")->setText("3");
-    f->slct_agentExit();
+    f->item()->slct_agentExit();
     EXPECT_EQ(ctl<QLabel>(f, "lbl_agent")->text(), "Ruth Agent");
-    f->Btn_OkClick();
+    f->ok()->Btn_OkClick();
     ASSERT_EQ(f->result(), QDialog::Accepted) << sink->messages.join("|").toStdString();
     EXPECT_EQ(Read_Order(kLocalPlant, f->COR_NUMBER)->agent, 3);
     auto g = stored(f->COR_NUMBER);

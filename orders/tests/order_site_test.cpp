@@ -85,13 +85,13 @@ protected:
         f->In_Show = true;
         if (customer) {
             ctl<QLineEdit>(f, "Edt_Cus_Code")->setText(customer);
-            f->Edt_Cus_CodeExit();
+            f->customer()->Edt_Cus_CodeExit();
         }
         return f;
     }
     void chooseSite(Tfrm_Cus_Order* f, const char* code) {
         ctl<TSlctAdo>(f, "Select_Site")->setText(code);
-        f->Select_SiteExit();
+        f->site()->Select_SiteExit();
     }
     QStringList opened;
     QVariantMap answers;
@@ -129,7 +129,7 @@ TEST_P(OrderSiteTest, SearchByIdentityNumberIsRememberedAndChecksByThatNumber) {
     EXPECT_FALSE(ctl<QLineEdit>(f, "Edt_Cus_Code")->isVisibleTo(f.get()));
     ctl<QLineEdit>(f, "Edt_Cus_Code")->setText("43"); // left over: the identity number decides
     ctl<QLineEdit>(f, "Edt_Cus_ID_PC")->setText("30041");
-    f->Edt_Cus_CodeExit();
+    f->customer()->Edt_Cus_CodeExit();
     EXPECT_EQ(f->COR_CUST_CODE, 41);
     EXPECT_EQ(ctl<QLineEdit>(f, "Edt_Cus_Code")->text(), "41");
     EXPECT_EQ(ctl<QLineEdit>(f, "Edt_Cus_NAME")->text(), "Granite Works");
@@ -167,7 +167,7 @@ TEST_P(OrderSiteTest, ThePickersResultsFillTheCustomerEdits) {
     answers = {{"Locate_Account", 41}, {"Locate_Account_ID_PC", 30041}};
     auto f = form();
     ctl<QLineEdit>(f, "Edt_Cus_Code")->setText("x");
-    f->Sbtn_SearchClick();
+    f->customer()->Sbtn_SearchClick();
     EXPECT_EQ(opened, QStringList{"TFRM_SELECT_ACCOUNT: Locate_Account=0 Locate_Account_ID_PC=0 Obj_TYPE=1"});
     EXPECT_EQ(ctl<QLineEdit>(f, "Edt_Cus_Code")->text(), "41");
     EXPECT_EQ(ctl<QLineEdit>(f, "Edt_Cus_ID_PC")->text(), "30041");
@@ -175,7 +175,7 @@ TEST_P(OrderSiteTest, ThePickersResultsFillTheCustomerEdits) {
     opened.clear();
     answers = {{"BRANCH_NO", 5}, {"CUSTOMER_NO", 12}, {"CUSTOMER_NAME", "Dana Levi"}};
     ctl<QRadioButton>(f, "Rad_Wi")->setChecked(true);
-    f->Sbtn_SearchClick();
+    f->customer()->Sbtn_SearchClick();
     EXPECT_EQ(ctl<QLineEdit>(f, "Edt_Cus_Code")->text(), "12");
     EXPECT_EQ(ctl<QLineEdit>(f, "Edt_Cus_NAME")->text(), "Dana Levi");
     EXPECT_EQ(ctl<TSlctAdo>(f, "Select_Walkin_Branch")->text(), "5");
@@ -201,7 +201,7 @@ TEST_P(OrderSiteTest, AChosenContactKeepsItsCodeOnlyWithASiteAndTypingMakesItTyp
         opened.clear();
         auto f = shown("41");
         ctl<TSlctAdo>(f, "Select_Site")->setText(c.site);
-        f->edt_contact_personDblClick();
+        f->customer()->edt_contact_personDblClick();
         ASSERT_EQ(opened.size(), 1);
         EXPECT_TRUE(opened.first().contains("CUST_CODE=41")) << opened.first().toStdString();
         EXPECT_EQ(ctl<QLineEdit>(f, "edt_contact_person")->text(), "Avi Cohen");
@@ -296,7 +296,7 @@ TEST_P(SiteSearchTest, TheSiteCodeOpensTheSearchWhenNoCustomerIsChosen) {
         return d->result();
     };
     auto f = shown();
-    f->Select_SiteDblClick();
+    f->site()->Select_SiteDblClick();
     EXPECT_EQ(f->COR_CUST_CODE, 50);
     EXPECT_EQ(ctl<QLineEdit>(f, "Edt_Cus_NAME")->text(), "Harbour Concrete Works");
     EXPECT_EQ(ctl<TSlctAdo>(f, "Select_Site")->text(), "2");
@@ -354,7 +354,7 @@ TEST_P(OrderSiteTest, DestinationsAreOfferedOnlyWhereTheSiteAllowsThem) {
         f->In_Show = true;
         (c.walkin ? ctl<QRadioButton>(f, "Rad_Wi") : ctl<QRadioButton>(f, "Rad_Reg"))->setChecked(true);
         ctl<QLineEdit>(f, "Edt_Cus_Code")->setText(c.customer);
-        f->Edt_Cus_CodeExit();
+        f->customer()->Edt_Cus_CodeExit();
         chooseSite(f.get(), c.code);
         ASSERT_NE(f->COR_SITE_number, 0);
         EXPECT_EQ(ctl<TSlctAdo>(f, "select_dest")->isReadOnly(), !c.editable);
@@ -385,7 +385,7 @@ TEST_P(OrderSiteTest, TheDestinationsLoadSizeReplacesTheSitesUnlessTheUserTypedO
         if (c.typed)
             ctl<QLineEdit>(f, "Edt_Max_load_size")->setText(c.typed);
         ctl<TSlctAdo>(f, "select_dest")->setText(c.dest);
-        f->select_destExit();
+        f->site()->select_destExit();
         EXPECT_EQ(ctl<QLineEdit>(f, "Edt_Max_load_size")->text(), c.shown);
         EXPECT_EQ(f->COR_DEST_NUMBER, std::atoi(c.dest));
     }
@@ -411,7 +411,7 @@ TEST_P(OrderSiteTest, ContractAndPriceFollowTheSiteTypesChangeGroup) {
         f->CST_MODIFY_CONTRACT = c.customerModify;
         ctl<TSlctAdo>(f, "Select_Contract")->setText("300");
         ctl<QLineEdit>(f, "Edt_price")->setText("410");
-        f->Load_Site_Data(0, 41, std::atoi(c.code));
+        f->site()->Load_Site_Data(0, 41, std::atoi(c.code));
         EXPECT_EQ(ctl<TSlctAdo>(f, "Select_Contract")->isReadOnly(), c.readOnly);
         EXPECT_EQ(ctl<QLineEdit>(f, "Edt_price")->isReadOnly(), c.readOnly);
         EXPECT_EQ(ctl<QLineEdit>(f, "Edt_price")->text().isEmpty(), c.emptied);
@@ -457,7 +457,7 @@ TEST_P(OrderSiteTest, AStateOffersOnlyItsCitiesAndNoStateEveryCity) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ctl<TCMBX_Select>(f, "CBSLCT_STATE")->set_int_val(c.state);
-        f->Sel_CITY_CODEEnter();
+        f->site()->Sel_CITY_CODEEnter();
         const auto q =
             Open_Sql(ctl<TSlctAdo>(f, "Sel_CITY_CODE")->Sel_Sql.join(QString()) + " order by CODE");
         QList<int> cities;
@@ -480,23 +480,23 @@ TEST_P(OrderSiteTest, ACitysMirrorSiteAndTaxCodeAreTakenAndItsTripTimeGivenToANe
     chooseSite(f.get(), ""); // a new site
     ctl<TSlctAdo>(f, "Select_Req_Plant")->setText(QString::number(kPlant));
     ctl<TSlctAdo>(f, "Sel_CITY_CODE")->setText("150");
-    f->Sel_CITY_CODEExit();
+    f->site()->Sel_CITY_CODEExit();
     EXPECT_EQ(ctl<QLineEdit>(f, "Ed_city_Name")->text(), "Hill Town");
     EXPECT_TRUE(ctl<QLineEdit>(f, "Ed_city_Name")->isReadOnly());
     EXPECT_EQ(ctl<TSlctAdo>(f, "Slct_Vat_code")->text(), "3");
     EXPECT_EQ(ctl<TSlctAdo>(f, "Slct_Miror_site")->text(), "90");
     EXPECT_EQ(f->city_def_mirror_site, 90);
-    f->Slct_Miror_siteEnter();
+    f->site()->Slct_Miror_siteEnter();
     EXPECT_EQ(ctl<TSlctAdo>(f, "Slct_Miror_site")->Sel_Sql.size(), 1)
         << "a city's own mirror site: the list is not narrowed";
-    f->Slct_Miror_siteExit();
+    f->site()->Slct_Miror_siteExit();
     EXPECT_EQ(ctl<QLineEdit>(f, "Edt_Default_Trip_Time")->text(), "42");
     EXPECT_TRUE(ctl<QPushButton>(f, "btn_distances")->isVisibleTo(f.get()));
 
     ctl<TSlctAdo>(f, "Sel_CITY_CODE")->setText("160");
-    f->Sel_CITY_CODEExit();
+    f->site()->Sel_CITY_CODEExit();
     EXPECT_EQ(f->city_def_mirror_site, 0);
-    f->Slct_Miror_siteEnter();
+    f->site()->Slct_Miror_siteEnter();
     EXPECT_TRUE(ctl<TSlctAdo>(f, "Slct_Miror_site")->Sel_Sql.join(QString()).contains("SITE_CITY_CODE=160"));
 }
 
@@ -547,7 +547,7 @@ TEST_P(OrderSiteTest, TheDistanceButtonsNeedAMirrorOrAStoredSite) {
         auto f = shown("41");
         ctl<TSlctAdo>(f, "Select_Site")->setText(c.site);
         ctl<TSlctAdo>(f, "Slct_Miror_site")->setText(c.mirror);
-        c.directions ? f->btn_dist_directionsClick() : f->btn_distancesClick();
+        c.directions ? f->site()->btn_dist_directionsClick() : f->site()->btn_distancesClick();
         EXPECT_EQ(sink->messages + opened, QStringList{c.result});
     }
 }
@@ -606,7 +606,7 @@ TEST_P(OrderSiteTest, ANewWalkInWithANewSiteIsCreatedAsTheCustomerScreensMakeThe
     f->In_Show = true;
     ctl<QRadioButton>(f, "Rad_Wi")->setChecked(true);
     ctl<TSlctAdo>(f, "Select_Walkin_Branch")->setText("5");
-    f->Edt_Cus_CodeExit(); // code 0: a new walk-in customer is typed
+    f->customer()->Edt_Cus_CodeExit(); // code 0: a new walk-in customer is typed
     ctl<QLineEdit>(f, "Edt_Cus_NAME")->setText("Yael Mor");
     ctl<QLineEdit>(f, "ed_address")->setText("4 Orchard Lane");
     ctl<QLineEdit>(f, "edt_site_desc")->setText("Orchard house");
@@ -620,9 +620,9 @@ TEST_P(OrderSiteTest, ANewWalkInWithANewSiteIsCreatedAsTheCustomerScreensMakeThe
     EXPECT_EQ(number, 14) << "13 is taken";
     {
         DbTransaction tx;
-        f->COR_WALKIN_BRANCH = f->Create_Walkin_Customer(number);
-        f->COR_SITE_number = f->Create_New_Site();
-        f->Insert_Site_Distance();
+        f->COR_WALKIN_BRANCH = f->site()->Create_Walkin_Customer(number);
+        f->COR_SITE_number = f->site()->Create_New_Site();
+        f->site()->Insert_Site_Distance();
         tx.commit();
     }
     EXPECT_EQ(f->COR_SITE_number, 1) << "a new walk-in's first site";
@@ -662,7 +662,7 @@ TEST_P(OrderSiteTest, ATypedSiteCodeNumbersTheNewSiteAndNewDestinationsFollowThe
     ctl<TSlctAdo>(f, "Select_Site")->setText("20");
     ctl<QLineEdit>(f, "edt_site_desc")->setText("Typed yard");
     DbTransaction tx;
-    EXPECT_EQ(f->Create_New_Site(), 20);
+    EXPECT_EQ(f->site()->Create_New_Site(), 20);
     EXPECT_GT(f->site_default_dist_code, 0) << "a named distance of its own";
     EXPECT_EQ(scalar(QString("select DESCRIPTION from XQVALUES where TABLEID = 3211 and LINEID = %1")
                          .arg(f->site_default_dist_code))
@@ -670,7 +670,7 @@ TEST_P(OrderSiteTest, ATypedSiteCodeNumbersTheNewSiteAndNewDestinationsFollowThe
               "Granite Works-Typed yard");
     f->COR_SITE_number = 5;
     ctl<QLineEdit>(f, "edt_dest_desc")->setText("Gate C");
-    EXPECT_EQ(f->Create_New_Destination(), 2);
+    EXPECT_EQ(f->site()->Create_New_Destination(), 2);
     tx.commit();
     EXPECT_EQ(Read_Destination({41, 0, 5, 2})->description, "Gate C");
 }

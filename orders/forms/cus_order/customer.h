@@ -13,6 +13,7 @@ public:
     CusOrderCustomer(CusOrderState& state, Ui::Tfrm_Cus_Order* ui, QDialog* owner);
 
     void setCustomerNotFound();
+    // The customer check: 0 ok, 1 credit exceeded, 9 status not OK, 10 customer not found.
     int check_cust_data();
     int checkRegularCustomer(bool parsed, int code);
     int checkWalkinCustomer(int number);
@@ -26,6 +27,7 @@ public:
     void Edt_Cus_CodeChange();
     void Edt_Cus_CodeExit();
     void Sbtn_SearchClick();
+    // A key pressed in the customer code or ID edit: the configured select key runs the search.
     bool Select_KeyDown(int key);
     void Select_Walkin_BranchExit();
     void edt_contact_personDblClick();

@@ -27,6 +27,7 @@ public:
     void btn_view_other_ordersClick();
     void slct_agentExit();
     void select_calc_plantExit();
+    // "Plan": the order as entered, tried in the day's concrete plan.
     void Btn_PlanClick();
 
 signals:

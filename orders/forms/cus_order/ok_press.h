@@ -22,6 +22,7 @@ public:
     // site: the part whose typed masters the save creates.
     CusOrderOk(CusOrderState& state, Ui::Tfrm_Cus_Order* ui, QDialog* owner, const CusOrderSite& site);
 
+    // "Ok": the checks, then the save; the form closes with OK once saved.
     void Btn_OkClick();
     // "Create Load": saves and asks the opener to open the load request of the saved order.
     void btn_ok_with_loadClick();
