@@ -1,7 +1,5 @@
 #include "orders/forms/cus_order_form.h"
 #include "core/runtime/settings.h"
-#include "orders/forms/cus_order/list_tabs.h"
-#include "orders/forms/cus_order/notes_tabs.h"
 #include "orders/forms/cus_order/parts.h"
 #include "orders/forms/value_picker.h"
 
@@ -63,6 +61,7 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTimer>
 #include <functional>
 
@@ -72,6 +71,8 @@ namespace {
 
 constexpr int kPouringMethods = 3214, kAgents = 107;
 constexpr int kTaxCodes = 2, kStates = 3, kNamedDistances = 3211;
+constexpr OrderAdditionKind kAdditionKinds[] = {OrderAdditionKind::Item, OrderAdditionKind::Transport,
+                                                OrderAdditionKind::Technical};
 
 // Runs once, when the watched widget is first shown (after its opener set its fields).
 class OnFirstShow : public QObject {
@@ -113,13 +114,8 @@ Tfrm_Cus_Order::Tfrm_Cus_Order(QWidget* owner)
 
     ui->cmb_priority->addItems(
         {QStringLiteral("No Priority"), QStringLiteral("Regular Priority"), QStringLiteral("High Priority")});
-    for (QTableWidget* g : {ui->STG_ORDER_REMARKS, ui->StringGrid1, ui->Stg_Order_Oper,
-                            ui->Stg_Order_Additions, ui->Stg_Order_trans_Additions, ui->Stg_Order_Tech_Add})
-        Prepare_String_Grid(g);
-    m_remarksDelegate = new RemarksColorDelegate(ui->STG_ORDER_REMARKS);
-    ui->STG_ORDER_REMARKS->setItemDelegate(m_remarksDelegate);
-    m_remarks = std::make_unique<CusOrderRemarksTab>(*this, ui.get(), this, m_remarksDelegate);
-    m_timing = std::make_unique<CusOrderTimingTab>(*this, ui.get(), this);
+    remarks()->setup(*this);
+    timing()->setup(*this);
     m_site = std::make_unique<CusOrderSite>(*this, ui.get(), this);
     m_ok = std::make_unique<CusOrderOk>(*this, ui.get(), this, *m_site);
     m_dispatch = std::make_unique<CusOrderDispatch>(*this, ui.get(), this);
@@ -130,8 +126,6 @@ Tfrm_Cus_Order::Tfrm_Cus_Order(QWidget* owner)
     ui->Select_Contract->Sel_Code_FNAME = QStringLiteral("CODE");
     ui->Select_Contract->Sel_Desc_FNAME = QStringLiteral("CONTRACT");
     ui->Select_Contract->Sel_Sql = contractPickSql(0);
-    Value_Picker(ui->edt_type_order_rem, ui->lbl_type_order_rem, kRemarkTypes);
-    Value_Picker(ui->edt_dir_order_rem, ui->lbl_dir_order_rem, ORDER_REMARK_DIRECTION);
     setupSitePickers();
     connectHandlers();
     connectSiteHandlers();
@@ -170,7 +164,7 @@ void Tfrm_Cus_Order::done(int result) {
 // The remarks and the timing notes are lists the form loads when their tab shows and writes on their
 // own buttons: they are no part of the order's unsaved changes.
 QStringList Tfrm_Cus_Order::enteredOrder() const {
-    return enteredValues(this, {ui->STG_ORDER_REMARKS, ui->StringGrid1});
+    return enteredValues(this, {remarks()->grid(), timing()->grid()});
 }
 
 void Tfrm_Cus_Order::reject() {
@@ -191,17 +185,6 @@ void Tfrm_Cus_Order::connectHandlers() {
        [this] { m_ok->btn_ok_with_loadClick(); });
     on(ui->btn_prev_page, "Tfrm_Cus_Order.Btn_prev_pageDblClick", [this] { Btn_prev_pageDblClick(); });
     on(ui->btn_next_page, "Tfrm_Cus_Order.btn_next_pageClick", [this] { btn_next_pageClick(); });
-    on(ui->btn_timing_new, "Tfrm_Cus_Order.btn_timing_newClick", [this] { m_timing->btn_timing_newClick(); });
-    on(ui->btn_timing_Save, "Tfrm_Cus_Order.btn_timing_SaveClick",
-       [this] { m_timing->btn_timing_SaveClick(); });
-    on(ui->btn_timing_delete, "Tfrm_Cus_Order.btn_timing_deleteClick",
-       [this] { m_timing->btn_timing_deleteClick(); });
-    on(ui->btn_new_ord_remark, "Tfrm_Cus_Order.btn_new_ord_remarkClick",
-       [this] { m_remarks->btn_new_ord_remarkClick(); });
-    on(ui->btn_add_order_remark, "Tfrm_Cus_Order.btn_add_order_remarkClick",
-       [this] { m_remarks->btn_add_order_remarkClick(); });
-    on(ui->btn_del_ord_remark, "Tfrm_Cus_Order.btn_del_ord_remarkClick",
-       [this] { m_remarks->btn_del_ord_remarkClick(); });
     Btn_Plan = new QPushButton(QStringLiteral("Plan"), ui->pnl_dispatcher);
     Btn_Plan->setObjectName(QStringLiteral("Btn_Plan"));
     ui->pnl_dispatcher_layout->addWidget(Btn_Plan, 0, 4);
@@ -212,25 +195,7 @@ void Tfrm_Cus_Order::connectHandlers() {
             [this] { guarded("Tfrm_Cus_Order.Edt_FrequencyExit", [this] { Edt_FrequencyExit(); }); });
     connect(ui->Edt_Quantity, &QLineEdit::editingFinished, this,
             [this] { guarded("Tfrm_Cus_Order.Edt_QuantityExit", [this] { Edt_QuantityExit(); }); });
-    connect(ui->edt_order_remark, &QLineEdit::editingFinished, this, [this] {
-        guarded("Tfrm_Cus_Order.edt_order_remarkExit", [this] { m_remarks->edt_order_remarkExit(); });
-    });
-    connect(ui->StringGrid1, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) {
-        guarded("Tfrm_Cus_Order.StringGrid1SelectCell", [&] { m_timing->StringGrid1SelectCell(row); });
-    });
-    connect(ui->STG_ORDER_REMARKS, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) {
-        guarded("Tfrm_Cus_Order.STG_ORDER_REMARKSSelectCell",
-                [&] { m_remarks->STG_ORDER_REMARKSSelectCell(row); });
-    });
-    connect(ui->Pg_Orders, &QTabWidget::currentChanged, this, [this](int index) {
-        if (ui->Pg_Orders->widget(index) == ui->ts_order_remarks)
-            guarded("Tfrm_Cus_Order.ts_order_remarksShow", [this] { m_remarks->ts_order_remarksShow(); });
-    });
-    // Leaving the type or the destination shows its description; a double click opens its list.
-    for (TSlctAdo* e : {ui->edt_type_order_rem, ui->edt_dir_order_rem}) {
-        e->OnExit = [e](QObject* sender) { e->Do_Tran(sender); };
-        e->OnDblClick = [e](QObject* sender) { e->Do_Select(sender); };
-    }
+    connect(ui->Pg_Orders, &QTabWidget::currentChanged, this, &Tfrm_Cus_Order::tabShown);
 }
 
 // ------------------------------------------------------------------------------------------------
@@ -513,12 +478,7 @@ void Tfrm_Cus_Order::FormShow() {
     ORDER_REMARK_DIRECTION = ini::concrete::orderRemarkDirection();
     if (ORDER_REMARK_DIRECTION == 0)
         ORDER_REMARK_DIRECTION = 3224;
-    const bool destinations = Table_Has_Values(ORDER_REMARK_DIRECTION);
-    ui->grp_dest_order_remarks->setVisible(destinations);
-    if (destinations)
-        ui->edt_dir_order_rem->Sel_Sql = {
-            QStringLiteral("Select LINEID as Code,DESCRIPTION  From XQVALUES WHERE TABLEID=") +
-            QString::number(ORDER_REMARK_DIRECTION)};
+    remarks()->showDestinations();
     if (Local_Plant == 0)
         Local_Plant = ini::concrete::plant.reported();
     if (Local_Plant == 0)
@@ -558,9 +518,7 @@ void Tfrm_Cus_Order::FormShow() {
         setEditable(ui->Edt_Default_Trip_Time, true);
     }
     // Timing notes are kept under the order's number, which a new order does not have yet.
-    for (QWidget* w : {static_cast<QWidget*>(ui->btn_timing_new), static_cast<QWidget*>(ui->btn_timing_Save),
-                       static_cast<QWidget*>(ui->btn_timing_delete)})
-        w->setEnabled(COR_NUMBER != 0);
+    timing()->setButtonsEnabled(COR_NUMBER != 0);
     In_Show = true;
     if (!Disp_Update_Permission)
         ui->Dtp_Date->setFocus();
@@ -824,7 +782,7 @@ void Tfrm_Cus_Order::loadOrderLists() {
     Order_Operations.setRows(Load_Order_Operations(COR_PLANT, COR_NUMBER));
     for (OrderAdditionList* list : {&Order_Additions, &Order_Trans_Additions, &Order_Tech_Additions})
         list->setRows(Load_Order_Additions(COR_PLANT, COR_NUMBER, list->kind()));
-    m_timing->LoadOrderTimingToGrid();
+    timing()->LoadOrderTimingToGrid();
     if (const auto contact = Read_Order_Contact(COR_PLANT, COR_NUMBER)) {
         ui->edt_contact_person->setText(contact->name);
         ui->edt_phone_no_1->setText(contact->phone1);
@@ -845,7 +803,10 @@ void Tfrm_Cus_Order::loadOrderLists() {
 }
 
 void Tfrm_Cus_Order::fillListGrids() {
-    m_lists->fillGrids();
+    operations()->fillGrid();
+    for (OrderAdditionKind kind : kAdditionKinds)
+        additions(kind)->fillGrid();
+    setListButtons();
 }
 
 // The list tabs (operations and the three kinds of additions) and the item group's usage, batch book,
@@ -855,9 +816,60 @@ void Tfrm_Cus_Order::fillListGrids() {
 // ------------------------------------------------------------------------------------------------
 // The list tabs
 
+CusOrderOperationsTab* Tfrm_Cus_Order::operations() const {
+    return ui->ts_order_oper;
+}
+
+CusOrderAdditionTab* Tfrm_Cus_Order::additions(OrderAdditionKind kind) const {
+    switch (kind) {
+    case OrderAdditionKind::Transport:
+        return ui->ts_trans_additions;
+    case OrderAdditionKind::Technical:
+        return ui->ts_tech_additions;
+    case OrderAdditionKind::Item:
+    case OrderAdditionKind::None:
+        break;
+    }
+    return ui->ts_order_additions;
+}
+
+CusOrderRemarksTab* Tfrm_Cus_Order::remarks() const {
+    return ui->ts_order_remarks;
+}
+
+CusOrderTimingTab* Tfrm_Cus_Order::timing() const {
+    return ui->ts_order_timing;
+}
+
+// The buttons of all list tabs follow the permission, each list's mode and its current row; a change in
+// one tab sets them all again.
+void Tfrm_Cus_Order::setListButtons() {
+    operations()->setButtons();
+    for (OrderAdditionKind kind : kAdditionKinds)
+        additions(kind)->setButtons();
+}
+
+// A tab page shown: the list tabs and the remarks tab show their current row.
+void Tfrm_Cus_Order::tabShown(int index) {
+    QWidget* tab = ui->Pg_Orders->widget(index);
+    if (tab == ui->ts_order_remarks)
+        guarded("Tfrm_Cus_Order.ts_order_remarksShow", [this] { remarks()->ts_order_remarksShow(); });
+    else if (tab == ui->ts_order_oper)
+        guarded("Tfrm_Cus_Order.Ts_ORDER_OPERShow", [this] { operations()->Ts_ORDER_OPERShow(); });
+    else if (tab == ui->ts_order_additions)
+        guarded("Tfrm_Cus_Order.Ts_Orders_AdditionsShow",
+                [this] { ui->ts_order_additions->additionTabShow(); });
+    else if (tab == ui->ts_trans_additions)
+        guarded("Tfrm_Cus_Order.tbs_trans_addShow", [this] { ui->ts_trans_additions->additionTabShow(); });
+}
+
 void Tfrm_Cus_Order::setupListTabs() {
-    m_lists = std::make_unique<CusOrderListTabs>(*this, ui.get(), this);
-    m_lists->setup();
+    operations()->setup(*this, [this] { return orderStart(ui.get()); });
+    connect(operations(), &CusOrderOperationsTab::listButtonsDue, this, &Tfrm_Cus_Order::setListButtons);
+    for (OrderAdditionKind kind : kAdditionKinds) {
+        additions(kind)->setup(*this, this);
+        connect(additions(kind), &CusOrderAdditionTab::listButtonsDue, this, &Tfrm_Cus_Order::setListButtons);
+    }
     connectUsageFields();
 }
 

@@ -20,14 +20,16 @@
 #include "orders/details/order_timing.h"
 #include "orders/entry/order_masters.h"
 #include "orders/entry/order_site.h"
+#include "orders/forms/cus_order/addition_tab.h"
 #include "orders/forms/cus_order/customer.h"
 #include "orders/forms/cus_order/dispatch.h"
 #include "orders/forms/cus_order/item.h"
-#include "orders/forms/cus_order/list_tabs.h"
-#include "orders/forms/cus_order/notes_tabs.h"
 #include "orders/forms/cus_order/ok_press.h"
+#include "orders/forms/cus_order/operations_tab.h"
 #include "orders/forms/cus_order/parts.h"
+#include "orders/forms/cus_order/remarks_tab.h"
 #include "orders/forms/cus_order/site.h"
+#include "orders/forms/cus_order/timing_tab.h"
 #include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>
@@ -38,7 +40,6 @@
 namespace Ui {
 class Tfrm_Cus_Order;
 }
-class RemarksColorDelegate;
 class TRemarks_grid_manager;
 
 inline const QString kCusOrderForm = QStringLiteral("Tfrm_Cus_Order");
@@ -87,9 +88,10 @@ public:
     CusOrderItem* item() const { return m_item.get(); }
     CusOrderDispatch* dispatch() const { return m_dispatch.get(); }
     CusOrderOk* ok() const { return m_ok.get(); }
-    CusOrderListTabs* lists() const { return m_lists.get(); }
-    CusOrderRemarksTab* remarks() const { return m_remarks.get(); }
-    CusOrderTimingTab* timing() const { return m_timing.get(); }
+    CusOrderOperationsTab* operations() const;
+    CusOrderAdditionTab* additions(OrderAdditionKind kind) const;
+    CusOrderRemarksTab* remarks() const;
+    CusOrderTimingTab* timing() const;
 
     void Save_Order_Remarks();
 
@@ -103,7 +105,6 @@ public:
     // "Plan", which the item part's Btn_PlanClick runs.
     QPushButton* Btn_Plan = nullptr;
 
-    RemarksColorDelegate* remarksDelegate() const { return m_remarksDelegate; }
     // Exit, Escape and the close box: an order changed since it was shown is dropped only when the
     // user says so.
     void reject() override;
@@ -119,6 +120,8 @@ private:
     void connectParts();
     void connectHandlers();
     void setupListTabs();
+    void setListButtons();
+    void tabShown(int index);
     void connectUsageFields();
     void loadStoredOrder(const struct OrderRow& o);
     void loadCustomer(const struct OrderRow& o);
@@ -136,10 +139,6 @@ private:
     std::unique_ptr<CusOrderItem> m_item;
     std::unique_ptr<CusOrderCustomer> m_customer;
     std::unique_ptr<CusOrderOk> m_ok;
-    std::unique_ptr<CusOrderListTabs> m_lists;
-    std::unique_ptr<CusOrderRemarksTab> m_remarks;
-    std::unique_ptr<CusOrderTimingTab> m_timing;
-    RemarksColorDelegate* m_remarksDelegate = nullptr;
     bool m_closed = false;
     QStringList m_shownValues; // what the form showed once loaded; empty before it was shown
     QStringList enteredOrder() const;

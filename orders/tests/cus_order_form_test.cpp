@@ -343,7 +343,7 @@ TEST_P(RemarksTabTest, DestinationsShowOnlyWhenTheirTableHasRows) {
         for (int column : {4, 6, 8})
             EXPECT_EQ(ctl<QTableWidget>(f, "STG_ORDER_REMARKS")->columnWidth(column) > 0, destinations)
                 << column;
-        EXPECT_EQ(f->remarksDelegate()->coloured, destinations);
+        EXPECT_EQ(f->remarks()->delegate()->coloured, destinations);
         // The editors show the first remark.
         EXPECT_EQ(ctl<QLineEdit>(f, "edt_order_remark")->text(), "pump at 8");
         EXPECT_EQ(ctl<QLabel>(f, "lbl_type_order_rem")->text(), "Delivery");

@@ -86,7 +86,7 @@ protected:
     static void addOperation(Tfrm_Cus_Order* f, int type, const QString& remark) {
         click(f, "Btn_Order_Oper_New");
         ctl<TSlctAdo>(f, "Select_Order_Oper_Type")->setText(QString::number(type));
-        f->lists()->Select_Order_Oper_TypeExit();
+        f->operations()->Select_Order_Oper_TypeExit();
         ctl<QLineEdit>(f, "Edt_Explain")->setText(remark);
         click(f, "Btn_Order_Oper_Add");
     }
@@ -107,7 +107,7 @@ protected:
                             bool control = false) {
         click(f, tab.btnNew);
         ctl<TSlctAdo>(f, tab.code)->setText(QString::number(code));
-        f->lists()->additionCodeExit(tab.kind);
+        f->additions(tab.kind)->additionCodeExit();
         ctl<QLineEdit>(f, tab.qnt)->setText(qnt);
         if (control)
             ctl<QCheckBox>(f, "cbx_plant_control")->setChecked(true);
@@ -132,7 +132,7 @@ TEST_P(OrderListTabsTest, TheOperationsTabEditsTheListTheSaveWrites) {
     EXPECT_EQ(sink->messages, QStringList{"Order Oper Is Missing"});
     sink->messages.clear();
     ctl<TSlctAdo>(f, "Select_Order_Oper_Type")->setText("3");
-    f->lists()->Select_Order_Oper_TypeExit();
+    f->operations()->Select_Order_Oper_TypeExit();
     EXPECT_EQ(ctl<QLabel>(f, "lbl_order_oper_type")->text(), "Call the site");
     ctl<QLineEdit>(f, "Edt_Explain")->setText("Gate opens at 7");
     click(f.get(), "Btn_Order_Oper_Add");
@@ -209,7 +209,7 @@ TEST_P(OrderListTabsTest, TheAdditionTabsRefuseWhatTheirCodesForbidAndStoreEachK
     showTab(f.get(), "ts_order_additions");
     // Choosing a code brings its item, which is then not changed by hand.
     ctl<TSlctAdo>(f, "Select_Order_Add_Code")->setText("1");
-    f->lists()->additionCodeExit(OrderAdditionKind::Item);
+    f->additions(OrderAdditionKind::Item)->additionCodeExit();
     EXPECT_EQ(ctl<QLineEdit>(f, "Edt_Add_Item_Id")->text(), "FIB");
     EXPECT_EQ(ctl<QLineEdit>(f, "Edt_Add_Item")->text(), "Fibres");
     EXPECT_FALSE(ctl<QGroupBox>(f, "Grp_Add_ITEM")->isEnabled());

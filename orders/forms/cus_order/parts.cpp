@@ -1,5 +1,7 @@
 #include "orders/forms/cus_order/parts.h"
 
+#include "core/runtime/translate.h"
+#include "core/values/value_readers.h"
 #include "customers/rows/contract_rows.h"
 #include "customers/rows/site_rows.h"
 #include "orders/details/order_remarks.h"
@@ -10,6 +12,7 @@
 #include <QDateTime>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTableWidget>
 
 CusOrderState::CusOrderState() = default;
 CusOrderState::~CusOrderState() = default;
@@ -74,4 +77,35 @@ void setSiteFieldsEditable(Ui::Tfrm_Cus_Order* ui, bool editable) {
         setEditable(w, editable);
     ui->CBSLCT_STATE->setFocusPolicy(editable ? Qt::StrongFocus : Qt::NoFocus);
     ui->CBSLCT_STATE->setEnabled(editable);
+}
+
+QString valueDesc(int table, int line) {
+    QString desc;
+    Get_Val_Desc(table, line, desc);
+    return desc;
+}
+
+void fillListGrid(QTableWidget* grid, const QStringList& titles, const QList<double>& shares,
+                  const QList<QStringList>& rows, int current) {
+    grid->clear();
+    grid->setColumnCount(int(titles.size()));
+    grid->setRowCount(int(rows.size()) + kListFirstRow);
+    const auto put = [grid](int r, int c, const QString& text) {
+        auto* item = new QTableWidgetItem(text);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        grid->setItem(r, c, item);
+    };
+    for (int c = 0; c < titles.size(); ++c)
+        put(0, c, Translate_Word(titles[c]));
+    for (int r = 0; r < rows.size(); ++r) {
+        put(r + kListFirstRow, 0, QString::number(r + 1));
+        for (int c = 0; c < rows[r].size() && c + 1 < titles.size(); ++c)
+            put(r + kListFirstRow, c + 1, rows[r][c]);
+    }
+    const int rest = std::max(grid->viewport()->width() - 50, 0);
+    grid->setColumnWidth(0, 50);
+    for (int c = 0; c < shares.size() && c + 1 < titles.size(); ++c)
+        grid->setColumnWidth(c + 1, int(rest * shares[c]));
+    if (current >= 0)
+        grid->setCurrentCell(current + kListFirstRow, 1);
 }

@@ -13,6 +13,7 @@
 #include <QVariant>
 #include <memory>
 
+class QTableWidget;
 class QWidget;
 class TRemarks_grid_manager;
 class TSlctAdo;
@@ -152,6 +153,14 @@ void setTranslated(TSlctAdo* edit, const QString& text);
 int requiredPlant(const Ui::Tfrm_Cus_Order* ui);
 // The order's start: its date and time pickers.
 DateTime orderStart(const Ui::Tfrm_Cus_Order* ui);
+// A value table line's description, empty when there is none.
+QString valueDesc(int table, int line);
+// A list tab's grid carries the titles in row 0; its data rows start below.
+inline constexpr int kListFirstRow = 1;
+// Fills a list tab's grid: titles in row 0, the rows numbered in column 0, the current row (an index
+// into rows, or -1) selected. Column 0 is 50 pixels wide, the others take their shares of the rest.
+void fillListGrid(QTableWidget* grid, const QStringList& titles, const QList<double>& shares,
+                  const QList<QStringList>& rows, int current);
 // A field the user may type in (and tab to), or one that only shows its value.
 void setEditable(QWidget* edit, bool editable);
 // The fields of a site typed on the order: editable for a new site, shown only for a stored one.
