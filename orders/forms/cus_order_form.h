@@ -8,10 +8,15 @@
 // messages that travel with the order (kept in memory and written with the order), and the timing
 // notes (written at once, one transaction each, so they belong to stored orders only).
 //
-// The form builds and wires its widgets, shows and loads the order; each tab's or panel's handlers
-// live in a class of orders/forms/cus_order/ sharing the order's state (CusOrderState). A part asks
-// for another part's step by a signal the form connects; no part calls back into the form. The
-// handlers keep their names on the form, where the screens, openers and tests call them.
+// The form shows and loads the order and wires its parts, the classes of orders/forms/cus_order/ that
+// share the order's state (CusOrderState) and hold the handlers. The tab pages (operations, the three
+// kinds of additions, remarks, timing notes) are widgets owning their controls, each from a .ui of
+// its own, and stand in the form's .ui as promoted pages. The main page (customer, site, item,
+// dispatcher) and the truck features are still built from the form's .ui; their parts (and "Ok")
+// work on those controls through the form's generated Ui. A part asks for another part's step by a
+// signal the form connects; no part calls back into the form. Callers and tests reach a handler
+// through its part (form->site()->Select_SiteExit(), form->additions(kind)->additionNew()); every
+// control keeps its name, so findChild from the form finds it wherever it lives.
 
 #include "core/forms/start_form.h"
 #include "core/types/datetime.h"

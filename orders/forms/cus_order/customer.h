@@ -1,6 +1,7 @@
 #pragma once
 // The order form's customer part: a regular customer or a walk-in, found by code or by ID, its
 // check (status, credit, allowed plants) and default contract, and the contact person on the order.
+// Its controls are still the form's (the main page's .ui), reached through the form's generated Ui.
 #include "orders/forms/cus_order/parts.h"
 
 class QDialog;

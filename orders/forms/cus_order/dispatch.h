@@ -1,6 +1,7 @@
 #pragma once
 // The order form's dispatcher panel: the dispatcher and the required plant it may choose from, the
 // start and termination times, the priority, the order's status, the remark and the largest load.
+// Its controls are still the form's (the main page's .ui), reached through the form's generated Ui.
 #include "orders/forms/cus_order/parts.h"
 
 #include <QObject>

@@ -2,6 +2,7 @@
 // The order form's "Ok": the checks in their fixed order (customer and site, fields, account and
 // price, status and credit), then the save. The questions are all asked before the save opens its
 // transaction; a failed check shows its message and puts the focus on the field at fault.
+// It reads the main page's controls, still the form's, through the form's generated Ui.
 
 #include <QString>
 

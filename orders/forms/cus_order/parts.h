@@ -1,7 +1,8 @@
 #pragma once
 // What the customer order form shares with its parts: the order's state (CusOrderState) and small
-// helpers, among them what reads or sets fields of more than one part (the required plant, the
-// start, the site fields' editability), so that no part calls back into the form for them.
+// helpers: the list tabs' grid filling, and, for the main page's parts, what reads or sets fields of
+// more than one of them (the required plant, the start, the site fields' editability), so that no
+// part calls back into the form for them.
 
 #include "core/types/datetime.h"
 #include "orders/details/order_additions.h"
@@ -36,7 +37,8 @@ inline constexpr int NotFound = 10;
 
 // The order's state as the form holds it between handlers. It holds values only: a part that needs
 // another part's step says so by a signal the form connects, and never calls back into the form.
-// The form derives from it, so openers and tests still read and set these fields on the form.
+// The form derives from it, so openers and tests read and set these fields on the form; the tab
+// pages are handed it once, by their setup().
 class CusOrderState {
 public:
     CusOrderState();

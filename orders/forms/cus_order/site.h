@@ -2,6 +2,7 @@
 // The order form's site part: the site, destination, project and contract of the order, the city
 // and mirror site of a walk-in site, its distances, and the masters (walk-in customer, site,
 // destination, distance) typed on the order and created by the save inside its transaction.
+// Its controls are still the form's (the main page's .ui), reached through the form's generated Ui.
 
 #include "orders/entry/order_masters.h"
 #include "orders/entry/order_site.h"
