@@ -116,11 +116,11 @@ Tfrm_Cus_Order::Tfrm_Cus_Order(QWidget* owner)
         {QStringLiteral("No Priority"), QStringLiteral("Regular Priority"), QStringLiteral("High Priority")});
     remarks()->setup(*this);
     timing()->setup(*this);
-    m_site = std::make_unique<CusOrderSite>(*this, ui.get(), this);
-    m_ok = std::make_unique<CusOrderOk>(*this, ui.get(), this, *m_site);
+    m_site = std::make_unique<CusOrderSite>(*this, ui.get(), this, *customer());
+    m_ok = std::make_unique<CusOrderOk>(*this, ui.get(), this, *m_site, *customer());
     m_dispatch = std::make_unique<CusOrderDispatch>(*this, ui.get(), this);
-    m_item = std::make_unique<CusOrderItem>(*this, ui.get(), this);
-    m_customer = std::make_unique<CusOrderCustomer>(*this, ui.get(), this);
+    m_item = std::make_unique<CusOrderItem>(*this, ui.get(), this, *customer());
+    customer()->setup(*this, ui.get(), this);
     connectParts();
     ui->Select_Contract->Loc_Sql = QStringLiteral(" AND CTR_NUMBER=");
     ui->Select_Contract->Sel_Code_FNAME = QStringLiteral("CODE");
@@ -251,17 +251,16 @@ void Tfrm_Cus_Order::connectParts() {
             [this] { m_site->Refresh_Site_Distance(); });
     connect(m_item.get(), &CusOrderItem::siteDistanceDue, this, [this] { m_site->Refresh_Site_Distance(); });
     connect(m_dispatch.get(), &CusOrderDispatch::defaultContractDue, this,
-            [this] { m_customer->Set_Default_Contract(); });
+            [this] { customer()->Set_Default_Contract(); });
     connect(m_site.get(), &CusOrderSite::defaultContractDue, this,
-            [this] { m_customer->Set_Default_Contract(); });
-    connect(m_site.get(), &CusOrderSite::customerCheckDue, this, [this] { m_customer->Edt_Cus_CodeExit(); });
+            [this] { customer()->Set_Default_Contract(); });
+    connect(m_site.get(), &CusOrderSite::accountChosen, this,
+            [this](int account) { customer()->takeAccount(account); });
 }
 
 void Tfrm_Cus_Order::setupSitePickers() {
     const QString plants =
         QStringLiteral("Select B_P_NUM as CODE,B_P_NAME as PLANT from ") + Plant_Row_Shape().table();
-    pickList(ui->Select_Walkin_Branch, plants, QStringLiteral(" WHERE B_P_NUM="), "CODE", "PLANT");
-    ui->Select_Walkin_Branch->DLabel = ui->lbl_walkin_branch;
     pickList(ui->Select_Site, sitePickSql(0, 0), QStringLiteral(" AND SITE_NUMBER="), "CODE", "SITE");
     pickList(ui->select_dest, QString(), QStringLiteral(" AND DEST_NUMBER="), "CODE", "DESTINATION");
     pickList(ui->Sel_CITY_CODE, Walkin_City_Sql(-1), QStringLiteral(" AND LINEID="), "CODE", "CITY");
@@ -297,32 +296,11 @@ void Tfrm_Cus_Order::connectSiteHandlers() {
     const auto wire = [this](QAbstractButton* b, const char* where, std::function<void()> step) {
         connect(b, &QAbstractButton::clicked, this, [where, step] { guarded(where, step); });
     };
-    connect(ui->Rad_Reg, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            guarded("Tfrm_Cus_Order.Rad_RegClick", [this] { m_customer->Rad_RegClick(); });
-    });
-    connect(ui->Rad_Wi, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            guarded("Tfrm_Cus_Order.Rad_WiClick", [this] { m_customer->Rad_WiClick(); });
-    });
-    connect(ui->rg_searchmode_id, &QRadioButton::toggled, this, [this] {
-        guarded("Tfrm_Cus_Order.rg_searchmodeClick", [this] { m_customer->rg_searchmodeClick(); });
-    });
-    for (QLineEdit* e : {ui->Edt_Cus_Code, ui->Edt_Cus_ID_PC}) {
-        e->installEventFilter(this);
-        connect(e, &QLineEdit::textChanged, this, [this] {
-            guarded("Tfrm_Cus_Order.Edt_Cus_CodeChange", [this] { m_customer->Edt_Cus_CodeChange(); });
-        });
-        connect(e, &QLineEdit::editingFinished, this, [this] {
-            guarded("Tfrm_Cus_Order.Edt_Cus_CodeExit", [this] { m_customer->Edt_Cus_CodeExit(); });
-        });
-    }
-    ui->Edt_Cus_NAME->installEventFilter(this);
     ui->edt_contact_person->installEventFilter(this);
     for (QLineEdit* e : {ui->edt_contact_person, ui->edt_phone_no_1, ui->Edt_phone_no_2})
         connect(e, &QLineEdit::textChanged, this, [this] {
             guarded("Tfrm_Cus_Order.edt_contact_personChange",
-                    [this] { m_customer->edt_contact_personChange(); });
+                    [this] { customer()->edt_contact_personChange(); });
         });
     connectSitePickers();
     connect(ui->Dtp_Date, &QDateEdit::dateChanged, this,
@@ -350,8 +328,6 @@ void Tfrm_Cus_Order::connectSitePickers() {
     const auto onEnter = [](TSlctAdo* e, const char* where, std::function<void()> step) {
         e->OnEnter = [where, step](QObject*) { guarded(where, step); };
     };
-    onExit(ui->Select_Walkin_Branch, "Tfrm_Cus_Order.Select_Walkin_BranchExit",
-           [this] { m_customer->Select_Walkin_BranchExit(); });
     onExit(ui->Select_Site, "Tfrm_Cus_Order.Select_SiteExit", [this] { m_site->Select_SiteExit(); });
     onExit(ui->select_dest, "Tfrm_Cus_Order.select_destExit", [this] { m_site->select_destExit(); });
     onEnter(ui->select_dest, "Tfrm_Cus_Order.select_destEnter", [this] { m_site->select_destEnter(); });
@@ -374,8 +350,8 @@ void Tfrm_Cus_Order::connectSitePickers() {
         guarded("Tfrm_Cus_Order.Select_SiteDblClick", [this] { m_site->Select_SiteDblClick(); });
     };
     ui->select_dest->OnDblClick = ui->Select_Site->OnDblClick;
-    for (TSlctAdo* e : {ui->Select_Walkin_Branch, ui->Select_Contract, ui->Slct_Miror_site,
-                        ui->edt_Default_dist_cust, ui->Slct_Vat_code, ui->slct_project, ui->Sel_CITY_CODE})
+    for (TSlctAdo* e : {ui->Select_Contract, ui->Slct_Miror_site, ui->edt_Default_dist_cust,
+                        ui->Slct_Vat_code, ui->slct_project, ui->Sel_CITY_CODE})
         e->OnDblClick = [e](QObject* sender) { e->Do_Select(sender); };
     connect(ui->edt_site_desc, &QLineEdit::editingFinished, this,
             [this] { guarded("Tfrm_Cus_Order.edt_site_descExit", [this] { m_site->edt_site_descExit(); }); });
@@ -393,37 +369,19 @@ void Tfrm_Cus_Order::connectSitePickers() {
 }
 
 bool Tfrm_Cus_Order::eventFilter(QObject* watched, QEvent* event) {
-    const bool customerEdit = watched == ui->Edt_Cus_Code || watched == ui->Edt_Cus_ID_PC;
     switch (event->type()) {
-    case QEvent::FocusIn:
-        if (customerEdit)
-            guarded("Tfrm_Cus_Order.Edt_Cus_CodeEnter", [this] { m_customer->Edt_Cus_CodeEnter(); });
-        else if (watched == ui->Edt_Cus_NAME)
-            guarded("Tfrm_Cus_Order.Edt_Cus_NAMEEnter", [this] { m_customer->Edt_Cus_NAMEEnter(); });
-        break;
     case QEvent::FocusOut:
         if (watched == ui->cmb_priority)
             guarded("Tfrm_Cus_Order.Cmb_TermExit", [this] { m_dispatch->Cmb_TermExit(); });
-        break;
-    case QEvent::KeyPress:
-        if (customerEdit) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            bool handled = false;
-            guarded("Tfrm_Cus_Order.Select_KeyDown", [&] { handled = m_customer->Select_KeyDown(key); });
-            if (handled)
-                return true;
-        }
         break;
     case QEvent::MouseButtonRelease:
         if (watched == ui->lbl_alias)
             guarded("Tfrm_Cus_Order.lbl_aliasClick", [this] { m_item->lbl_aliasClick(); });
         break;
     case QEvent::MouseButtonDblClick:
-        if (customerEdit)
-            guarded("Tfrm_Cus_Order.Sbtn_SearchClick", [this] { m_customer->Sbtn_SearchClick(); });
-        else if (watched == ui->edt_contact_person)
+        if (watched == ui->edt_contact_person)
             guarded("Tfrm_Cus_Order.edt_contact_personDblClick",
-                    [this] { m_customer->edt_contact_personDblClick(); });
+                    [this] { customer()->edt_contact_personDblClick(); });
         break;
     default:
         break;
@@ -467,10 +425,7 @@ QList<std::pair<int, QString>> valueLines(int table) {
 
 void Tfrm_Cus_Order::FormShow() {
     const int search = ini::general::customerSearch();
-    if (search == -1)
-        ui->rg_searchmode->hide();
-    else
-        (search == 1 ? ui->rg_searchmode_id : ui->rg_searchmode_code)->setChecked(true);
+    customer()->showSearchMode(search);
     if (BLOCK_MODIFY_CONTRACT == 1) {
         ui->Edt_price->setReadOnly(true);
         Enable_Panel(ui->Pn_Contract, false);
@@ -491,8 +446,7 @@ void Tfrm_Cus_Order::FormShow() {
     ui->Pg_Orders->setCurrentIndex(0);
     ui->btn_ok_with_load->setVisible(COR_NUMBER == 0 && allow_create_load);
     if (COR_NUMBER == 0) {
-        ui->Rad_Reg->setChecked(true);
-        m_customer->Rad_RegClick();
+        customer()->chooseRegular();
         ui->cmb_priority->setCurrentIndex(0);
     }
     if ((is_local && intOr(ui->Select_Dispatcher->text(), 0) != Local_Dispatcher) || From_Cus_Order) {
@@ -647,7 +601,7 @@ void Tfrm_Cus_Order::loadStoredOrder(const OrderRow& o) {
     setWindowTitle(Translated_Caption("Customer Order") + QLatin1Char(' ') + QString::number(o.plant) +
                    QLatin1Char('/') + QString::number(o.number));
     New_Order = false;
-    loadCustomer(o);
+    customer()->loadCustomer(o);
 
     const QDateTime term = o.terminateDateTime.toQDateTime();
     ui->Dtp_Terminate_Date->setDate(term.date());
@@ -694,50 +648,6 @@ void Tfrm_Cus_Order::loadStoredOrder(const OrderRow& o) {
     m_dispatch->showStatus();
     ui->Edt_Rem->setText(o.remark);
     loadOrderLists();
-}
-
-void Tfrm_Cus_Order::loadCustomer(const OrderRow& o) {
-    if (o.walkinBranch < 1) {
-        ui->Rad_Wi->setChecked(false);
-        ui->Rad_Reg->setChecked(true);
-        m_customer->Rad_RegClick();
-        COR_WALKIN_BRANCH = 0;
-        COR_CUST_CODE = o.customer;
-        ui->Edt_Cus_Code->setText(QString::number(o.customer));
-        ui->Edt_Cus_ID_PC->setText(Get_Cust_ID_PC(o.customer));
-        const auto account = Read_Order_Account(o.customer);
-        ui->Edt_Cus_NAME->setText(account ? account->name : QString());
-        ui->pnl_walkin_branch->hide();
-        ui->lbl_cust_status->show();
-        ui->select_dest->Sel_Sql = {
-            QStringLiteral(
-                " Select DEST_NUMBER as CODE,DEST_DESCRIPTION as DESTINATION FROM XQ_SITE_DESTINATIONS  "
-                "WHERE DEST_WALKIN_NUM=0 AND DEST_ACCOUNT_NUM =") +
-            QString::number(o.customer) + QStringLiteral(" and DEST_SITE_NUM = ") + QString::number(o.site)};
-    } else {
-        ui->Rad_Reg->setChecked(false);
-        ui->Rad_Wi->setChecked(true);
-        ui->pnl_walkin_branch->show();
-        ui->lbl_cust_status->hide();
-        COR_WALKIN_BRANCH = o.walkinBranch;
-        COR_CUST_CODE = o.customer;
-        ui->Edt_Cus_Code->setText(QString::number(o.walkinBranch));
-        ui->Edt_Cus_ID_PC->setText(Get_Cust_ID_PC(o.walkinBranch));
-        const auto q = Open_Sql(
-            QStringLiteral("select BRANCH_NO, CUSTOMER_NAME from XQ_WALKIN_CUST where CUSTOMER_NO = :N"),
-            {{"N", o.walkinBranch}});
-        if (q->IsEmpty()) {
-            ui->Select_Walkin_Branch->setText(QStringLiteral("0"));
-            ui->lbl_walkin_branch->clear();
-        } else {
-            setTranslated(ui->Select_Walkin_Branch, QString::number(q->Fields(0).AsInteger()));
-            ui->Edt_Cus_NAME->setText(q->Fields(1).AsString());
-        }
-    }
-    Old_Customer = ui->Edt_Cus_Code->text();
-    setEditable(ui->Edt_Cus_NAME, false);
-    COR_SITE_number = o.site;
-    m_customer->check_cust_data();
 }
 
 void Tfrm_Cus_Order::loadPermissionsAndStart(const OrderRow& o) {
@@ -815,6 +725,10 @@ void Tfrm_Cus_Order::fillListGrids() {
 
 // ------------------------------------------------------------------------------------------------
 // The list tabs
+
+CusOrderCustomer* Tfrm_Cus_Order::customer() const {
+    return ui->grp_customer;
+}
 
 CusOrderOperationsTab* Tfrm_Cus_Order::operations() const {
     return ui->ts_order_oper;

@@ -88,7 +88,7 @@ public:
 
     // The form's parts. Each owns its handlers (under the names they have always had); the form's
     // wiring, the openers and the tests reach a handler through its part.
-    CusOrderCustomer* customer() const { return m_customer.get(); }
+    CusOrderCustomer* customer() const;
     CusOrderSite* site() const { return m_site.get(); }
     CusOrderItem* item() const { return m_item.get(); }
     CusOrderDispatch* dispatch() const { return m_dispatch.get(); }
@@ -129,7 +129,6 @@ private:
     void tabShown(int index);
     void connectUsageFields();
     void loadStoredOrder(const struct OrderRow& o);
-    void loadCustomer(const struct OrderRow& o);
     void loadPermissionsAndStart(const struct OrderRow& o);
     void loadOrderLists();
     void loadNewOrderDefaults();
@@ -142,7 +141,6 @@ private:
     std::unique_ptr<CusOrderSite> m_site;
     std::unique_ptr<CusOrderDispatch> m_dispatch;
     std::unique_ptr<CusOrderItem> m_item;
-    std::unique_ptr<CusOrderCustomer> m_customer;
     std::unique_ptr<CusOrderOk> m_ok;
     bool m_closed = false;
     QStringList m_shownValues; // what the form showed once loaded; empty before it was shown

@@ -2,9 +2,13 @@
 #include "orders/forms/cus_order/parts.h"
 
 #include "core/app/app_load.h"
+#include "core/db/db_statements.h"
 #include "core/dispatch/trip_times.h"
 #include "core/forms/form_registry.h"
+#include "core/orders/order_rows.h"
+#include "core/plants/plant_rows.h"
 #include "core/runtime/app_context.h"
+#include "core/runtime/guard.h"
 #include "core/runtime/log.h"
 #include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
@@ -12,27 +16,194 @@
 #include "orders/entry/order_customer.h"
 #include "screens/data/code_lookup.h"
 #include "screens/forms/dialogs/field_parts.h"
+#include "screens/forms/lookup/slct_ado.h"
 #include "screens/layout/font_file.h"
 #include "ui_cus_order_form.h"
+#include "ui_customer.h"
+
+#include <QEvent>
+#include <QKeyEvent>
 
 using namespace CusOrderValues;
 
-CusOrderCustomer::CusOrderCustomer(CusOrderState& state, Ui::Tfrm_Cus_Order* ui, QDialog* owner)
-    : f(state), ui(ui), m_owner(owner) {}
+CusOrderCustomer::CusOrderCustomer(QWidget* parent)
+    : QGroupBox(parent), ui(std::make_unique<Ui::CusOrderCustomer>()) {
+    ui->setupUi(this);
+}
+
+CusOrderCustomer::~CusOrderCustomer() = default;
+
+void CusOrderCustomer::setup(CusOrderState& state, Ui::Tfrm_Cus_Order* page_, QDialog* owner) {
+    f = &state;
+    page = page_;
+    m_owner = owner;
+    pickList(ui->Select_Walkin_Branch,
+             QStringLiteral("Select B_P_NUM as CODE,B_P_NAME as PLANT from ") + Plant_Row_Shape().table(),
+             QStringLiteral(" WHERE B_P_NUM="), "CODE", "PLANT");
+    ui->Select_Walkin_Branch->DLabel = ui->lbl_walkin_branch;
+    connect(ui->Rad_Reg, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            guarded("Tfrm_Cus_Order.Rad_RegClick", [this] { Rad_RegClick(); });
+    });
+    connect(ui->Rad_Wi, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            guarded("Tfrm_Cus_Order.Rad_WiClick", [this] { Rad_WiClick(); });
+    });
+    connect(ui->rg_searchmode_id, &QRadioButton::toggled, this,
+            [this] { guarded("Tfrm_Cus_Order.rg_searchmodeClick", [this] { rg_searchmodeClick(); }); });
+    for (QLineEdit* e : {ui->Edt_Cus_Code, ui->Edt_Cus_ID_PC}) {
+        e->installEventFilter(this);
+        connect(e, &QLineEdit::textChanged, this,
+                [this] { guarded("Tfrm_Cus_Order.Edt_Cus_CodeChange", [this] { Edt_Cus_CodeChange(); }); });
+        connect(e, &QLineEdit::editingFinished, this,
+                [this] { guarded("Tfrm_Cus_Order.Edt_Cus_CodeExit", [this] { Edt_Cus_CodeExit(); }); });
+    }
+    ui->Edt_Cus_NAME->installEventFilter(this);
+    ui->Select_Walkin_Branch->OnExit = [this](QObject*) {
+        guarded("Tfrm_Cus_Order.Select_Walkin_BranchExit", [this] { Select_Walkin_BranchExit(); });
+    };
+    ui->Select_Walkin_Branch->OnDblClick = [e = ui->Select_Walkin_Branch](QObject* sender) {
+        e->Do_Select(sender);
+    };
+}
+
+bool CusOrderCustomer::regular() const {
+    return ui->Rad_Reg->isChecked();
+}
+
+bool CusOrderCustomer::walkin() const {
+    return ui->Rad_Wi->isChecked();
+}
+
+int CusOrderCustomer::code() const {
+    return intOr(ui->Edt_Cus_Code->text(), 0);
+}
+
+QString CusOrderCustomer::name() const {
+    return ui->Edt_Cus_NAME->text();
+}
+
+int CusOrderCustomer::walkinBranch() const {
+    return intOr(ui->Select_Walkin_Branch->text(), 0);
+}
+
+QLineEdit* CusOrderCustomer::searchEdit() const {
+    return ui->rg_searchmode_id->isChecked() ? ui->Edt_Cus_ID_PC : ui->Edt_Cus_Code;
+}
+
+QLineEdit* CusOrderCustomer::codeEdit() const {
+    return ui->Edt_Cus_Code;
+}
+
+QLineEdit* CusOrderCustomer::nameEdit() const {
+    return ui->Edt_Cus_NAME;
+}
+
+void CusOrderCustomer::showSearchMode(int search) {
+    if (search == -1)
+        ui->rg_searchmode->hide();
+    else
+        (search == 1 ? ui->rg_searchmode_id : ui->rg_searchmode_code)->setChecked(true);
+}
+
+void CusOrderCustomer::chooseRegular() {
+    ui->Rad_Reg->setChecked(true);
+    Rad_RegClick();
+}
+
+void CusOrderCustomer::takeAccount(int account) {
+    ui->Edt_Cus_Code->setText(QString::number(account));
+    Edt_Cus_CodeExit();
+    ui->Edt_Cus_ID_PC->setText(Get_Cust_ID_PC(account));
+    Edt_Cus_CodeExit();
+}
+
+// The code and ID edits: focus, the select key and a double click; the name: focus.
+bool CusOrderCustomer::eventFilter(QObject* watched, QEvent* event) {
+    const bool customerEdit = watched == ui->Edt_Cus_Code || watched == ui->Edt_Cus_ID_PC;
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        if (customerEdit)
+            guarded("Tfrm_Cus_Order.Edt_Cus_CodeEnter", [this] { Edt_Cus_CodeEnter(); });
+        else if (watched == ui->Edt_Cus_NAME)
+            guarded("Tfrm_Cus_Order.Edt_Cus_NAMEEnter", [this] { Edt_Cus_NAMEEnter(); });
+        break;
+    case QEvent::KeyPress:
+        if (customerEdit) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            bool handled = false;
+            guarded("Tfrm_Cus_Order.Select_KeyDown", [&] { handled = Select_KeyDown(key); });
+            if (handled)
+                return true;
+        }
+        break;
+    case QEvent::MouseButtonDblClick:
+        if (customerEdit)
+            guarded("Tfrm_Cus_Order.Sbtn_SearchClick", [this] { Sbtn_SearchClick(); });
+        break;
+    default:
+        break;
+    }
+    return QGroupBox::eventFilter(watched, event);
+}
+
+void CusOrderCustomer::loadCustomer(const OrderRow& o) {
+    if (o.walkinBranch < 1) {
+        ui->Rad_Wi->setChecked(false);
+        ui->Rad_Reg->setChecked(true);
+        Rad_RegClick();
+        f->COR_WALKIN_BRANCH = 0;
+        f->COR_CUST_CODE = o.customer;
+        ui->Edt_Cus_Code->setText(QString::number(o.customer));
+        ui->Edt_Cus_ID_PC->setText(Get_Cust_ID_PC(o.customer));
+        const auto account = Read_Order_Account(o.customer);
+        ui->Edt_Cus_NAME->setText(account ? account->name : QString());
+        ui->pnl_walkin_branch->hide();
+        ui->lbl_cust_status->show();
+        page->select_dest->Sel_Sql = {
+            QStringLiteral(
+                " Select DEST_NUMBER as CODE,DEST_DESCRIPTION as DESTINATION FROM XQ_SITE_DESTINATIONS  "
+                "WHERE DEST_WALKIN_NUM=0 AND DEST_ACCOUNT_NUM =") +
+            QString::number(o.customer) + QStringLiteral(" and DEST_SITE_NUM = ") + QString::number(o.site)};
+    } else {
+        ui->Rad_Reg->setChecked(false);
+        ui->Rad_Wi->setChecked(true);
+        ui->pnl_walkin_branch->show();
+        ui->lbl_cust_status->hide();
+        f->COR_WALKIN_BRANCH = o.walkinBranch;
+        f->COR_CUST_CODE = o.customer;
+        ui->Edt_Cus_Code->setText(QString::number(o.walkinBranch));
+        ui->Edt_Cus_ID_PC->setText(Get_Cust_ID_PC(o.walkinBranch));
+        const auto q = Open_Sql(
+            QStringLiteral("select BRANCH_NO, CUSTOMER_NAME from XQ_WALKIN_CUST where CUSTOMER_NO = :N"),
+            {{"N", o.walkinBranch}});
+        if (q->IsEmpty()) {
+            ui->Select_Walkin_Branch->setText(QStringLiteral("0"));
+            ui->lbl_walkin_branch->clear();
+        } else {
+            setTranslated(ui->Select_Walkin_Branch, QString::number(q->Fields(0).AsInteger()));
+            ui->Edt_Cus_NAME->setText(q->Fields(1).AsString());
+        }
+    }
+    f->Old_Customer = ui->Edt_Cus_Code->text();
+    setEditable(ui->Edt_Cus_NAME, false);
+    f->COR_SITE_number = o.site;
+    check_cust_data();
+}
 
 void CusOrderCustomer::setCustomerNotFound() {
-    f.Cust_allowed_plants.clear();
+    f->Cust_allowed_plants.clear();
     for (QLineEdit* code :
-         {static_cast<QLineEdit*>(ui->Select_Site), static_cast<QLineEdit*>(ui->select_dest)}) {
+         {static_cast<QLineEdit*>(page->Select_Site), static_cast<QLineEdit*>(page->select_dest)}) {
         code->setFocusPolicy(Qt::NoFocus);
         code->clear();
     }
-    for (QLineEdit* desc : {ui->edt_site_desc, ui->edt_dest_desc})
+    for (QLineEdit* desc : {page->edt_site_desc, page->edt_dest_desc})
         setEditable(desc, true);
     ui->Edt_Cus_ID_PC->clear();
     ui->Edt_Cus_NAME->clear();
-    setSiteFieldsEditable(ui, true);
-    f.COR_CUST_CODE = 0;
+    setSiteFieldsEditable(page, true);
+    f->COR_CUST_CODE = 0;
 }
 
 int CusOrderCustomer::check_cust_data() {
@@ -54,13 +225,13 @@ int CusOrderCustomer::check_cust_data() {
     } else {
         result = checkWalkinCustomer(intOr(ui->Edt_Cus_Code->text(), 0));
     }
-    if (f.COR_CUST_CODE > 0 && f.Cor_Customer_Contract == 0) {
-        const QList<int> valid = Customer_Contracts_Valid_At(f.COR_CUST_CODE, Now());
+    if (f->COR_CUST_CODE > 0 && f->Cor_Customer_Contract == 0) {
+        const QList<int> valid = Customer_Contracts_Valid_At(f->COR_CUST_CODE, Now());
         if (valid.size() == 1)
-            f.Cor_Customer_Contract = valid.first();
+            f->Cor_Customer_Contract = valid.first();
     }
-    if (intOr(ui->Select_Site->text(), 0) == 0)
-        f.COR_site_contract = f.Cor_Customer_Contract;
+    if (intOr(page->Select_Site->text(), 0) == 0)
+        f->COR_site_contract = f->Cor_Customer_Contract;
     Set_Default_Contract();
     return result;
 }
@@ -80,42 +251,42 @@ int CusOrderCustomer::checkRegularCustomer(bool parsed, int code) {
         return CustCheck::NotFound;
     }
     ui->Edt_Cus_ID_PC->setText(account->idPc);
-    f.CST_MODIFY_CONTRACT = account->modifyContract;
-    f.Customer_Status = account->status;
-    f.Cor_Customer_Contract = account->contract;
+    f->CST_MODIFY_CONTRACT = account->modifyContract;
+    f->Customer_Status = account->status;
+    f->Cor_Customer_Contract = account->contract;
     ui->Edt_Cus_NAME->setText(account->name);
     setEditable(ui->Edt_Cus_NAME, false);
-    ui->Select_Site->Sel_Sql = {sitePickSql(0, code) +
-                                (f.Active_site_status_sql.isEmpty()
-                                     ? QString()
-                                     : QStringLiteral(" AND ") + f.Active_site_status_sql)};
-    ui->Select_Contract->Sel_Sql = contractPickSql(code);
+    page->Select_Site->Sel_Sql = {sitePickSql(0, code) +
+                                  (f->Active_site_status_sql.isEmpty()
+                                       ? QString()
+                                       : QStringLiteral(" AND ") + f->Active_site_status_sql)};
+    page->Select_Contract->Sel_Sql = contractPickSql(code);
     if (ui->lbl_cust_status->isVisible()) {
         QString desc;
-        Get_Val_Desc(kCustomerStatuses, f.Customer_Status, desc);
+        Get_Val_Desc(kCustomerStatuses, f->Customer_Status, desc);
         ui->lbl_cust_status->setText(desc + QStringLiteral(", ") + account->remark);
         // The status's colour is a stored colour number, as every value table keeps its colours.
         int colour = 0;
-        if (Get_Val_Fld_Int(kCustomerStatuses, f.Customer_Status, QStringLiteral("COLOR"), colour) &&
+        if (Get_Val_Fld_Int(kCustomerStatuses, f->Customer_Status, QStringLiteral("COLOR"), colour) &&
             colour != 0)
             ui->lbl_cust_status->setStyleSheet(QStringLiteral("color: %1").arg(Stored_Colour(colour).name()));
     }
-    const int result = !Cust_Status_OK(f.Customer_Status) ? CustCheck::StatusNotOk
-                       : Check_Cust_Credit(code)          ? CustCheck::Ok
-                                                          : CustCheck::CreditExceeded;
-    f.def_Order_Status = Default_Order_Status(f.Customer_Status);
-    New_Site_Defaults(account->customerType, f.Def_site_type, f.def_site_status);
-    f.COR_CUST_CODE = code;
-    f.COR_WALKIN_BRANCH = 0;
-    f.Cust_allowed_plants.clear();
-    Get_Site_Plants(code, 0, 0, f.Cust_allowed_plants);
+    const int result = !Cust_Status_OK(f->Customer_Status) ? CustCheck::StatusNotOk
+                       : Check_Cust_Credit(code)           ? CustCheck::Ok
+                                                           : CustCheck::CreditExceeded;
+    f->def_Order_Status = Default_Order_Status(f->Customer_Status);
+    New_Site_Defaults(account->customerType, f->Def_site_type, f->def_site_status);
+    f->COR_CUST_CODE = code;
+    f->COR_WALKIN_BRANCH = 0;
+    f->Cust_allowed_plants.clear();
+    Get_Site_Plants(code, 0, 0, f->Cust_allowed_plants);
     return result;
 }
 
 int CusOrderCustomer::checkWalkinCustomer(int number) {
-    setEditable(ui->select_dest, false);
-    setEditable(ui->edt_dest_desc, false);
-    f.walkin_found = false;
+    setEditable(page->select_dest, false);
+    setEditable(page->edt_dest_desc, false);
+    f->walkin_found = false;
     if (number > 0) {
         std::optional<QString> name;
         try {
@@ -123,8 +294,8 @@ int CusOrderCustomer::checkWalkinCustomer(int number) {
         } catch (const DbError& e) {
             Log_Err(QStringLiteral("check_cust_data code search error :") + e.text(), 0);
         }
-        f.walkin_found = name.has_value();
-        if (f.walkin_found) {
+        f->walkin_found = name.has_value();
+        if (f->walkin_found) {
             ui->Edt_Cus_NAME->setText(*name);
         } else {
             Show_Msg(Translated_Caption("Walkin Customer Not Found"));
@@ -133,48 +304,48 @@ int CusOrderCustomer::checkWalkinCustomer(int number) {
             ui->Edt_Cus_NAME->clear();
         }
     }
-    if (f.walkin_found) {
-        f.COR_WALKIN_BRANCH = number;
+    if (f->walkin_found) {
+        f->COR_WALKIN_BRANCH = number;
         setEditable(ui->Edt_Cus_NAME, false);
-        setEditable(ui->Select_Site, true);
-        setSiteFieldsEditable(ui, true);
-        setEditable(ui->edt_site_desc, false);
+        setEditable(page->Select_Site, true);
+        setSiteFieldsEditable(page, true);
+        setEditable(page->edt_site_desc, false);
     } else {
         setEditable(ui->Edt_Cus_NAME, true);
-        setEditable(ui->Select_Site, false);
-        setEditable(ui->edt_site_desc, true);
-        ui->Select_Site->clear();
-        ui->select_dest->clear();
+        setEditable(page->Select_Site, false);
+        setEditable(page->edt_site_desc, true);
+        page->Select_Site->clear();
+        page->select_dest->clear();
         ui->Edt_Cus_Code->clear();
-        f.COR_WALKIN_BRANCH = 0;
+        f->COR_WALKIN_BRANCH = 0;
     }
     const int walkinBranch = intOr(ui->Select_Walkin_Branch->text(), 0);
     const BranchWalkinDefaults branch =
-        Read_Branch_Walkin_Defaults(walkinBranch != 0 ? walkinBranch : f.Local_Plant);
-    if (f.COR_CUST_CODE == 0)
-        f.COR_CUST_CODE = branch.account;
-    f.Cor_Customer_Contract = branch.priceList;
-    ui->Select_Site->Sel_Sql = {sitePickSql(f.COR_WALKIN_BRANCH, f.COR_CUST_CODE)};
-    ui->Select_Contract->Sel_Sql = contractPickSql(f.COR_CUST_CODE);
-    if (const auto a = Read_Order_Account(f.COR_CUST_CODE)) {
-        f.Customer_Status = a->status;
-        New_Site_Defaults(a->customerType, f.Def_site_type, f.def_site_status);
+        Read_Branch_Walkin_Defaults(walkinBranch != 0 ? walkinBranch : f->Local_Plant);
+    if (f->COR_CUST_CODE == 0)
+        f->COR_CUST_CODE = branch.account;
+    f->Cor_Customer_Contract = branch.priceList;
+    page->Select_Site->Sel_Sql = {sitePickSql(f->COR_WALKIN_BRANCH, f->COR_CUST_CODE)};
+    page->Select_Contract->Sel_Sql = contractPickSql(f->COR_CUST_CODE);
+    if (const auto a = Read_Order_Account(f->COR_CUST_CODE)) {
+        f->Customer_Status = a->status;
+        New_Site_Defaults(a->customerType, f->Def_site_type, f->def_site_status);
     }
-    f.def_Order_Status = Default_Order_Status(f.Customer_Status);
-    return f.walkin_found ? CustCheck::Ok : CustCheck::NotFound;
+    f->def_Order_Status = Default_Order_Status(f->Customer_Status);
+    return f->walkin_found ? CustCheck::Ok : CustCheck::NotFound;
 }
 
 void CusOrderCustomer::Set_Default_Contract() {
     if (Is_Head_Office_App())
-        f.COR_site_contract =
-            f.Flag_Force_Contract_Change ? intOr(ui->Select_Contract->text(), 0) : f.COR_CONTRACT;
-    if (f.In_Show && f.create_like_option != 0)
-        f.COR_CONTRACT = f.COR_site_contract;
-    f.COR_CALC_CONTRACT = f.COR_site_contract;
-    ui->Select_Contract->setText(QString::number(f.COR_site_contract));
-    ui->lbl_default_contract->setText(QStringLiteral("(") + Translated_Caption("Default") +
-                                      QStringLiteral(")"));
-    ui->Select_Contract->Do_Tran(ui->Select_Contract);
+        f->COR_site_contract =
+            f->Flag_Force_Contract_Change ? intOr(page->Select_Contract->text(), 0) : f->COR_CONTRACT;
+    if (f->In_Show && f->create_like_option != 0)
+        f->COR_CONTRACT = f->COR_site_contract;
+    f->COR_CALC_CONTRACT = f->COR_site_contract;
+    page->Select_Contract->setText(QString::number(f->COR_site_contract));
+    page->lbl_default_contract->setText(QStringLiteral("(") + Translated_Caption("Default") +
+                                        QStringLiteral(")"));
+    page->Select_Contract->Do_Tran(page->Select_Contract);
 }
 
 void CusOrderCustomer::focusCustomerEdit() {
@@ -182,7 +353,7 @@ void CusOrderCustomer::focusCustomerEdit() {
 }
 
 void CusOrderCustomer::Rad_RegClick() {
-    if (f.COR_NUMBER == 0) {
+    if (f->COR_NUMBER == 0) {
         for (QLineEdit* e : {ui->Edt_Cus_NAME, ui->Edt_Cus_Code, ui->Edt_Cus_ID_PC,
                              static_cast<QLineEdit*>(ui->Select_Walkin_Branch)})
             e->clear();
@@ -191,22 +362,22 @@ void CusOrderCustomer::Rad_RegClick() {
     ui->Select_Walkin_Branch->setEnabled(false);
     ui->pnl_walkin_branch->hide();
     ui->lbl_cust_status->show();
-    if (f.In_Show)
+    if (f->In_Show)
         focusCustomerEdit();
 }
 
 void CusOrderCustomer::Rad_WiClick() {
-    if (f.COR_NUMBER == 0) {
+    if (f->COR_NUMBER == 0) {
         for (QLineEdit* e : {ui->Edt_Cus_Code, ui->Edt_Cus_ID_PC, ui->Edt_Cus_NAME})
             e->clear();
-        f.COR_CUST_CODE = 0;
+        f->COR_CUST_CODE = 0;
     }
     ui->pnl_walkin_branch->show();
     ui->lbl_cust_status->hide();
     ui->Select_Walkin_Branch->setText(ini::general::branch.text().trimmed());
 
     ui->Select_Walkin_Branch->Do_Tran(ui->Select_Walkin_Branch);
-    if (f.In_Show) {
+    if (f->In_Show) {
         ui->Edt_Cus_NAME->setFocusPolicy(Qt::StrongFocus);
         focusCustomerEdit();
     }
@@ -231,15 +402,15 @@ void CusOrderCustomer::Edt_Cus_CodeEnter() {
 
 void CusOrderCustomer::Edt_Cus_NAMEEnter() {
     if (ui->Edt_Cus_NAME->focusPolicy() == Qt::NoFocus)
-        ui->Select_Site->setFocus();
+        page->Select_Site->setFocus();
 }
 
 void CusOrderCustomer::Edt_Cus_CodeChange() {
-    if (f.In_Show) {
-        ui->select_dest->setText(QStringLiteral("0"));
-        ui->Select_Site->setText(QStringLiteral("0"));
-        ui->edt_site_desc->clear();
-        ui->edt_dest_desc->clear();
+    if (f->In_Show) {
+        page->select_dest->setText(QStringLiteral("0"));
+        page->Select_Site->setText(QStringLiteral("0"));
+        page->edt_site_desc->clear();
+        page->edt_dest_desc->clear();
         ui->Edt_Cus_NAME->clear();
     }
     ui->Edt_Cus_Agent->setText(Get_Agent_Name(intOr(ui->Edt_Cus_Code->text(), 0)));
@@ -250,53 +421,53 @@ void CusOrderCustomer::Edt_Cus_CodeExit() {
     const int value = intOr((byId ? ui->Edt_Cus_ID_PC : ui->Edt_Cus_Code)->text(), 0);
     const bool walkin = ui->Rad_Wi->isChecked();
     if (value == 0) {
-        f.COR_CUST_CODE = 0;
+        f->COR_CUST_CODE = 0;
         if (!walkin) {
             ui->Edt_Cus_NAME->clear();
             setEditable(ui->Edt_Cus_NAME, false);
             for (QWidget* w :
-                 {static_cast<QWidget*>(ui->Select_Site), static_cast<QWidget*>(ui->select_dest)})
+                 {static_cast<QWidget*>(page->Select_Site), static_cast<QWidget*>(page->select_dest)})
                 w->setFocusPolicy(Qt::StrongFocus);
-            setEditable(ui->edt_site_desc, true);
-            setEditable(ui->edt_dest_desc, true);
+            setEditable(page->edt_site_desc, true);
+            setEditable(page->edt_dest_desc, true);
         } else {
-            setEditable(ui->select_dest, false);
-            setEditable(ui->edt_dest_desc, false);
-            if (f.New_Order) {
+            setEditable(page->select_dest, false);
+            setEditable(page->edt_dest_desc, false);
+            if (f->New_Order) {
                 // A new walk-in customer, typed in and created by the save.
-                if (f.In_Show)
+                if (f->In_Show)
                     check_cust_data();
                 ui->Edt_Cus_NAME->clear();
                 setEditable(ui->Edt_Cus_NAME, true);
-                setEditable(ui->Select_Site, false);
-                setEditable(ui->edt_site_desc, true);
-                setSiteFieldsEditable(ui, true);
-                ui->CBSLCT_STATE->set_int_val(ini::general::defCstateCode());
+                setEditable(page->Select_Site, false);
+                setEditable(page->edt_site_desc, true);
+                setSiteFieldsEditable(page, true);
+                page->CBSLCT_STATE->set_int_val(ini::general::defCstateCode());
             } else {
                 ui->Edt_Cus_NAME->clear();
                 setEditable(ui->Edt_Cus_NAME, false);
-                setSiteFieldsEditable(ui, false);
-                setEditable(ui->Select_Site, true);
-                setEditable(ui->edt_site_desc, false);
+                setSiteFieldsEditable(page, false);
+                setEditable(page->Select_Site, true);
+                setEditable(page->edt_site_desc, false);
             }
         }
         ui->Edt_Cus_NAME->clear();
-        f.Old_Customer.clear();
-        ui->Select_Site->clear();
-        ui->select_dest->clear();
+        f->Old_Customer.clear();
+        page->Select_Site->clear();
+        page->select_dest->clear();
         return;
     }
     // During the load the load runs the check itself.
-    if (!f.In_Show)
+    if (!f->In_Show)
         return;
     const int result = check_cust_data();
     if (result > CustCheck::StatusNotOk) {
         if (!walkin)
-            f.COR_CUST_CODE = 0;
+            f->COR_CUST_CODE = 0;
         return;
     }
-    setEditable(ui->Select_Site, true);
-    setEditable(ui->select_dest, true);
+    setEditable(page->Select_Site, true);
+    setEditable(page->select_dest, true);
     if (result == CustCheck::CreditExceeded)
         Show_Msg(Translated_Caption("Customer out of credit"));
     else if (result == CustCheck::StatusNotOk)
@@ -345,23 +516,23 @@ bool CusOrderCustomer::Select_KeyDown(int key) {
 
 void CusOrderCustomer::Select_Walkin_BranchExit() {
     ui->Select_Walkin_Branch->Do_Tran(ui->Select_Walkin_Branch);
-    if (f.In_Show)
+    if (f->In_Show)
         focusCustomerEdit();
 }
 
 void CusOrderCustomer::edt_contact_personDblClick() {
     if (intOr(ui->Edt_Cus_Code->text(), 0) <= 0)
         return;
-    const int site = intOr(ui->Select_Site->text(), 0);
+    const int site = intOr(page->Select_Site->text(), 0);
     QString top = Translated_Caption("Customer") + QStringLiteral(" : ") + ui->Edt_Cus_Code->text() +
                   QLatin1Char(',') + ui->Edt_Cus_NAME->text();
     if (site > 0)
         top += QLatin1Char(',') + Translated_Caption("Site") + QStringLiteral(" : ") + QString::number(site) +
-               QLatin1Char(',') + ui->edt_site_desc->text();
+               QLatin1Char(',') + page->edt_site_desc->text();
     const OpenedForm persons = Open_Form(
         QStringLiteral("TFrm_Contact_Persons"),
         {{QStringLiteral("From_Select"), true},
-         {QStringLiteral("CUST_CODE"), ui->Rad_Wi->isChecked() ? -f.COR_WALKIN_BRANCH : f.COR_CUST_CODE},
+         {QStringLiteral("CUST_CODE"), ui->Rad_Wi->isChecked() ? -f->COR_WALKIN_BRANCH : f->COR_CUST_CODE},
          {QStringLiteral("SITE_CODE"), site},
          {QStringLiteral("Pn_Top"), top},
          {QStringLiteral("Is_Button_Ok"), false},
@@ -372,13 +543,13 @@ void CusOrderCustomer::edt_contact_personDblClick() {
         true, m_owner);
     if (!persons.available || !persons.fields.value(QStringLiteral("Is_Button_Ok")).toBool())
         return;
-    ui->edt_contact_person->setText(persons.fields.value(QStringLiteral("Person_Name")).toString());
-    ui->edt_phone_no_1->setText(persons.fields.value(QStringLiteral("Person_phone1")).toString());
-    ui->Edt_phone_no_2->setText(persons.fields.value(QStringLiteral("Person_phone2")).toString());
+    page->edt_contact_person->setText(persons.fields.value(QStringLiteral("Person_Name")).toString());
+    page->edt_phone_no_1->setText(persons.fields.value(QStringLiteral("Person_phone1")).toString());
+    page->Edt_phone_no_2->setText(persons.fields.value(QStringLiteral("Person_phone2")).toString());
     // Set after the texts, whose change marks a typed contact.
-    f.cor_contact_person_code = site > 0 ? persons.fields.value(QStringLiteral("Person_Code")).toInt() : 0;
+    f->cor_contact_person_code = site > 0 ? persons.fields.value(QStringLiteral("Person_Code")).toInt() : 0;
 }
 
 void CusOrderCustomer::edt_contact_personChange() {
-    f.cor_contact_person_code = 0;
+    f->cor_contact_person_code = 0;
 }

@@ -1,17 +1,51 @@
 #pragma once
 // The order form's customer part: a regular customer or a walk-in, found by code or by ID, its
 // check (status, credit, allowed plants) and default contract, and the contact person on the order.
-// Its controls are still the form's (the main page's .ui), reached through the form's generated Ui.
+// It is the main page's customer group and owns its controls (its own .ui); the site's and the
+// contract's controls it still sets are the form's, reached through the form's generated Ui. The
+// site, item and "Ok" parts read the customer through its named members.
 #include "orders/forms/cus_order/parts.h"
 
-class QDialog;
-namespace Ui {
-class Tfrm_Cus_Order;
-}
+#include <QGroupBox>
+#include <memory>
 
-class CusOrderCustomer {
+class QDialog;
+class QLineEdit;
+struct OrderRow;
+namespace Ui {
+class CusOrderCustomer;
+class Tfrm_Cus_Order;
+} // namespace Ui
+
+class CusOrderCustomer : public QGroupBox {
+    Q_OBJECT
 public:
-    CusOrderCustomer(CusOrderState& state, Ui::Tfrm_Cus_Order* ui, QDialog* owner);
+    explicit CusOrderCustomer(QWidget* parent = nullptr);
+    ~CusOrderCustomer() override;
+    // The pickers and the wiring; called once by the form's constructor. page: the form's controls this
+    // part still sets (the site's, the contract's); owner: the form, the parent of what this part opens.
+    void setup(CusOrderState& state, Ui::Tfrm_Cus_Order* page, QDialog* owner);
+
+    // What the other parts read of the customer group.
+    bool regular() const;
+    bool walkin() const;
+    int code() const; // the code as entered (a walk-in's number), 0 for none
+    QString name() const;
+    int walkinBranch() const; // the walk-in branch as entered, 0 for none
+    // The edits a failed "Ok" check puts the focus on: the one the customer is searched by, the code
+    // and the name.
+    QLineEdit* searchEdit() const;
+    QLineEdit* codeEdit() const;
+    QLineEdit* nameEdit() const;
+
+    // The search mode the settings ask for: -1 hides the choice, 1 searches by ID, else by code.
+    void showSearchMode(int search);
+    // A regular customer, chosen as a new order starts.
+    void chooseRegular();
+    // A stored order's customer (or walk-in) shown and checked.
+    void loadCustomer(const OrderRow& o);
+    // An account chosen by its site: its code and ID shown, each checked as when it is left.
+    void takeAccount(int account);
 
     void setCustomerNotFound();
     // The customer check: 0 ok, 1 credit exceeded, 9 status not OK, 10 customer not found.
@@ -34,8 +68,12 @@ public:
     void edt_contact_personDblClick();
     void edt_contact_personChange();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
-    CusOrderState& f;
-    Ui::Tfrm_Cus_Order* ui;
-    QDialog* m_owner; // the form: the parent of what this part opens
+    std::unique_ptr<Ui::CusOrderCustomer> ui;
+    CusOrderState* f = nullptr;
+    Ui::Tfrm_Cus_Order* page = nullptr;
+    QDialog* m_owner = nullptr; // the form: the parent of what this part opens
 };

@@ -1,4 +1,5 @@
 #include "orders/forms/cus_order/item.h"
+#include "orders/forms/cus_order/customer.h"
 #include "orders/forms/cus_order/parts.h"
 
 #include "core/books/batch_books.h"
@@ -17,8 +18,9 @@
 
 using namespace CusOrderValues;
 
-CusOrderItem::CusOrderItem(CusOrderState& state, Ui::Tfrm_Cus_Order* ui, QDialog* owner)
-    : f(state), ui(ui), m_owner(owner) {}
+CusOrderItem::CusOrderItem(CusOrderState& state, Ui::Tfrm_Cus_Order* ui, QDialog* owner,
+                           const CusOrderCustomer& customer)
+    : f(state), ui(ui), m_owner(owner), m_customer(customer) {}
 
 void CusOrderItem::Edt_Item_IdExit() {
     const OrderItemChoice item = Choose_Order_Item(ui->Edt_Item_Id->text());
@@ -52,7 +54,7 @@ void CusOrderItem::Edt_Item_IdExit() {
     f.prod_ratio = item.productionRatio;
     f.prod_Trim_water_ratio = item.trimWaterRatio;
     f.prod_unit = item.productionUnitDescription;
-    if (!ui->Rad_Wi->isChecked() && f.COR_CUST_CODE > 0 && f.COR_SITE_number > 0) {
+    if (!m_customer.walkin() && f.COR_CUST_CODE > 0 && f.COR_SITE_number > 0) {
         // Shown without marking the alias as the user's change.
         ui->Edt_Item->setText(Order_Item_Alias(item, f.COR_CUST_CODE, f.COR_SITE_number, f.item_alias_found));
     }
@@ -74,7 +76,7 @@ void CusOrderItem::Edt_Item_IdDblClick() {
     if (f.COR_CUST_CODE > 0 && f.COR_SITE_number > 0) {
         presets.insert(QStringLiteral("cust_code"), f.COR_CUST_CODE);
         presets.insert(QStringLiteral("site_code"), f.COR_SITE_number);
-        presets.insert(QStringLiteral("cust_name"), ui->Edt_Cus_NAME->text());
+        presets.insert(QStringLiteral("cust_name"), m_customer.name());
         presets.insert(QStringLiteral("site_desc"), ui->edt_site_desc->text());
     }
     const OpenedForm picker = Open_Form(QStringLiteral("TFRM_SELECT_ITEM"), presets, true, m_owner);
@@ -150,7 +152,7 @@ void CusOrderItem::btn_show_mixClick() {
 void CusOrderItem::btn_view_other_ordersClick() {
     if (f.COR_CUST_CODE <= 0)
         return;
-    const bool walkin = ui->Rad_Wi->isChecked();
+    const bool walkin = m_customer.walkin();
     Open_Form(QStringLiteral("TFrm_Cus_Orders_View"),
               {{QStringLiteral("local_Dispatcher"), f.Local_Dispatcher},
                {QStringLiteral("f.Dispatchers_Lst"), f.Dispatchers_Lst},
@@ -161,7 +163,7 @@ void CusOrderItem::btn_view_other_ordersClick() {
                {QStringLiteral("Called_From_Menu"), true},
                {QStringLiteral("from_cus_order"), true},
                {QStringLiteral("customer_prm"), f.COR_CUST_CODE},
-               {QStringLiteral("Walkin_prm"), walkin ? intOr(ui->Edt_Cus_Code->text(), 0) : 0},
+               {QStringLiteral("Walkin_prm"), walkin ? m_customer.code() : 0},
                {QStringLiteral("site_prm"), f.COR_SITE_number}},
               true, m_owner);
 }

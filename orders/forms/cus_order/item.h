@@ -7,6 +7,7 @@
 
 #include <QObject>
 
+class CusOrderCustomer;
 class QDialog;
 namespace Ui {
 class Tfrm_Cus_Order;
@@ -15,7 +16,9 @@ class Tfrm_Cus_Order;
 class CusOrderItem : public QObject {
     Q_OBJECT
 public:
-    CusOrderItem(CusOrderState& state, Ui::Tfrm_Cus_Order* ui, QDialog* owner);
+    // customer: the part whose choice (regular or walk-in), code and name the item reads.
+    CusOrderItem(CusOrderState& state, Ui::Tfrm_Cus_Order* ui, QDialog* owner,
+                 const CusOrderCustomer& customer);
 
     void Edt_Item_IdExit();
     void Edt_QuantityChange();
@@ -39,4 +42,5 @@ private:
     CusOrderState& f;
     Ui::Tfrm_Cus_Order* ui;
     QDialog* m_owner; // the form: the parent of what this part opens
+    const CusOrderCustomer& m_customer;
 };

@@ -1,4 +1,5 @@
 #include "orders/forms/cus_order/ok_press.h"
+#include "orders/forms/cus_order/customer.h"
 #include "orders/forms/cus_order/parts.h"
 #include "orders/forms/cus_order/site.h"
 
@@ -26,8 +27,9 @@
 
 using namespace CusOrderValues;
 
-CusOrderOk::CusOrderOk(CusOrderState& state, Ui::Tfrm_Cus_Order* ui, QDialog* owner, const CusOrderSite& site)
-    : f(state), ui(ui), m_owner(owner), m_site(site) {}
+CusOrderOk::CusOrderOk(CusOrderState& state, Ui::Tfrm_Cus_Order* ui, QDialog* owner, const CusOrderSite& site,
+                       const CusOrderCustomer& customer)
+    : f(state), ui(ui), m_owner(owner), m_site(site), m_customer(customer) {}
 
 // ------------------------------------------------------------------------------------------------
 // "Ok": the checks in their fixed order, then the save
@@ -131,16 +133,16 @@ bool CusOrderOk::checkOrder(OkPress& p) {
 
 // The customer, the walk-in branch and the site.
 void CusOrderOk::checkCustomerAndSite(OkPress& p) {
-    const bool regular = ui->Rad_Reg->isChecked();
-    QLineEdit* edit = ui->rg_searchmode_id->isChecked() ? ui->Edt_Cus_ID_PC : ui->Edt_Cus_Code;
+    const bool regular = m_customer.regular();
+    QLineEdit* edit = m_customer.searchEdit();
     if (intOr(edit->text(), 0) == 0) {
         if (regular)
             return p.fail("Invalid Customer Nr.", edit);
-        if (ui->Edt_Cus_NAME->text().trimmed().isEmpty())
-            return p.fail("Walkin Customer Not Defined", ui->Edt_Cus_NAME);
+        if (m_customer.name().trimmed().isEmpty())
+            return p.fail("Walkin Customer Not Defined", m_customer.nameEdit());
         p.newWalkin = true;
     }
-    f.COR_WALKIN_BRANCH = regular || p.newWalkin ? 0 : intOr(ui->Edt_Cus_Code->text(), 0);
+    f.COR_WALKIN_BRANCH = regular || p.newWalkin ? 0 : m_customer.code();
     if (!ui->Select_Site->isEnabled())
         return;
     if (f.COR_SITE_number != 0) {
@@ -226,8 +228,8 @@ void CusOrderOk::checkFields(OkPress& p) {
 // The account that pays, a typed price and the price of the item and its additions.
 void CusOrderOk::checkAccountAndPrice(OkPress& p) {
     std::optional<OrderAccount> account;
-    if (ui->Rad_Wi->isChecked()) {
-        const int branch = intOr(ui->Select_Walkin_Branch->text(), 0);
+    if (m_customer.walkin()) {
+        const int branch = m_customer.walkinBranch();
         const BranchWalkinDefaults defaults = Read_Branch_Walkin_Defaults(branch);
         if (defaults.found) {
             if (f.COR_CUST_CODE == 0)
@@ -249,7 +251,7 @@ void CusOrderOk::checkAccountAndPrice(OkPress& p) {
     } else {
         account = Read_Order_Account(f.COR_CUST_CODE);
         if (!account)
-            return p.fail("Custome Not Found", ui->Edt_Cus_Code);
+            return p.fail("Custome Not Found", m_customer.codeEdit());
         p.priceAllowed =
             optionalFlag(kCustomerTypes, account->customerType, "CAN_OVERRIDE_PRICE").value_or(true);
     }
@@ -339,14 +341,14 @@ void CusOrderOk::checkStatusAndCredit(OkPress& p) {
     const auto limitChecked = [this] {
         return !optionalFlag(kCustomerStatuses, f.Customer_Status, "EXCEED_MAX_CREDIT").value_or(true);
     };
-    if (ui->Rad_Reg->isChecked()) {
-        const auto account = Read_Order_Account(intOr(ui->Edt_Cus_Code->text(), 0));
+    if (m_customer.regular()) {
+        const auto account = Read_Order_Account(m_customer.code());
         if (!account)
-            return p.fail("Customer not found in database", ui->Edt_Cus_Code);
+            return p.fail("Customer not found in database", m_customer.codeEdit());
         f.Customer_Status = account->status;
         const std::optional<bool> statusOk = optionalFlag(kCustomerStatuses, f.Customer_Status, "OK");
         if (!statusOk)
-            return p.fail("Customer status not Found", ui->Edt_Cus_Code);
+            return p.fail("Customer status not Found", m_customer.codeEdit());
         if (!*statusOk)
             f.order_status = Default_Order_Status(f.Customer_Status);
         else if (limitChecked() && account->exposure + exposureAdded > account->creditLimit)
@@ -494,7 +496,7 @@ void CusOrderOk::fillSatellites(OrderSatellites& sat) {
     sat.additions = {&f.Order_Additions, &f.Order_Trans_Additions, &f.Order_Tech_Additions};
     sat.remarks = f.rem_grid_manager.get();
     sat.writeAlias =
-        ui->Rad_Reg->isChecked() && !ui->Edt_Item->text().trimmed().isEmpty() && f.edt_item_alias_modified;
+        m_customer.regular() && !ui->Edt_Item->text().trimmed().isEmpty() && f.edt_item_alias_modified;
     sat.aliasFound = f.item_alias_found;
     sat.aliasDescription = ui->Edt_Item->text();
 }

@@ -7,6 +7,7 @@
 #include <QString>
 
 class QWidget;
+class CusOrderCustomer;
 class CusOrderSite;
 class CusOrderState;
 class QDialog;
@@ -20,8 +21,9 @@ class Tfrm_Cus_Order;
 
 class CusOrderOk {
 public:
-    // site: the part whose typed masters the save creates.
-    CusOrderOk(CusOrderState& state, Ui::Tfrm_Cus_Order* ui, QDialog* owner, const CusOrderSite& site);
+    // site: the part whose typed masters the save creates; customer: the part whose choice the checks read.
+    CusOrderOk(CusOrderState& state, Ui::Tfrm_Cus_Order* ui, QDialog* owner, const CusOrderSite& site,
+               const CusOrderCustomer& customer);
 
     // "Ok": the checks, then the save; the form closes with OK once saved.
     void Btn_OkClick();
@@ -50,4 +52,5 @@ private:
     Ui::Tfrm_Cus_Order* ui;
     QDialog* m_owner; // the form: the parent of what this part opens
     const CusOrderSite& m_site;
+    const CusOrderCustomer& m_customer;
 };

@@ -1,4 +1,5 @@
 #include "orders/forms/cus_order/site.h"
+#include "orders/forms/cus_order/customer.h"
 #include "orders/forms/cus_order/parts.h"
 
 #include "core/dispatch/trip_times.h"
@@ -26,8 +27,9 @@ QStringList generalContractsSql() {
 
 } // namespace
 
-CusOrderSite::CusOrderSite(CusOrderState& state, Ui::Tfrm_Cus_Order* ui, QDialog* owner)
-    : f(state), ui(ui), m_owner(owner) {}
+CusOrderSite::CusOrderSite(CusOrderState& state, Ui::Tfrm_Cus_Order* ui, QDialog* owner,
+                           const CusOrderCustomer& customer)
+    : f(state), ui(ui), m_owner(owner), m_customer(customer) {}
 
 void CusOrderSite::applyContractRights(ContractRights rights) {
     switch (rights) {
@@ -88,7 +90,7 @@ int CusOrderSite::Load_Site_Data(int walkin, int account, int site) {
     ui->btn_distances->setVisible(translateMirror());
 
     // A walk-in's site never has destinations of its own; a regular customer's when the site allows.
-    const bool destinations = !ui->Rad_Wi->isChecked() && row->allowsDestinations;
+    const bool destinations = !m_customer.walkin() && row->allowsDestinations;
     if (destinations)
         ui->select_dest->Sel_Sql = {
             QStringLiteral("Select DEST_NUMBER as CODE,DEST_DESCRIPTION as DESTINATION "),
@@ -160,7 +162,7 @@ void CusOrderSite::setSiteFoundFields(bool found) {
 
 void CusOrderSite::Select_SiteExit() {
     const int code = intOr(ui->Select_Site->text(), 0);
-    const bool walkin = ui->Rad_Wi->isChecked();
+    const bool walkin = m_customer.walkin();
     if (code != 0) {
         f.site_found = f.COR_CUST_CODE > 0 && code > 0 &&
                        Read_Site({walkin ? f.COR_WALKIN_BRANCH : 0, f.COR_CUST_CODE, code}).has_value();
@@ -215,7 +217,7 @@ void CusOrderSite::Select_SiteExit() {
 }
 
 void CusOrderSite::Select_SiteDblClick() {
-    if (!ui->Rad_Wi->isChecked() && f.COR_CUST_CODE <= 0) {
+    if (!m_customer.walkin() && f.COR_CUST_CODE <= 0) {
         f.COR_SITE_number = 0;
         const OpenedForm search = Open_Form(QStringLiteral("TFRM_SELECT_SITE"),
                                             {{QStringLiteral("Locate_Account"), f.COR_CUST_CODE},
@@ -225,10 +227,7 @@ void CusOrderSite::Select_SiteDblClick() {
         const int site = search.fields.value(QStringLiteral("Locate_Site_num")).toInt();
         if (!search.available || account <= 0 || site <= 0)
             return;
-        ui->Edt_Cus_Code->setText(QString::number(account));
-        emit customerCheckDue();
-        ui->Edt_Cus_ID_PC->setText(Get_Cust_ID_PC(account));
-        emit customerCheckDue();
+        emit accountChosen(account);
         ui->Select_Site->setText(QString::number(site));
         return;
     }
@@ -259,7 +258,7 @@ void CusOrderSite::select_destEnter() {
         return;
     }
     const int site = intOr(ui->Select_Site->text(), 0);
-    if (!ui->Rad_Wi->isChecked() && f.COR_CUST_CODE > 0 && site > 0) {
+    if (!m_customer.walkin() && f.COR_CUST_CODE > 0 && site > 0) {
         ui->edt_dest_desc->setEnabled(true);
         ui->edt_dest_desc->setFocusPolicy(Qt::StrongFocus);
         ui->select_dest->Sel_Sql = {
@@ -280,7 +279,7 @@ void CusOrderSite::select_destExit() {
         return;
     }
     const int site = intOr(ui->Select_Site->text(), 0);
-    if (ui->Rad_Wi->isChecked() || site <= 0 || f.COR_CUST_CODE <= 0) {
+    if (m_customer.walkin() || site <= 0 || f.COR_CUST_CODE <= 0) {
         ui->select_dest->clear();
         return;
     }
@@ -337,12 +336,12 @@ void CusOrderSite::Select_ContractExit() {
 void CusOrderSite::btn_site_infoClick() {
     if (f.COR_SITE_number <= 0)
         return;
-    const bool walkin = ui->Rad_Wi->isChecked() && f.COR_WALKIN_BRANCH > 0;
+    const bool walkin = m_customer.walkin() && f.COR_WALKIN_BRANCH > 0;
     QWidget* form = Create_Form(QStringLiteral("TFRM_SITES"),
                                 {{QStringLiteral("Walkin_Cust"), walkin ? f.COR_WALKIN_BRANCH : 0},
                                  {QStringLiteral("Site_Acc"), f.COR_CUST_CODE},
                                  {QStringLiteral("site_number"), f.COR_SITE_number},
-                                 {QStringLiteral("Site_Acc_NAME"), ui->Edt_Cus_NAME->text()},
+                                 {QStringLiteral("Site_Acc_NAME"), m_customer.name()},
                                  {QStringLiteral("Free_On_Close"), true}},
                                 m_owner);
     auto* dialog = qobject_cast<QDialog*>(form);
@@ -486,8 +485,8 @@ NewMastersInput CusOrderSite::newMastersInput() const {
     in.account = f.COR_CUST_CODE;
     in.site = f.COR_SITE_number;
     in.destination = f.COR_DEST_NUMBER;
-    in.walkinBranch = intOr(ui->Select_Walkin_Branch->text(), 0);
-    in.customerName = ui->Edt_Cus_NAME->text();
+    in.walkinBranch = m_customer.walkinBranch();
+    in.customerName = m_customer.name();
     in.state = std::max(0, ui->CBSLCT_STATE->read_int_val()); // none chosen is stored as 0
     in.cityCode = ui->Sel_CITY_CODE->text();
     in.cityName = ui->Ed_city_Name->text();

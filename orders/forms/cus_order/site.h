@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QString>
 
+class CusOrderCustomer;
 class CusOrderState;
 class QDialog;
 namespace Ui {
@@ -19,7 +20,9 @@ class Tfrm_Cus_Order;
 class CusOrderSite : public QObject {
     Q_OBJECT
 public:
-    CusOrderSite(CusOrderState& state, Ui::Tfrm_Cus_Order* ui, QDialog* owner);
+    // customer: the part whose choice (regular or walk-in), name and walk-in branch the site reads.
+    CusOrderSite(CusOrderState& state, Ui::Tfrm_Cus_Order* ui, QDialog* owner,
+                 const CusOrderCustomer& customer);
 
     void applyContractRights(ContractRights rights);
     void showCity(int code, const QString& storedName);
@@ -55,11 +58,12 @@ public:
 signals:
     // The site or contract changed: the customer's default contract is chosen again.
     void defaultContractDue();
-    // An account was chosen by its site: the customer's code is checked as when it is left.
-    void customerCheckDue();
+    // An account was chosen by its site: the customer part shows and checks it.
+    void accountChosen(int account);
 
 private:
     CusOrderState& f;
     Ui::Tfrm_Cus_Order* ui;
     QDialog* m_owner; // the form: the parent of what this part opens
+    const CusOrderCustomer& m_customer;
 };
