@@ -54,6 +54,7 @@
 #include "screens/forms/lookup/slct_ado.h"
 #include "screens/layout/font_file.h"
 #include "ui_cus_order_form.h"
+#include "ui_dispatch.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -69,7 +70,6 @@ using namespace CusOrderValues;
 
 namespace {
 
-constexpr int kPouringMethods = 3214, kAgents = 107;
 constexpr int kTaxCodes = 2, kStates = 3, kNamedDistances = 3211;
 constexpr OrderAdditionKind kAdditionKinds[] = {OrderAdditionKind::Item, OrderAdditionKind::Transport,
                                                 OrderAdditionKind::Technical};
@@ -116,10 +116,10 @@ Tfrm_Cus_Order::Tfrm_Cus_Order(QWidget* owner)
         {QStringLiteral("No Priority"), QStringLiteral("Regular Priority"), QStringLiteral("High Priority")});
     remarks()->setup(*this);
     timing()->setup(*this);
-    m_site = std::make_unique<CusOrderSite>(*this, ui.get(), this, *customer());
-    m_ok = std::make_unique<CusOrderOk>(*this, ui.get(), this, *m_site, *customer());
-    m_dispatch = std::make_unique<CusOrderDispatch>(*this, ui.get(), this);
-    m_item = std::make_unique<CusOrderItem>(*this, ui.get(), this, *customer());
+    m_site = std::make_unique<CusOrderSite>(*this, ui.get(), this, *customer(), *dispatch());
+    m_ok = std::make_unique<CusOrderOk>(*this, ui.get(), this, *m_site, *customer(), *dispatch());
+    dispatch()->setup(*this, ui.get(), this);
+    m_item = std::make_unique<CusOrderItem>(*this, ui.get(), this, *customer(), *dispatch());
     customer()->setup(*this, ui.get(), this);
     connectParts();
     ui->Select_Contract->Loc_Sql = QStringLiteral(" AND CTR_NUMBER=");
@@ -185,9 +185,9 @@ void Tfrm_Cus_Order::connectHandlers() {
        [this] { m_ok->btn_ok_with_loadClick(); });
     on(ui->btn_prev_page, "Tfrm_Cus_Order.Btn_prev_pageDblClick", [this] { Btn_prev_pageDblClick(); });
     on(ui->btn_next_page, "Tfrm_Cus_Order.btn_next_pageClick", [this] { btn_next_pageClick(); });
-    Btn_Plan = new QPushButton(QStringLiteral("Plan"), ui->pnl_dispatcher);
+    Btn_Plan = new QPushButton(QStringLiteral("Plan"), dispatch());
     Btn_Plan->setObjectName(QStringLiteral("Btn_Plan"));
-    ui->pnl_dispatcher_layout->addWidget(Btn_Plan, 0, 4);
+    dispatch()->controls().pnl_dispatcher_layout->addWidget(Btn_Plan, 0, 4);
     on(Btn_Plan, "Tfrm_Cus_Order.Btn_PlanClick", [this] { m_item->Btn_PlanClick(); });
     // An order opened from a plan is not planned again from here.
     installEventFilter(new OnFirstShow(this, [this] { Btn_Plan->setVisible(!From_Plan); }));
@@ -204,7 +204,7 @@ void Tfrm_Cus_Order::connectHandlers() {
 void Tfrm_Cus_Order::WMAfterShow() {
     if (FORCE_CHANGE_STATUS)
         ui->Btn_Change_Status->click();
-    Enable_Panel(ui->pnl_dispatcher, Disp_Update_Permission);
+    Enable_Panel(dispatch(), Disp_Update_Permission);
     if (!Wait_and_Update_ItemID.isEmpty()) {
         ui->Edt_Item_Id->setText(Wait_and_Update_ItemID);
         if (ui->Edt_Item_Id->OnExit)
@@ -247,10 +247,10 @@ void Tfrm_Cus_Order::Save_Order_Remarks() {
 
 // What a part asks of another part, run at once as the call it replaces was.
 void Tfrm_Cus_Order::connectParts() {
-    connect(m_dispatch.get(), &CusOrderDispatch::siteDistanceDue, this,
+    connect(dispatch(), &CusOrderDispatch::siteDistanceDue, this,
             [this] { m_site->Refresh_Site_Distance(); });
     connect(m_item.get(), &CusOrderItem::siteDistanceDue, this, [this] { m_site->Refresh_Site_Distance(); });
-    connect(m_dispatch.get(), &CusOrderDispatch::defaultContractDue, this,
+    connect(dispatch(), &CusOrderDispatch::defaultContractDue, this,
             [this] { customer()->Set_Default_Contract(); });
     connect(m_site.get(), &CusOrderSite::defaultContractDue, this,
             [this] { customer()->Set_Default_Contract(); });
@@ -283,11 +283,7 @@ void Tfrm_Cus_Order::setupSitePickers() {
     ui->CBSLCT_STATE->Prepare_for_selection(ui->CBSLCT_STATE);
     ui->btn_distances->hide();
     ui->btn_dist_directions->hide();
-    Value_Picker(ui->Select_Dispatcher, nullptr, kDispatchers);
-    pickList(ui->Select_Req_Plant, plants, QStringLiteral(" WHERE B_P_NUM="), "CODE", "PLANT");
-    pickList(ui->select_calc_plant, plants, QStringLiteral(" WHERE B_P_NUM="), "CODE", "PLANT");
     Value_Picker(ui->Slct_Element, ui->lbl_element_desc, kOrderUsages);
-    Value_Picker(ui->slct_pouring_method, ui->lbl_pouring_method, kPouringMethods);
     // The priority may be typed; a text that is no item is put right on leaving.
     ui->cmb_priority->setEditable(true);
 }
@@ -304,16 +300,14 @@ void Tfrm_Cus_Order::connectSiteHandlers() {
         });
     connectSitePickers();
     connect(ui->Dtp_Date, &QDateEdit::dateChanged, this,
-            [this] { guarded("Tfrm_Cus_Order.Dtp_DateChange", [this] { m_dispatch->Dtp_DateChange(); }); });
+            [this] { guarded("Tfrm_Cus_Order.Dtp_DateChange", [this] { dispatch()->Dtp_DateChange(); }); });
     connect(ui->Dtp_Time, &QTimeEdit::timeChanged, this,
-            [this] { guarded("Tfrm_Cus_Order.Dtp_TimeChange", [this] { m_dispatch->Dtp_DateChange(); }); });
+            [this] { guarded("Tfrm_Cus_Order.Dtp_TimeChange", [this] { dispatch()->Dtp_DateChange(); }); });
     ui->cmb_priority->installEventFilter(this);
     wire(ui->Btn_Change_Status, "Tfrm_Cus_Order.Btn_Change_StatusClick",
-         [this] { m_dispatch->Btn_Change_StatusClick(); });
-    connect(ui->Edt_Rem, &QLineEdit::editingFinished, this,
-            [this] { guarded("Tfrm_Cus_Order.Edt_RemExit", [this] { m_dispatch->Edt_RemExit(); }); });
+         [this] { dispatch()->Btn_Change_StatusClick(); });
     connect(ui->Edt_Max_load_size, &QLineEdit::editingFinished, this, [this] {
-        guarded("Tfrm_Cus_Order.Edt_Max_load_sizeExit", [this] { m_dispatch->Edt_Max_load_sizeExit(); });
+        guarded("Tfrm_Cus_Order.Edt_Max_load_sizeExit", [this] { dispatch()->Edt_Max_load_sizeExit(); });
     });
     wire(ui->btn_distances, "Tfrm_Cus_Order.btn_distancesClick", [this] { m_site->btn_distancesClick(); });
     wire(ui->btn_dist_directions, "Tfrm_Cus_Order.btn_dist_directionsClick",
@@ -360,19 +354,13 @@ void Tfrm_Cus_Order::connectSitePickers() {
         guarded("Tfrm_Cus_Order.Edt_QuantityChange", [this] { m_item->Edt_QuantityChange(); });
     });
     connect(ui->Edt_Item, &QLineEdit::textEdited, this, [this] { edt_item_alias_modified = true; });
-    onExit(ui->Select_Dispatcher, "Tfrm_Cus_Order.Select_DispatcherExit",
-           [this] { m_dispatch->Select_DispatcherExit(); });
-    onExit(ui->Select_Req_Plant, "Tfrm_Cus_Order.Select_Req_PlantExit",
-           [this] { m_dispatch->Select_Req_PlantExit(); });
-    for (TSlctAdo* e : {ui->Select_Dispatcher, ui->Select_Req_Plant})
-        e->OnDblClick = [e](QObject* sender) { e->Do_Select(sender); };
 }
 
 bool Tfrm_Cus_Order::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::FocusOut:
         if (watched == ui->cmb_priority)
-            guarded("Tfrm_Cus_Order.Cmb_TermExit", [this] { m_dispatch->Cmb_TermExit(); });
+            guarded("Tfrm_Cus_Order.Cmb_TermExit", [this] { dispatch()->Cmb_TermExit(); });
         break;
     case QEvent::MouseButtonRelease:
         if (watched == ui->lbl_alias)
@@ -424,6 +412,7 @@ QList<std::pair<int, QString>> valueLines(int table) {
 // The show
 
 void Tfrm_Cus_Order::FormShow() {
+    Ui::CusOrderDispatch& dsp = dispatch()->controls();
     const int search = ini::general::customerSearch();
     customer()->showSearchMode(search);
     if (BLOCK_MODIFY_CONTRACT == 1) {
@@ -438,7 +427,7 @@ void Tfrm_Cus_Order::FormShow() {
         Local_Plant = ini::concrete::plant.reported();
     if (Local_Plant == 0)
         Local_Plant = ini::general::branch();
-    ui->Cmb_Term->setItemText(0, QStringLiteral(" "));
+    dsp.Cmb_Term->setItemText(0, QStringLiteral(" "));
     loadValueLists();
     for (int i = 0; i < ui->cmb_priority->count(); ++i)
         ui->cmb_priority->setItemText(i, Translate_Word(ui->cmb_priority->itemText(i)));
@@ -449,7 +438,7 @@ void Tfrm_Cus_Order::FormShow() {
         customer()->chooseRegular();
         ui->cmb_priority->setCurrentIndex(0);
     }
-    if ((is_local && intOr(ui->Select_Dispatcher->text(), 0) != Local_Dispatcher) || From_Cus_Order) {
+    if ((is_local && intOr(dsp.Select_Dispatcher->text(), 0) != Local_Dispatcher) || From_Cus_Order) {
         ui->Btn_Ok->hide();
         ui->Btn_Change_Status->setEnabled(false);
         ui->btn_ok_with_load->hide();
@@ -500,12 +489,13 @@ void Tfrm_Cus_Order::loadValueLists() {
 }
 
 void Tfrm_Cus_Order::startNowUntilEndOfDay() {
+    Ui::CusOrderDispatch& dsp = dispatch()->controls();
     const QDateTime now = Now().toQDateTime();
     ui->Dtp_Date->setDate(now.date());
     ui->Dtp_Time->setTime(now.time());
     const QDateTime end = End_Of_Day(Now()).toQDateTime();
-    ui->Dtp_Terminate_Date->setDate(end.date());
-    ui->Dtp_Terminate_Time->setTime(end.time());
+    dsp.Dtp_Terminate_Date->setDate(end.date());
+    dsp.Dtp_Terminate_Time->setTime(end.time());
 }
 
 void Tfrm_Cus_Order::FormResize() {
@@ -541,14 +531,15 @@ void Tfrm_Cus_Order::Refresh_Order_Oper_Grid() {
     }
     fillListGrids();
     Original_Dispatcher = dispatcher;
-    m_dispatch->setupPlantAndDispatcherChoice(reqPlant);
+    dispatch()->setupPlantAndDispatcherChoice(reqPlant);
     ui->Btn_Ok->setEnabled(true);
     Enable_Panel(ui->grp_customer, Update_Permission);
     Enable_Panel(ui->grp_item, Update_Permission);
-    Enable_Panel(ui->pnl_dispatcher, Disp_Update_Permission);
+    Enable_Panel(dispatch(), Disp_Update_Permission);
 }
 
 void Tfrm_Cus_Order::loadNewOrderDefaults() {
+    Ui::CusOrderDispatch& dsp = dispatch()->controls();
     Prev_active = false;
     Prev_item_code.clear();
     prod_item_code.clear();
@@ -557,19 +548,19 @@ void Tfrm_Cus_Order::loadNewOrderDefaults() {
     ui->lbl_batch_book->setText(Translated_Caption("Use plant default batch book"));
     cor_Supp_qty = 0;
     setWindowTitle(Translated_Caption("Customer Order") + QLatin1Char(' ') + Translated_Caption("New Order"));
-    ui->lbl_status_code->clear();
-    ui->lbl_status_desc->setText(Translated_Caption("Creating New Order"));
+    dsp.lbl_status_code->clear();
+    dsp.lbl_status_desc->setText(Translated_Caption("Creating New Order"));
     ui->Edt_Frequency->setText(QStringLiteral("0"));
-    setTranslated(ui->Select_Dispatcher, QString::number(ini::concrete::dispatcher.reported()));
+    setTranslated(dsp.Select_Dispatcher, QString::number(ini::concrete::dispatcher.reported()));
     const int term = ini::concrete::defTermination();
     if (term >= 1 && term <= 3)
-        ui->Cmb_Term->setCurrentIndex(term);
-    ui->Select_Req_Plant->setText(QStringLiteral("0"));
+        dsp.Cmb_Term->setCurrentIndex(term);
+    dsp.Select_Req_Plant->setText(QStringLiteral("0"));
     ui->Edt_price->clear();
     ui->lbl_prod_qnt->clear();
     startNowUntilEndOfDay();
-    ui->chk_auto_dispatch->setChecked(false);
-    ui->chk_only_assigned->setChecked(false);
+    dsp.chk_auto_dispatch->setChecked(false);
+    dsp.chk_only_assigned->setChecked(false);
     cor_contact_person_code = -1;
     Order_Operations.setRows({});
     for (OrderAdditionList* list : {&Order_Additions, &Order_Trans_Additions, &Order_Tech_Additions})
@@ -577,16 +568,17 @@ void Tfrm_Cus_Order::loadNewOrderDefaults() {
 }
 
 void Tfrm_Cus_Order::loadStoredOrder(const OrderRow& o) {
+    Ui::CusOrderDispatch& dsp = dispatch()->controls();
     ui->Memo_Notes->setPlainText(o.notes);
     Prev_active = o.active == QLatin1String("T");
     cor_contact_person_code = -1;
-    setTranslated(ui->Select_Dispatcher, QString::number(o.dispatcher));
-    setTranslated(ui->Select_Req_Plant, QString::number(o.reqPlant));
-    prev_req_plant = ui->Select_Req_Plant->text();
+    setTranslated(dsp.Select_Dispatcher, QString::number(o.dispatcher));
+    setTranslated(dsp.Select_Req_Plant, QString::number(o.reqPlant));
+    prev_req_plant = dsp.Select_Req_Plant->text();
     if (o.calcPlant != 0)
-        setTranslated(ui->select_calc_plant, QString::number(o.calcPlant));
+        setTranslated(dsp.select_calc_plant, QString::number(o.calcPlant));
     else
-        ui->select_calc_plant->clear();
+        dsp.select_calc_plant->clear();
     cor_Supp_qty = o.qntSupp;
     Qnt_Not_Supplied = o.qntSupp == 0;
     if (Qnt_Not_Supplied) {
@@ -604,11 +596,11 @@ void Tfrm_Cus_Order::loadStoredOrder(const OrderRow& o) {
     customer()->loadCustomer(o);
 
     const QDateTime term = o.terminateDateTime.toQDateTime();
-    ui->Dtp_Terminate_Date->setDate(term.date());
-    ui->Dtp_Terminate_Time->setTime(term.time());
-    const int termIndex = ui->Cmb_Term->findText(o.termination.trimmed().isEmpty() ? QStringLiteral(" ")
+    dsp.Dtp_Terminate_Date->setDate(term.date());
+    dsp.Dtp_Terminate_Time->setTime(term.time());
+    const int termIndex = dsp.Cmb_Term->findText(o.termination.trimmed().isEmpty() ? QStringLiteral(" ")
                                                                                    : o.termination.trimmed());
-    ui->Cmb_Term->setCurrentIndex(std::max(0, termIndex));
+    dsp.Cmb_Term->setCurrentIndex(std::max(0, termIndex));
     ui->Edt_Curr_Qnt->setText(formatNumber(o.currQnt));
     ui->Select_Site->setText(QString::number(o.site));
     m_site->Load_Site_Data(o.walkinBranch, o.customer, o.site);
@@ -620,7 +612,7 @@ void Tfrm_Cus_Order::loadStoredOrder(const OrderRow& o) {
         m_site->Load_Dest_Data(o.walkinBranch, o.customer, o.destination, o.site);
     }
     COR_DEST_NUMBER = o.destination;
-    setTranslated(ui->slct_agent, numberOrEmpty(o.agent));
+    setTranslated(dsp.slct_agent, numberOrEmpty(o.agent));
     ui->Edt_price->setText(rounded(o.itemPrice, 0.01));
     ui->slct_batch_book->setText(numberOrEmpty(o.extraFactor));
     m_item->Select_Batch_BookExit();
@@ -628,15 +620,15 @@ void Tfrm_Cus_Order::loadStoredOrder(const OrderRow& o) {
     setTranslated(ui->slct_exp_lvl, numberOrEmpty(o.exposureLevel));
     ui->Edt_Add_Water->setText(rounded(o.addWaterOnSite, 0.001));
     ui->Edt_Trim_Water->setText(rounded(o.trimWater, 0.001));
-    setTranslated(ui->slct_pouring_method, numberOrEmpty(o.pouringMethod));
+    setTranslated(dsp.slct_pouring_method, numberOrEmpty(o.pouringMethod));
     COR_CONTRACT = o.contract;
     ui->Edt_Placed_By->setText(o.placedBy);
     ui->Edt_Reference->setText(o.reference);
     ui->cmb_priority->setCurrentIndex(Preiority_to_Itemindex(o.priority));
     const QString mode = o.autoDispatchMode.trimmed();
-    ui->chk_auto_dispatch->setChecked(mode == QLatin1String("A") || mode == QLatin1String("S"));
-    ui->chk_only_assigned->setChecked(mode == QLatin1String("S"));
-    ui->chk_include_trans->setChecked(o.includeTransport);
+    dsp.chk_auto_dispatch->setChecked(mode == QLatin1String("A") || mode == QLatin1String("S"));
+    dsp.chk_only_assigned->setChecked(mode == QLatin1String("S"));
+    dsp.chk_include_trans->setChecked(o.includeTransport);
     loadPermissionsAndStart(o);
 
     Prev_item_code = o.item;
@@ -645,8 +637,8 @@ void Tfrm_Cus_Order::loadStoredOrder(const OrderRow& o) {
     m_item->Edt_Item_IdExit();
     Edt_QuantityExit();
     prev_order_status = order_status = o.status;
-    m_dispatch->showStatus();
-    ui->Edt_Rem->setText(o.remark);
+    dispatch()->showStatus();
+    dsp.Edt_Rem->setText(o.remark);
     loadOrderLists();
 }
 
@@ -726,6 +718,10 @@ void Tfrm_Cus_Order::fillListGrids() {
 // ------------------------------------------------------------------------------------------------
 // The list tabs
 
+CusOrderDispatch* Tfrm_Cus_Order::dispatch() const {
+    return ui->pnl_dispatcher;
+}
+
 CusOrderCustomer* Tfrm_Cus_Order::customer() const {
     return ui->grp_customer;
 }
@@ -790,7 +786,6 @@ void Tfrm_Cus_Order::setupListTabs() {
 // The usage, exposure, batch book, agent, pouring method and price plant pickers, the item and the
 // scheduled quantity.
 void Tfrm_Cus_Order::connectUsageFields() {
-    Value_Picker(ui->slct_agent, ui->lbl_agent, kAgents);
     pickList(ui->slct_batch_book, Batch_Book_List_Sql(), QStringLiteral(" and BBK_NO="), "CODE", "NAME");
     ui->slct_batch_book->DLabel = ui->lbl_batch_book;
     ui->slct_batch_book->EMPTY_SELECT = Translated_Caption("Use plant default batch book");
@@ -811,18 +806,6 @@ void Tfrm_Cus_Order::connectUsageFields() {
     ui->slct_batch_book->OnExit = [this](QObject*) {
         guarded("Tfrm_Cus_Order.Select_Batch_BookExit", [this] { m_item->Select_Batch_BookExit(); });
     };
-    ui->slct_agent->OnExit = [this](QObject*) {
-        guarded("Tfrm_Cus_Order.slct_agentExit", [this] { m_item->slct_agentExit(); });
-    };
-    ui->slct_pouring_method->OnExit = [this](QObject*) {
-        guarded("Tfrm_Cus_Order.slct_agentExit", [this] {
-            if (!ui->slct_pouring_method->Do_Tran(ui->slct_pouring_method))
-                ui->slct_pouring_method->clear();
-        });
-    };
-    ui->select_calc_plant->OnExit = [this](QObject*) {
-        guarded("Tfrm_Cus_Order.select_calc_plantExit", [this] { m_item->select_calc_plantExit(); });
-    };
     ui->Edt_Item_Id->OnDblClick = [this](QObject*) {
         guarded("Tfrm_Cus_Order.Edt_Item_IdDblClick", [this] { m_item->Edt_Item_IdDblClick(); });
     };
@@ -830,7 +813,6 @@ void Tfrm_Cus_Order::connectUsageFields() {
     connect(ui->edt_schdld_qnt, &QLineEdit::editingFinished, this, [this] {
         guarded("Tfrm_Cus_Order.edt_schdld_qntExit", [this] { m_item->edt_schdld_qntExit(); });
     });
-    for (TSlctAdo* e : {ui->Slct_Element, ui->slct_exp_lvl, ui->slct_agent, ui->slct_pouring_method,
-                        ui->select_calc_plant, ui->slct_batch_book})
+    for (TSlctAdo* e : {ui->Slct_Element, ui->slct_exp_lvl, ui->slct_batch_book})
         e->OnDblClick = [e](QObject* sender) { e->Do_Select(sender); };
 }

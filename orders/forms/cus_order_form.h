@@ -91,7 +91,7 @@ public:
     CusOrderCustomer* customer() const;
     CusOrderSite* site() const { return m_site.get(); }
     CusOrderItem* item() const { return m_item.get(); }
-    CusOrderDispatch* dispatch() const { return m_dispatch.get(); }
+    CusOrderDispatch* dispatch() const;
     CusOrderOk* ok() const { return m_ok.get(); }
     CusOrderOperationsTab* operations() const;
     CusOrderAdditionTab* additions(OrderAdditionKind kind) const;
@@ -139,7 +139,6 @@ private:
     void connectSiteHandlers();
 
     std::unique_ptr<CusOrderSite> m_site;
-    std::unique_ptr<CusOrderDispatch> m_dispatch;
     std::unique_ptr<CusOrderItem> m_item;
     std::unique_ptr<CusOrderOk> m_ok;
     bool m_closed = false;

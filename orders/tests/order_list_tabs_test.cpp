@@ -379,7 +379,7 @@ TEST_P(OrderListTabsTest, TheOrdersAgentIsChosenApartFromTheCustomersAndSavedWit
     putValueLine(107, 3, "Ruth Agent", {});
     auto f = filled();
     ctl<TSlctAdo>(f, "slct_agent")->setText("3");
-    f->item()->slct_agentExit();
+    f->dispatch()->slct_agentExit();
     EXPECT_EQ(ctl<QLabel>(f, "lbl_agent")->text(), "Ruth Agent");
     f->ok()->Btn_OkClick();
     ASSERT_EQ(f->result(), QDialog::Accepted) << sink->messages.join("|").toStdString();

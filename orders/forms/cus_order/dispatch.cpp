@@ -3,20 +3,136 @@
 
 #include "core/db/db_statements.h"
 #include "core/dispatch/dispatchers.h"
+#include "core/orders/order_rows.h"
 #include "core/plants/plant_rows.h"
+#include "core/runtime/guard.h"
 #include "core/runtime/log.h"
 #include "core/runtime/show_msg.h"
 #include "core/types/format_settings.h"
 #include "core/values/value_readers.h"
 #include "orders/entry/order_customer.h"
+#include "orders/forms/value_picker.h"
 #include "screens/forms/dialogs/change_status.h"
 #include "screens/forms/dialogs/field_parts.h"
+#include "screens/forms/lookup/slct_ado.h"
 #include "ui_cus_order_form.h"
+#include "ui_dispatch.h"
 
 using namespace CusOrderValues;
 
-CusOrderDispatch::CusOrderDispatch(CusOrderState& state, Ui::Tfrm_Cus_Order* ui, QDialog* owner)
-    : f(state), ui(ui), m_owner(owner) {}
+CusOrderDispatch::CusOrderDispatch(QWidget* parent)
+    : QGroupBox(parent), ui(std::make_unique<Ui::CusOrderDispatch>()) {
+    ui->setupUi(this);
+}
+
+CusOrderDispatch::~CusOrderDispatch() = default;
+
+namespace {
+constexpr int kPouringMethods = 3214, kAgents = 107;
+}
+
+void CusOrderDispatch::setup(CusOrderState& state, Ui::Tfrm_Cus_Order* page_, QDialog* owner) {
+    f = &state;
+    page = page_;
+    m_owner = owner;
+    const QString plants =
+        QStringLiteral("Select B_P_NUM as CODE,B_P_NAME as PLANT from ") + Plant_Row_Shape().table();
+    Value_Picker(ui->Select_Dispatcher, nullptr, kDispatchers);
+    pickList(ui->Select_Req_Plant, plants, QStringLiteral(" WHERE B_P_NUM="), "CODE", "PLANT");
+    pickList(ui->select_calc_plant, plants, QStringLiteral(" WHERE B_P_NUM="), "CODE", "PLANT");
+    Value_Picker(ui->slct_pouring_method, ui->lbl_pouring_method, kPouringMethods);
+    Value_Picker(ui->slct_agent, ui->lbl_agent, kAgents);
+    connect(ui->Edt_Rem, &QLineEdit::editingFinished, this,
+            [this] { guarded("Tfrm_Cus_Order.Edt_RemExit", [this] { Edt_RemExit(); }); });
+    ui->Select_Dispatcher->OnExit = [this](QObject*) {
+        guarded("Tfrm_Cus_Order.Select_DispatcherExit", [this] { Select_DispatcherExit(); });
+    };
+    ui->Select_Req_Plant->OnExit = [this](QObject*) {
+        guarded("Tfrm_Cus_Order.Select_Req_PlantExit", [this] { Select_Req_PlantExit(); });
+    };
+    ui->slct_agent->OnExit = [this](QObject*) {
+        guarded("Tfrm_Cus_Order.slct_agentExit", [this] { slct_agentExit(); });
+    };
+    ui->slct_pouring_method->OnExit = [this](QObject*) {
+        guarded("Tfrm_Cus_Order.slct_agentExit", [this] {
+            if (!ui->slct_pouring_method->Do_Tran(ui->slct_pouring_method))
+                ui->slct_pouring_method->clear();
+        });
+    };
+    ui->select_calc_plant->OnExit = [this](QObject*) {
+        guarded("Tfrm_Cus_Order.select_calc_plantExit", [this] { select_calc_plantExit(); });
+    };
+    for (TSlctAdo* e : {ui->Select_Dispatcher, ui->Select_Req_Plant, ui->slct_agent, ui->slct_pouring_method,
+                        ui->select_calc_plant})
+        e->OnDblClick = [e](QObject* sender) { e->Do_Select(sender); };
+}
+
+int CusOrderDispatch::dispatcher() const {
+    return intOr(ui->Select_Dispatcher->text(), 0);
+}
+
+QString CusOrderDispatch::dispatcherText() const {
+    return ui->Select_Dispatcher->text();
+}
+
+QWidget* CusOrderDispatch::dispatcherEdit() const {
+    return ui->Select_Dispatcher;
+}
+
+int CusOrderDispatch::requiredPlant() const {
+    return intOr(ui->Select_Req_Plant->text(), 0);
+}
+
+QString CusOrderDispatch::requiredPlantText() const {
+    return ui->Select_Req_Plant->text();
+}
+
+int CusOrderDispatch::pricingPlant() const {
+    return intOr(ui->select_calc_plant->text(), 0);
+}
+
+QString CusOrderDispatch::agentText() const {
+    return ui->slct_agent->text();
+}
+
+DateTime CusOrderDispatch::termination() const {
+    return DateTime::fromQDateTime(QDateTime(ui->Dtp_Terminate_Date->date(), ui->Dtp_Terminate_Time->time()));
+}
+
+void CusOrderDispatch::fillOrderRow(OrderRow& o) const {
+    o.agent = intOr(ui->slct_agent->text(), 0);
+    o.termination = ui->Cmb_Term->currentText().trimmed();
+    o.remark = ui->Edt_Rem->text();
+    o.pouringMethod = intOr(ui->slct_pouring_method->text(), 0);
+    o.calcPlant = pricingPlant();
+    o.includeTransport = ui->chk_include_trans->isChecked();
+    o.terminateDateTime = termination();
+    o.autoDispatchMode = !ui->chk_auto_dispatch->isChecked()  ? QStringLiteral("N")
+                         : ui->chk_only_assigned->isChecked() ? QStringLiteral("S")
+                                                              : QStringLiteral("A");
+}
+
+void CusOrderDispatch::showPlanned(int dispatcher, int plant) {
+    ui->Select_Dispatcher->setText(QString::number(dispatcher));
+    ui->Select_Dispatcher->Do_Tran(ui->Select_Dispatcher);
+    ui->Select_Req_Plant->setText(QString::number(plant));
+    ui->Select_Req_Plant->Do_Tran(ui->Select_Req_Plant);
+}
+
+void CusOrderDispatch::showAgent(int agent) {
+    ui->slct_agent->setText(agent > 0 ? QString::number(agent) : QString());
+    ui->slct_agent->Do_Tran(ui->slct_agent);
+}
+
+void CusOrderDispatch::slct_agentExit() {
+    if (!ui->slct_agent->Do_Tran(ui->slct_agent))
+        ui->slct_agent->clear();
+}
+
+void CusOrderDispatch::select_calc_plantExit() {
+    if (!ui->select_calc_plant->Do_Tran(ui->select_calc_plant))
+        ui->select_calc_plant->clear();
+}
 
 namespace {
 
@@ -30,7 +146,7 @@ int zoneOf(int dispatcher) {
 
 void CusOrderDispatch::Select_DispatcherExit() {
     if (!ui->Select_Dispatcher->Do_Tran(ui->Select_Dispatcher)) {
-        ui->Select_Req_Plant->setText(f.prev_req_plant);
+        ui->Select_Req_Plant->setText(f->prev_req_plant);
         ui->Select_Req_Plant->Do_Tran(ui->Select_Req_Plant);
         return;
     }
@@ -47,21 +163,21 @@ void CusOrderDispatch::Select_Req_PlantExit() {
         ui->Select_Req_Plant->clear();
         return;
     }
-    f.prev_req_plant = ui->Select_Req_Plant->text();
+    f->prev_req_plant = ui->Select_Req_Plant->text();
     emit siteDistanceDue();
     // A warning only: the plant stays chosen and the save decides.
-    if (!Customer_Plant_Allowed(f.Cust_allowed_plants, requiredPlant(ui)))
+    if (!Customer_Plant_Allowed(f->Cust_allowed_plants, requiredPlant()))
         Show_Msg(Translated_Caption("The Customer Can't be Suppllied from the Required Plant"));
 }
 
 void CusOrderDispatch::Dtp_DateChange() {
     // The load sets the pickers before the show; only the user's changes count.
-    if (!f.In_Show)
+    if (!f->In_Show)
         return;
-    f.Time_Changed = true;
+    f->Time_Changed = true;
     const DateTime termination =
         DateTime::fromQDateTime(QDateTime(ui->Dtp_Terminate_Date->date(), ui->Dtp_Terminate_Time->time()));
-    if (const auto moved = Termination_For_Start(orderStart(ui), termination)) {
+    if (const auto moved = Termination_For_Start(orderStart(page), termination)) {
         const QDateTime end = moved->toQDateTime();
         ui->Dtp_Terminate_Date->setDate(end.date());
         ui->Dtp_Terminate_Time->setTime(end.time());
@@ -69,7 +185,7 @@ void CusOrderDispatch::Dtp_DateChange() {
 }
 
 void CusOrderDispatch::Cmb_TermExit() {
-    QComboBox* box = ui->cmb_priority;
+    QComboBox* box = page->cmb_priority;
     const QString text = box->currentText();
     if (text.isEmpty() || box->findText(text) >= 0)
         return;
@@ -79,7 +195,7 @@ void CusOrderDispatch::Cmb_TermExit() {
 }
 
 void CusOrderDispatch::Btn_Change_StatusClick() {
-    f.order_status = Get_Next_Status(kOrderStatuses, f.order_status);
+    f->order_status = Get_Next_Status(kOrderStatuses, f->order_status);
     showStatus();
 }
 
@@ -88,7 +204,7 @@ void CusOrderDispatch::Edt_RemExit() {
 }
 
 void CusOrderDispatch::Edt_Max_load_sizeExit() {
-    const QString text = ui->Edt_Max_load_size->text().trimmed();
+    const QString text = page->Edt_Max_load_size->text().trimmed();
     double value = 0;
     // Empty means no maximum; the save decides on the rest.
     if (!text.isEmpty() && (!parseNumber(text, value) || value < 0))
@@ -96,20 +212,20 @@ void CusOrderDispatch::Edt_Max_load_sizeExit() {
 }
 
 void CusOrderDispatch::showStatus() {
-    ui->lbl_status_code->setText(QString::number(f.order_status));
+    ui->lbl_status_code->setText(QString::number(f->order_status));
     QString desc;
-    Get_Val_Desc(kOrderStatuses, f.order_status, desc);
+    Get_Val_Desc(kOrderStatuses, f->order_status, desc);
     ui->lbl_status_desc->setText(desc);
 }
 
 void CusOrderDispatch::setupPlantAndDispatcherChoice(int orderReqPlant) {
-    const int dispatcher = f.Original_Dispatcher;
+    const int dispatcher = f->Original_Dispatcher;
     DestinationList d;
     const bool master = Is_Master_Dispatcher(dispatcher);
-    if (master || !f.is_local) {
+    if (master || !f->is_local) {
         setTranslated(ui->Select_Req_Plant, QString::number(orderReqPlant));
         ui->Select_Req_Plant->setEnabled(true);
-        Build_Dispatcher_Destinations(f.Local_Dispatcher, 0, true, d);
+        Build_Dispatcher_Destinations(f->Local_Dispatcher, 0, true, d);
         QString zones;
         if (d.isEmpty()) {
             zones = QStringLiteral("B_P_ZONE=") + QString::number(zoneOf(dispatcher));
@@ -121,7 +237,7 @@ void CusOrderDispatch::setupPlantAndDispatcherChoice(int orderReqPlant) {
         }
         const QString plants = QStringLiteral(" AND (B_P_IS_COMPANY='F')");
         const QString notLocal =
-            QStringLiteral(" AND (Not(B_P_NUM=") + QString::number(f.Local_Plant) + QStringLiteral("))");
+            QStringLiteral(" AND (Not(B_P_NUM=") + QString::number(f->Local_Plant) + QStringLiteral("))");
         // A master dispatcher supplies from the other plants of its zones; where the zones hold no other
         // plant (an installation of one plant) its own plant stays, or no order could name a plant.
         const QString select = QStringLiteral("Select B_P_NUM as CODE,B_P_NAME as PLANT ,B_P_ZONE from ") +
@@ -134,15 +250,15 @@ void CusOrderDispatch::setupPlantAndDispatcherChoice(int orderReqPlant) {
         ui->Select_Req_Plant->Sel_Sql = {sql};
         ui->Select_Req_Plant->Loc_Sql = QStringLiteral(" AND B_P_NUM=");
     } else {
-        setTranslated(ui->Select_Req_Plant, QString::number(f.Local_Plant));
+        setTranslated(ui->Select_Req_Plant, QString::number(f->Local_Plant));
         ui->Select_Req_Plant->setEnabled(false);
         int masterOf = 0;
         Get_Val_Fld_Int(kDispatchers, dispatcher, QStringLiteral("MASTER_DISPATCHER"), masterOf);
         Build_Dispatcher_Destinations(masterOf, 0, true, d);
     }
-    f.prev_req_plant = ui->Select_Req_Plant->text();
+    f->prev_req_plant = ui->Select_Req_Plant->text();
     emit defaultContractDue();
-    if (!f.New_Order) {
+    if (!f->New_Order) {
         QString sql = QStringLiteral(
             "Select LINEID as CODE,DESCRIPTION as DISPATCHER From XQVALUES WHERE TABLEID=3208");
         if (!d.isEmpty()) {

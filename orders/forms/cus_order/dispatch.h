@@ -1,20 +1,50 @@
 #pragma once
 // The order form's dispatcher panel: the dispatcher and the required plant it may choose from, the
-// start and termination times, the priority, the order's status, the remark and the largest load.
-// Its controls are still the form's (the main page's .ui), reached through the form's generated Ui.
+// termination time, the order's status and remark, the pricing plant, the pouring method, the agent
+// and the dispatch options. It is the main page's dispatcher group and owns its controls (its own
+// .ui); the start, the priority and the largest load it still reads are the form's, reached through
+// the form's generated Ui. The site, item and "Ok" parts read (and the item's "Plan" and the site set)
+// the panel through its named members; the form's load sets its controls through controls().
+#include "core/types/datetime.h"
 #include "orders/forms/cus_order/parts.h"
 
-#include <QObject>
+#include <QGroupBox>
+#include <memory>
 
 class QDialog;
+class QPushButton;
+struct OrderRow;
 namespace Ui {
+class CusOrderDispatch;
 class Tfrm_Cus_Order;
-}
+} // namespace Ui
 
-class CusOrderDispatch : public QObject {
+class CusOrderDispatch : public QGroupBox {
     Q_OBJECT
 public:
-    CusOrderDispatch(CusOrderState& state, Ui::Tfrm_Cus_Order* ui, QDialog* owner);
+    explicit CusOrderDispatch(QWidget* parent = nullptr);
+    ~CusOrderDispatch() override;
+    // The pickers and the wiring; called once by the form's constructor. page: the form's controls this
+    // part still reads; owner: the form, the parent of what this part opens.
+    void setup(CusOrderState& state, Ui::Tfrm_Cus_Order* page, QDialog* owner);
+    // The panel's controls, for the form's load and show.
+    Ui::CusOrderDispatch& controls() const { return *ui; }
+
+    // What the other parts read of the panel.
+    int dispatcher() const; // as entered, 0 for none
+    QString dispatcherText() const;
+    QWidget* dispatcherEdit() const; // where a failed "Ok" check on the dispatcher puts the focus
+    int requiredPlant() const;       // as entered, 0 for none
+    QString requiredPlantText() const;
+    int pricingPlant() const; // as entered, 0 for none
+    QString agentText() const;
+    DateTime termination() const;
+    // The panel's fields of the order as saved: agent, termination, remark, pouring method, pricing
+    // plant and the dispatch options.
+    void fillOrderRow(OrderRow& o) const;
+    // What the other parts set: the dispatcher and plant a plan chose, the site's agent.
+    void showPlanned(int dispatcher, int plant);
+    void showAgent(int agent);
 
     void Select_DispatcherExit();
     void Select_Req_PlantExit();
@@ -23,6 +53,8 @@ public:
     void Btn_Change_StatusClick();
     void Edt_RemExit();
     void Edt_Max_load_sizeExit();
+    void slct_agentExit();
+    void select_calc_plantExit();
     void showStatus();
     void setupPlantAndDispatcherChoice(int orderReqPlant);
 
@@ -33,7 +65,8 @@ signals:
     void defaultContractDue();
 
 private:
-    CusOrderState& f;
-    Ui::Tfrm_Cus_Order* ui;
-    QDialog* m_owner; // the form: the parent of what this part opens
+    std::unique_ptr<Ui::CusOrderDispatch> ui;
+    CusOrderState* f = nullptr;
+    Ui::Tfrm_Cus_Order* page = nullptr;
+    QDialog* m_owner = nullptr; // the form: the parent of what this part opens
 };

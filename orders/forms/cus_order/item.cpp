@@ -1,5 +1,6 @@
 #include "orders/forms/cus_order/item.h"
 #include "orders/forms/cus_order/customer.h"
+#include "orders/forms/cus_order/dispatch.h"
 #include "orders/forms/cus_order/parts.h"
 
 #include "core/books/batch_books.h"
@@ -19,8 +20,8 @@
 using namespace CusOrderValues;
 
 CusOrderItem::CusOrderItem(CusOrderState& state, Ui::Tfrm_Cus_Order* ui, QDialog* owner,
-                           const CusOrderCustomer& customer)
-    : f(state), ui(ui), m_owner(owner), m_customer(customer) {}
+                           const CusOrderCustomer& customer, CusOrderDispatch& dispatch)
+    : f(state), ui(ui), m_owner(owner), m_customer(customer), m_dispatch(dispatch) {}
 
 void CusOrderItem::Edt_Item_IdExit() {
     const OrderItemChoice item = Choose_Order_Item(ui->Edt_Item_Id->text());
@@ -131,7 +132,7 @@ void CusOrderItem::Select_Batch_BookExit() {
 void CusOrderItem::btn_show_mixClick() {
     int book = intOr(ui->slct_batch_book->text(), 0);
     if (book == 0) {
-        int plant = intOr(ui->Select_Req_Plant->text(), 0);
+        int plant = m_dispatch.requiredPlant();
         if (plant == 0)
             plant = f.Local_Plant;
         DateTime at = Now();
@@ -168,16 +169,6 @@ void CusOrderItem::btn_view_other_ordersClick() {
               true, m_owner);
 }
 
-void CusOrderItem::slct_agentExit() {
-    if (!ui->slct_agent->Do_Tran(ui->slct_agent))
-        ui->slct_agent->clear();
-}
-
-void CusOrderItem::select_calc_plantExit() {
-    if (!ui->select_calc_plant->Do_Tran(ui->select_calc_plant))
-        ui->select_calc_plant->clear();
-}
-
 void CusOrderItem::Btn_PlanClick() {
     if (f.From_Plan)
         return;
@@ -192,8 +183,8 @@ void CusOrderItem::Btn_PlanClick() {
     in.orderedQnt = ui->Edt_Quantity->text();
     in.scheduledQnt = ui->edt_schdld_qnt->text();
     in.spacing = ui->Edt_Frequency->text();
-    in.dispatcher = ui->Select_Dispatcher->text();
-    in.requiredPlant = ui->Select_Req_Plant->text();
+    in.dispatcher = m_dispatch.dispatcherText();
+    in.requiredPlant = m_dispatch.requiredPlantText();
     in.maxLoad = ui->Edt_Max_load_size->text();
     in.defaultTripTime = ui->Edt_Default_Trip_Time->text();
     in.itemCode = ui->Edt_Item_Id->text();
@@ -231,10 +222,7 @@ void CusOrderItem::Btn_PlanClick() {
     ui->Dtp_Time->setTime(accepted.arrival.toTime());
     ui->Edt_Frequency->setText(QString::number(accepted.spacing));
     if (!f.is_local) {
-        ui->Select_Dispatcher->setText(QString::number(accepted.dispatcher));
-        ui->Select_Dispatcher->Do_Tran(ui->Select_Dispatcher);
-        ui->Select_Req_Plant->setText(QString::number(accepted.requiredPlant));
-        ui->Select_Req_Plant->Do_Tran(ui->Select_Req_Plant);
+        m_dispatch.showPlanned(accepted.dispatcher, accepted.requiredPlant);
         emit siteDistanceDue();
     }
 }

@@ -8,6 +8,7 @@
 #include <QObject>
 
 class CusOrderCustomer;
+class CusOrderDispatch;
 class QDialog;
 namespace Ui {
 class Tfrm_Cus_Order;
@@ -16,9 +17,10 @@ class Tfrm_Cus_Order;
 class CusOrderItem : public QObject {
     Q_OBJECT
 public:
-    // customer: the part whose choice (regular or walk-in), code and name the item reads.
+    // customer: the part whose choice (regular or walk-in), code and name the item reads; dispatch: the
+    // panel whose dispatcher and plant "Plan" reads and sets.
     CusOrderItem(CusOrderState& state, Ui::Tfrm_Cus_Order* ui, QDialog* owner,
-                 const CusOrderCustomer& customer);
+                 const CusOrderCustomer& customer, CusOrderDispatch& dispatch);
 
     void Edt_Item_IdExit();
     void Edt_QuantityChange();
@@ -29,8 +31,6 @@ public:
     void Select_Batch_BookExit();
     void btn_show_mixClick();
     void btn_view_other_ordersClick();
-    void slct_agentExit();
-    void select_calc_plantExit();
     // "Plan": the order as entered, tried in the day's concrete plan.
     void Btn_PlanClick();
 
@@ -43,4 +43,5 @@ private:
     Ui::Tfrm_Cus_Order* ui;
     QDialog* m_owner; // the form: the parent of what this part opens
     const CusOrderCustomer& m_customer;
+    CusOrderDispatch& m_dispatch;
 };

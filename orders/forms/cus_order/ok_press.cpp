@@ -1,5 +1,6 @@
 #include "orders/forms/cus_order/ok_press.h"
 #include "orders/forms/cus_order/customer.h"
+#include "orders/forms/cus_order/dispatch.h"
 #include "orders/forms/cus_order/parts.h"
 #include "orders/forms/cus_order/site.h"
 
@@ -28,8 +29,8 @@
 using namespace CusOrderValues;
 
 CusOrderOk::CusOrderOk(CusOrderState& state, Ui::Tfrm_Cus_Order* ui, QDialog* owner, const CusOrderSite& site,
-                       const CusOrderCustomer& customer)
-    : f(state), ui(ui), m_owner(owner), m_site(site), m_customer(customer) {}
+                       const CusOrderCustomer& customer, const CusOrderDispatch& dispatch)
+    : f(state), ui(ui), m_owner(owner), m_site(site), m_customer(customer), m_dispatch(dispatch) {}
 
 // ------------------------------------------------------------------------------------------------
 // "Ok": the checks in their fixed order, then the save
@@ -207,9 +208,9 @@ void CusOrderOk::checkFields(OkPress& p) {
         return;
     }
     bool dispatcherOk = false;
-    ui->Select_Dispatcher->text().trimmed().toInt(&dispatcherOk);
+    m_dispatch.dispatcherText().trimmed().toInt(&dispatcherOk);
     if (!dispatcherOk)
-        return p.fail("Invalid Dispatcher", ui->Select_Dispatcher);
+        return p.fail("Invalid Dispatcher", m_dispatch.dispatcherEdit());
     if (ui->Edt_Item_Id->text().trimmed().isEmpty()) {
         Enable_Panel(ui->grp_item, true);
         return p.fail("Item Is Missing", ui->Edt_Item_Id);
@@ -221,7 +222,7 @@ void CusOrderOk::checkFields(OkPress& p) {
     const QString book = ui->slct_batch_book->text().trimmed();
     if (!book.isEmpty() && (intOr(book, 0) <= 0 || !Read_Batch_Book(intOr(book, 0))))
         return p.fail("Batch Book Not Found", ui->slct_batch_book);
-    if (spacing < 1 && f.Time_Changed && terminationTime() < Now())
+    if (spacing < 1 && f.Time_Changed && m_dispatch.termination() < Now())
         return p.fail("Frequency or Termination Time are Missing", nullptr);
 }
 
@@ -265,9 +266,9 @@ void CusOrderOk::checkAccountAndPrice(OkPress& p) {
     if (f.COR_CALC_CONTRACT < 1)
         return p.fail("Contract not Defined for Order", ui->Select_Contract);
     const QString item = ui->Edt_Item_Id->text().trimmed();
-    int pricingPlant = intOr(ui->select_calc_plant->text(), 0);
+    int pricingPlant = m_dispatch.pricingPlant();
     if (pricingPlant == 0)
-        pricingPlant = requiredPlant(ui);
+        pricingPlant = m_dispatch.requiredPlant();
     int result = 0;
     p.itemPrice = Get_item_price(f.COR_CALC_CONTRACT, pricingPlant, item, true, false, Now(), result);
     const std::optional<ContractRow> contract = Read_Contract_Row(f.COR_CALC_CONTRACT);
@@ -292,7 +293,7 @@ void CusOrderOk::checkAccountAndPrice(OkPress& p) {
 
 // Allowed plants, the new order's status, the reference, the credit and the contract's end.
 void CusOrderOk::checkStatusAndCredit(OkPress& p) {
-    const int plant = requiredPlant(ui);
+    const int plant = m_dispatch.requiredPlant();
     if (plant > 0 && !Customer_Plant_Allowed(f.Cust_allowed_plants, plant)) {
         p.pending.clear();
         p.ok = sink().ask(Translate_Word(
@@ -304,7 +305,7 @@ void CusOrderOk::checkStatusAndCredit(OkPress& p) {
     }
     if (f.order_status == 0) {
         f.order_status = f.def_Order_Status;
-        if (intOr(ui->Select_Dispatcher->text(), 0) == f.Original_Dispatcher && f.itm_production_code > 0) {
+        if (m_dispatch.dispatcher() == f.Original_Dispatcher && f.itm_production_code > 0) {
             // The order's own batch book when one is typed (its loads are batched from it), else the
             // book the plant uses now.
             const int bookPlant = plant > 0 ? plant : f.COR_PLANT;
@@ -382,10 +383,6 @@ QString CusOrderOk::noMixQuestion(int book, int plant) {
         .arg(plant);
 }
 
-DateTime CusOrderOk::terminationTime() const {
-    return DateTime::fromQDateTime(QDateTime(ui->Dtp_Terminate_Date->date(), ui->Dtp_Terminate_Time->time()));
-}
-
 // ------------------------------------------------------------------------------------------------
 // The save
 
@@ -394,7 +391,7 @@ bool CusOrderOk::saveOrder(OkPress& p) {
     s.isNew = f.New_Order || f.COR_NUMBER == 0;
     s.wasActive = f.Prev_active;
     const bool active = activeAfterWalkinClose(s.isNew);
-    const int dispatcher = intOr(ui->Select_Dispatcher->text(), 0);
+    const int dispatcher = m_dispatch.dispatcher();
     s.dispatcherChanged = dispatcher != f.Original_Dispatcher;
     fillOrderRow(s.order, p, s.isNew, active, dispatcher, s.dispatcherChanged);
     s.masters.walkin = p.newWalkin;
@@ -424,7 +421,7 @@ bool CusOrderOk::activeAfterWalkinClose(bool isNew) {
 
 void CusOrderOk::fillOrderRow(OrderRow& o, const OkPress& p, bool isNew, bool active, int dispatcher,
                               bool dispatcherChanged) const {
-    const int reqPlant = requiredPlant(ui);
+    const int reqPlant = m_dispatch.requiredPlant();
     const double qnt = p.quantity;
     double scheduled = 0;
     const bool scheduledTyped = parseNumber(ui->edt_schdld_qnt->text(), scheduled) && scheduled != 0;
@@ -442,7 +439,6 @@ void CusOrderOk::fillOrderRow(OrderRow& o, const OkPress& p, bool isNew, bool ac
     o.itemPrice = p.typedPrice > 0 ? p.typedPrice : 0;
     o.site = f.COR_SITE_number;
     o.destination = intOr(ui->select_dest->text(), 0);
-    o.agent = intOr(ui->slct_agent->text(), 0);
     o.element = intOr(ui->Slct_Element->text(), 0);
     o.exposureLevel = intOr(ui->slct_exp_lvl->text(), 0);
     o.addWaterOnSite = Str_To_Float_Def(ui->Edt_Add_Water->text(), 0);
@@ -450,7 +446,6 @@ void CusOrderOk::fillOrderRow(OrderRow& o, const OkPress& p, bool isNew, bool ac
     o.prodItem = f.prod_item_code.trimmed();
     o.qnt = qnt;
     o.prodQty = (isNew && scheduledTyped ? scheduled : qnt) * f.prod_ratio;
-    o.termination = ui->Cmb_Term->currentText().trimmed();
     o.notes = ui->Memo_Notes->toPlainText();
     o.createdBy = Current_User_Id();
     o.extraFactor = intOr(ui->slct_batch_book->text(), 0);
@@ -458,22 +453,15 @@ void CusOrderOk::fillOrderRow(OrderRow& o, const OkPress& p, bool isNew, bool ac
     o.trimWater = Str_To_Float_Def(ui->Edt_Trim_Water->text(), 0);
     o.prodTrimWaterRatio = f.prod_Trim_water_ratio;
     o.scheduledQty = scheduledTyped ? scheduled : Scheduled_Quantity(qnt, f.prod_ratio);
-    o.remark = ui->Edt_Rem->text();
     o.walkinBranch = f.COR_WALKIN_BRANCH;
-    o.pouringMethod = intOr(ui->slct_pouring_method->text(), 0);
     o.currQnt = Str_To_Float_Def(ui->Edt_Curr_Qnt->text(), 0);
     o.updateCenter = f.is_local && !dispatcherChanged ? QStringLiteral("G") : QStringLiteral("F");
     o.status = f.order_status;
     o.active = active ? QStringLiteral("T") : QStringLiteral("F");
     o.shipPlan = QStringLiteral("F");
     o.reqPlant = isNew ? reqPlant : (reqPlant != 0 ? reqPlant : f.Local_Plant);
-    o.calcPlant = intOr(ui->select_calc_plant->text(), 0);
     o.recommendedPlant = reqPlant;
-    o.includeTransport = ui->chk_include_trans->isChecked();
-    o.terminateDateTime = terminationTime();
-    o.autoDispatchMode = !ui->chk_auto_dispatch->isChecked()  ? QStringLiteral("N")
-                         : ui->chk_only_assigned->isChecked() ? QStringLiteral("S")
-                                                              : QStringLiteral("A");
+    m_dispatch.fillOrderRow(o);
 }
 
 // What is written with the order: its truck features, the contact typed on it, its lists and remarks,

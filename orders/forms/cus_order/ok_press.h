@@ -8,6 +8,7 @@
 
 class QWidget;
 class CusOrderCustomer;
+class CusOrderDispatch;
 class CusOrderSite;
 class CusOrderState;
 class QDialog;
@@ -21,9 +22,10 @@ class Tfrm_Cus_Order;
 
 class CusOrderOk {
 public:
-    // site: the part whose typed masters the save creates; customer: the part whose choice the checks read.
+    // site: the part whose typed masters the save creates; customer and dispatch: the groups whose
+    // fields the checks and the save read.
     CusOrderOk(CusOrderState& state, Ui::Tfrm_Cus_Order* ui, QDialog* owner, const CusOrderSite& site,
-               const CusOrderCustomer& customer);
+               const CusOrderCustomer& customer, const CusOrderDispatch& dispatch);
 
     // "Ok": the checks, then the save; the form closes with OK once saved.
     void Btn_OkClick();
@@ -38,7 +40,6 @@ private:
     void checkAccountAndPrice(OkPress& p);
     void checkStatusAndCredit(OkPress& p);
     static QString noMixQuestion(int book, int plant);
-    DateTime terminationTime() const;
     // False when the save failed (and said why).
     bool saveOrder(OkPress& p);
     bool activeAfterWalkinClose(bool isNew);
@@ -53,4 +54,5 @@ private:
     QDialog* m_owner; // the form: the parent of what this part opens
     const CusOrderSite& m_site;
     const CusOrderCustomer& m_customer;
+    const CusOrderDispatch& m_dispatch;
 };

@@ -53,10 +53,6 @@ void setTranslated(TSlctAdo* edit, const QString& text) {
     edit->Do_Tran(edit);
 }
 
-int requiredPlant(const Ui::Tfrm_Cus_Order* ui) {
-    return intOr(ui->Select_Req_Plant->text(), 0);
-}
-
 DateTime orderStart(const Ui::Tfrm_Cus_Order* ui) {
     return DateTime::fromQDateTime(QDateTime(ui->Dtp_Date->date(), ui->Dtp_Time->time()));
 }

@@ -1,8 +1,8 @@
 #pragma once
 // What the customer order form shares with its parts: the order's state (CusOrderState) and small
 // helpers: the list tabs' grid filling, and, for the main page's parts, what reads or sets fields of
-// more than one of them (the required plant, the start, the site fields' editability), so that no
-// part calls back into the form for them.
+// more than one of them (the start, the site fields' editability), so that no part calls back into
+// the form for them.
 
 #include "core/types/datetime.h"
 #include "orders/details/order_additions.h"
@@ -151,8 +151,6 @@ QString sitePickSql(int walkinBranch, int account);
 // Sets a picker's code and shows its description.
 void setTranslated(TSlctAdo* edit, const QString& text);
 
-// The required plant as entered, 0 for none.
-int requiredPlant(const Ui::Tfrm_Cus_Order* ui);
 // The order's start: its date and time pickers.
 DateTime orderStart(const Ui::Tfrm_Cus_Order* ui);
 // A value table line's description, empty when there is none.

@@ -1,5 +1,6 @@
 #include "orders/forms/cus_order/site.h"
 #include "orders/forms/cus_order/customer.h"
+#include "orders/forms/cus_order/dispatch.h"
 #include "orders/forms/cus_order/parts.h"
 
 #include "core/dispatch/trip_times.h"
@@ -28,8 +29,8 @@ QStringList generalContractsSql() {
 } // namespace
 
 CusOrderSite::CusOrderSite(CusOrderState& state, Ui::Tfrm_Cus_Order* ui, QDialog* owner,
-                           const CusOrderCustomer& customer)
-    : f(state), ui(ui), m_owner(owner), m_customer(customer) {}
+                           const CusOrderCustomer& customer, CusOrderDispatch& dispatch)
+    : f(state), ui(ui), m_owner(owner), m_customer(customer), m_dispatch(dispatch) {}
 
 void CusOrderSite::applyContractRights(ContractRights rights) {
     switch (rights) {
@@ -108,13 +109,12 @@ int CusOrderSite::Load_Site_Data(int walkin, int account, int site) {
                                         f.CST_MODIFY_CONTRACT));
     f.COR_site_contract = row->contract;
     ui->Select_Contract->setFocusPolicy(ui->Select_Contract->isReadOnly() ? Qt::NoFocus : Qt::StrongFocus);
-    if (requiredPlant(ui) > 0)
+    if (m_dispatch.requiredPlant() > 0)
         Refresh_Site_Distance();
     if (f.New_Order) {
         f.cor_site_max_size = row->maxLoadSize / 100.0;
         ui->Edt_Max_load_size->setText(formatNumber(f.cor_site_max_size));
-        ui->slct_agent->setText(row->agent > 0 ? QString::number(row->agent) : QString());
-        ui->slct_agent->Do_Tran(ui->slct_agent);
+        m_dispatch.showAgent(row->agent);
     }
     if (f.cor_contact_person_code < 0) {
         const auto contact = Read_Site_Contact(walkin > 0 ? -walkin : account, site);
@@ -146,7 +146,7 @@ int CusOrderSite::Load_Dest_Data(int walkin, int account, int destination, int s
     f.cor_dest_max_size = row->maxLoadSize / 100.0;
     ui->Edt_Max_load_size->setText(
         Load_Size_After_Destination(ui->Edt_Max_load_size->text(), f.cor_site_max_size, f.cor_dest_max_size));
-    if (requiredPlant(ui) > 0)
+    if (m_dispatch.requiredPlant() > 0)
         Refresh_Site_Distance();
     return 0;
 }
@@ -405,23 +405,23 @@ void CusOrderSite::Slct_Miror_siteExit() {
         return;
     }
     ui->btn_distances->show();
-    if (requiredPlant(ui) > 0)
-        ui->Edt_Default_Trip_Time->setText(QString::number(
-            Mirror_Trip_Minutes(requiredPlant(ui), intOr(ui->Slct_Miror_site->text(), 0), f.Req_DateTime)));
+    if (m_dispatch.requiredPlant() > 0)
+        ui->Edt_Default_Trip_Time->setText(QString::number(Mirror_Trip_Minutes(
+            m_dispatch.requiredPlant(), intOr(ui->Slct_Miror_site->text(), 0), f.Req_DateTime)));
 }
 
 void CusOrderSite::Refresh_Site_Distance() {
     if (f.COR_CUST_CODE <= 0 || f.COR_SITE_number <= 0) {
         if (translateMirror()) {
             ui->Edt_Default_Trip_Time->setText(QString::number(Mirror_Trip_Minutes(
-                requiredPlant(ui), intOr(ui->Slct_Miror_site->text(), 0), f.Req_DateTime)));
+                m_dispatch.requiredPlant(), intOr(ui->Slct_Miror_site->text(), 0), f.Req_DateTime)));
             ui->btn_distances->show();
         } else {
             ui->btn_distances->hide();
         }
         return;
     }
-    const int plant = requiredPlant(ui);
+    const int plant = m_dispatch.requiredPlant();
     const int destination = intOr(ui->select_dest->text(), 0);
     const TripKey key{f.COR_WALKIN_BRANCH, f.COR_CUST_CODE, f.COR_SITE_number, destination};
     SiteDistance distance;
@@ -506,13 +506,13 @@ NewMastersInput CusOrderSite::newMastersInput() const {
     in.project = ui->slct_project->text();
     in.mirror = ui->Slct_Miror_site->text();
     in.vatCode = ui->Slct_Vat_code->text();
-    in.agent = ui->slct_agent->text();
+    in.agent = m_dispatch.agentText();
     in.maxLoad = ui->Edt_Max_load_size->text();
     in.siteType = f.Def_site_type;
     in.siteStatus = f.def_site_status;
     in.contactName = ui->edt_contact_person->text();
     in.localPlant = f.Local_Plant;
-    in.requestedPlant = requiredPlant(ui);
+    in.requestedPlant = m_dispatch.requiredPlant();
     in.siteDistanceExists = f.site_distance_exists;
     return in;
 }

@@ -11,6 +11,7 @@
 #include <QString>
 
 class CusOrderCustomer;
+class CusOrderDispatch;
 class CusOrderState;
 class QDialog;
 namespace Ui {
@@ -20,9 +21,10 @@ class Tfrm_Cus_Order;
 class CusOrderSite : public QObject {
     Q_OBJECT
 public:
-    // customer: the part whose choice (regular or walk-in), name and walk-in branch the site reads.
+    // customer: the part whose choice (regular or walk-in), name and walk-in branch the site reads;
+    // dispatch: the panel whose required plant the site reads and whose agent a stored site sets.
     CusOrderSite(CusOrderState& state, Ui::Tfrm_Cus_Order* ui, QDialog* owner,
-                 const CusOrderCustomer& customer);
+                 const CusOrderCustomer& customer, CusOrderDispatch& dispatch);
 
     void applyContractRights(ContractRights rights);
     void showCity(int code, const QString& storedName);
@@ -66,4 +68,5 @@ private:
     Ui::Tfrm_Cus_Order* ui;
     QDialog* m_owner; // the form: the parent of what this part opens
     const CusOrderCustomer& m_customer;
+    CusOrderDispatch& m_dispatch;
 };
