@@ -10,13 +10,16 @@
 //
 // The form shows and loads the order and wires its parts, the classes of orders/forms/cus_order/ that
 // share the order's state (CusOrderState) and hold the handlers. The tab pages (operations, the three
-// kinds of additions, remarks, timing notes) are widgets owning their controls, each from a .ui of
-// its own, and stand in the form's .ui as promoted pages. The main page (customer, site, item,
-// dispatcher) and the truck features are still built from the form's .ui; their parts (and "Ok")
-// work on those controls through the form's generated Ui. A part asks for another part's step by a
-// signal the form connects; no part calls back into the form. Callers and tests reach a handler
-// through its part (form->site()->Select_SiteExit(), form->additions(kind)->additionNew()); every
-// control keeps its name, so findChild from the form finds it wherever it lives.
+// kinds of additions, remarks, timing notes) and the main page's customer group and dispatcher panel
+// are widgets owning their controls, each from a .ui of its own; they stand in the form's .ui as
+// promoted placeholders, so the layout is the form's. The main page's site and item groups, the
+// contract, the information group and the truck features are still the form's: the site, item and
+// "Ok" parts work on them through the form's generated Ui, and read the customer and the dispatcher
+// panel through those parts' named members. A part asks for another part's step by a signal the form
+// connects; no part calls back into the form, and no part reaches the "Ok" part. Callers and tests
+// reach a handler through its part (form->site()->Select_SiteExit(),
+// form->additions(kind)->additionNew()); every control keeps its name, so findChild from the form
+// finds it wherever it lives.
 
 #include "core/forms/start_form.h"
 #include "core/types/datetime.h"

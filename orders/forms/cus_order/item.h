@@ -1,7 +1,7 @@
 #pragma once
 // The order form's item part: the item and its customer alias, the quantities, the usage that may
-// choose the item, the batch book and its "Mix", the pricing plant and agent, the customer's other
-// orders, and "Plan", which tries the order as entered in the day's concrete plan.
+// choose the item, the batch book and its "Mix", the customer's other orders, and "Plan", which tries
+// the order as entered in the day's concrete plan.
 // Its controls are still the form's (the main page's .ui), reached through the form's generated Ui.
 #include "orders/forms/cus_order/parts.h"
 

@@ -2,7 +2,8 @@
 // The order form's "Ok": the checks in their fixed order (customer and site, fields, account and
 // price, status and credit), then the save. The questions are all asked before the save opens its
 // transaction; a failed check shows its message and puts the focus on the field at fault.
-// It reads the main page's controls, still the form's, through the form's generated Ui.
+// It reads the site and item groups' controls, still the form's, through the form's generated Ui,
+// and the customer group and the dispatcher panel through their parts' named members.
 
 #include <QString>
 
