@@ -55,6 +55,7 @@
 #include "screens/layout/font_file.h"
 #include "ui_cus_order_form.h"
 #include "ui_dispatch.h"
+#include "ui_item.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -101,25 +102,15 @@ Tfrm_Cus_Order::Tfrm_Cus_Order(QWidget* owner)
     ui->lbl_employee->setText(Get_User_Full_Name(Current_User_Id()));
     Local_Dispatcher = ini::concrete::dispatcher.reported();
     slct_exp_lvl_tbl = ini::concrete::exposureLevelTbl();
-    if (slct_exp_lvl_tbl != 0) {
-        Value_Picker(ui->slct_exp_lvl, ui->lbl_exp_lvl_desc, slct_exp_lvl_tbl);
-    } else {
-        for (QWidget* w :
-             {static_cast<QWidget*>(ui->slct_exp_lvl), static_cast<QWidget*>(ui->slct_exp_lvl_lbl),
-              static_cast<QWidget*>(ui->lbl_exp_lvl_desc)})
-            w->hide();
-    }
     rem_grid_manager = std::make_unique<TRemarks_grid_manager>();
     BLOCK_MODIFY_CONTRACT = ini::general::blockModifyContract();
 
-    ui->cmb_priority->addItems(
-        {QStringLiteral("No Priority"), QStringLiteral("Regular Priority"), QStringLiteral("High Priority")});
     remarks()->setup(*this);
     timing()->setup(*this);
-    m_site = std::make_unique<CusOrderSite>(*this, ui.get(), this, *customer(), *dispatch());
-    m_ok = std::make_unique<CusOrderOk>(*this, ui.get(), this, *m_site, *customer(), *dispatch());
+    m_site = std::make_unique<CusOrderSite>(*this, ui.get(), this, *customer(), *dispatch(), *item());
+    m_ok = std::make_unique<CusOrderOk>(*this, ui.get(), this, *m_site, *customer(), *dispatch(), *item());
     dispatch()->setup(*this, ui.get(), this);
-    m_item = std::make_unique<CusOrderItem>(*this, ui.get(), this, *customer(), *dispatch());
+    item()->setup(*this, ui.get(), this, *customer(), *dispatch());
     customer()->setup(*this, ui.get(), this);
     connectParts();
     ui->Select_Contract->Loc_Sql = QStringLiteral(" AND CTR_NUMBER=");
@@ -188,13 +179,9 @@ void Tfrm_Cus_Order::connectHandlers() {
     Btn_Plan = new QPushButton(QStringLiteral("Plan"), dispatch());
     Btn_Plan->setObjectName(QStringLiteral("Btn_Plan"));
     dispatch()->controls().pnl_dispatcher_layout->addWidget(Btn_Plan, 0, 4);
-    on(Btn_Plan, "Tfrm_Cus_Order.Btn_PlanClick", [this] { m_item->Btn_PlanClick(); });
+    on(Btn_Plan, "Tfrm_Cus_Order.Btn_PlanClick", [this] { item()->Btn_PlanClick(); });
     // An order opened from a plan is not planned again from here.
     installEventFilter(new OnFirstShow(this, [this] { Btn_Plan->setVisible(!From_Plan); }));
-    connect(ui->Edt_Frequency, &QLineEdit::editingFinished, this,
-            [this] { guarded("Tfrm_Cus_Order.Edt_FrequencyExit", [this] { Edt_FrequencyExit(); }); });
-    connect(ui->Edt_Quantity, &QLineEdit::editingFinished, this,
-            [this] { guarded("Tfrm_Cus_Order.Edt_QuantityExit", [this] { Edt_QuantityExit(); }); });
     connect(ui->Pg_Orders, &QTabWidget::currentChanged, this, &Tfrm_Cus_Order::tabShown);
 }
 
@@ -202,40 +189,15 @@ void Tfrm_Cus_Order::connectHandlers() {
 // The after-show step and the small field handlers
 
 void Tfrm_Cus_Order::WMAfterShow() {
+    Ui::CusOrderItem& itm = item()->controls();
     if (FORCE_CHANGE_STATUS)
         ui->Btn_Change_Status->click();
     Enable_Panel(dispatch(), Disp_Update_Permission);
     if (!Wait_and_Update_ItemID.isEmpty()) {
-        ui->Edt_Item_Id->setText(Wait_and_Update_ItemID);
-        if (ui->Edt_Item_Id->OnExit)
-            ui->Edt_Item_Id->OnExit(ui->Edt_Item_Id);
+        itm.Edt_Item_Id->setText(Wait_and_Update_ItemID);
+        if (itm.Edt_Item_Id->OnExit)
+            itm.Edt_Item_Id->OnExit(itm.Edt_Item_Id);
     }
-}
-
-void Tfrm_Cus_Order::Edt_FrequencyExit() {
-    const QString text = ui->Edt_Frequency->text().trimmed();
-    bool ok = true;
-    if (!text.isEmpty())
-        text.toInt(&ok);
-    if (ok)
-        return;
-    Show_Msg(Translated_Caption("Invalid Number"));
-    if (In_Show)
-        ui->Edt_Frequency->setFocus();
-}
-
-void Tfrm_Cus_Order::Edt_QuantityExit() {
-    double qnt = 0;
-    if (!parseNumber(ui->Edt_Quantity->text(), qnt) || qnt == 0) {
-        Show_Msg(Translated_Caption("Qty must be a numeric value"));
-        return;
-    }
-    if (prod_ratio != 1)
-        ui->lbl_prod_qnt->setText(QStringLiteral("(") +
-                                  formatNumber(Round_By(QStringLiteral("R"), qnt * prod_ratio, 0.01)) +
-                                  QLatin1Char(' ') + prod_unit + QStringLiteral(")"));
-    else
-        ui->lbl_prod_qnt->clear();
 }
 
 void Tfrm_Cus_Order::Save_Order_Remarks() {
@@ -249,7 +211,7 @@ void Tfrm_Cus_Order::Save_Order_Remarks() {
 void Tfrm_Cus_Order::connectParts() {
     connect(dispatch(), &CusOrderDispatch::siteDistanceDue, this,
             [this] { m_site->Refresh_Site_Distance(); });
-    connect(m_item.get(), &CusOrderItem::siteDistanceDue, this, [this] { m_site->Refresh_Site_Distance(); });
+    connect(item(), &CusOrderItem::siteDistanceDue, this, [this] { m_site->Refresh_Site_Distance(); });
     connect(dispatch(), &CusOrderDispatch::defaultContractDue, this,
             [this] { customer()->Set_Default_Contract(); });
     connect(m_site.get(), &CusOrderSite::defaultContractDue, this,
@@ -283,9 +245,6 @@ void Tfrm_Cus_Order::setupSitePickers() {
     ui->CBSLCT_STATE->Prepare_for_selection(ui->CBSLCT_STATE);
     ui->btn_distances->hide();
     ui->btn_dist_directions->hide();
-    Value_Picker(ui->Slct_Element, ui->lbl_element_desc, kOrderUsages);
-    // The priority may be typed; a text that is no item is put right on leaving.
-    ui->cmb_priority->setEditable(true);
 }
 
 void Tfrm_Cus_Order::connectSiteHandlers() {
@@ -299,11 +258,6 @@ void Tfrm_Cus_Order::connectSiteHandlers() {
                     [this] { customer()->edt_contact_personChange(); });
         });
     connectSitePickers();
-    connect(ui->Dtp_Date, &QDateEdit::dateChanged, this,
-            [this] { guarded("Tfrm_Cus_Order.Dtp_DateChange", [this] { dispatch()->Dtp_DateChange(); }); });
-    connect(ui->Dtp_Time, &QTimeEdit::timeChanged, this,
-            [this] { guarded("Tfrm_Cus_Order.Dtp_TimeChange", [this] { dispatch()->Dtp_DateChange(); }); });
-    ui->cmb_priority->installEventFilter(this);
     wire(ui->Btn_Change_Status, "Tfrm_Cus_Order.Btn_Change_StatusClick",
          [this] { dispatch()->Btn_Change_StatusClick(); });
     connect(ui->Edt_Max_load_size, &QLineEdit::editingFinished, this, [this] {
@@ -349,23 +303,10 @@ void Tfrm_Cus_Order::connectSitePickers() {
         e->OnDblClick = [e](QObject* sender) { e->Do_Select(sender); };
     connect(ui->edt_site_desc, &QLineEdit::editingFinished, this,
             [this] { guarded("Tfrm_Cus_Order.edt_site_descExit", [this] { m_site->edt_site_descExit(); }); });
-    onExit(ui->Edt_Item_Id, "Tfrm_Cus_Order.Edt_Item_IdExit", [this] { m_item->Edt_Item_IdExit(); });
-    connect(ui->Edt_Quantity, &QLineEdit::textEdited, this, [this] {
-        guarded("Tfrm_Cus_Order.Edt_QuantityChange", [this] { m_item->Edt_QuantityChange(); });
-    });
-    connect(ui->Edt_Item, &QLineEdit::textEdited, this, [this] { edt_item_alias_modified = true; });
 }
 
 bool Tfrm_Cus_Order::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
-    case QEvent::FocusOut:
-        if (watched == ui->cmb_priority)
-            guarded("Tfrm_Cus_Order.Cmb_TermExit", [this] { dispatch()->Cmb_TermExit(); });
-        break;
-    case QEvent::MouseButtonRelease:
-        if (watched == ui->lbl_alias)
-            guarded("Tfrm_Cus_Order.lbl_aliasClick", [this] { m_item->lbl_aliasClick(); });
-        break;
     case QEvent::MouseButtonDblClick:
         if (watched == ui->edt_contact_person)
             guarded("Tfrm_Cus_Order.edt_contact_personDblClick",
@@ -412,6 +353,7 @@ QList<std::pair<int, QString>> valueLines(int table) {
 // The show
 
 void Tfrm_Cus_Order::FormShow() {
+    Ui::CusOrderItem& itm = item()->controls();
     Ui::CusOrderDispatch& dsp = dispatch()->controls();
     const int search = ini::general::customerSearch();
     customer()->showSearchMode(search);
@@ -429,14 +371,14 @@ void Tfrm_Cus_Order::FormShow() {
         Local_Plant = ini::general::branch();
     dsp.Cmb_Term->setItemText(0, QStringLiteral(" "));
     loadValueLists();
-    for (int i = 0; i < ui->cmb_priority->count(); ++i)
-        ui->cmb_priority->setItemText(i, Translate_Word(ui->cmb_priority->itemText(i)));
+    for (int i = 0; i < itm.cmb_priority->count(); ++i)
+        itm.cmb_priority->setItemText(i, Translate_Word(itm.cmb_priority->itemText(i)));
     Refresh_Order_Oper_Grid();
     ui->Pg_Orders->setCurrentIndex(0);
     ui->btn_ok_with_load->setVisible(COR_NUMBER == 0 && allow_create_load);
     if (COR_NUMBER == 0) {
         customer()->chooseRegular();
-        ui->cmb_priority->setCurrentIndex(0);
+        itm.cmb_priority->setCurrentIndex(0);
     }
     if ((is_local && intOr(dsp.Select_Dispatcher->text(), 0) != Local_Dispatcher) || From_Cus_Order) {
         ui->Btn_Ok->hide();
@@ -448,7 +390,7 @@ void Tfrm_Cus_Order::FormShow() {
         Update_Permission = true;
         COR_NUMBER = 0;
         COR_PLANT = 0;
-        if (orderStart(ui.get()) < Now()) {
+        if (item()->orderStart() < Now()) {
             startNowUntilEndOfDay();
         }
     }
@@ -464,7 +406,7 @@ void Tfrm_Cus_Order::FormShow() {
     timing()->setButtonsEnabled(COR_NUMBER != 0);
     In_Show = true;
     if (!Disp_Update_Permission)
-        ui->Dtp_Date->setFocus();
+        itm.Dtp_Date->setFocus();
 }
 
 // The truck features to tick and the site statuses that count as active, from their value tables.
@@ -489,10 +431,11 @@ void Tfrm_Cus_Order::loadValueLists() {
 }
 
 void Tfrm_Cus_Order::startNowUntilEndOfDay() {
+    Ui::CusOrderItem& itm = item()->controls();
     Ui::CusOrderDispatch& dsp = dispatch()->controls();
     const QDateTime now = Now().toQDateTime();
-    ui->Dtp_Date->setDate(now.date());
-    ui->Dtp_Time->setTime(now.time());
+    itm.Dtp_Date->setDate(now.date());
+    itm.Dtp_Time->setTime(now.time());
     const QDateTime end = End_Of_Day(Now()).toQDateTime();
     dsp.Dtp_Terminate_Date->setDate(end.date());
     dsp.Dtp_Terminate_Time->setTime(end.time());
@@ -534,30 +477,31 @@ void Tfrm_Cus_Order::Refresh_Order_Oper_Grid() {
     dispatch()->setupPlantAndDispatcherChoice(reqPlant);
     ui->Btn_Ok->setEnabled(true);
     Enable_Panel(ui->grp_customer, Update_Permission);
-    Enable_Panel(ui->grp_item, Update_Permission);
+    Enable_Panel(item(), Update_Permission);
     Enable_Panel(dispatch(), Disp_Update_Permission);
 }
 
 void Tfrm_Cus_Order::loadNewOrderDefaults() {
+    Ui::CusOrderItem& itm = item()->controls();
     Ui::CusOrderDispatch& dsp = dispatch()->controls();
     Prev_active = false;
     Prev_item_code.clear();
     prod_item_code.clear();
     prod_ratio = 1;
-    ui->slct_batch_book->clear();
-    ui->lbl_batch_book->setText(Translated_Caption("Use plant default batch book"));
+    itm.slct_batch_book->clear();
+    itm.lbl_batch_book->setText(Translated_Caption("Use plant default batch book"));
     cor_Supp_qty = 0;
     setWindowTitle(Translated_Caption("Customer Order") + QLatin1Char(' ') + Translated_Caption("New Order"));
     dsp.lbl_status_code->clear();
     dsp.lbl_status_desc->setText(Translated_Caption("Creating New Order"));
-    ui->Edt_Frequency->setText(QStringLiteral("0"));
+    itm.Edt_Frequency->setText(QStringLiteral("0"));
     setTranslated(dsp.Select_Dispatcher, QString::number(ini::concrete::dispatcher.reported()));
     const int term = ini::concrete::defTermination();
     if (term >= 1 && term <= 3)
         dsp.Cmb_Term->setCurrentIndex(term);
     dsp.Select_Req_Plant->setText(QStringLiteral("0"));
     ui->Edt_price->clear();
-    ui->lbl_prod_qnt->clear();
+    itm.lbl_prod_qnt->clear();
     startNowUntilEndOfDay();
     dsp.chk_auto_dispatch->setChecked(false);
     dsp.chk_only_assigned->setChecked(false);
@@ -568,6 +512,7 @@ void Tfrm_Cus_Order::loadNewOrderDefaults() {
 }
 
 void Tfrm_Cus_Order::loadStoredOrder(const OrderRow& o) {
+    Ui::CusOrderItem& itm = item()->controls();
     Ui::CusOrderDispatch& dsp = dispatch()->controls();
     ui->Memo_Notes->setPlainText(o.notes);
     Prev_active = o.active == QLatin1String("T");
@@ -601,7 +546,7 @@ void Tfrm_Cus_Order::loadStoredOrder(const OrderRow& o) {
     const int termIndex = dsp.Cmb_Term->findText(o.termination.trimmed().isEmpty() ? QStringLiteral(" ")
                                                                                    : o.termination.trimmed());
     dsp.Cmb_Term->setCurrentIndex(std::max(0, termIndex));
-    ui->Edt_Curr_Qnt->setText(formatNumber(o.currQnt));
+    itm.Edt_Curr_Qnt->setText(formatNumber(o.currQnt));
     ui->Select_Site->setText(QString::number(o.site));
     m_site->Load_Site_Data(o.walkinBranch, o.customer, o.site);
     ui->select_dest->setText(QString::number(o.destination));
@@ -614,17 +559,17 @@ void Tfrm_Cus_Order::loadStoredOrder(const OrderRow& o) {
     COR_DEST_NUMBER = o.destination;
     setTranslated(dsp.slct_agent, numberOrEmpty(o.agent));
     ui->Edt_price->setText(rounded(o.itemPrice, 0.01));
-    ui->slct_batch_book->setText(numberOrEmpty(o.extraFactor));
-    m_item->Select_Batch_BookExit();
-    setTranslated(ui->Slct_Element, numberOrEmpty(o.element));
-    setTranslated(ui->slct_exp_lvl, numberOrEmpty(o.exposureLevel));
-    ui->Edt_Add_Water->setText(rounded(o.addWaterOnSite, 0.001));
-    ui->Edt_Trim_Water->setText(rounded(o.trimWater, 0.001));
+    itm.slct_batch_book->setText(numberOrEmpty(o.extraFactor));
+    item()->Select_Batch_BookExit();
+    setTranslated(itm.Slct_Element, numberOrEmpty(o.element));
+    setTranslated(itm.slct_exp_lvl, numberOrEmpty(o.exposureLevel));
+    itm.Edt_Add_Water->setText(rounded(o.addWaterOnSite, 0.001));
+    itm.Edt_Trim_Water->setText(rounded(o.trimWater, 0.001));
     setTranslated(dsp.slct_pouring_method, numberOrEmpty(o.pouringMethod));
     COR_CONTRACT = o.contract;
     ui->Edt_Placed_By->setText(o.placedBy);
     ui->Edt_Reference->setText(o.reference);
-    ui->cmb_priority->setCurrentIndex(Preiority_to_Itemindex(o.priority));
+    itm.cmb_priority->setCurrentIndex(Preiority_to_Itemindex(o.priority));
     const QString mode = o.autoDispatchMode.trimmed();
     dsp.chk_auto_dispatch->setChecked(mode == QLatin1String("A") || mode == QLatin1String("S"));
     dsp.chk_only_assigned->setChecked(mode == QLatin1String("S"));
@@ -633,9 +578,9 @@ void Tfrm_Cus_Order::loadStoredOrder(const OrderRow& o) {
 
     Prev_item_code = o.item;
     prod_item_code = o.prodItem.trimmed().isEmpty() ? o.item : o.prodItem;
-    ui->Edt_Item_Id->setText(o.item);
-    m_item->Edt_Item_IdExit();
-    Edt_QuantityExit();
+    itm.Edt_Item_Id->setText(o.item);
+    item()->Edt_Item_IdExit();
+    item()->Edt_QuantityExit();
     prev_order_status = order_status = o.status;
     dispatch()->showStatus();
     dsp.Edt_Rem->setText(o.remark);
@@ -643,6 +588,7 @@ void Tfrm_Cus_Order::loadStoredOrder(const OrderRow& o) {
 }
 
 void Tfrm_Cus_Order::loadPermissionsAndStart(const OrderRow& o) {
+    Ui::CusOrderItem& itm = item()->controls();
     const bool plantMayChange = The_Same_Plant || !is_local;
     if (create_like_option != 0) {
         Update_Permission = plantMayChange;
@@ -657,27 +603,27 @@ void Tfrm_Cus_Order::loadPermissionsAndStart(const OrderRow& o) {
     if (create_like_option == 2) {
         const double left = Round_By(QStringLiteral("R"), o.qnt - o.qntSupp, 0.01);
         const QString text = left > 0 ? formatNumber(left) : QStringLiteral("0");
-        ui->Edt_Quantity->setText(text);
-        ui->edt_schdld_qnt->setText(text);
+        itm.Edt_Quantity->setText(text);
+        itm.edt_schdld_qnt->setText(text);
     } else {
-        ui->Edt_Quantity->setText(rounded(o.qnt, 0.01));
-        ui->edt_schdld_qnt->setText(rounded(o.scheduledQty, 0.001));
+        itm.Edt_Quantity->setText(rounded(o.qnt, 0.01));
+        itm.edt_schdld_qnt->setText(rounded(o.scheduledQty, 0.001));
     }
     DateTime start = o.reqDate;
-    ui->Dtp_Date_lbl->setText(Translated_Caption("Request DateTime"));
+    itm.Dtp_Date_lbl->setText(Translated_Caption("Request DateTime"));
     if (Update_Permission) {
         Req_DateTime = o.reqDate;
     } else {
         const DateTime next = Get_Next_Date(o.plant, o.number);
         if (next.days() != 0) {
-            ui->Dtp_Date_lbl->setText(Translated_Caption("Next Supply DateTime"));
+            itm.Dtp_Date_lbl->setText(Translated_Caption("Next Supply DateTime"));
             start = next;
         }
     }
     const QDateTime s = start.toQDateTime();
-    ui->Dtp_Date->setDate(s.date());
-    ui->Dtp_Time->setTime(s.time());
-    ui->Edt_Frequency->setText(QString::number(o.freq));
+    itm.Dtp_Date->setDate(s.date());
+    itm.Dtp_Time->setTime(s.time());
+    itm.Edt_Frequency->setText(QString::number(o.freq));
 }
 
 void Tfrm_Cus_Order::loadOrderLists() {
@@ -717,6 +663,10 @@ void Tfrm_Cus_Order::fillListGrids() {
 
 // ------------------------------------------------------------------------------------------------
 // The list tabs
+
+CusOrderItem* Tfrm_Cus_Order::item() const {
+    return ui->grp_item;
+}
 
 CusOrderDispatch* Tfrm_Cus_Order::dispatch() const {
     return ui->pnl_dispatcher;
@@ -774,45 +724,10 @@ void Tfrm_Cus_Order::tabShown(int index) {
 }
 
 void Tfrm_Cus_Order::setupListTabs() {
-    operations()->setup(*this, [this] { return orderStart(ui.get()); });
+    operations()->setup(*this, [this] { return item()->orderStart(); });
     connect(operations(), &CusOrderOperationsTab::listButtonsDue, this, &Tfrm_Cus_Order::setListButtons);
     for (OrderAdditionKind kind : kAdditionKinds) {
         additions(kind)->setup(*this, this);
         connect(additions(kind), &CusOrderAdditionTab::listButtonsDue, this, &Tfrm_Cus_Order::setListButtons);
     }
-    connectUsageFields();
-}
-
-// The usage, exposure, batch book, agent, pouring method and price plant pickers, the item and the
-// scheduled quantity.
-void Tfrm_Cus_Order::connectUsageFields() {
-    pickList(ui->slct_batch_book, Batch_Book_List_Sql(), QStringLiteral(" and BBK_NO="), "CODE", "NAME");
-    ui->slct_batch_book->DLabel = ui->lbl_batch_book;
-    ui->slct_batch_book->EMPTY_SELECT = Translated_Caption("Use plant default batch book");
-    Guarded_Clicks<CusOrderItem>(
-        m_item.get(),
-        {{ui->btn_show_mix, "Tfrm_Cus_Order.btn_show_mixClick", &CusOrderItem::btn_show_mixClick},
-         {ui->btn_view_other_orders, "Tfrm_Cus_Order.btn_view_other_ordersClick",
-          &CusOrderItem::btn_view_other_ordersClick}});
-    ui->Slct_Element->OnExit = [this](QObject*) {
-        guarded("Tfrm_Cus_Order.slct_elementExit", [this] { m_item->slct_elementExit(); });
-    };
-    ui->slct_exp_lvl->OnExit = [this](QObject*) {
-        guarded("Tfrm_Cus_Order.Select_Order_Oper_TypeExit", [this] {
-            if (!ui->slct_exp_lvl->Do_Tran(ui->slct_exp_lvl))
-                ui->slct_exp_lvl->clear();
-        });
-    };
-    ui->slct_batch_book->OnExit = [this](QObject*) {
-        guarded("Tfrm_Cus_Order.Select_Batch_BookExit", [this] { m_item->Select_Batch_BookExit(); });
-    };
-    ui->Edt_Item_Id->OnDblClick = [this](QObject*) {
-        guarded("Tfrm_Cus_Order.Edt_Item_IdDblClick", [this] { m_item->Edt_Item_IdDblClick(); });
-    };
-    ui->lbl_alias->installEventFilter(this);
-    connect(ui->edt_schdld_qnt, &QLineEdit::editingFinished, this, [this] {
-        guarded("Tfrm_Cus_Order.edt_schdld_qntExit", [this] { m_item->edt_schdld_qntExit(); });
-    });
-    for (TSlctAdo* e : {ui->Slct_Element, ui->slct_exp_lvl, ui->slct_batch_book})
-        e->OnDblClick = [e](QObject* sender) { e->Do_Select(sender); };
 }

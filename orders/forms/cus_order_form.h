@@ -10,16 +10,16 @@
 //
 // The form shows and loads the order and wires its parts, the classes of orders/forms/cus_order/ that
 // share the order's state (CusOrderState) and hold the handlers. The tab pages (operations, the three
-// kinds of additions, remarks, timing notes) and the main page's customer group and dispatcher panel
-// are widgets owning their controls, each from a .ui of its own; they stand in the form's .ui as
-// promoted placeholders, so the layout is the form's. The main page's site and item groups, the
-// contract, the information group and the truck features are still the form's: the site, item and
-// "Ok" parts work on them through the form's generated Ui, and read the customer and the dispatcher
-// panel through those parts' named members. A part asks for another part's step by a signal the form
-// connects; no part calls back into the form, and no part reaches the "Ok" part. Callers and tests
-// reach a handler through its part (form->site()->Select_SiteExit(),
-// form->additions(kind)->additionNew()); every control keeps its name, so findChild from the form
-// finds it wherever it lives.
+// kinds of additions, remarks, timing notes) and the main page's customer group, item group and
+// dispatcher panel are widgets owning their controls, each from a .ui of its own; they stand in the
+// form's .ui as promoted placeholders, so the layout is the form's. The main page's site group, the
+// contract, the information group and the truck features are still the form's: the customer, site,
+// item and "Ok" parts work on them through the form's generated Ui. A part reads or sets another
+// part's group through that part's named members (no part holds one that holds it back); it asks for
+// another part's step by a signal the form connects; no part calls back into the form, and no part
+// reaches the "Ok" part. Callers and tests reach a handler through its part
+// (form->site()->Select_SiteExit(), form->additions(kind)->additionNew()); every control keeps its
+// name, so findChild from the form finds it wherever it lives.
 
 #include "core/forms/start_form.h"
 #include "core/types/datetime.h"
@@ -93,7 +93,7 @@ public:
     // wiring, the openers and the tests reach a handler through its part.
     CusOrderCustomer* customer() const;
     CusOrderSite* site() const { return m_site.get(); }
-    CusOrderItem* item() const { return m_item.get(); }
+    CusOrderItem* item() const;
     CusOrderDispatch* dispatch() const;
     CusOrderOk* ok() const { return m_ok.get(); }
     CusOrderOperationsTab* operations() const;
@@ -102,10 +102,6 @@ public:
     CusOrderTimingTab* timing() const;
 
     void Save_Order_Remarks();
-
-    // Field handlers.
-    void Edt_FrequencyExit();
-    void Edt_QuantityExit();
 
     // The after-show step, queued by the show.
     void WMAfterShow();
@@ -130,7 +126,6 @@ private:
     void setupListTabs();
     void setListButtons();
     void tabShown(int index);
-    void connectUsageFields();
     void loadStoredOrder(const struct OrderRow& o);
     void loadPermissionsAndStart(const struct OrderRow& o);
     void loadOrderLists();
@@ -142,7 +137,6 @@ private:
     void connectSiteHandlers();
 
     std::unique_ptr<CusOrderSite> m_site;
-    std::unique_ptr<CusOrderItem> m_item;
     std::unique_ptr<CusOrderOk> m_ok;
     bool m_closed = false;
     QStringList m_shownValues; // what the form showed once loaded; empty before it was shown

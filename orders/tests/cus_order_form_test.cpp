@@ -171,7 +171,7 @@ TEST_P(CusOrderFormTest, QuantityAndSpacingRefuseWhatIsNotANumber) {
         f->prod_unit = "m3";
         ctl<QLabel>(f, "lbl_prod_qnt")->setText("old");
         ctl<QLineEdit>(f, "Edt_Quantity")->setText(c.quantity);
-        f->Edt_QuantityExit();
+        f->item()->Edt_QuantityExit();
         EXPECT_EQ(sink->messages, c.message ? QStringList{c.message} : QStringList{});
         if (!c.message) {
             EXPECT_EQ(ctl<QLabel>(f, "lbl_prod_qnt")->text(), c.label);
@@ -181,7 +181,7 @@ TEST_P(CusOrderFormTest, QuantityAndSpacingRefuseWhatIsNotANumber) {
         sink->messages.clear();
         auto f = form();
         ctl<QLineEdit>(f, "Edt_Frequency")->setText(spacing);
-        f->Edt_FrequencyExit();
+        f->item()->Edt_FrequencyExit();
         const bool bad = QString(spacing) == "x" || QString(spacing) == "1.5";
         EXPECT_EQ(sink->messages, bad ? QStringList{"Invalid Number"} : QStringList{}) << spacing;
     }

@@ -183,7 +183,7 @@ TEST_P(OrderDispatchFieldsTest, TypedTextsArePutRightOrReported) {
     auto* priority = ctl<QComboBox>(f, "cmb_priority");
     priority->setCurrentIndex(2);
     priority->setEditText("x");
-    f->dispatch()->Cmb_TermExit();
+    f->item()->Cmb_TermExit();
     EXPECT_EQ(priority->currentText(), "No Priority");
     EXPECT_EQ(priority->currentIndex(), 0);
 

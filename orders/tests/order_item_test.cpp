@@ -112,7 +112,7 @@ TEST_P(OrderItemFormTest, AnItemStockedAsABaseItemSchedulesAndLabelsTheBaseQuant
     EXPECT_FALSE(f->edt_item_alias_modified);
     QTest::keyClicks(ctl<QLineEdit>(f, "Edt_Quantity"), "10");
     EXPECT_EQ(ctl<QLineEdit>(f, "edt_schdld_qnt")->text(), "24");
-    f->Edt_QuantityExit();
+    f->item()->Edt_QuantityExit();
     EXPECT_EQ(ctl<QLabel>(f, "lbl_prod_qnt")->text(), "(24 Cubic metre)");
 
     sink->messages.clear();

@@ -170,28 +170,12 @@ void CusOrderDispatch::Select_Req_PlantExit() {
         Show_Msg(Translated_Caption("The Customer Can't be Suppllied from the Required Plant"));
 }
 
-void CusOrderDispatch::Dtp_DateChange() {
-    // The load sets the pickers before the show; only the user's changes count.
-    if (!f->In_Show)
-        return;
-    f->Time_Changed = true;
-    const DateTime termination =
-        DateTime::fromQDateTime(QDateTime(ui->Dtp_Terminate_Date->date(), ui->Dtp_Terminate_Time->time()));
-    if (const auto moved = Termination_For_Start(orderStart(page), termination)) {
+void CusOrderDispatch::followStart(DateTime start) {
+    if (const auto moved = Termination_For_Start(start, termination())) {
         const QDateTime end = moved->toQDateTime();
         ui->Dtp_Terminate_Date->setDate(end.date());
         ui->Dtp_Terminate_Time->setTime(end.time());
     }
-}
-
-void CusOrderDispatch::Cmb_TermExit() {
-    QComboBox* box = page->cmb_priority;
-    const QString text = box->currentText();
-    if (text.isEmpty() || box->findText(text) >= 0)
-        return;
-    box->setCurrentIndex(0);
-    box->setEditText(box->itemText(0));
-    box->setFocus();
 }
 
 void CusOrderDispatch::Btn_Change_StatusClick() {

@@ -2,9 +2,9 @@
 // The order form's dispatcher panel: the dispatcher and the required plant it may choose from, the
 // termination time, the order's status and remark, the pricing plant, the pouring method, the agent
 // and the dispatch options. It is the main page's dispatcher group and owns its controls (its own
-// .ui); the start, the priority and the largest load it still reads are the form's, reached through
-// the form's generated Ui. The site, item and "Ok" parts read (and the item's "Plan" and the site set)
-// the panel through its named members; the form's load sets its controls through controls().
+// .ui); the largest load it still reads is the form's, reached through the form's generated Ui. The
+// site, item and "Ok" parts read (and the item's "Plan" and start and the site set) the panel through
+// its named members; the form's load sets its controls through controls().
 #include "core/types/datetime.h"
 #include "orders/forms/cus_order/parts.h"
 
@@ -45,11 +45,11 @@ public:
     // What the other parts set: the dispatcher and plant a plan chose, the site's agent.
     void showPlanned(int dispatcher, int plant);
     void showAgent(int agent);
+    // The start changed: a termination before it moves with it.
+    void followStart(DateTime start);
 
     void Select_DispatcherExit();
     void Select_Req_PlantExit();
-    void Dtp_DateChange(); // the start date or time changed
-    void Cmb_TermExit();   // the priority left
     void Btn_Change_StatusClick();
     void Edt_RemExit();
     void Edt_Max_load_sizeExit();

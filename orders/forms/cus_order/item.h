@@ -1,29 +1,66 @@
 #pragma once
-// The order form's item part: the item and its customer alias, the quantities, the usage that may
-// choose the item, the batch book and its "Mix", the customer's other orders, and "Plan", which tries
-// the order as entered in the day's concrete plan.
-// Its controls are still the form's (the main page's .ui), reached through the form's generated Ui.
+// The order form's item part: the item and its customer alias, the quantities and the spacing, the
+// start and the priority, the usage that may choose the item, the exposure level, the water, the
+// batch book and its "Mix", the customer's other orders, and "Plan", which tries the order as entered
+// in the day's concrete plan. It is the main page's item group and owns its controls (its own .ui);
+// the site's controls it still reads are the form's, reached through the form's generated Ui. It reads
+// the customer and the dispatcher panel through their parts' named members; the "Ok" part reads the
+// group through its named members, and the form's load sets its controls through controls().
+#include "core/types/datetime.h"
 #include "orders/forms/cus_order/parts.h"
 
-#include <QObject>
+#include <QGroupBox>
+#include <memory>
 
 class CusOrderCustomer;
 class CusOrderDispatch;
+class QComboBox;
+class QDateEdit;
 class QDialog;
+class QLineEdit;
+class TSlctAdo;
 namespace Ui {
+class CusOrderItem;
 class Tfrm_Cus_Order;
-}
+} // namespace Ui
 
-class CusOrderItem : public QObject {
+class CusOrderItem : public QGroupBox {
     Q_OBJECT
 public:
-    // customer: the part whose choice (regular or walk-in), code and name the item reads; dispatch: the
-    // panel whose dispatcher and plant "Plan" reads and sets.
-    CusOrderItem(CusOrderState& state, Ui::Tfrm_Cus_Order* ui, QDialog* owner,
-                 const CusOrderCustomer& customer, CusOrderDispatch& dispatch);
+    explicit CusOrderItem(QWidget* parent = nullptr);
+    ~CusOrderItem() override;
+    // The pickers and the wiring; called once by the form's constructor. page: the form's controls this
+    // part still reads; owner: the form, the parent of what this part opens; customer: the part whose
+    // choice (regular or walk-in), code and name the item reads; dispatch: the panel whose dispatcher
+    // and plant "Plan" reads and sets, and whose termination follows the start.
+    void setup(CusOrderState& state, Ui::Tfrm_Cus_Order* page, QDialog* owner,
+               const CusOrderCustomer& customer, CusOrderDispatch& dispatch);
+    // The group's controls, for the form's load and show.
+    Ui::CusOrderItem& controls() const { return *ui; }
+
+    // The order's start: its date and time pickers.
+    DateTime orderStart() const;
+    // The controls the "Ok" checks and the save read, and put the focus on when a check fails.
+    QDateEdit* startEdit() const;
+    QLineEdit* frequencyEdit() const;
+    QComboBox* priorityBox() const;
+    TSlctAdo* elementEdit() const;
+    TSlctAdo* exposureEdit() const;
+    QLineEdit* addWaterEdit() const;
+    QLineEdit* trimWaterEdit() const;
+    QLineEdit* itemEdit() const;
+    QLineEdit* aliasEdit() const;
+    QLineEdit* quantityEdit() const;
+    QLineEdit* scheduledEdit() const;
+    QLineEdit* currentQuantityEdit() const;
+    TSlctAdo* batchBookEdit() const;
 
     void Edt_Item_IdExit();
     void Edt_QuantityChange();
+    void Edt_QuantityExit();
+    void Edt_FrequencyExit();
+    void Dtp_DateChange(); // the start date or time changed
+    void Cmb_TermExit();   // the priority left
     void Edt_Item_IdDblClick();
     void lbl_aliasClick();
     void edt_schdld_qntExit();
@@ -38,10 +75,14 @@ signals:
     // "Plan" moved the order to another dispatcher and plant: the site's distance is read again.
     void siteDistanceDue();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
-    CusOrderState& f;
-    Ui::Tfrm_Cus_Order* ui;
-    QDialog* m_owner; // the form: the parent of what this part opens
-    const CusOrderCustomer& m_customer;
-    CusOrderDispatch& m_dispatch;
+    std::unique_ptr<Ui::CusOrderItem> ui;
+    CusOrderState* f = nullptr;
+    Ui::Tfrm_Cus_Order* page = nullptr;
+    QDialog* m_owner = nullptr; // the form: the parent of what this part opens
+    const CusOrderCustomer* m_customer = nullptr;
+    CusOrderDispatch* m_dispatch = nullptr;
 };

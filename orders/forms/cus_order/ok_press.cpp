@@ -1,8 +1,11 @@
 #include "orders/forms/cus_order/ok_press.h"
 #include "orders/forms/cus_order/customer.h"
 #include "orders/forms/cus_order/dispatch.h"
+#include "orders/forms/cus_order/item.h"
+
 #include "orders/forms/cus_order/parts.h"
 #include "orders/forms/cus_order/site.h"
+#include <QDateEdit>
 
 #include "core/books/batch_books.h"
 #include "core/money/customer_debt.h"
@@ -29,8 +32,9 @@
 using namespace CusOrderValues;
 
 CusOrderOk::CusOrderOk(CusOrderState& state, Ui::Tfrm_Cus_Order* ui, QDialog* owner, const CusOrderSite& site,
-                       const CusOrderCustomer& customer, const CusOrderDispatch& dispatch)
-    : f(state), ui(ui), m_owner(owner), m_site(site), m_customer(customer), m_dispatch(dispatch) {}
+                       const CusOrderCustomer& customer, const CusOrderDispatch& dispatch, CusOrderItem& item)
+    : f(state), ui(ui), m_owner(owner), m_site(site), m_customer(customer), m_dispatch(dispatch),
+      m_item(item) {}
 
 // ------------------------------------------------------------------------------------------------
 // "Ok": the checks in their fixed order, then the save
@@ -111,7 +115,7 @@ void CusOrderOk::Btn_OkClick() {
 bool CusOrderOk::checkOrder(OkPress& p) {
     if (intOr(ui->Select_Site->text(), 0) == 0 && !ini::general::allowSiteZero())
         p.fail("Site 0 not allowed", ui->Select_Site);
-    if (f.Time_Changed && orderStart(ui) < Now()) {
+    if (f.Time_Changed && m_item.orderStart() < Now()) {
         const int answer =
             sink().ask(Translate_Word(QStringLiteral(
                            "Order is requested in the past, created as a manually served order ?")),
@@ -120,7 +124,7 @@ bool CusOrderOk::checkOrder(OkPress& p) {
             f.order_status = OrderStatus::ServedByHand;
         } else {
             p.stopQuietly();
-            p.focus = ui->Dtp_Date;
+            p.focus = m_item.startEdit();
         }
     }
     for (auto step : {&CusOrderOk::checkCustomerAndSite, &CusOrderOk::checkFields,
@@ -169,12 +173,12 @@ void CusOrderOk::checkCustomerAndSite(OkPress& p) {
 
 // Spacing, trip time, usage, exposure, water, dispatcher, item, quantity and the termination.
 void CusOrderOk::checkFields(OkPress& p) {
-    if (ui->Edt_Frequency->text().trimmed().isEmpty())
-        ui->Edt_Frequency->setText(QStringLiteral("0"));
+    if (m_item.frequencyEdit()->text().trimmed().isEmpty())
+        m_item.frequencyEdit()->setText(QStringLiteral("0"));
     bool spacingOk = false;
-    const int spacing = ui->Edt_Frequency->text().trimmed().toInt(&spacingOk);
+    const int spacing = m_item.frequencyEdit()->text().trimmed().toInt(&spacingOk);
     if (!spacingOk)
-        return p.fail("Invalid Frequency", ui->Edt_Frequency);
+        return p.fail("Invalid Frequency", m_item.frequencyEdit());
     if (!ini::concrete::ignoreTripTime() && intOr(ui->Edt_Default_Trip_Time->text(), 0) == 0) {
         p.pending.clear();
         p.ok = sink().ask(Translate_Word(QStringLiteral("Trip time is not defined, Continue with order?")),
@@ -182,28 +186,28 @@ void CusOrderOk::checkFields(OkPress& p) {
         if (!p.ok)
             return;
     }
-    if (ini::concrete::mustEnterElement() && intOr(ui->Slct_Element->text(), 0) == 0)
-        return p.fail("Element Must be Defined", ui->Slct_Element);
+    if (ini::concrete::mustEnterElement() && intOr(m_item.elementEdit()->text(), 0) == 0)
+        return p.fail("Element Must be Defined", m_item.elementEdit());
     if (f.slct_exp_lvl_tbl != 0 && ini::concrete::mustEnterExposureLevel() &&
-        intOr(ui->slct_exp_lvl->text(), 0) == 0)
-        return p.fail("Exposure Level Must be Defined", ui->slct_exp_lvl);
-    const int water = intOr(ui->Edt_Add_Water->text(), 0);
+        intOr(m_item.exposureEdit()->text(), 0) == 0)
+        return p.fail("Exposure Level Must be Defined", m_item.exposureEdit());
+    const int water = intOr(m_item.addWaterEdit()->text(), 0);
     int minWater = -1, maxWater = -1;
     if (ini::concrete::mustEnterAddWater()) {
         if (water == 0)
-            return p.fail("Add Water Must be Defined", ui->Edt_Add_Water);
+            return p.fail("Add Water Must be Defined", m_item.addWaterEdit());
         minWater = 10;
         maxWater = 15;
     }
     minWater = ini::concrete::minAddWater.valueOr(minWater);
     if (minWater != -1 && water < minWater) {
-        p.fail("Add Water Must be at least equal to ", ui->Edt_Add_Water);
+        p.fail("Add Water Must be at least equal to ", m_item.addWaterEdit());
         p.pending += QString::number(minWater);
         return;
     }
     maxWater = ini::concrete::maxAddWater.valueOr(maxWater);
     if (maxWater != -1 && water > maxWater) {
-        p.fail("Add Water Must be no more than ", ui->Edt_Add_Water);
+        p.fail("Add Water Must be no more than ", m_item.addWaterEdit());
         p.pending += QString::number(maxWater);
         return;
     }
@@ -211,17 +215,17 @@ void CusOrderOk::checkFields(OkPress& p) {
     m_dispatch.dispatcherText().trimmed().toInt(&dispatcherOk);
     if (!dispatcherOk)
         return p.fail("Invalid Dispatcher", m_dispatch.dispatcherEdit());
-    if (ui->Edt_Item_Id->text().trimmed().isEmpty()) {
-        Enable_Panel(ui->grp_item, true);
-        return p.fail("Item Is Missing", ui->Edt_Item_Id);
+    if (m_item.itemEdit()->text().trimmed().isEmpty()) {
+        Enable_Panel(&m_item, true);
+        return p.fail("Item Is Missing", m_item.itemEdit());
     }
-    if (!parseNumber(ui->Edt_Quantity->text(), p.quantity))
-        return p.fail("Quantity Is Missing", ui->Edt_Quantity);
+    if (!parseNumber(m_item.quantityEdit()->text(), p.quantity))
+        return p.fail("Quantity Is Missing", m_item.quantityEdit());
     // Every load of the order is batched from its book: a book that is not stored would have each
     // load request refused.
-    const QString book = ui->slct_batch_book->text().trimmed();
+    const QString book = m_item.batchBookEdit()->text().trimmed();
     if (!book.isEmpty() && (intOr(book, 0) <= 0 || !Read_Batch_Book(intOr(book, 0))))
-        return p.fail("Batch Book Not Found", ui->slct_batch_book);
+        return p.fail("Batch Book Not Found", m_item.batchBookEdit());
     if (spacing < 1 && f.Time_Changed && m_dispatch.termination() < Now())
         return p.fail("Frequency or Termination Time are Missing", nullptr);
 }
@@ -265,7 +269,7 @@ void CusOrderOk::checkAccountAndPrice(OkPress& p) {
     }
     if (f.COR_CALC_CONTRACT < 1)
         return p.fail("Contract not Defined for Order", ui->Select_Contract);
-    const QString item = ui->Edt_Item_Id->text().trimmed();
+    const QString item = m_item.itemEdit()->text().trimmed();
     int pricingPlant = m_dispatch.pricingPlant();
     if (pricingPlant == 0)
         pricingPlant = m_dispatch.requiredPlant();
@@ -280,11 +284,11 @@ void CusOrderOk::checkAccountAndPrice(OkPress& p) {
         return;
     const double price = Get_item_price(f.COR_CALC_CONTRACT, pricingPlant, item, false, false, Now(), result);
     if (result > kPriceFound || price <= 0)
-        return p.fail("Pricing is Not Defined for The Item", ui->Edt_Item_Id);
+        return p.fail("Pricing is Not Defined for The Item", m_item.itemEdit());
     for (const OrderAdditionLine& line : f.Order_Additions.rows()) {
         Get_item_price(f.COR_CALC_CONTRACT, pricingPlant, line.item, false, false, Now(), result);
         if (result > kPriceFound) {
-            p.fail("Pricing is Not Defined for The Item", ui->Edt_Item_Id);
+            p.fail("Pricing is Not Defined for The Item", m_item.itemEdit());
             p.pending += QStringLiteral(" (") + line.item + QStringLiteral(")");
             return;
         }
@@ -309,12 +313,12 @@ void CusOrderOk::checkStatusAndCredit(OkPress& p) {
             // The order's own batch book when one is typed (its loads are batched from it), else the
             // book the plant uses now.
             const int bookPlant = plant > 0 ? plant : f.COR_PLANT;
-            int book = intOr(ui->slct_batch_book->text(), 0);
+            int book = intOr(m_item.batchBookEdit()->text(), 0);
             if (book <= 0) {
                 DateTime at = Now();
                 book = Get_Plant_Batch_Book(bookPlant, at);
             }
-            if (!Is_Batch_Book_Item_Active(book, ui->Edt_Item_Id->text().trimmed())) {
+            if (!Is_Batch_Book_Item_Active(book, m_item.itemEdit()->text().trimmed())) {
                 f.order_status = No_Active_Mix_Status(f.order_status);
                 p.pending.clear();
                 p.ok = sink().ask(noMixQuestion(book, bookPlant), MessageSink::Yes | MessageSink::No,
@@ -424,37 +428,37 @@ void CusOrderOk::fillOrderRow(OrderRow& o, const OkPress& p, bool isNew, bool ac
     const int reqPlant = m_dispatch.requiredPlant();
     const double qnt = p.quantity;
     double scheduled = 0;
-    const bool scheduledTyped = parseNumber(ui->edt_schdld_qnt->text(), scheduled) && scheduled != 0;
+    const bool scheduledTyped = parseNumber(m_item.scheduledEdit()->text(), scheduled) && scheduled != 0;
     o.plant = f.COR_PLANT;
     o.number = f.COR_NUMBER;
     o.createDate = Now();
     o.placedBy = ui->Edt_Placed_By->text().trimmed();
     o.reference = ui->Edt_Reference->text().trimmed();
     o.dispatcher = dispatcher;
-    o.reqDate = orderStart(ui);
-    o.freq = intOr(ui->Edt_Frequency->text(), 0);
-    o.priority = Itemindex_to_Preiority(ui->cmb_priority->currentIndex());
+    o.reqDate = m_item.orderStart();
+    o.freq = intOr(m_item.frequencyEdit()->text(), 0);
+    o.priority = Itemindex_to_Preiority(m_item.priorityBox()->currentIndex());
     o.customer = f.COR_CUST_CODE;
     o.contract = f.COR_CONTRACT;
     o.itemPrice = p.typedPrice > 0 ? p.typedPrice : 0;
     o.site = f.COR_SITE_number;
     o.destination = intOr(ui->select_dest->text(), 0);
-    o.element = intOr(ui->Slct_Element->text(), 0);
-    o.exposureLevel = intOr(ui->slct_exp_lvl->text(), 0);
-    o.addWaterOnSite = Str_To_Float_Def(ui->Edt_Add_Water->text(), 0);
-    o.item = ui->Edt_Item_Id->text().trimmed();
+    o.element = intOr(m_item.elementEdit()->text(), 0);
+    o.exposureLevel = intOr(m_item.exposureEdit()->text(), 0);
+    o.addWaterOnSite = Str_To_Float_Def(m_item.addWaterEdit()->text(), 0);
+    o.item = m_item.itemEdit()->text().trimmed();
     o.prodItem = f.prod_item_code.trimmed();
     o.qnt = qnt;
     o.prodQty = (isNew && scheduledTyped ? scheduled : qnt) * f.prod_ratio;
     o.notes = ui->Memo_Notes->toPlainText();
     o.createdBy = Current_User_Id();
-    o.extraFactor = intOr(ui->slct_batch_book->text(), 0);
+    o.extraFactor = intOr(m_item.batchBookEdit()->text(), 0);
     o.maxLoadSize = int(Load_Size_Hundredths(Str_To_Float_Def(ui->Edt_Max_load_size->text(), 0)));
-    o.trimWater = Str_To_Float_Def(ui->Edt_Trim_Water->text(), 0);
+    o.trimWater = Str_To_Float_Def(m_item.trimWaterEdit()->text(), 0);
     o.prodTrimWaterRatio = f.prod_Trim_water_ratio;
     o.scheduledQty = scheduledTyped ? scheduled : Scheduled_Quantity(qnt, f.prod_ratio);
     o.walkinBranch = f.COR_WALKIN_BRANCH;
-    o.currQnt = Str_To_Float_Def(ui->Edt_Curr_Qnt->text(), 0);
+    o.currQnt = Str_To_Float_Def(m_item.currentQuantityEdit()->text(), 0);
     o.updateCenter = f.is_local && !dispatcherChanged ? QStringLiteral("G") : QStringLiteral("F");
     o.status = f.order_status;
     o.active = active ? QStringLiteral("T") : QStringLiteral("F");
@@ -484,9 +488,9 @@ void CusOrderOk::fillSatellites(OrderSatellites& sat) {
     sat.additions = {&f.Order_Additions, &f.Order_Trans_Additions, &f.Order_Tech_Additions};
     sat.remarks = f.rem_grid_manager.get();
     sat.writeAlias =
-        m_customer.regular() && !ui->Edt_Item->text().trimmed().isEmpty() && f.edt_item_alias_modified;
+        m_customer.regular() && !m_item.aliasEdit()->text().trimmed().isEmpty() && f.edt_item_alias_modified;
     sat.aliasFound = f.item_alias_found;
-    sat.aliasDescription = ui->Edt_Item->text();
+    sat.aliasDescription = m_item.aliasEdit()->text();
 }
 
 // Numbers are drawn before the transaction; a failed save leaves them used. False (and the error

@@ -2,14 +2,16 @@
 // The order form's "Ok": the checks in their fixed order (customer and site, fields, account and
 // price, status and credit), then the save. The questions are all asked before the save opens its
 // transaction; a failed check shows its message and puts the focus on the field at fault.
-// It reads the site and item groups' controls, still the form's, through the form's generated Ui,
-// and the customer group and the dispatcher panel through their parts' named members.
+// It reads the site group, the contract, the information and the truck features, still the form's,
+// through the form's generated Ui, and the customer, item and dispatcher groups through their parts'
+// named members.
 
 #include <QString>
 
 class QWidget;
 class CusOrderCustomer;
 class CusOrderDispatch;
+class CusOrderItem;
 class CusOrderSite;
 class CusOrderState;
 class QDialog;
@@ -23,10 +25,10 @@ class Tfrm_Cus_Order;
 
 class CusOrderOk {
 public:
-    // site: the part whose typed masters the save creates; customer and dispatch: the groups whose
-    // fields the checks and the save read.
+    // site: the part whose typed masters the save creates; customer, dispatch and item: the groups
+    // whose fields the checks and the save read (a missing item opens the item group).
     CusOrderOk(CusOrderState& state, Ui::Tfrm_Cus_Order* ui, QDialog* owner, const CusOrderSite& site,
-               const CusOrderCustomer& customer, const CusOrderDispatch& dispatch);
+               const CusOrderCustomer& customer, const CusOrderDispatch& dispatch, CusOrderItem& item);
 
     // "Ok": the checks, then the save; the form closes with OK once saved.
     void Btn_OkClick();
@@ -56,4 +58,5 @@ private:
     const CusOrderSite& m_site;
     const CusOrderCustomer& m_customer;
     const CusOrderDispatch& m_dispatch;
+    CusOrderItem& m_item;
 };

@@ -53,10 +53,6 @@ void setTranslated(TSlctAdo* edit, const QString& text) {
     edit->Do_Tran(edit);
 }
 
-DateTime orderStart(const Ui::Tfrm_Cus_Order* ui) {
-    return DateTime::fromQDateTime(QDateTime(ui->Dtp_Date->date(), ui->Dtp_Time->time()));
-}
-
 void setEditable(QWidget* w, bool editable) {
     if (auto* e = qobject_cast<QLineEdit*>(w))
         e->setReadOnly(!editable);

@@ -1,8 +1,7 @@
 #pragma once
 // What the customer order form shares with its parts: the order's state (CusOrderState) and small
-// helpers: the list tabs' grid filling, and, for the main page's parts, what reads or sets fields of
-// more than one of them (the start, the site fields' editability), so that no part calls back into
-// the form for them.
+// helpers: the list tabs' grid filling, and, for the main page's parts, the site fields' editability,
+// which the customer and site parts both set, so that no part calls back into the form for it.
 
 #include "core/types/datetime.h"
 #include "orders/details/order_additions.h"
@@ -151,8 +150,6 @@ QString sitePickSql(int walkinBranch, int account);
 // Sets a picker's code and shows its description.
 void setTranslated(TSlctAdo* edit, const QString& text);
 
-// The order's start: its date and time pickers.
-DateTime orderStart(const Ui::Tfrm_Cus_Order* ui);
 // A value table line's description, empty when there is none.
 QString valueDesc(int table, int line);
 // A list tab's grid carries the titles in row 0; its data rows start below.

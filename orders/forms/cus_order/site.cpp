@@ -1,6 +1,7 @@
 #include "orders/forms/cus_order/site.h"
 #include "orders/forms/cus_order/customer.h"
 #include "orders/forms/cus_order/dispatch.h"
+#include "orders/forms/cus_order/item.h"
 #include "orders/forms/cus_order/parts.h"
 
 #include "core/dispatch/trip_times.h"
@@ -29,8 +30,9 @@ QStringList generalContractsSql() {
 } // namespace
 
 CusOrderSite::CusOrderSite(CusOrderState& state, Ui::Tfrm_Cus_Order* ui, QDialog* owner,
-                           const CusOrderCustomer& customer, CusOrderDispatch& dispatch)
-    : f(state), ui(ui), m_owner(owner), m_customer(customer), m_dispatch(dispatch) {}
+                           const CusOrderCustomer& customer, CusOrderDispatch& dispatch,
+                           const CusOrderItem& item)
+    : f(state), ui(ui), m_owner(owner), m_customer(customer), m_dispatch(dispatch), m_item(item) {}
 
 void CusOrderSite::applyContractRights(ContractRights rights) {
     switch (rights) {
@@ -425,7 +427,7 @@ void CusOrderSite::Refresh_Site_Distance() {
     const int destination = intOr(ui->select_dest->text(), 0);
     const TripKey key{f.COR_WALKIN_BRANCH, f.COR_CUST_CODE, f.COR_SITE_number, destination};
     SiteDistance distance;
-    Get_Site_Distance(plant, key, orderStart(ui), distance);
+    Get_Site_Distance(plant, key, m_item.orderStart(), distance);
     ui->Edt_Default_Trip_Time->setText(QString::number(distance.tripMinutes));
     f.site_default_dist_code = int(distance.customerDistance);
     ui->edt_Default_dist_cust->setText(QString::number(f.site_default_dist_code));

@@ -12,6 +12,7 @@
 
 class CusOrderCustomer;
 class CusOrderDispatch;
+class CusOrderItem;
 class CusOrderState;
 class QDialog;
 namespace Ui {
@@ -22,9 +23,10 @@ class CusOrderSite : public QObject {
     Q_OBJECT
 public:
     // customer: the part whose choice (regular or walk-in), name and walk-in branch the site reads;
-    // dispatch: the panel whose required plant the site reads and whose agent a stored site sets.
+    // dispatch: the panel whose required plant the site reads and whose agent a stored site sets;
+    // item: the group whose start the distance is read for.
     CusOrderSite(CusOrderState& state, Ui::Tfrm_Cus_Order* ui, QDialog* owner,
-                 const CusOrderCustomer& customer, CusOrderDispatch& dispatch);
+                 const CusOrderCustomer& customer, CusOrderDispatch& dispatch, const CusOrderItem& item);
 
     void applyContractRights(ContractRights rights);
     void showCity(int code, const QString& storedName);
@@ -69,4 +71,5 @@ private:
     QDialog* m_owner; // the form: the parent of what this part opens
     const CusOrderCustomer& m_customer;
     CusOrderDispatch& m_dispatch;
+    const CusOrderItem& m_item;
 };
