@@ -133,19 +133,18 @@ TFrm_LDispatch::TFrm_LDispatch(QWidget* parent)
     ui->Splitter2->setStretchFactor(0, 1);
     ui->Splitter2->setStretchFactor(1, 0);
     setProperty("ImageListCmd", QVariant::fromValue(ImageListCmd));
-    auto timer = [this](const char* name, int interval, void (TFrm_LDispatch::*handler)()) {
+    auto timer = [this](const char* name, int interval, std::function<void()> handler) {
         auto* t = new QTimer(this);
         t->setObjectName(QString::fromLatin1(name));
         t->setInterval(interval);
-        connect(t, &QTimer::timeout, this,
-                [this, handler, name] { guarded(name, [this, handler] { (this->*handler)(); }); });
+        connect(t, &QTimer::timeout, this, [handler, name] { guarded(name, handler); });
         return t;
     };
-    Timer1 = timer("Timer1", 100, &TFrm_LDispatch::Timer1Timer);
-    Timer_Shd = timer("Timer_Shd", 200, &TFrm_LDispatch::Timer_ShdTimer);
-    tmrSilosView = timer("tmrSilosView", 30000, &TFrm_LDispatch::tmrSilosViewTimer);
+    Timer1 = timer("Timer1", 100, [this] { Timer1Timer(); });
+    Timer_Shd = timer("Timer_Shd", 200, [this] { Timer_ShdTimer(); });
+    tmrSilosView = timer("tmrSilosView", 30000, [this] { m_silos.tmrSilosViewTimer(); });
     // The blink of the app orders and of the stock import.
-    TimerBlink = timer("TimerBlink", 1000, &TFrm_LDispatch::TimerBlinkTimer);
+    TimerBlink = timer("TimerBlink", 1000, [this] { m_counters.TimerBlinkTimer(); });
     wireDesignedMenu();
     m_orders.wireScreenButtons();
     m_counters.wireCounterButtons();
@@ -181,7 +180,7 @@ TFrm_LDispatch::TFrm_LDispatch(QWidget* parent)
 
 bool TFrm_LDispatch::eventFilter(QObject* watched, QEvent* event) {
     if (watched == ui->Image2 && event->type() == QEvent::MouseButtonDblClick) {
-        guarded("Image2DblClick", [this] { Image2DblClick(); });
+        guarded("Image2DblClick", [this] { m_counters.Image2DblClick(); });
         return true;
     }
     // A click on the orders panel's empty area opens the trucks schedule.
@@ -248,29 +247,30 @@ void TFrm_LDispatch::wireBoardHandlers() {
     const auto wire = [this](QAbstractButton* button, const char* name, std::function<void()> click) {
         connect(button, &QAbstractButton::clicked, this, [name, click] { guarded(name, click); });
     };
-    wire(ui->btn_move_to_terminal, "btn_move_to_terminalClick", [this] { btn_move_to_terminalClick(); });
-    wire(ui->btn_move_to_wait, "btn_move_to_waitClick", [this] { btn_move_to_waitClick(); });
-    wire(ui->Btn_Remove_Temp_Sd, "Btn_Remove_Temp_SdClick", [this] { Btn_Remove_Temp_SdClick(); });
-    wire(ui->Btn_No_Truck, "Btn_No_TruckClick", [this] { Btn_No_TruckClick(); });
-    wire(ui->btn_choose_truck, "btn_choose_truckClick", [this] { btn_choose_truckClick(); });
+    wire(ui->btn_move_to_terminal, "btn_move_to_terminalClick",
+         [this] { m_loads.btn_move_to_terminalClick(); });
+    wire(ui->btn_move_to_wait, "btn_move_to_waitClick", [this] { m_loads.btn_move_to_waitClick(); });
+    wire(ui->Btn_Remove_Temp_Sd, "Btn_Remove_Temp_SdClick", [this] { m_loads.Btn_Remove_Temp_SdClick(); });
+    wire(ui->Btn_No_Truck, "Btn_No_TruckClick", [this] { m_orders.Btn_No_TruckClick(); });
+    wire(ui->btn_choose_truck, "btn_choose_truckClick", [this] { m_orders.btn_choose_truckClick(); });
     ui->btn_choose_truck->setToolTip(
         Translate_Word(QStringLiteral("Double Click on The Grid To Locate The First Truck For the Order")));
-    wire(ui->Btn_Update, "Btn_UpdateClick", [this] { Btn_UpdateClick(); });
+    wire(ui->Btn_Update, "Btn_UpdateClick", [this] { m_orders.Btn_UpdateClick(); });
     wire(ui->Btn_Truck_connect_disconnect, "Btn_Truck_connect_disconnectDblClick",
-         [this] { Btn_Truck_connect_disconnectDblClick(); });
-    wire(ui->bt_Truck_Return, "bt_Truck_ReturnClick", [this] { bt_Truck_ReturnClick(); });
-    wire(ui->btn_print_Last, "btn_print_LastClick", [this] { btn_print_LastClick(); });
+         [this] { m_orders.Btn_Truck_connect_disconnectDblClick(); });
+    wire(ui->bt_Truck_Return, "bt_Truck_ReturnClick", [this] { m_orders.bt_Truck_ReturnClick(); });
+    wire(ui->btn_print_Last, "btn_print_LastClick", [this] { m_orders.btn_print_LastClick(); });
     wire(ui->Bt_Manual_SHD_CLOSE, "Bt_Manual_SHD_CLOSEClick",
-         [this] { Open_Shd_Manag(1, true, Local_Dispatcher); });
+         [this] { m_orders.Open_Shd_Manag(1, true, Local_Dispatcher); });
     wire(ui->Bt_Shd_Management, "Bt_Shd_ManagementClick",
-         [this] { Open_Shd_Manag(0, false, ini::concrete::dispatcher()); });
+         [this] { m_orders.Open_Shd_Manag(0, false, ini::concrete::dispatcher()); });
     connect(ui->Dbg_Trucks, &QAbstractItemView::clicked, this,
-            [this] { guarded("Dbg_TrucksCellClick", [this] { Dbg_TrucksCellClick(); }); });
+            [this] { guarded("Dbg_TrucksCellClick", [this] { m_orders.Dbg_TrucksCellClick(); }); });
     connect(ui->Dbg_Trucks, &QAbstractItemView::doubleClicked, this,
-            [this] { guarded("Dbg_TrucksDblClick", [this] { Dbg_TrucksDblClick(); }); });
+            [this] { guarded("Dbg_TrucksDblClick", [this] { m_orders.Dbg_TrucksDblClick(); }); });
     connect(ui->Dbg_Active_Orders, &QAbstractItemView::clicked, this, [this] { Shd_Timer_Interval = 10; });
     connect(ui->chkTomorrow, &QCheckBox::clicked, this,
-            [this] { guarded("chkTomorrowClick", [this] { chkTomorrowClick(); }); });
+            [this] { guarded("chkTomorrowClick", [this] { m_orders.chkTomorrowClick(); }); });
     wireOrderEdits();
     buildOrdersPopup();
     buildDocketsPopup();
@@ -284,7 +284,7 @@ void TFrm_LDispatch::wireOrderEdits() {
         connect(e, &QLineEdit::textEdited, this, changed);
     connect(ui->Dtp_Next_Time, &QTimeEdit::userTimeChanged, this, changed);
     connect(ui->Edt_Current_Qnt, &QLineEdit::editingFinished, this,
-            [this] { guarded("Edt_Current_QntExit", [this] { Edt_Current_QntExit(); }); });
+            [this] { guarded("Edt_Current_QntExit", [this] { m_orders.Edt_Current_QntExit(); }); });
 }
 
 void TFrm_LDispatch::buildOrdersPopup() {
@@ -293,15 +293,15 @@ void TFrm_LDispatch::buildOrdersPopup() {
         return addPopupItem(this, menu, name, text, std::move(run));
     };
     item(orders, "shipping_certificate", QStringLiteral("בצע ייצור והנפק תעודת משלוח"),
-         [this] { Btn_ShdClick(); });
+         [this] { m_orders.Btn_ShdClick(); });
     orders->addSeparator();
     item(orders, "update_order", QStringLiteral("עדכן הזמנה"), [this] { ui->Btn_Upd_Order->click(); });
     item(orders, "change_status", QStringLiteral("שינוי סטאטוס"), [this] {
         FORCE_UPDATE_STATUS_NOW = true;
-        Do_Upd_Order();
+        m_orders.Do_Upd_Order();
     });
     item(orders, "show_client_orders", QStringLiteral("הצג הזמנות קודמות של הלקוח"),
-         [this] { Show_Orders(true); });
+         [this] { m_orders.Show_Orders(true); });
     orders->addSeparator();
     item(orders, "y1", QStringLiteral("ניהול תעודת משלוח אחרונה"),
          [this] { ui->Btn_Ship_Dock_Manage->click(); });
@@ -309,10 +309,10 @@ void TFrm_LDispatch::buildOrdersPopup() {
     QMenu* pump = orders->addMenu(QStringLiteral("הוסף הזמנה למשאבה"));
     pump->setObjectName(QStringLiteral("N9"));
     item(pump, "N10", QStringLiteral("משאבה ראשונה עד 10 קוב"),
-         [this] { OpenOrderWithPumpAddition(&ini::concrete::pumpAdditionItemId1); });
+         [this] { m_orders.OpenOrderWithPumpAddition(&ini::concrete::pumpAdditionItemId1); });
     item(pump, "N11", QStringLiteral("משאבה שניה מעל 10 קוב"),
-         [this] { OpenOrderWithPumpAddition(&ini::concrete::pumpAdditionItemId2); });
-    item(orders, "C4", QStringLiteral("שכפל הזמנה"), [this] { OpenOrderWithPumpAddition(nullptr); });
+         [this] { m_orders.OpenOrderWithPumpAddition(&ini::concrete::pumpAdditionItemId2); });
+    item(orders, "C4", QStringLiteral("שכפל הזמנה"), [this] { m_orders.OpenOrderWithPumpAddition(nullptr); });
     orders->addSeparator();
     // Sharing with a plant: one item per plant of the board, built when the popup opens.
     QMenu* share = orders->addMenu(Translate_Word(QStringLiteral("Share With Plant")));
@@ -321,7 +321,7 @@ void TFrm_LDispatch::buildOrdersPopup() {
         share->clear();
         for (const auto& [key, plant] : plants_list)
             item(share, "ShareWithPlantClick", plant.Dest_description, [this, p = plant.Btt_Plant] {
-                ShareWithPlantClick(p);
+                m_orders.ShareWithPlantClick(p);
             })->setData(plant.Btt_Plant);
     });
     ui->Dbg_Active_Orders->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -342,7 +342,7 @@ void TFrm_LDispatch::buildDocketsPopup() {
     };
     item(dockets, "f1", QStringLiteral("כמויות יצור"), [this] {
         Flag_SHD_View_Quantities = true;
-        Do_Shd_View(Qry_Shd);
+        m_orders.Do_Shd_View(Qry_Shd);
     });
     dockets->addSeparator();
     const struct {
@@ -352,10 +352,10 @@ void TFrm_LDispatch::buildDocketsPopup() {
     } operations[] = {{"N6", "הדפסה", 6},     {"N5", "מדגם", 5},       {"N4", "זיכוי", 4},
                       {"N1", "שינוי יעד", 3}, {"C3", "סגור תעודה", 1}, {"C2", "ביטול תעודה", 2}};
     item(dockets, "C1", QStringLiteral("ניהול"),
-         [this] { Open_Shd_Manag(0, false, ini::concrete::dispatcher()); });
+         [this] { m_orders.Open_Shd_Manag(0, false, ini::concrete::dispatcher()); });
     for (const auto& o : operations)
         item(dockets, o.name, QString::fromUtf8(o.text),
-             [this, op = o.operation] { Open_Shd_Manag(op, true, Local_Dispatcher); });
+             [this, op = o.operation] { m_orders.Open_Shd_Manag(op, true, Local_Dispatcher); });
     ui->Dbg_Shd->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ui->Dbg_Shd, &QWidget::customContextMenuRequested, this,
             [this, dockets](const QPoint& at) { dockets->popup(ui->Dbg_Shd->viewport()->mapToGlobal(at)); });
@@ -407,7 +407,7 @@ void TFrm_LDispatch::FormCreate() {
     Truck_tracking_display_mode = ini::concrete::truckTrackingDisplayMode();
 
     SilosModule = true;
-    LoadSilosView();
+    m_silos.LoadSilosView();
     tmrSilosView->setInterval(ini::concrete::refreshSilosInterval() * 1000);
     if (SilosModule)
         tmrSilosView->start();
@@ -528,7 +528,7 @@ void TFrm_LDispatch::showEvent(QShowEvent* event) {
     guarded("TFrm_LDispatch.FormShow", [this] { FormShow(); });
     Timer1->start();
     // The silo frames made at creation take their places now that the board runs.
-    guarded("ResizeSiloView", [this] { ResizeSiloView(); });
+    guarded("ResizeSiloView", [this] { m_silos.ResizeSiloView(); });
     if (Current_User_Id() > 0) {
         if (!ini::general::newMainMenu.isSet())
             ini::general::newMainMenu.store(QStringLiteral("TRUE"));
@@ -561,28 +561,28 @@ void TFrm_LDispatch::FormShow() {
 
     const QVariantList dispatcher{QString::number(Local_Dispatcher)};
     m_orders.buildOrdersGrid(DISP_AORDER_VIEW_TBL, dispatcher);
-    Qry_Active_OrderAfterScroll();
+    m_orders.Qry_Active_OrderAfterScroll();
     if (DISPATCH_SDK_TBL_NO > 0 && Qry_Active_Order->Active() && !Qry_Active_Order->IsEmpty())
-        Show_Ship_Docks_Of_Order(int(Qry_Active_Order->FieldByName(QStringLiteral("ACO_PLANT")).AsInteger()),
-                                 int(Qry_Active_Order->FieldByName(QStringLiteral("ACO_NUMBER")).AsInteger()),
-                                 true);
-    Refresh_App_Orders_Button(local_Plant);
-    Update_Order_Buttons(currentOrderPlant());
-    Recount_Order_Totals();
+        m_orders.Show_Ship_Docks_Of_Order(
+            int(Qry_Active_Order->FieldByName(QStringLiteral("ACO_PLANT")).AsInteger()),
+            int(Qry_Active_Order->FieldByName(QStringLiteral("ACO_NUMBER")).AsInteger()), true);
+    m_counters.Refresh_App_Orders_Button(local_Plant);
+    m_counters.Update_Order_Buttons(currentOrderPlant());
+    m_orders.Recount_Order_Totals();
 
     if (W_Plan_tbl > 0) {
         layoutTrucksArea();
         fitLeftPanel();
         m_grids.buildPair(W_Plan_tbl, dispatcher, m_orders.trucksPair());
         m_trucksGridBuilt = true;
-        Qry_Trucks->AfterScroll = [this](TQZRZQQuery&) { TRucks_AfterScroll(); };
-        TRucks_AfterScroll();
+        Qry_Trucks->AfterScroll = [this](TQZRZQQuery&) { m_orders.TRucks_AfterScroll(); };
+        m_orders.TRucks_AfterScroll();
     }
     if (SHD_TEMP_VIEW_TBL > 0) {
-        Do_Refresh_Wait_List();
-        Do_Read_Terminals_List();
+        m_loads.Do_Refresh_Wait_List();
+        m_loads.Do_Read_Terminals_List();
         for (const auto& entry : Lst_Terminals)
-            Do_Refresh_Terminal_List(entry.first.toInt());
+            m_loads.Do_Refresh_Terminal_List(entry.first.toInt());
     }
     In_Show = true;
     ui->Ud_Trucks->setMaximum(width());
@@ -774,10 +774,11 @@ void TFrm_LDispatch::Refresh_Done() {
                 Shd_Timer_Interval = 8;
             else if (d == Current_Order_Plant && n == Current_Order_No)
                 Shd_Timer_Interval = 0;
-            Update_Order_Buttons(int(Qry_Active_Order->FieldByName(QStringLiteral("ACO_PLANT")).AsInteger()));
+            m_counters.Update_Order_Buttons(
+                int(Qry_Active_Order->FieldByName(QStringLiteral("ACO_PLANT")).AsInteger()));
         }
-        Refresh_App_Orders_Button(local_Plant);
-        Recount_Order_Totals();
+        m_counters.Refresh_App_Orders_Button(local_Plant);
+        m_orders.Recount_Order_Totals();
     }
     if (m_refreshTrucks) {
         m_grids.exchange(m_orders.trucksPair());
@@ -807,7 +808,7 @@ void TFrm_LDispatch::Refresh_Done() {
         if (mode > 0 && Beep)
             Beep();
         if (mode > 1)
-            Show_Confirm_Msgs(job->msgCount - last, mode);
+            m_counters.Show_Confirm_Msgs(job->msgCount - last, mode);
     }
     last = job->msgCount;
 }
@@ -851,7 +852,7 @@ void TFrm_LDispatch::Timer_ShdTimer() {
         }
         Current_Order_Plant = plant;
         Current_Order_No = order;
-        Show_Ship_Docks_Of_Order(plant, order, false);
+        m_orders.Show_Ship_Docks_Of_Order(plant, order, false);
     }
     Shd_Timer_Interval = 0;
 }
@@ -896,7 +897,7 @@ void TFrm_LDispatch::FormResize() {
     fitLeftPanel();
     // The trucks' half of the dockets panel and the terminals' share of the pending loads follow their
     // panels themselves (eventFilter): the panels take their sizes after the window's resize.
-    ResizeSiloView();
+    m_silos.ResizeSiloView();
 }
 
 void TFrm_LDispatch::setTrucksWidth(int width) {
