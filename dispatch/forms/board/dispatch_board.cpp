@@ -45,6 +45,7 @@
 #include <QMetaObject>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTimeEdit>
 #include <QTimer>
 #include <algorithm>
@@ -109,18 +110,32 @@ QAction* addPopupItem(QObject* board, QMenu* menu, const char* name, const QStri
     return a;
 }
 
+// A panel takes its placeholder's place in the board's design, in a splitter or in a layout, with
+// the sizes the board gave that place.
+void takePlace(QWidget* placeholder, QWidget* panel) {
+    if (auto* splitter = qobject_cast<QSplitter*>(placeholder->parentWidget()))
+        splitter->replaceWidget(splitter->indexOf(placeholder), panel);
+    else
+        delete placeholder->parentWidget()->layout()->replaceWidget(placeholder, panel);
+    delete placeholder;
+}
+
 } // namespace
 
 TFrm_LDispatch::TFrm_LDispatch(QWidget* parent)
     : TGlobalForm(parent), BoardState(this), ui(std::make_unique<Ui::TFrm_LDispatch>()), m_grids(this),
-      m_counters(*this, ui.get(), this), m_silos(*this, ui.get(), this),
-      m_loads(*this, m_grids, ui.get(), this), m_orders(*this, m_grids, ui.get(), this),
+      m_counters(*this, ui.get(), this), m_orders(*this, m_grids, ui.get(), this),
       m_worker(std::make_unique<BoardRefreshWorker>()) {
     Beep = [] { QApplication::beep(); };
     ui->setupUi(this);
     setObjectName(QStringLiteral("Frm_LDispatch"));
+    // The panels that own their controls take the places the board's design keeps for them.
+    m_silos = new BoardSilos(*this, this);
+    takePlace(ui->Silos_Place, m_silos);
+    m_loads = new BoardLoads(*this, m_grids, this);
+    takePlace(ui->Loads_Place, m_loads);
     // The narrow panels on the right put their buttons in a second row rather than cut them.
-    for (QWidget* row : {ui->Pn_Shd_Buttons, ui->Pn_Truck_Buttons, ui->Pn_Up_Dn_Btn})
+    for (QWidget* row : {ui->Pn_Shd_Buttons, ui->Pn_Truck_Buttons})
         Wrap_Row(row);
     // The counters' captions grow long; on a narrow screen they are cut rather than widen the board.
     for (QPushButton* b :
@@ -142,7 +157,7 @@ TFrm_LDispatch::TFrm_LDispatch(QWidget* parent)
     };
     Timer1 = timer("Timer1", 100, [this] { Timer1Timer(); });
     Timer_Shd = timer("Timer_Shd", 200, [this] { Timer_ShdTimer(); });
-    tmrSilosView = timer("tmrSilosView", 30000, [this] { m_silos.tmrSilosViewTimer(); });
+    tmrSilosView = timer("tmrSilosView", 30000, [this] { m_silos->tmrSilosViewTimer(); });
     // The blink of the app orders and of the stock import.
     TimerBlink = timer("TimerBlink", 1000, [this] { m_counters.TimerBlinkTimer(); });
     wireDesignedMenu();
@@ -172,7 +187,6 @@ TFrm_LDispatch::TFrm_LDispatch(QWidget* parent)
             [this](int v) { UD_ProdChangingEx(v >= ui->Left_Panel->width()); });
     // The trucks inside the dockets panel keep half its height whenever it changes size.
     ui->Pn_SHD->installEventFilter(this);
-    ui->Grp_Pending_Loads->installEventFilter(this);
     ui->Image2->installEventFilter(this);
     ui->Pn_View_Active_Orders_Top->installEventFilter(this);
     guarded("TFrm_LDispatch.FormCreate", [this] { FormCreate(); });
@@ -202,9 +216,6 @@ bool TFrm_LDispatch::eventFilter(QObject* watched, QEvent* event) {
             break;
         }
     }
-    if (watched == ui->Grp_Pending_Loads && event->type() == QEvent::Resize)
-        ui->Grp_Terminals->setFixedHeight(
-            std::max(0, (ui->Grp_Pending_Loads->height() - ui->Pn_Up_Dn_Btn->height()) / 2 - 30));
     if (watched == ui->Pn_SHD && event->type() == QEvent::Resize && W_Plan_tbl >= 1 && FRM_DISP_TR_W == 0 &&
         ui->Grp_Trucks->parentWidget() == ui->Pn_SHD)
         ui->Grp_Trucks->setFixedHeight(ui->Pn_SHD->height() / 2);
@@ -247,10 +258,6 @@ void TFrm_LDispatch::wireBoardHandlers() {
     const auto wire = [this](QAbstractButton* button, const char* name, std::function<void()> click) {
         connect(button, &QAbstractButton::clicked, this, [name, click] { guarded(name, click); });
     };
-    wire(ui->btn_move_to_terminal, "btn_move_to_terminalClick",
-         [this] { m_loads.btn_move_to_terminalClick(); });
-    wire(ui->btn_move_to_wait, "btn_move_to_waitClick", [this] { m_loads.btn_move_to_waitClick(); });
-    wire(ui->Btn_Remove_Temp_Sd, "Btn_Remove_Temp_SdClick", [this] { m_loads.Btn_Remove_Temp_SdClick(); });
     wire(ui->Btn_No_Truck, "Btn_No_TruckClick", [this] { m_orders.Btn_No_TruckClick(); });
     wire(ui->btn_choose_truck, "btn_choose_truckClick", [this] { m_orders.btn_choose_truckClick(); });
     ui->btn_choose_truck->setToolTip(
@@ -407,7 +414,7 @@ void TFrm_LDispatch::FormCreate() {
     Truck_tracking_display_mode = ini::concrete::truckTrackingDisplayMode();
 
     SilosModule = true;
-    m_silos.LoadSilosView();
+    m_silos->LoadSilosView();
     tmrSilosView->setInterval(ini::concrete::refreshSilosInterval() * 1000);
     if (SilosModule)
         tmrSilosView->start();
@@ -426,7 +433,7 @@ void TFrm_LDispatch::readBoardSettings() {
     Truck_selection_time_counter = Truck_selection_Wait_time > 0 ? 0 : -1;
     local_Plant = Menu_Ini_Int(ini::concrete::plant);
     SHD_TEMP_VIEW_TBL = Menu_Ini_Int(ini::concrete::shdTempViewTbl);
-    ui->Pn_Production->setVisible(SHD_TEMP_VIEW_TBL > 0);
+    m_loads->setVisible(SHD_TEMP_VIEW_TBL > 0);
     bAPP_ORDER_VIEW_TBL = ini::concrete::appOrderViewTbl.isSet();
     ui->Btn_Order_App->setVisible(bAPP_ORDER_VIEW_TBL);
     ui->Btn_Order_App_Daily->setVisible(bAPP_ORDER_VIEW_TBL);
@@ -467,8 +474,7 @@ void TFrm_LDispatch::startStockImport() {
 void TFrm_LDispatch::readLayoutSettings() {
     ui->Pn_Active_Orders->resize(widthSetting(ini::concrete::frmDispOrdW, ui->Pn_Active_Orders->width()),
                                  ui->Pn_Active_Orders->height());
-    ui->Pn_Production->resize(widthSetting(ini::concrete::frmDispProdW, ui->Pn_Production->width()),
-                              ui->Pn_Production->height());
+    m_loads->resize(widthSetting(ini::concrete::frmDispProdW, m_loads->width()), m_loads->height());
     m_leftPanelWanted = std::max(100, widthSetting(ini::concrete::leftPanelW, kLeftPanelW) - 20);
     ui->Left_Panel->setFixedWidth(m_leftPanelWanted);
     const int leftLeft = widthSetting(ini::concrete::leftPanelLeftW, 200);
@@ -528,7 +534,7 @@ void TFrm_LDispatch::showEvent(QShowEvent* event) {
     guarded("TFrm_LDispatch.FormShow", [this] { FormShow(); });
     Timer1->start();
     // The silo frames made at creation take their places now that the board runs.
-    guarded("ResizeSiloView", [this] { m_silos.ResizeSiloView(); });
+    guarded("ResizeSiloView", [this] { m_silos->ResizeSiloView(); });
     if (Current_User_Id() > 0) {
         if (!ini::general::newMainMenu.isSet())
             ini::general::newMainMenu.store(QStringLiteral("TRUE"));
@@ -579,10 +585,10 @@ void TFrm_LDispatch::FormShow() {
         m_orders.TRucks_AfterScroll();
     }
     if (SHD_TEMP_VIEW_TBL > 0) {
-        m_loads.Do_Refresh_Wait_List();
-        m_loads.Do_Read_Terminals_List();
+        m_loads->Do_Refresh_Wait_List();
+        m_loads->Do_Read_Terminals_List();
         for (const auto& entry : Lst_Terminals)
-            m_loads.Do_Refresh_Terminal_List(entry.first.toInt());
+            m_loads->Do_Refresh_Terminal_List(entry.first.toInt());
     }
     In_Show = true;
     ui->Ud_Trucks->setMaximum(width());
@@ -754,7 +760,7 @@ void TFrm_LDispatch::Refresh_Done() {
     } done;
     if (!job->succeeded) {
         ui->lbl_thread_active->setText(QStringLiteral("-"));
-        m_loads.runPendingRebuilds();
+        m_loads->runPendingRebuilds();
         return;
     }
     ui->lbl_thread_active->clear();
@@ -796,11 +802,11 @@ void TFrm_LDispatch::Refresh_Done() {
         Shd_Timer_Interval = 8;
     }
     if (m_refreshLoads)
-        m_grids.exchange(m_loads.waitPair());
+        m_grids.exchange(m_loads->waitPair());
     for (const auto& entry : Lst_Terminals)
         if (job->shadows.contains(entry.second->qry_rfsh))
-            m_grids.exchange(m_loads.terminalPair(*entry.second));
-    m_loads.runPendingRebuilds();
+            m_grids.exchange(m_loads->terminalPair(*entry.second));
+    m_loads->runPendingRebuilds();
     showMessagesButton(job->msgCount);
     int& last = appContext().Last_Msg_Count;
     if (last < job->msgCount) {
@@ -897,7 +903,7 @@ void TFrm_LDispatch::FormResize() {
     fitLeftPanel();
     // The trucks' half of the dockets panel and the terminals' share of the pending loads follow their
     // panels themselves (eventFilter): the panels take their sizes after the window's resize.
-    m_silos.ResizeSiloView();
+    m_silos->ResizeSiloView();
 }
 
 void TFrm_LDispatch::setTrucksWidth(int width) {

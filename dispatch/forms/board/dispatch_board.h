@@ -14,7 +14,10 @@
 // The board builds and wires its panels, shows them and runs the refresh; each panel's building and
 // handlers live in a class of dispatch/forms/board/panels/ sharing the board's state (BoardState); a
 // panel asks the board for another panel's step by a signal, never by calling back into the board.
-// Callers and tests reach a panel's handlers through the panel (board->orders().Btn_UpdateClick()).
+// A panel that owns its controls is a widget with a .ui of its own (the silo strip, the pending loads):
+// the board puts it where its placeholder stands in the board's design and shows, hides and sizes it
+// by the settings. Callers and tests reach a panel's handlers through the panel
+// (board->orders().Btn_UpdateClick()); every control keeps its name, so findChild on the board finds it.
 
 #include "core/forms/global_form.h"
 #include "core/runtime/settings.h"
@@ -63,8 +66,8 @@ public:
     // The panels, each with its own handlers: openers, timers and tests call a handler through its
     // panel (board->orders().Btn_UpdateClick()).
     BoardCounters& counters() { return m_counters; }
-    BoardSilos& silos() { return m_silos; }
-    BoardLoads& loads() { return m_loads; }
+    BoardSilos& silos() { return *m_silos; }
+    BoardLoads& loads() { return *m_loads; }
     BoardOrders& orders() { return m_orders; }
 
 protected:
@@ -113,8 +116,8 @@ private:
     // The panels, over the board's widgets and state.
     BoardGrids m_grids;
     BoardCounters m_counters;
-    BoardSilos m_silos;
-    BoardLoads m_loads;
+    BoardSilos* m_silos = nullptr;
+    BoardLoads* m_loads = nullptr;
     BoardOrders m_orders;
     QList<QIcon> ImageListCmd;
     bool m_created = false;
