@@ -37,16 +37,12 @@
 
 #include <QApplication>
 #include <QBoxLayout>
-#include <QCheckBox>
 #include <QCloseEvent>
-#include <QInputDialog>
-#include <QMenu>
 #include <QMenuBar>
 #include <QMetaObject>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSplitter>
-#include <QTimeEdit>
 #include <QTimer>
 #include <algorithm>
 
@@ -99,15 +95,6 @@ int widthSetting(const IniInt& setting, int current) {
 QString branchName(int plant) {
     const auto row = Read_Plant(plant);
     return row ? row->name : QString();
-}
-
-// An item of a grid's popup: its command runs guarded under the item's name.
-QAction* addPopupItem(QObject* board, QMenu* menu, const char* name, const QString& text,
-                      std::function<void()> run) {
-    QAction* a = menu->addAction(Translate_Word(text));
-    a->setObjectName(QString::fromLatin1(name));
-    QObject::connect(a, &QAction::triggered, board, [name, run] { guarded(name, run); });
-    return a;
 }
 
 // A panel takes its placeholder's place in the board's design, in a splitter or in a layout, with
@@ -165,7 +152,7 @@ TFrm_LDispatch::TFrm_LDispatch(QWidget* parent)
     m_counters.wireCounterButtons();
     connect(&m_orders, &BoardOrders::ordersChanged, this,
             [this](int plant) { m_counters.Update_Order_Buttons(plant); });
-    wireBoardHandlers();
+    m_orders.wireOrderControls();
     // The large flat buttons: the application orders' neutral look, the stock import's quiet one, and
     // the messages button, whose pictures the refresh sets.
     ImageList1 = Board_Image_List();
@@ -247,125 +234,6 @@ void TFrm_LDispatch::wireDesignedMenu() {
         connect(item, &QAction::triggered, this,
                 [code, name = entry.item] { guarded(name, [code] { Run_Menu_Command(1, code); }); });
     }
-}
-
-void TFrm_LDispatch::wireBoardHandlers() {
-    Input_Box = [this](const QString& title, const QString& prompt, QString& text) {
-        bool ok = false;
-        text = QInputDialog::getText(this, title, prompt, QLineEdit::Normal, text, &ok);
-        return ok;
-    };
-    const auto wire = [this](QAbstractButton* button, const char* name, std::function<void()> click) {
-        connect(button, &QAbstractButton::clicked, this, [name, click] { guarded(name, click); });
-    };
-    wire(ui->Btn_No_Truck, "Btn_No_TruckClick", [this] { m_orders.Btn_No_TruckClick(); });
-    wire(ui->btn_choose_truck, "btn_choose_truckClick", [this] { m_orders.btn_choose_truckClick(); });
-    ui->btn_choose_truck->setToolTip(
-        Translate_Word(QStringLiteral("Double Click on The Grid To Locate The First Truck For the Order")));
-    wire(ui->Btn_Update, "Btn_UpdateClick", [this] { m_orders.Btn_UpdateClick(); });
-    wire(ui->Btn_Truck_connect_disconnect, "Btn_Truck_connect_disconnectDblClick",
-         [this] { m_orders.Btn_Truck_connect_disconnectDblClick(); });
-    wire(ui->bt_Truck_Return, "bt_Truck_ReturnClick", [this] { m_orders.bt_Truck_ReturnClick(); });
-    wire(ui->btn_print_Last, "btn_print_LastClick", [this] { m_orders.btn_print_LastClick(); });
-    wire(ui->Bt_Manual_SHD_CLOSE, "Bt_Manual_SHD_CLOSEClick",
-         [this] { m_orders.Open_Shd_Manag(1, true, Local_Dispatcher); });
-    wire(ui->Bt_Shd_Management, "Bt_Shd_ManagementClick",
-         [this] { m_orders.Open_Shd_Manag(0, false, ini::concrete::dispatcher()); });
-    connect(ui->Dbg_Trucks, &QAbstractItemView::clicked, this,
-            [this] { guarded("Dbg_TrucksCellClick", [this] { m_orders.Dbg_TrucksCellClick(); }); });
-    connect(ui->Dbg_Trucks, &QAbstractItemView::doubleClicked, this,
-            [this] { guarded("Dbg_TrucksDblClick", [this] { m_orders.Dbg_TrucksDblClick(); }); });
-    connect(ui->Dbg_Active_Orders, &QAbstractItemView::clicked, this, [this] { Shd_Timer_Interval = 10; });
-    connect(ui->chkTomorrow, &QCheckBox::clicked, this,
-            [this] { guarded("chkTomorrowClick", [this] { m_orders.chkTomorrowClick(); }); });
-    wireOrderEdits();
-    buildOrdersPopup();
-    buildDocketsPopup();
-}
-
-void TFrm_LDispatch::wireOrderEdits() {
-    // Any change of the order's details waits for "Update".
-    const auto changed = [this] { order_info_changed = true; };
-    for (QLineEdit* e : {ui->Edt_Current_Qnt, ui->Edt_Current_Remark, ui->Edt_Current_CST_PHONE,
-                         ui->Edt_Current_CST_PHONE_2, ui->Edt_COR_QNT, ui->Edt_COR_QNT_SUPP})
-        connect(e, &QLineEdit::textEdited, this, changed);
-    connect(ui->Dtp_Next_Time, &QTimeEdit::userTimeChanged, this, changed);
-    connect(ui->Edt_Current_Qnt, &QLineEdit::editingFinished, this,
-            [this] { guarded("Edt_Current_QntExit", [this] { m_orders.Edt_Current_QntExit(); }); });
-}
-
-void TFrm_LDispatch::buildOrdersPopup() {
-    auto* orders = Make_Named<QMenu>(this, "PopupMenu1");
-    const auto item = [this](QMenu* menu, const char* name, const QString& text, std::function<void()> run) {
-        return addPopupItem(this, menu, name, text, std::move(run));
-    };
-    item(orders, "shipping_certificate", QStringLiteral("בצע ייצור והנפק תעודת משלוח"),
-         [this] { m_orders.Btn_ShdClick(); });
-    orders->addSeparator();
-    item(orders, "update_order", QStringLiteral("עדכן הזמנה"), [this] { ui->Btn_Upd_Order->click(); });
-    item(orders, "change_status", QStringLiteral("שינוי סטאטוס"), [this] {
-        FORCE_UPDATE_STATUS_NOW = true;
-        m_orders.Do_Upd_Order();
-    });
-    item(orders, "show_client_orders", QStringLiteral("הצג הזמנות קודמות של הלקוח"),
-         [this] { m_orders.Show_Orders(true); });
-    orders->addSeparator();
-    item(orders, "y1", QStringLiteral("ניהול תעודת משלוח אחרונה"),
-         [this] { ui->Btn_Ship_Dock_Manage->click(); });
-    orders->addSeparator();
-    QMenu* pump = orders->addMenu(QStringLiteral("הוסף הזמנה למשאבה"));
-    pump->setObjectName(QStringLiteral("N9"));
-    item(pump, "N10", QStringLiteral("משאבה ראשונה עד 10 קוב"),
-         [this] { m_orders.OpenOrderWithPumpAddition(&ini::concrete::pumpAdditionItemId1); });
-    item(pump, "N11", QStringLiteral("משאבה שניה מעל 10 קוב"),
-         [this] { m_orders.OpenOrderWithPumpAddition(&ini::concrete::pumpAdditionItemId2); });
-    item(orders, "C4", QStringLiteral("שכפל הזמנה"), [this] { m_orders.OpenOrderWithPumpAddition(nullptr); });
-    orders->addSeparator();
-    // Sharing with a plant: one item per plant of the board, built when the popup opens.
-    QMenu* share = orders->addMenu(Translate_Word(QStringLiteral("Share With Plant")));
-    share->setObjectName(QStringLiteral("ShareWithPlant"));
-    connect(share, &QMenu::aboutToShow, this, [this, share, item] {
-        share->clear();
-        for (const auto& [key, plant] : plants_list)
-            item(share, "ShareWithPlantClick", plant.Dest_description, [this, p = plant.Btt_Plant] {
-                m_orders.ShareWithPlantClick(p);
-            })->setData(plant.Btt_Plant);
-    });
-    ui->Dbg_Active_Orders->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(ui->Dbg_Active_Orders, &QWidget::customContextMenuRequested, this,
-            [this, orders](const QPoint& at) {
-                // The popup acts on the row under the mouse.
-                const QModelIndex index = ui->Dbg_Active_Orders->indexAt(at);
-                if (index.isValid() && Qry_Active_Order && Qry_Active_Order->Active())
-                    Qry_Active_Order->setRecNo(index.row() + 1);
-                orders->popup(ui->Dbg_Active_Orders->viewport()->mapToGlobal(at));
-            });
-}
-
-void TFrm_LDispatch::buildDocketsPopup() {
-    auto* dockets = Make_Named<QMenu>(this, "PopupMenu_SHD");
-    const auto item = [this](QMenu* menu, const char* name, const QString& text, std::function<void()> run) {
-        return addPopupItem(this, menu, name, text, std::move(run));
-    };
-    item(dockets, "f1", QStringLiteral("כמויות יצור"), [this] {
-        Flag_SHD_View_Quantities = true;
-        m_orders.Do_Shd_View(Qry_Shd);
-    });
-    dockets->addSeparator();
-    const struct {
-        const char* name;
-        const char* text;
-        int operation;
-    } operations[] = {{"N6", "הדפסה", 6},     {"N5", "מדגם", 5},       {"N4", "זיכוי", 4},
-                      {"N1", "שינוי יעד", 3}, {"C3", "סגור תעודה", 1}, {"C2", "ביטול תעודה", 2}};
-    item(dockets, "C1", QStringLiteral("ניהול"),
-         [this] { m_orders.Open_Shd_Manag(0, false, ini::concrete::dispatcher()); });
-    for (const auto& o : operations)
-        item(dockets, o.name, QString::fromUtf8(o.text),
-             [this, op = o.operation] { m_orders.Open_Shd_Manag(op, true, Local_Dispatcher); });
-    ui->Dbg_Shd->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(ui->Dbg_Shd, &QWidget::customContextMenuRequested, this,
-            [this, dockets](const QPoint& at) { dockets->popup(ui->Dbg_Shd->viewport()->mapToGlobal(at)); });
 }
 
 void TFrm_LDispatch::FormCreate() {

@@ -93,10 +93,6 @@ private:
     void buildUserMenu();
     void wireDesignedMenu();
     void buildDestinations();
-    void wireBoardHandlers();
-    void wireOrderEdits();
-    void buildOrdersPopup();
-    void buildDocketsPopup();
     void startRefresh();
     void Refresh_Done();
     // Waits for a running refresh and hands its results over, then stops the worker: the board's close.

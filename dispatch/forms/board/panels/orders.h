@@ -21,6 +21,8 @@ public:
 
     // The buttons that open an order, a docket or another subsystem's screen.
     void wireScreenButtons();
+    // The handlers of the orders', dockets' and trucks' controls, and the grids' popups.
+    void wireOrderControls();
 
     // The truck of a new load.
     void Btn_ShdClick();
@@ -62,6 +64,10 @@ signals:
     void ordersChanged(int plant);
 
 private:
+    // Any change of the order's details waits for "Update".
+    void wireOrderEdits();
+    void buildOrdersPopup();
+    void buildDocketsPopup();
     // The truck of a new load: the trucks grid's current one unless "No TrK" is on.
     int selectedTruck() const;
     void chooseTruck(bool tell);
