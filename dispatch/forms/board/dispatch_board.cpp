@@ -26,8 +26,6 @@
 #include "dispatch/forms/menus/user_menu_builder.h"
 #include "dispatch/forms/planning/concrete_schdl_form.h"
 #include "dispatch/forms/trucks/truck_tracking_form.h"
-#include "dispatch/forms/widgets/board_looks.h"
-#include "dispatch/forms/widgets/elided_caption.h"
 #include "dispatch/menus/menu_commands.h"
 #include "plant/plant_startup.h"
 #include "screens/forms/dialogs/field_parts.h"
@@ -124,10 +122,6 @@ TFrm_LDispatch::TFrm_LDispatch(QWidget* parent)
     // The narrow panels on the right put their buttons in a second row rather than cut them.
     for (QWidget* row : {ui->Pn_Shd_Buttons, ui->Pn_Truck_Buttons})
         Wrap_Row(row);
-    // The counters' captions grow long; on a narrow screen they are cut rather than widen the board.
-    for (QPushButton* b :
-         {ui->btnOrdersWaiting, ui->btnOrdersActive, ui->btnOrderDaily, ui->btnOutbox, ui->btnInbox})
-        Elide_Caption(b);
     // The orders take what the board gains or loses; the right-hand panels keep their widths.
     ui->spl1->setStretchFactor(0, 1);
     ui->spl1->setStretchFactor(1, 0);
@@ -153,13 +147,6 @@ TFrm_LDispatch::TFrm_LDispatch(QWidget* parent)
     connect(&m_orders, &BoardOrders::ordersChanged, this,
             [this](int plant) { m_counters.Update_Order_Buttons(plant); });
     m_orders.wireOrderControls();
-    // The large flat buttons: the application orders' neutral look, the stock import's quiet one, and
-    // the messages button, whose pictures the refresh sets.
-    ImageList1 = Board_Image_List();
-    const QColor face = palette().color(QPalette::Button);
-    Set_Button_Looks(ui->Btn_Order_App, {face, face, 0}, {face, face, 0}, ImageList1);
-    Set_Button_Looks(ui->btnStockImport, Quiet_Look(), Quiet_Look(), ImageList1);
-    Set_Button_Looks(ui->Btn_Messages, {face, face, -1}, {face.lighter(110), face, -1}, ImageList1);
     connect(ui->Btn_Exit, &QPushButton::clicked, this,
             [this] { guarded("Btn_ExitClick", [this] { Btn_ExitClick(); }); });
     connect(ui->btn_debug, &QPushButton::clicked, this,
