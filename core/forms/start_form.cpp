@@ -39,6 +39,7 @@ namespace {
 
 const char* kTag = "Tag";
 const char* kAlign = "Align";
+const char* kFormPart = "FormPart";
 
 struct StartState {
     bool screenRecorded = false;
@@ -80,7 +81,7 @@ bool isContainer(const QWidget* w) {
         qobject_cast<const QSplitter*>(w) || qobject_cast<const QStackedWidget*>(w))
         return true;
     const QMetaObject* mo = w->metaObject();
-    return mo == &QWidget::staticMetaObject || mo == &QFrame::staticMetaObject;
+    return mo == &QWidget::staticMetaObject || mo == &QFrame::staticMetaObject || Is_Form_Part(w);
 }
 
 QList<QWidget*> directChildren(QWidget* w) {
@@ -485,6 +486,13 @@ void Form_Activated(QWidget* form) {
     auto* time = bar->findChild<QLabel*>(QStringLiteral("Panel3"), Qt::FindDirectChildrenOnly);
     if (date && time)
         showClock(date, time);
+}
+
+void Mark_Form_Part(QWidget* part) {
+    part->setProperty(kFormPart, true);
+}
+bool Is_Form_Part(const QWidget* w) {
+    return w->property(kFormPart).toBool();
 }
 
 bool Is_Laid_Out(const QWidget* w) {

@@ -9,6 +9,8 @@
 //  - The dynamic property "Tag" (int) carries the control's tag (see Control_Tag).
 //  - The dynamic property "Align" ("left", "right", "top", "bottom", "client") says how a widget no
 //    layout manages fills its container; a laid-out widget counts as "client".
+//  - The dynamic property "FormPart" (bool, see Mark_Form_Part) marks a widget class that holds a
+//    part of its form's own controls; the start-up goes through it as through a plain container.
 //  - Widgets inside Qt layouts are mirrored by the layout direction; widgets no layout manages are
 //    mirrored by left = container width - left - width.
 
@@ -40,6 +42,11 @@ FormStartSteps& formStartSteps();
 
 int Control_Tag(const QObject* o);
 void Set_Control_Tag(QObject* o, int tag);
+
+// A form split into parts: each part, a widget class of its own, holds some of the form's controls,
+// which the start-up and the shortcuts reach as they reach those of a plain container.
+void Mark_Form_Part(QWidget* part);
+bool Is_Form_Part(const QWidget* w);
 
 // True when a layout of the widget's parent places it.
 bool Is_Laid_Out(const QWidget* w);

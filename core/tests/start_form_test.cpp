@@ -406,6 +406,40 @@ TEST_F(StartForm, PagesOfATabControlAreStartedOnceEach) {
     EXPECT_EQ(tabs->currentIndex(), 1);
 }
 
+// A widget class of a form's own (a part of a split form) holding some of the form's controls.
+class FormPart : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+};
+
+// The controls in a part are started like those in a plain panel when the part is marked as one; an
+// unmarked widget class is a control of its own, whose insides the start-up leaves alone.
+TEST_F(StartForm, ControlsOfAMarkedFormPartAreStartedLikeThoseOfAPanel) {
+    install("ENG.txt", "Save==Store\n");
+    const struct {
+        const char* holder;
+        bool plain;
+        bool marked;
+        const char* caption;
+    } cases[] = {
+        {"plain panel", true, false, "Store"},
+        {"marked part", false, true, "Store"},
+        {"unmarked widget class", false, false, "Save"},
+    };
+    for (const auto& c : cases) {
+        QWidget form;
+        form.setObjectName("Frm_Parts");
+        QWidget* holder = c.plain ? new QWidget(&form) : new FormPart(&form);
+        if (c.marked)
+            Mark_Form_Part(holder);
+        auto* save = new QPushButton("Save", holder);
+        Start_Form(&form);
+        EXPECT_EQ(save->text(), c.caption) << c.holder;
+        EXPECT_EQ(Is_Form_Part(holder), c.marked) << c.holder;
+    }
+}
+
 TEST_F(StartForm, EditTagPicksItsEditMask) {
     install("ENG.txt", "", "", "[MASK_DEF]\nMASK_PHONE_NUM=!999-9999999;1;_\n");
     QWidget form;
@@ -496,3 +530,5 @@ TEST_F(StartForm, ActivationRecordsTheFormAndRefreshesTheClock) {
 }
 
 } // namespace start_form_test
+
+#include "start_form_test.moc"

@@ -99,9 +99,9 @@ TEST_P(BoardCountersTest, AppOrdersOfTheLastDaysBlinkUntilNoneWait) {
     EXPECT_TRUE(bold("Btn_Order_App"));
     EXPECT_TRUE(board()->TimerBlink->isActive());
     EXPECT_TRUE(alarm("Btn_Order_App"));
-    board()->TimerBlinkTimer();
+    board()->counters().TimerBlinkTimer();
     EXPECT_FALSE(alarm("Btn_Order_App"));
-    board()->TimerBlinkTimer();
+    board()->counters().TimerBlinkTimer();
     EXPECT_TRUE(alarm("Btn_Order_App"));
 
     // After the app orders window the new ones are seen, and seen ones still wait.
@@ -120,13 +120,13 @@ TEST_P(BoardCountersTest, AppOrdersOfTheLastDaysBlinkUntilNoneWait) {
 
     // None left in the window: the plain caption, no blink.
     exec("update XQ_ORDERS_APP set CORT_STATUS = 3");
-    board()->Refresh_App_Orders_Button(1);
+    board()->counters().Refresh_App_Orders_Button(1);
     EXPECT_EQ(button("Btn_Order_App")->text(), "Waiting: 0");
     EXPECT_FALSE(bold("Btn_Order_App"));
     EXPECT_FALSE(board()->TimerBlink->isActive());
     EXPECT_FALSE(alarm("Btn_Order_App"));
     exec("delete from XQ_ORDERS_APP");
-    board()->Refresh_App_Orders_Button(1);
+    board()->counters().Refresh_App_Orders_Button(1);
     EXPECT_EQ(button("Btn_Order_App")->text(), "Waiting: ");
 }
 
@@ -198,7 +198,7 @@ TEST_P(BoardCountersTest, OrderButtonsCountWaitingOrdersTodaysQuantitiesAndMessa
     // Nothing counted: the plain words.
     exec("delete from XQ_ORDERS");
     exec("delete from XQ_CUS_ORDER_REMARKS");
-    board()->Update_Order_Buttons(1);
+    board()->counters().Update_Order_Buttons(1);
     EXPECT_EQ(button("btnOrderDaily")->text(), "Daily Orders");
     EXPECT_EQ(button("btnOrdersWaiting")->text(), "Waiting Orders");
     EXPECT_EQ(button("btnInbox")->text(), "Incoming messages");
@@ -265,19 +265,19 @@ TEST_P(BoardCountersTest, WaitingSupplierFilesMakeTheStockButtonBoldUntilSeen) {
             writeFile("prog/StockImport/c.xml", "<RazozXml/>");
             form->RefreshList();
         }
-        board()->TimerBlinkTimer();
+        board()->counters().TimerBlinkTimer();
         EXPECT_EQ(button("btnStockImport")->text(), s.caption);
         EXPECT_EQ(bold("btnStockImport"), s.bold);
         EXPECT_TRUE(button("btnStockImport")->isEnabled());
         const bool first = alarm("btnStockImport");
-        board()->TimerBlinkTimer();
+        board()->counters().TimerBlinkTimer();
         EXPECT_NE(alarm("btnStockImport"), first);
     }
     EXPECT_EQ(stockImport().Stock_Files_Seen, 2);
     QDir(path("prog/StockImport")).removeRecursively();
     QDir().mkpath(path("prog/StockImport"));
     form->RefreshList();
-    board()->TimerBlinkTimer();
+    board()->counters().TimerBlinkTimer();
     EXPECT_EQ(button("btnStockImport")->text(), "Stock Import");
     EXPECT_FALSE(button("btnStockImport")->isEnabled());
 }
@@ -365,7 +365,7 @@ TEST_P(BoardCountersTest, TheSiloStripHoldsTwentyFramesAndSwitchesOffWithoutSilo
     EXPECT_EQ(board()->SiloViews[0]->BUS_NUM, 10);
     EXPECT_EQ(board()->SiloViews[0]->Gauge->value(), 41);
     EXPECT_EQ(logText("err.log").count("There are more silos than 20 : 25"), 1);
-    board()->tmrSilosViewTimer();
+    board()->silos().tmrSilosViewTimer();
     EXPECT_EQ(logText("err.log").count("There are more silos than 20 : 25"), 1);
 
     // A click on a silo's caption opens its details.
@@ -378,10 +378,10 @@ TEST_P(BoardCountersTest, TheSiloStripHoldsTwentyFramesAndSwitchesOffWithoutSilo
 
     // Fewer silos free the frames left over; none switch the strip off for good.
     exec("delete from XQ_BU_SILOS where BUS_NUM > 3");
-    board()->tmrSilosViewTimer();
+    board()->silos().tmrSilosViewTimer();
     EXPECT_EQ(board()->SiloViews.size(), 3);
     exec("update XQ_BU_SILOS set BUS_SCREEN_SIZE = 0");
-    board()->tmrSilosViewTimer();
+    board()->silos().tmrSilosViewTimer();
     EXPECT_FALSE(board()->SilosModule);
     EXPECT_EQ(child<QWidget>("PanelSilosView")->height(), 0);
     EXPECT_FALSE(board()->tmrSilosView->isActive());
@@ -397,10 +397,10 @@ TEST_P(BoardCountersTest, ADownTonsAlarmIsShownOnceAndRemembered) {
               }),
               nullptr);
     messages();
-    board()->CheckDownTonsAlarm();
+    board()->silos().CheckDownTonsAlarm();
     EXPECT_EQ(messages(), QStringList{"Silo 1\r\nlow"});
     EXPECT_FALSE(Read_INI_Fresh("GENERAL", "LAST_ALARM_DATE").isEmpty());
-    board()->CheckDownTonsAlarm();
+    board()->silos().CheckDownTonsAlarm();
     EXPECT_TRUE(messages().isEmpty());
 }
 
@@ -429,12 +429,12 @@ TEST_P(BoardCountersTest, PictureOfTheButtonRows) {
     writeFile("prog/StockImport/a.xml", "<RazozXml/>");
     writeFile("prog/StockImport/b.xml", "<RazozXml/>");
     qobject_cast<TFrm_Stock_Single_Import*>(board()->Frm_Stock_Single_Import.data())->RefreshList();
-    board()->TimerBlinkTimer();
+    board()->counters().TimerBlinkTimer();
     board()->showNormal();
     board()->resize(1280, 800);
     QTest::qWait(200);
     board()->Timer1->start(); // the strip is placed while the board runs
-    board()->ResizeSiloView();
+    board()->silos().ResizeSiloView();
     board()->Timer1->stop();
     EXPECT_TRUE(board()->grab().save(QDir(dir).filePath(QStringLiteral("board_buttons.png"))));
 }

@@ -57,8 +57,8 @@ TEST_P(BoardLoadsTest, AutomaticIsTheFirstPageAndThePlantsTerminalsFollowByDescr
         destinations << entry.first + QStringLiteral(":") + QString::number(entry.second.Btt_terminal);
     EXPECT_EQ(destinations, (QStringList{"-1:-1", "0:0", "2:2", "3:3", "1:1"}));
     // Each page shows its terminal's requests.
-    EXPECT_EQ(board()->Find_Terminal_Of_Grid(child<QTableView>("gRD_3")), 3);
-    EXPECT_EQ(board()->Find_Terminal_Of_Grid(child<QTableView>("Dbg_Active_Orders")), 0);
+    EXPECT_EQ(board()->loads().Find_Terminal_Of_Grid(child<QTableView>("gRD_3")), 3);
+    EXPECT_EQ(board()->loads().Find_Terminal_Of_Grid(child<QTableView>("Dbg_Active_Orders")), 0);
 }
 
 TEST_P(BoardLoadsTest, MovesRespectEachTerminalsStatusRange) {
@@ -173,7 +173,7 @@ TEST_P(BoardLoadsTest, ATerminalPageAskingForAPanelGridShowsAndKeepsItsRequests)
     EXPECT_EQ(grid->dataSet(), alpha->Qry);
     EXPECT_EQ(alpha->Qry->RecordCount(), 2);
     EXPECT_EQ(shown().size(), 2);
-    EXPECT_EQ(board()->Find_Terminal_Of_Grid(child<QTableView>("gRD_2")), 2);
+    EXPECT_EQ(board()->loads().Find_Terminal_Of_Grid(child<QTableView>("gRD_2")), 2);
 }
 
 TEST_P(BoardLoadsTest, AMoveDuringARefreshWritesAtOnceAndRebuildsAfterIt) {
@@ -232,9 +232,9 @@ TEST_P(BoardLoadsTest, ADoubleClickOpensTheRequestOfItsRowAndNothingOnAnEmptyGri
               nullptr);
     standIns({QStringLiteral("TFrm_SHD_TEMP")});
     TFrm_LDispatch& b = *board();
-    b.Do_Upd_Docket(b.Lst_Terminals[0].second->Qry); // "Automatic", empty
+    b.loads().Do_Upd_Docket(b.Lst_Terminals[0].second->Qry); // "Automatic", empty
     EXPECT_TRUE(opened.isEmpty());
-    b.Do_Upd_Docket(b.Lst_Terminals[1].second->Qry);
+    b.loads().Do_Upd_Docket(b.Lst_Terminals[1].second->Qry);
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened[0].className, QStringLiteral("TFrm_SHD_TEMP"));
     EXPECT_TRUE(opened[0].modal);
@@ -281,7 +281,7 @@ TEST_P(BoardLoadsTest, AfterTheDispatcherPicksATruckOrderMovesLeaveItForTheWaitT
 
     // The dispatcher picks truck 8.
     b.Qry_Trucks->Last();
-    b.Dbg_TrucksCellClick();
+    b.orders().Dbg_TrucksCellClick();
     EXPECT_EQ(b.Truck_selection_time_counter, 50);
     moveOrders();
     EXPECT_EQ(truckNow(), 8);
@@ -295,7 +295,7 @@ TEST_P(BoardLoadsTest, AfterTheDispatcherPicksATruckOrderMovesLeaveItForTheWaitT
 
     // A double click holds the pick until the next load is created.
     b.Qry_Trucks->Last();
-    b.Dbg_TrucksDblClick();
+    b.orders().Dbg_TrucksDblClick();
     tick(100);
     moveOrders();
     EXPECT_EQ(truckNow(), 8);

@@ -106,7 +106,7 @@ TEST_P(BoardOrdersTest, AQuantityOutsideWhatRemainsIsRefusedAndTheStoredOneComes
         SCOPED_TRACE(c.typed);
         type(board(), "Edt_Current_Qnt", QString::fromLatin1(c.typed));
         EXPECT_TRUE(board()->order_info_changed);
-        board()->Edt_Current_QntExit();
+        board()->orders().Edt_Current_QntExit();
         EXPECT_EQ(messages(), c.messages);
         EXPECT_EQ(edit("Edt_Current_Qnt")->text(), QString::fromLatin1(c.shown));
         EXPECT_EQ(board()->order_info_changed, c.messages.isEmpty() && QByteArray(c.shown) == c.typed);
@@ -409,7 +409,7 @@ TEST_P(BoardOrdersTest, SharingAnOrderWithAPlantTellsAndQueuesItThere) {
                   exec("update XQ_ORDERS set COR_ACTIVE = 'T'");
               }),
               nullptr);
-    board()->ShareWithPlantClick(5);
+    board()->orders().ShareWithPlantClick(5);
     EXPECT_EQ(messages(), QStringList{"The Order has been shared with 5 plant."});
     EXPECT_EQ(scalar("select count(*) from XQ_ACTIVE_ORDER where ACO_PLANT = 5 and ACO_NUMBER = 100").toInt(),
               1);

@@ -224,7 +224,7 @@ TEST_P(BoardRowsTest, TheWaitingListsButtonsActOnThePickedRequest) {
 
     // The rebuilt list holds the other request alone; put the moved one back and remove the second.
     exec(QStringLiteral("update XQ_SHD_TEMP set SDT_REQ_BATCH_TERMINAL = -1"));
-    b.Do_Refresh_Wait_List();
+    b.loads().Do_Refresh_Wait_List();
     grid = child<QTableView>("Dbg_Waiting_List");
     pick(grid, 1);
     sink->willAnswer(MessageSink::Ok);

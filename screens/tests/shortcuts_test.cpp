@@ -175,6 +175,26 @@ TEST_F(Shortcuts, EventNameFindsTheFirstOfItsNumberedButtonsButNotOnTabPages) {
     EXPECT_EQ(a.clicks, QStringList{"Btn_Go_XQ11_2"});
 }
 
+// A widget class of a form's own (a part of a split form) holding some of the form's buttons.
+class FormPart : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+};
+
+TEST_F(Shortcuts, AButtonInAMarkedPartOfTheFormIsFound) {
+    install("ENG.txt", "");
+    writeShortcuts("Frm_A>F2=Btn_Go\n");
+    Form a("Frm_A");
+    auto* part = new FormPart(&a);
+    part->resize(300, 200);
+    Mark_Form_Part(part);
+    a.button("Btn_Go", QString(), part);
+    showActive(&a);
+    release(&a, Qt::Key_F2);
+    EXPECT_EQ(a.clicks, QStringList{"Btn_Go"});
+}
+
 TEST_F(Shortcuts, ARunningShortcutIsNotStartedAgainOnTheSameForm) {
     install("ENG.txt", "");
     writeShortcuts("Frm_A>F5=Btn_Save\n");
@@ -318,3 +338,5 @@ TEST_F(Shortcuts, DoubleClickOnTheStatusBarSavesOrForgetsTheFormsPlace) {
 }
 
 } // namespace shortcuts_test
+
+#include "shortcuts_test.moc"

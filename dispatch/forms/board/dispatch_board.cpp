@@ -26,8 +26,6 @@
 #include "dispatch/forms/menus/user_menu_builder.h"
 #include "dispatch/forms/planning/concrete_schdl_form.h"
 #include "dispatch/forms/trucks/truck_tracking_form.h"
-#include "dispatch/forms/widgets/board_looks.h"
-#include "dispatch/forms/widgets/elided_caption.h"
 #include "dispatch/menus/menu_commands.h"
 #include "plant/plant_startup.h"
 #include "screens/forms/dialogs/field_parts.h"
@@ -37,15 +35,12 @@
 
 #include <QApplication>
 #include <QBoxLayout>
-#include <QCheckBox>
 #include <QCloseEvent>
-#include <QInputDialog>
-#include <QMenu>
 #include <QMenuBar>
 #include <QMetaObject>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QTimeEdit>
+#include <QSplitter>
 #include <QTimer>
 #include <algorithm>
 
@@ -100,32 +95,33 @@ QString branchName(int plant) {
     return row ? row->name : QString();
 }
 
-// An item of a grid's popup: its command runs guarded under the item's name.
-QAction* addPopupItem(QObject* board, QMenu* menu, const char* name, const QString& text,
-                      std::function<void()> run) {
-    QAction* a = menu->addAction(Translate_Word(text));
-    a->setObjectName(QString::fromLatin1(name));
-    QObject::connect(a, &QAction::triggered, board, [name, run] { guarded(name, run); });
-    return a;
+// A panel takes its placeholder's place in the board's design, in a splitter or in a layout, with
+// the sizes the board gave that place.
+void takePlace(QWidget* placeholder, QWidget* panel) {
+    if (auto* splitter = qobject_cast<QSplitter*>(placeholder->parentWidget()))
+        splitter->replaceWidget(splitter->indexOf(placeholder), panel);
+    else
+        delete placeholder->parentWidget()->layout()->replaceWidget(placeholder, panel);
+    delete placeholder;
 }
 
 } // namespace
 
 TFrm_LDispatch::TFrm_LDispatch(QWidget* parent)
     : TGlobalForm(parent), BoardState(this), ui(std::make_unique<Ui::TFrm_LDispatch>()), m_grids(this),
-      m_counters(*this, ui.get(), this), m_silos(*this, ui.get(), this),
-      m_loads(*this, m_grids, ui.get(), this), m_orders(*this, m_grids, ui.get(), this),
+      m_counters(*this, ui.get(), this), m_orders(*this, m_grids, ui.get(), this),
       m_worker(std::make_unique<BoardRefreshWorker>()) {
     Beep = [] { QApplication::beep(); };
     ui->setupUi(this);
     setObjectName(QStringLiteral("Frm_LDispatch"));
+    // The panels that own their controls take the places the board's design keeps for them.
+    m_silos = new BoardSilos(*this, this);
+    takePlace(ui->Silos_Place, m_silos);
+    m_loads = new BoardLoads(*this, m_grids, this);
+    takePlace(ui->Loads_Place, m_loads);
     // The narrow panels on the right put their buttons in a second row rather than cut them.
-    for (QWidget* row : {ui->Pn_Shd_Buttons, ui->Pn_Truck_Buttons, ui->Pn_Up_Dn_Btn})
+    for (QWidget* row : {ui->Pn_Shd_Buttons, ui->Pn_Truck_Buttons})
         Wrap_Row(row);
-    // The counters' captions grow long; on a narrow screen they are cut rather than widen the board.
-    for (QPushButton* b :
-         {ui->btnOrdersWaiting, ui->btnOrdersActive, ui->btnOrderDaily, ui->btnOutbox, ui->btnInbox})
-        Elide_Caption(b);
     // The orders take what the board gains or loses; the right-hand panels keep their widths.
     ui->spl1->setStretchFactor(0, 1);
     ui->spl1->setStretchFactor(1, 0);
@@ -133,32 +129,24 @@ TFrm_LDispatch::TFrm_LDispatch(QWidget* parent)
     ui->Splitter2->setStretchFactor(0, 1);
     ui->Splitter2->setStretchFactor(1, 0);
     setProperty("ImageListCmd", QVariant::fromValue(ImageListCmd));
-    auto timer = [this](const char* name, int interval, void (TFrm_LDispatch::*handler)()) {
+    auto timer = [this](const char* name, int interval, std::function<void()> handler) {
         auto* t = new QTimer(this);
         t->setObjectName(QString::fromLatin1(name));
         t->setInterval(interval);
-        connect(t, &QTimer::timeout, this,
-                [this, handler, name] { guarded(name, [this, handler] { (this->*handler)(); }); });
+        connect(t, &QTimer::timeout, this, [handler, name] { guarded(name, handler); });
         return t;
     };
-    Timer1 = timer("Timer1", 100, &TFrm_LDispatch::Timer1Timer);
-    Timer_Shd = timer("Timer_Shd", 200, &TFrm_LDispatch::Timer_ShdTimer);
-    tmrSilosView = timer("tmrSilosView", 30000, &TFrm_LDispatch::tmrSilosViewTimer);
+    Timer1 = timer("Timer1", 100, [this] { Timer1Timer(); });
+    Timer_Shd = timer("Timer_Shd", 200, [this] { Timer_ShdTimer(); });
+    tmrSilosView = timer("tmrSilosView", 30000, [this] { m_silos->tmrSilosViewTimer(); });
     // The blink of the app orders and of the stock import.
-    TimerBlink = timer("TimerBlink", 1000, &TFrm_LDispatch::TimerBlinkTimer);
+    TimerBlink = timer("TimerBlink", 1000, [this] { m_counters.TimerBlinkTimer(); });
     wireDesignedMenu();
     m_orders.wireScreenButtons();
     m_counters.wireCounterButtons();
     connect(&m_orders, &BoardOrders::ordersChanged, this,
             [this](int plant) { m_counters.Update_Order_Buttons(plant); });
-    wireBoardHandlers();
-    // The large flat buttons: the application orders' neutral look, the stock import's quiet one, and
-    // the messages button, whose pictures the refresh sets.
-    ImageList1 = Board_Image_List();
-    const QColor face = palette().color(QPalette::Button);
-    Set_Button_Looks(ui->Btn_Order_App, {face, face, 0}, {face, face, 0}, ImageList1);
-    Set_Button_Looks(ui->btnStockImport, Quiet_Look(), Quiet_Look(), ImageList1);
-    Set_Button_Looks(ui->Btn_Messages, {face, face, -1}, {face.lighter(110), face, -1}, ImageList1);
+    m_orders.wireOrderControls();
     connect(ui->Btn_Exit, &QPushButton::clicked, this,
             [this] { guarded("Btn_ExitClick", [this] { Btn_ExitClick(); }); });
     connect(ui->btn_debug, &QPushButton::clicked, this,
@@ -173,7 +161,6 @@ TFrm_LDispatch::TFrm_LDispatch(QWidget* parent)
             [this](int v) { UD_ProdChangingEx(v >= ui->Left_Panel->width()); });
     // The trucks inside the dockets panel keep half its height whenever it changes size.
     ui->Pn_SHD->installEventFilter(this);
-    ui->Grp_Pending_Loads->installEventFilter(this);
     ui->Image2->installEventFilter(this);
     ui->Pn_View_Active_Orders_Top->installEventFilter(this);
     guarded("TFrm_LDispatch.FormCreate", [this] { FormCreate(); });
@@ -181,7 +168,7 @@ TFrm_LDispatch::TFrm_LDispatch(QWidget* parent)
 
 bool TFrm_LDispatch::eventFilter(QObject* watched, QEvent* event) {
     if (watched == ui->Image2 && event->type() == QEvent::MouseButtonDblClick) {
-        guarded("Image2DblClick", [this] { Image2DblClick(); });
+        guarded("Image2DblClick", [this] { m_counters.Image2DblClick(); });
         return true;
     }
     // A click on the orders panel's empty area opens the trucks schedule.
@@ -203,9 +190,6 @@ bool TFrm_LDispatch::eventFilter(QObject* watched, QEvent* event) {
             break;
         }
     }
-    if (watched == ui->Grp_Pending_Loads && event->type() == QEvent::Resize)
-        ui->Grp_Terminals->setFixedHeight(
-            std::max(0, (ui->Grp_Pending_Loads->height() - ui->Pn_Up_Dn_Btn->height()) / 2 - 30));
     if (watched == ui->Pn_SHD && event->type() == QEvent::Resize && W_Plan_tbl >= 1 && FRM_DISP_TR_W == 0 &&
         ui->Grp_Trucks->parentWidget() == ui->Pn_SHD)
         ui->Grp_Trucks->setFixedHeight(ui->Pn_SHD->height() / 2);
@@ -237,128 +221,6 @@ void TFrm_LDispatch::wireDesignedMenu() {
         connect(item, &QAction::triggered, this,
                 [code, name = entry.item] { guarded(name, [code] { Run_Menu_Command(1, code); }); });
     }
-}
-
-void TFrm_LDispatch::wireBoardHandlers() {
-    Input_Box = [this](const QString& title, const QString& prompt, QString& text) {
-        bool ok = false;
-        text = QInputDialog::getText(this, title, prompt, QLineEdit::Normal, text, &ok);
-        return ok;
-    };
-    const auto wire = [this](QAbstractButton* button, const char* name, std::function<void()> click) {
-        connect(button, &QAbstractButton::clicked, this, [name, click] { guarded(name, click); });
-    };
-    wire(ui->btn_move_to_terminal, "btn_move_to_terminalClick", [this] { btn_move_to_terminalClick(); });
-    wire(ui->btn_move_to_wait, "btn_move_to_waitClick", [this] { btn_move_to_waitClick(); });
-    wire(ui->Btn_Remove_Temp_Sd, "Btn_Remove_Temp_SdClick", [this] { Btn_Remove_Temp_SdClick(); });
-    wire(ui->Btn_No_Truck, "Btn_No_TruckClick", [this] { Btn_No_TruckClick(); });
-    wire(ui->btn_choose_truck, "btn_choose_truckClick", [this] { btn_choose_truckClick(); });
-    ui->btn_choose_truck->setToolTip(
-        Translate_Word(QStringLiteral("Double Click on The Grid To Locate The First Truck For the Order")));
-    wire(ui->Btn_Update, "Btn_UpdateClick", [this] { Btn_UpdateClick(); });
-    wire(ui->Btn_Truck_connect_disconnect, "Btn_Truck_connect_disconnectDblClick",
-         [this] { Btn_Truck_connect_disconnectDblClick(); });
-    wire(ui->bt_Truck_Return, "bt_Truck_ReturnClick", [this] { bt_Truck_ReturnClick(); });
-    wire(ui->btn_print_Last, "btn_print_LastClick", [this] { btn_print_LastClick(); });
-    wire(ui->Bt_Manual_SHD_CLOSE, "Bt_Manual_SHD_CLOSEClick",
-         [this] { Open_Shd_Manag(1, true, Local_Dispatcher); });
-    wire(ui->Bt_Shd_Management, "Bt_Shd_ManagementClick",
-         [this] { Open_Shd_Manag(0, false, ini::concrete::dispatcher()); });
-    connect(ui->Dbg_Trucks, &QAbstractItemView::clicked, this,
-            [this] { guarded("Dbg_TrucksCellClick", [this] { Dbg_TrucksCellClick(); }); });
-    connect(ui->Dbg_Trucks, &QAbstractItemView::doubleClicked, this,
-            [this] { guarded("Dbg_TrucksDblClick", [this] { Dbg_TrucksDblClick(); }); });
-    connect(ui->Dbg_Active_Orders, &QAbstractItemView::clicked, this, [this] { Shd_Timer_Interval = 10; });
-    connect(ui->chkTomorrow, &QCheckBox::clicked, this,
-            [this] { guarded("chkTomorrowClick", [this] { chkTomorrowClick(); }); });
-    wireOrderEdits();
-    buildOrdersPopup();
-    buildDocketsPopup();
-}
-
-void TFrm_LDispatch::wireOrderEdits() {
-    // Any change of the order's details waits for "Update".
-    const auto changed = [this] { order_info_changed = true; };
-    for (QLineEdit* e : {ui->Edt_Current_Qnt, ui->Edt_Current_Remark, ui->Edt_Current_CST_PHONE,
-                         ui->Edt_Current_CST_PHONE_2, ui->Edt_COR_QNT, ui->Edt_COR_QNT_SUPP})
-        connect(e, &QLineEdit::textEdited, this, changed);
-    connect(ui->Dtp_Next_Time, &QTimeEdit::userTimeChanged, this, changed);
-    connect(ui->Edt_Current_Qnt, &QLineEdit::editingFinished, this,
-            [this] { guarded("Edt_Current_QntExit", [this] { Edt_Current_QntExit(); }); });
-}
-
-void TFrm_LDispatch::buildOrdersPopup() {
-    auto* orders = Make_Named<QMenu>(this, "PopupMenu1");
-    const auto item = [this](QMenu* menu, const char* name, const QString& text, std::function<void()> run) {
-        return addPopupItem(this, menu, name, text, std::move(run));
-    };
-    item(orders, "shipping_certificate", QStringLiteral("בצע ייצור והנפק תעודת משלוח"),
-         [this] { Btn_ShdClick(); });
-    orders->addSeparator();
-    item(orders, "update_order", QStringLiteral("עדכן הזמנה"), [this] { ui->Btn_Upd_Order->click(); });
-    item(orders, "change_status", QStringLiteral("שינוי סטאטוס"), [this] {
-        FORCE_UPDATE_STATUS_NOW = true;
-        Do_Upd_Order();
-    });
-    item(orders, "show_client_orders", QStringLiteral("הצג הזמנות קודמות של הלקוח"),
-         [this] { Show_Orders(true); });
-    orders->addSeparator();
-    item(orders, "y1", QStringLiteral("ניהול תעודת משלוח אחרונה"),
-         [this] { ui->Btn_Ship_Dock_Manage->click(); });
-    orders->addSeparator();
-    QMenu* pump = orders->addMenu(QStringLiteral("הוסף הזמנה למשאבה"));
-    pump->setObjectName(QStringLiteral("N9"));
-    item(pump, "N10", QStringLiteral("משאבה ראשונה עד 10 קוב"),
-         [this] { OpenOrderWithPumpAddition(&ini::concrete::pumpAdditionItemId1); });
-    item(pump, "N11", QStringLiteral("משאבה שניה מעל 10 קוב"),
-         [this] { OpenOrderWithPumpAddition(&ini::concrete::pumpAdditionItemId2); });
-    item(orders, "C4", QStringLiteral("שכפל הזמנה"), [this] { OpenOrderWithPumpAddition(nullptr); });
-    orders->addSeparator();
-    // Sharing with a plant: one item per plant of the board, built when the popup opens.
-    QMenu* share = orders->addMenu(Translate_Word(QStringLiteral("Share With Plant")));
-    share->setObjectName(QStringLiteral("ShareWithPlant"));
-    connect(share, &QMenu::aboutToShow, this, [this, share, item] {
-        share->clear();
-        for (const auto& [key, plant] : plants_list)
-            item(share, "ShareWithPlantClick", plant.Dest_description, [this, p = plant.Btt_Plant] {
-                ShareWithPlantClick(p);
-            })->setData(plant.Btt_Plant);
-    });
-    ui->Dbg_Active_Orders->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(ui->Dbg_Active_Orders, &QWidget::customContextMenuRequested, this,
-            [this, orders](const QPoint& at) {
-                // The popup acts on the row under the mouse.
-                const QModelIndex index = ui->Dbg_Active_Orders->indexAt(at);
-                if (index.isValid() && Qry_Active_Order && Qry_Active_Order->Active())
-                    Qry_Active_Order->setRecNo(index.row() + 1);
-                orders->popup(ui->Dbg_Active_Orders->viewport()->mapToGlobal(at));
-            });
-}
-
-void TFrm_LDispatch::buildDocketsPopup() {
-    auto* dockets = Make_Named<QMenu>(this, "PopupMenu_SHD");
-    const auto item = [this](QMenu* menu, const char* name, const QString& text, std::function<void()> run) {
-        return addPopupItem(this, menu, name, text, std::move(run));
-    };
-    item(dockets, "f1", QStringLiteral("כמויות יצור"), [this] {
-        Flag_SHD_View_Quantities = true;
-        Do_Shd_View(Qry_Shd);
-    });
-    dockets->addSeparator();
-    const struct {
-        const char* name;
-        const char* text;
-        int operation;
-    } operations[] = {{"N6", "הדפסה", 6},     {"N5", "מדגם", 5},       {"N4", "זיכוי", 4},
-                      {"N1", "שינוי יעד", 3}, {"C3", "סגור תעודה", 1}, {"C2", "ביטול תעודה", 2}};
-    item(dockets, "C1", QStringLiteral("ניהול"),
-         [this] { Open_Shd_Manag(0, false, ini::concrete::dispatcher()); });
-    for (const auto& o : operations)
-        item(dockets, o.name, QString::fromUtf8(o.text),
-             [this, op = o.operation] { Open_Shd_Manag(op, true, Local_Dispatcher); });
-    ui->Dbg_Shd->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(ui->Dbg_Shd, &QWidget::customContextMenuRequested, this,
-            [this, dockets](const QPoint& at) { dockets->popup(ui->Dbg_Shd->viewport()->mapToGlobal(at)); });
 }
 
 void TFrm_LDispatch::FormCreate() {
@@ -407,7 +269,7 @@ void TFrm_LDispatch::FormCreate() {
     Truck_tracking_display_mode = ini::concrete::truckTrackingDisplayMode();
 
     SilosModule = true;
-    LoadSilosView();
+    m_silos->LoadSilosView();
     tmrSilosView->setInterval(ini::concrete::refreshSilosInterval() * 1000);
     if (SilosModule)
         tmrSilosView->start();
@@ -426,7 +288,7 @@ void TFrm_LDispatch::readBoardSettings() {
     Truck_selection_time_counter = Truck_selection_Wait_time > 0 ? 0 : -1;
     local_Plant = Menu_Ini_Int(ini::concrete::plant);
     SHD_TEMP_VIEW_TBL = Menu_Ini_Int(ini::concrete::shdTempViewTbl);
-    ui->Pn_Production->setVisible(SHD_TEMP_VIEW_TBL > 0);
+    m_loads->setVisible(SHD_TEMP_VIEW_TBL > 0);
     bAPP_ORDER_VIEW_TBL = ini::concrete::appOrderViewTbl.isSet();
     ui->Btn_Order_App->setVisible(bAPP_ORDER_VIEW_TBL);
     ui->Btn_Order_App_Daily->setVisible(bAPP_ORDER_VIEW_TBL);
@@ -467,8 +329,7 @@ void TFrm_LDispatch::startStockImport() {
 void TFrm_LDispatch::readLayoutSettings() {
     ui->Pn_Active_Orders->resize(widthSetting(ini::concrete::frmDispOrdW, ui->Pn_Active_Orders->width()),
                                  ui->Pn_Active_Orders->height());
-    ui->Pn_Production->resize(widthSetting(ini::concrete::frmDispProdW, ui->Pn_Production->width()),
-                              ui->Pn_Production->height());
+    m_loads->resize(widthSetting(ini::concrete::frmDispProdW, m_loads->width()), m_loads->height());
     m_leftPanelWanted = std::max(100, widthSetting(ini::concrete::leftPanelW, kLeftPanelW) - 20);
     ui->Left_Panel->setFixedWidth(m_leftPanelWanted);
     const int leftLeft = widthSetting(ini::concrete::leftPanelLeftW, 200);
@@ -528,7 +389,7 @@ void TFrm_LDispatch::showEvent(QShowEvent* event) {
     guarded("TFrm_LDispatch.FormShow", [this] { FormShow(); });
     Timer1->start();
     // The silo frames made at creation take their places now that the board runs.
-    guarded("ResizeSiloView", [this] { ResizeSiloView(); });
+    guarded("ResizeSiloView", [this] { m_silos->ResizeSiloView(); });
     if (Current_User_Id() > 0) {
         if (!ini::general::newMainMenu.isSet())
             ini::general::newMainMenu.store(QStringLiteral("TRUE"));
@@ -561,28 +422,28 @@ void TFrm_LDispatch::FormShow() {
 
     const QVariantList dispatcher{QString::number(Local_Dispatcher)};
     m_orders.buildOrdersGrid(DISP_AORDER_VIEW_TBL, dispatcher);
-    Qry_Active_OrderAfterScroll();
+    m_orders.Qry_Active_OrderAfterScroll();
     if (DISPATCH_SDK_TBL_NO > 0 && Qry_Active_Order->Active() && !Qry_Active_Order->IsEmpty())
-        Show_Ship_Docks_Of_Order(int(Qry_Active_Order->FieldByName(QStringLiteral("ACO_PLANT")).AsInteger()),
-                                 int(Qry_Active_Order->FieldByName(QStringLiteral("ACO_NUMBER")).AsInteger()),
-                                 true);
-    Refresh_App_Orders_Button(local_Plant);
-    Update_Order_Buttons(currentOrderPlant());
-    Recount_Order_Totals();
+        m_orders.Show_Ship_Docks_Of_Order(
+            int(Qry_Active_Order->FieldByName(QStringLiteral("ACO_PLANT")).AsInteger()),
+            int(Qry_Active_Order->FieldByName(QStringLiteral("ACO_NUMBER")).AsInteger()), true);
+    m_counters.Refresh_App_Orders_Button(local_Plant);
+    m_counters.Update_Order_Buttons(currentOrderPlant());
+    m_orders.Recount_Order_Totals();
 
     if (W_Plan_tbl > 0) {
         layoutTrucksArea();
         fitLeftPanel();
         m_grids.buildPair(W_Plan_tbl, dispatcher, m_orders.trucksPair());
         m_trucksGridBuilt = true;
-        Qry_Trucks->AfterScroll = [this](TQZRZQQuery&) { TRucks_AfterScroll(); };
-        TRucks_AfterScroll();
+        Qry_Trucks->AfterScroll = [this](TQZRZQQuery&) { m_orders.TRucks_AfterScroll(); };
+        m_orders.TRucks_AfterScroll();
     }
     if (SHD_TEMP_VIEW_TBL > 0) {
-        Do_Refresh_Wait_List();
-        Do_Read_Terminals_List();
+        m_loads->Do_Refresh_Wait_List();
+        m_loads->Do_Read_Terminals_List();
         for (const auto& entry : Lst_Terminals)
-            Do_Refresh_Terminal_List(entry.first.toInt());
+            m_loads->Do_Refresh_Terminal_List(entry.first.toInt());
     }
     In_Show = true;
     ui->Ud_Trucks->setMaximum(width());
@@ -754,7 +615,7 @@ void TFrm_LDispatch::Refresh_Done() {
     } done;
     if (!job->succeeded) {
         ui->lbl_thread_active->setText(QStringLiteral("-"));
-        m_loads.runPendingRebuilds();
+        m_loads->runPendingRebuilds();
         return;
     }
     ui->lbl_thread_active->clear();
@@ -774,10 +635,11 @@ void TFrm_LDispatch::Refresh_Done() {
                 Shd_Timer_Interval = 8;
             else if (d == Current_Order_Plant && n == Current_Order_No)
                 Shd_Timer_Interval = 0;
-            Update_Order_Buttons(int(Qry_Active_Order->FieldByName(QStringLiteral("ACO_PLANT")).AsInteger()));
+            m_counters.Update_Order_Buttons(
+                int(Qry_Active_Order->FieldByName(QStringLiteral("ACO_PLANT")).AsInteger()));
         }
-        Refresh_App_Orders_Button(local_Plant);
-        Recount_Order_Totals();
+        m_counters.Refresh_App_Orders_Button(local_Plant);
+        m_orders.Recount_Order_Totals();
     }
     if (m_refreshTrucks) {
         m_grids.exchange(m_orders.trucksPair());
@@ -795,11 +657,11 @@ void TFrm_LDispatch::Refresh_Done() {
         Shd_Timer_Interval = 8;
     }
     if (m_refreshLoads)
-        m_grids.exchange(m_loads.waitPair());
+        m_grids.exchange(m_loads->waitPair());
     for (const auto& entry : Lst_Terminals)
         if (job->shadows.contains(entry.second->qry_rfsh))
-            m_grids.exchange(m_loads.terminalPair(*entry.second));
-    m_loads.runPendingRebuilds();
+            m_grids.exchange(m_loads->terminalPair(*entry.second));
+    m_loads->runPendingRebuilds();
     showMessagesButton(job->msgCount);
     int& last = appContext().Last_Msg_Count;
     if (last < job->msgCount) {
@@ -807,7 +669,7 @@ void TFrm_LDispatch::Refresh_Done() {
         if (mode > 0 && Beep)
             Beep();
         if (mode > 1)
-            Show_Confirm_Msgs(job->msgCount - last, mode);
+            m_counters.Show_Confirm_Msgs(job->msgCount - last, mode);
     }
     last = job->msgCount;
 }
@@ -851,7 +713,7 @@ void TFrm_LDispatch::Timer_ShdTimer() {
         }
         Current_Order_Plant = plant;
         Current_Order_No = order;
-        Show_Ship_Docks_Of_Order(plant, order, false);
+        m_orders.Show_Ship_Docks_Of_Order(plant, order, false);
     }
     Shd_Timer_Interval = 0;
 }
@@ -896,7 +758,7 @@ void TFrm_LDispatch::FormResize() {
     fitLeftPanel();
     // The trucks' half of the dockets panel and the terminals' share of the pending loads follow their
     // panels themselves (eventFilter): the panels take their sizes after the window's resize.
-    ResizeSiloView();
+    m_silos->ResizeSiloView();
 }
 
 void TFrm_LDispatch::setTrucksWidth(int width) {

@@ -14,7 +14,10 @@
 // The board builds and wires its panels, shows them and runs the refresh; each panel's building and
 // handlers live in a class of dispatch/forms/board/panels/ sharing the board's state (BoardState); a
 // panel asks the board for another panel's step by a signal, never by calling back into the board.
-// The handlers keep their names on the board, where its timers, tests and connections call them.
+// A panel that owns its controls is a widget with a .ui of its own (the silo strip, the pending loads):
+// the board puts it where its placeholder stands in the board's design and shows, hides and sizes it
+// by the settings. Callers and tests reach a panel's handlers through the panel
+// (board->orders().Btn_UpdateClick()); every control keeps its name, so findChild on the board finds it.
 
 #include "core/forms/global_form.h"
 #include "core/runtime/settings.h"
@@ -60,71 +63,12 @@ public:
     // The refresh's worker thread, kept from the first refresh until the board closes.
     const BoardRefreshWorker& refreshWorker() const { return *m_worker; }
 
-    // Load requests: the waiting list and the plant's batch terminals.
-    void Do_Read_Terminals_List() { m_loads.Do_Read_Terminals_List(); }
-    void Do_Refresh_Wait_List() { m_loads.Do_Refresh_Wait_List(); }
-    void Do_Refresh_Terminal_List(int terminal) { m_loads.Do_Refresh_Terminal_List(terminal); }
-    int Find_Terminal_Of_Grid(const QTableView* grid) const { return m_loads.Find_Terminal_Of_Grid(grid); }
-    void btn_move_to_terminalClick() { m_loads.btn_move_to_terminalClick(); }
-    void btn_move_to_waitClick() { m_loads.btn_move_to_waitClick(); }
-    void Btn_Remove_Temp_SdClick() { m_loads.Btn_Remove_Temp_SdClick(); }
-    void Do_Upd_Docket(TQZRZQQuery* dataSet) { m_loads.Do_Upd_Docket(dataSet); }
-    void Btn_ShdClick() { m_orders.Btn_ShdClick(); }
-    // The truck of a new load.
-    void Dbg_TrucksCellClick() { m_orders.Dbg_TrucksCellClick(); }
-    void Dbg_TrucksDblClick() { m_orders.Dbg_TrucksDblClick(); }
-    void Btn_No_TruckClick() { m_orders.Btn_No_TruckClick(); }
-    void btn_choose_truckClick() { m_orders.btn_choose_truckClick(); }
-    // Orders, trucks and dockets.
-    void Qry_Active_OrderAfterScroll() { m_orders.Qry_Active_OrderAfterScroll(); }
-    void Edt_Current_QntExit() { m_orders.Edt_Current_QntExit(); }
-    void Btn_UpdateClick() { m_orders.Btn_UpdateClick(); }
-    void Recount_Order_Totals() { m_orders.Recount_Order_Totals(); }
-    void TRucks_AfterScroll() { m_orders.TRucks_AfterScroll(); }
-    void Btn_Truck_connect_disconnectDblClick() { m_orders.Btn_Truck_connect_disconnectDblClick(); }
-    void bt_Truck_ReturnClick() { m_orders.bt_Truck_ReturnClick(); }
-    void Show_Ship_Docks_Of_Order(int plant, int order, bool build) {
-        m_orders.Show_Ship_Docks_Of_Order(plant, order, build);
-    }
-    void Do_Shd_View(TQZRZQQuery* dataSet) { m_orders.Do_Shd_View(dataSet); }
-    void btn_print_LastClick() { m_orders.btn_print_LastClick(); }
-    void Do_Upd_Order() { m_orders.Do_Upd_Order(); }
-    void Orders_GRIDDblClick() { m_orders.Orders_GRIDDblClick(); }
-    void Show_Orders(bool filterClientOrders) { m_orders.Show_Orders(filterClientOrders); }
-    // The key names the pump item asked for once and kept; none: a plain copy.
-    void OpenOrderWithPumpAddition(const IniString* setting) { m_orders.OpenOrderWithPumpAddition(setting); }
-    void ShareWithPlantClick(int plant) { m_orders.ShareWithPlantClick(plant); }
-    void chkTomorrowClick() { m_orders.chkTomorrowClick(); }
-    // A field button of the orders grid's view: opens the sub-table of the current order.
-    void Tbl_Btn_Click(const QString& buttonName) { m_orders.Tbl_Btn_Click(buttonName); }
-    // Opens docket management on the current docket of the order with an opening operation.
-    void Open_Shd_Manag(int operation, bool fromDispatch, int dispatcher) {
-        m_orders.Open_Shd_Manag(operation, fromDispatch, dispatcher);
-    }
-
-    // The counters of the button rows and their looks; the blink timer calls TimerBlinkTimer, tests
-    // call it tick by tick.
-    void Refresh_App_Orders_Button(int plant) { m_counters.Refresh_App_Orders_Button(plant); }
-    void Update_Order_Buttons(int plant) { m_counters.Update_Order_Buttons(plant); }
-    void Order_App_Blink_Start() { m_counters.Order_App_Blink_Start(); }
-    void Order_App_Blink_Stop() { m_counters.Order_App_Blink_Stop(); }
-    void TimerBlinkTimer() { m_counters.TimerBlinkTimer(); }
-    void Btn_Order_App_Click(bool daily) { m_counters.Btn_Order_App_Click(daily); }
-    void Show_Orders_View(int button) { m_counters.Show_Orders_View(button); }
-    void Btn_Orders_MsgClick(int orderNum) { m_counters.Btn_Orders_MsgClick(orderNum); }
-    void btnStockImportClick() { m_counters.btnStockImportClick(); }
-    void Image2DblClick() { m_counters.Image2DblClick(); }
-    // The silo strip: one frame per silo of the plant with a capacity (at most 20), reloaded by its
-    // timer, which also shows the plant's newest down-tons alarm once.
-    void LoadSilosView() { m_silos.LoadSilosView(); }
-    void ResizeSiloView() { m_silos.ResizeSiloView(); }
-    void tmrSilosViewTimer() { m_silos.tmrSilosViewTimer(); }
-    void OnSiloViewsClick(TTavrinSiloView* view) { m_silos.OnSiloViewsClick(view); }
-    void CheckDownTonsAlarm() { m_silos.CheckDownTonsAlarm(); }
-
-    // The new-messages pop-up of the refresh by the confirmation mode (2 closes itself, 3 stays, 4 and
-    // above modal).
-    void Show_Confirm_Msgs(int newMessages, int mode) { m_counters.Show_Confirm_Msgs(newMessages, mode); }
+    // The panels, each with its own handlers: openers, timers and tests call a handler through its
+    // panel (board->orders().Btn_UpdateClick()).
+    BoardCounters& counters() { return m_counters; }
+    BoardSilos& silos() { return *m_silos; }
+    BoardLoads& loads() { return *m_loads; }
+    BoardOrders& orders() { return m_orders; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -149,10 +93,6 @@ private:
     void buildUserMenu();
     void wireDesignedMenu();
     void buildDestinations();
-    void wireBoardHandlers();
-    void wireOrderEdits();
-    void buildOrdersPopup();
-    void buildDocketsPopup();
     void startRefresh();
     void Refresh_Done();
     // Waits for a running refresh and hands its results over, then stops the worker: the board's close.
@@ -172,8 +112,8 @@ private:
     // The panels, over the board's widgets and state.
     BoardGrids m_grids;
     BoardCounters m_counters;
-    BoardSilos m_silos;
-    BoardLoads m_loads;
+    BoardSilos* m_silos = nullptr;
+    BoardLoads* m_loads = nullptr;
     BoardOrders m_orders;
     QList<QIcon> ImageListCmd;
     bool m_created = false;

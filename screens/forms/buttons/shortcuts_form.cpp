@@ -49,7 +49,7 @@ bool isSearchedContainer(const QWidget* w) {
     if (w->isWindow() || qobject_cast<const QGroupBox*>(w) || qobject_cast<const QScrollArea*>(w))
         return true;
     const QMetaObject* mo = w->metaObject();
-    return mo == &QWidget::staticMetaObject || mo == &QFrame::staticMetaObject;
+    return mo == &QWidget::staticMetaObject || mo == &QFrame::staticMetaObject || Is_Form_Part(w);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "dispatch/board/board_data.h"
 #include "dispatch/forms/satellites/confirm_msgs_form.h"
 #include "dispatch/forms/widgets/board_looks.h"
+#include "dispatch/forms/widgets/elided_caption.h"
 #include "orders/entry/app_orders.h"
 #include "orders/lifecycle/orders_view.h"
 #include "ui_dispatch_board.h"
@@ -44,6 +45,10 @@ bool showsAlarm(const QPushButton* b) {
 } // namespace
 
 void BoardCounters::wireCounterButtons() {
+    // The counters' captions grow long; on a narrow screen they are cut rather than widen the board.
+    for (QPushButton* b :
+         {ui->btnOrdersWaiting, ui->btnOrdersActive, ui->btnOrderDaily, ui->btnOutbox, ui->btnInbox})
+        Elide_Caption(b);
     st.Password_Box = [this](const QString& title, const QString& prompt, QString& text) {
         bool ok = false;
         text = QInputDialog::getText(m_board, title, prompt, QLineEdit::Password, QString(), &ok);
@@ -65,6 +70,13 @@ void BoardCounters::wireCounterButtons() {
     wire(ui->Btn_Messages, "Btn_MessagesClick",
          [this] { st.openBoardScreen(ui->Btn_Messages, QStringLiteral("TFrm_Msg"), {}); });
     wire(ui->btnStockImport, "btnStockImportClick", [this] { btnStockImportClick(); });
+    // The large flat buttons: the application orders' neutral look, the stock import's quiet one, and
+    // the messages button, whose pictures the refresh sets.
+    st.ImageList1 = Board_Image_List();
+    const QColor face = m_board->palette().color(QPalette::Button);
+    Set_Button_Looks(ui->Btn_Order_App, {face, face, 0}, {face, face, 0}, st.ImageList1);
+    Set_Button_Looks(ui->btnStockImport, Quiet_Look(), Quiet_Look(), st.ImageList1);
+    Set_Button_Looks(ui->Btn_Messages, {face, face, -1}, {face.lighter(110), face, -1}, st.ImageList1);
 }
 
 void BoardCounters::Order_App_Blink_Start() {

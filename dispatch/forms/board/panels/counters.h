@@ -1,7 +1,9 @@
 #pragma once
 // The board's counter buttons and the other large buttons of its button rows: the application orders
 // (their count and blink), the waiting, active and daily orders, the incoming and outgoing messages,
-// the supplier stock import, the updater behind the logo, and the new-messages pop-up.
+// the supplier stock import, the updater behind the logo, and the new-messages pop-up. The buttons
+// stay in the board's design, since they stand in the orders' group and in the bottom row among the
+// orders' buttons; this class wires them itself.
 #include "dispatch/forms/board/panels/state.h"
 
 namespace Ui {

@@ -2,20 +2,47 @@
 
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
+#include "core/forms/start_form.h"
+#include "core/forms/wrap_row.h"
 #include "core/runtime/app_context.h"
+#include "core/runtime/guard.h"
 #include "core/runtime/message_sink.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
 #include "orders/requests/load_request_moves.h"
-#include "ui_dispatch_board.h"
+#include "ui_board_loads.h"
 
+#include <QEvent>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <utility>
 
-BoardLoads::BoardLoads(BoardState& state, BoardGrids& grids, Ui::TFrm_LDispatch* ui, QWidget* board)
-    : st(state), m_grids(grids), ui(ui), m_board(board) {}
+BoardLoads::BoardLoads(BoardState& state, BoardGrids& grids, QWidget* board)
+    : QWidget(board), ui(std::make_unique<Ui::BoardLoads>()), st(state), m_grids(grids), m_board(board) {
+    ui->setupUi(this);
+    Mark_Form_Part(this);
+    // A narrow column puts the move buttons in a second row rather than cut them.
+    Wrap_Row(ui->Pn_Up_Dn_Btn);
+    const auto wire = [this](QPushButton* button, const char* name, std::function<void()> click) {
+        connect(button, &QPushButton::clicked, this, [name, click] { guarded(name, click); });
+    };
+    wire(ui->btn_move_to_terminal, "btn_move_to_terminalClick", [this] { btn_move_to_terminalClick(); });
+    wire(ui->btn_move_to_wait, "btn_move_to_waitClick", [this] { btn_move_to_waitClick(); });
+    wire(ui->Btn_Remove_Temp_Sd, "Btn_Remove_Temp_SdClick", [this] { Btn_Remove_Temp_SdClick(); });
+    ui->Grp_Pending_Loads->installEventFilter(this);
+}
+
+BoardLoads::~BoardLoads() = default;
+
+bool BoardLoads::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ui->Grp_Pending_Loads && event->type() == QEvent::Resize)
+        ui->Grp_Terminals->setFixedHeight(
+            std::max(0, (ui->Grp_Pending_Loads->height() - ui->Pn_Up_Dn_Btn->height()) / 2 - 30));
+    return QWidget::eventFilter(watched, event);
+}
 
 namespace {
 

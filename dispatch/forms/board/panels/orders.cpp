@@ -19,13 +19,18 @@
 #include "orders/supply/active_orders.h"
 #include "orders/supply/truck_choice.h"
 #include "screens/data/detail_keys.h"
+#include "screens/forms/dialogs/field_parts.h"
 #include "screens/forms/grids/ctrl_grid.h"
 #include "screens/query/table_sql.h"
 #include "ui_dispatch_board.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QInputDialog>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimeEdit>
 #include <utility>
 
 BoardOrders::BoardOrders(BoardState& state, BoardGrids& grids, Ui::TFrm_LDispatch* ui, QWidget* board)
@@ -53,6 +58,140 @@ BoardGridPair BoardOrders::shdPair() {
 BoardGridPair BoardOrders::trucksPair() {
     return {st.Qry_Trucks,      st.Qry_trucks_rfsh, ui->Dbg_Trucks,         ui->Grp_Trucks, nullptr,
             st.Dbg_Trucks_Ctrl, "Dbg_Trucks_Ctrl",  st.Is_Ctrl_Grid_Trucks, nullptr};
+}
+
+namespace {
+
+// An item of a grid's popup: its command runs guarded under the item's name.
+QAction* addPopupItem(QObject* board, QMenu* menu, const char* name, const QString& text,
+                      std::function<void()> run) {
+    QAction* a = menu->addAction(Translate_Word(text));
+    a->setObjectName(QString::fromLatin1(name));
+    QObject::connect(a, &QAction::triggered, board, [name, run] { guarded(name, run); });
+    return a;
+}
+
+} // namespace
+
+void BoardOrders::wireOrderControls() {
+    st.Input_Box = [this](const QString& title, const QString& prompt, QString& text) {
+        bool ok = false;
+        text = QInputDialog::getText(m_board, title, prompt, QLineEdit::Normal, text, &ok);
+        return ok;
+    };
+    const auto wire = [this](QAbstractButton* button, const char* name, std::function<void()> click) {
+        QObject::connect(button, &QAbstractButton::clicked, m_board, [name, click] { guarded(name, click); });
+    };
+    wire(ui->Btn_No_Truck, "Btn_No_TruckClick", [this] { Btn_No_TruckClick(); });
+    wire(ui->btn_choose_truck, "btn_choose_truckClick", [this] { btn_choose_truckClick(); });
+    ui->btn_choose_truck->setToolTip(
+        Translate_Word(QStringLiteral("Double Click on The Grid To Locate The First Truck For the Order")));
+    wire(ui->Btn_Update, "Btn_UpdateClick", [this] { Btn_UpdateClick(); });
+    wire(ui->Btn_Truck_connect_disconnect, "Btn_Truck_connect_disconnectDblClick",
+         [this] { Btn_Truck_connect_disconnectDblClick(); });
+    wire(ui->bt_Truck_Return, "bt_Truck_ReturnClick", [this] { bt_Truck_ReturnClick(); });
+    wire(ui->btn_print_Last, "btn_print_LastClick", [this] { btn_print_LastClick(); });
+    wire(ui->Bt_Manual_SHD_CLOSE, "Bt_Manual_SHD_CLOSEClick",
+         [this] { Open_Shd_Manag(1, true, st.Local_Dispatcher); });
+    wire(ui->Bt_Shd_Management, "Bt_Shd_ManagementClick",
+         [this] { Open_Shd_Manag(0, false, ini::concrete::dispatcher()); });
+    QObject::connect(ui->Dbg_Trucks, &QAbstractItemView::clicked, m_board,
+                     [this] { guarded("Dbg_TrucksCellClick", [this] { Dbg_TrucksCellClick(); }); });
+    QObject::connect(ui->Dbg_Trucks, &QAbstractItemView::doubleClicked, m_board,
+                     [this] { guarded("Dbg_TrucksDblClick", [this] { Dbg_TrucksDblClick(); }); });
+    QObject::connect(ui->Dbg_Active_Orders, &QAbstractItemView::clicked, m_board,
+                     [this] { st.Shd_Timer_Interval = 10; });
+    QObject::connect(ui->chkTomorrow, &QCheckBox::clicked, m_board,
+                     [this] { guarded("chkTomorrowClick", [this] { chkTomorrowClick(); }); });
+    wireOrderEdits();
+    buildOrdersPopup();
+    buildDocketsPopup();
+}
+
+void BoardOrders::wireOrderEdits() {
+    // Any change of the order's details waits for "Update".
+    const auto changed = [this] { st.order_info_changed = true; };
+    for (QLineEdit* e : {ui->Edt_Current_Qnt, ui->Edt_Current_Remark, ui->Edt_Current_CST_PHONE,
+                         ui->Edt_Current_CST_PHONE_2, ui->Edt_COR_QNT, ui->Edt_COR_QNT_SUPP})
+        QObject::connect(e, &QLineEdit::textEdited, m_board, changed);
+    QObject::connect(ui->Dtp_Next_Time, &QTimeEdit::userTimeChanged, m_board, changed);
+    QObject::connect(ui->Edt_Current_Qnt, &QLineEdit::editingFinished, m_board,
+                     [this] { guarded("Edt_Current_QntExit", [this] { Edt_Current_QntExit(); }); });
+}
+
+void BoardOrders::buildOrdersPopup() {
+    auto* orders = Make_Named<QMenu>(m_board, "PopupMenu1");
+    const auto item = [this](QMenu* menu, const char* name, const QString& text, std::function<void()> run) {
+        return addPopupItem(m_board, menu, name, text, std::move(run));
+    };
+    item(orders, "shipping_certificate", QStringLiteral("בצע ייצור והנפק תעודת משלוח"),
+         [this] { Btn_ShdClick(); });
+    orders->addSeparator();
+    item(orders, "update_order", QStringLiteral("עדכן הזמנה"), [this] { ui->Btn_Upd_Order->click(); });
+    item(orders, "change_status", QStringLiteral("שינוי סטאטוס"), [this] {
+        st.FORCE_UPDATE_STATUS_NOW = true;
+        Do_Upd_Order();
+    });
+    item(orders, "show_client_orders", QStringLiteral("הצג הזמנות קודמות של הלקוח"),
+         [this] { Show_Orders(true); });
+    orders->addSeparator();
+    item(orders, "y1", QStringLiteral("ניהול תעודת משלוח אחרונה"),
+         [this] { ui->Btn_Ship_Dock_Manage->click(); });
+    orders->addSeparator();
+    QMenu* pump = orders->addMenu(QStringLiteral("הוסף הזמנה למשאבה"));
+    pump->setObjectName(QStringLiteral("N9"));
+    item(pump, "N10", QStringLiteral("משאבה ראשונה עד 10 קוב"),
+         [this] { OpenOrderWithPumpAddition(&ini::concrete::pumpAdditionItemId1); });
+    item(pump, "N11", QStringLiteral("משאבה שניה מעל 10 קוב"),
+         [this] { OpenOrderWithPumpAddition(&ini::concrete::pumpAdditionItemId2); });
+    item(orders, "C4", QStringLiteral("שכפל הזמנה"), [this] { OpenOrderWithPumpAddition(nullptr); });
+    orders->addSeparator();
+    // Sharing with a plant: one item per plant of the board, built when the popup opens.
+    QMenu* share = orders->addMenu(Translate_Word(QStringLiteral("Share With Plant")));
+    share->setObjectName(QStringLiteral("ShareWithPlant"));
+    QObject::connect(share, &QMenu::aboutToShow, m_board, [this, share, item] {
+        share->clear();
+        for (const auto& [key, plant] : st.plants_list)
+            item(share, "ShareWithPlantClick", plant.Dest_description, [this, p = plant.Btt_Plant] {
+                ShareWithPlantClick(p);
+            })->setData(plant.Btt_Plant);
+    });
+    ui->Dbg_Active_Orders->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(ui->Dbg_Active_Orders, &QWidget::customContextMenuRequested, m_board,
+                     [this, orders](const QPoint& at) {
+                         // The popup acts on the row under the mouse.
+                         const QModelIndex index = ui->Dbg_Active_Orders->indexAt(at);
+                         if (index.isValid() && st.Qry_Active_Order && st.Qry_Active_Order->Active())
+                             st.Qry_Active_Order->setRecNo(index.row() + 1);
+                         orders->popup(ui->Dbg_Active_Orders->viewport()->mapToGlobal(at));
+                     });
+}
+
+void BoardOrders::buildDocketsPopup() {
+    auto* dockets = Make_Named<QMenu>(m_board, "PopupMenu_SHD");
+    const auto item = [this](QMenu* menu, const char* name, const QString& text, std::function<void()> run) {
+        return addPopupItem(m_board, menu, name, text, std::move(run));
+    };
+    item(dockets, "f1", QStringLiteral("כמויות יצור"), [this] {
+        st.Flag_SHD_View_Quantities = true;
+        Do_Shd_View(st.Qry_Shd);
+    });
+    dockets->addSeparator();
+    const struct {
+        const char* name;
+        const char* text;
+        int operation;
+    } operations[] = {{"N6", "הדפסה", 6},     {"N5", "מדגם", 5},       {"N4", "זיכוי", 4},
+                      {"N1", "שינוי יעד", 3}, {"C3", "סגור תעודה", 1}, {"C2", "ביטול תעודה", 2}};
+    item(dockets, "C1", QStringLiteral("ניהול"),
+         [this] { Open_Shd_Manag(0, false, ini::concrete::dispatcher()); });
+    for (const auto& o : operations)
+        item(dockets, o.name, QString::fromUtf8(o.text),
+             [this, op = o.operation] { Open_Shd_Manag(op, true, st.Local_Dispatcher); });
+    ui->Dbg_Shd->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(
+        ui->Dbg_Shd, &QWidget::customContextMenuRequested, m_board,
+        [this, dockets](const QPoint& at) { dockets->popup(ui->Dbg_Shd->viewport()->mapToGlobal(at)); });
 }
 
 // The buttons that open an order, a docket or another subsystem's screen on the board's order.

@@ -2,7 +2,9 @@
 // The board's orders, trucks and dockets: the grids of the orders and the dockets of the current
 // order, what follows the choice of an order, the quick change of its quantity and next supply time,
 // the totals, the truck of a new load, the truck link and return, and the screens opened on an order
-// or a docket. What the board's counters must follow it says by a signal.
+// or a docket. What the board's counters must follow it says by a signal. It wires its controls and
+// builds its grids' popups itself; the controls stay in the board's design, since they stand in three
+// of its columns and in its bottom row among the counters' buttons.
 #include "dispatch/forms/board/panels/grids.h"
 #include "dispatch/forms/board/panels/state.h"
 
@@ -21,6 +23,8 @@ public:
 
     // The buttons that open an order, a docket or another subsystem's screen.
     void wireScreenButtons();
+    // The handlers of the orders', dockets' and trucks' controls, and the grids' popups.
+    void wireOrderControls();
 
     // The truck of a new load.
     void Btn_ShdClick();
@@ -62,6 +66,10 @@ signals:
     void ordersChanged(int plant);
 
 private:
+    // Any change of the order's details waits for "Update".
+    void wireOrderEdits();
+    void buildOrdersPopup();
+    void buildDocketsPopup();
     // The truck of a new load: the trucks grid's current one unless "No TrK" is on.
     int selectedTruck() const;
     void chooseTruck(bool tell);

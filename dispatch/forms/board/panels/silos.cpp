@@ -1,6 +1,7 @@
 #include "dispatch/forms/board/panels/silos.h"
 
 #include "core/db/db.h"
+#include "core/forms/start_form.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
 #include "core/runtime/ini.h"
@@ -11,22 +12,28 @@
 #include "core/types/format_settings.h"
 #include "dispatch/board/silo_details.h"
 #include "dispatch/forms/widgets/silo_view.h"
-#include "ui_dispatch_board.h"
+#include "ui_board_silos.h"
 
+#include <QLabel>
 #include <QProgressBar>
 #include <QTimer>
 #include <algorithm>
 
-BoardSilos::BoardSilos(BoardState& state, Ui::TFrm_LDispatch* ui, QWidget* board)
-    : st(state), ui(ui), m_board(board) {}
+BoardSilos::BoardSilos(BoardState& state, QWidget* board)
+    : QFrame(board), ui(std::make_unique<Ui::BoardSilos>()), st(state), m_board(board) {
+    ui->setupUi(this);
+    Mark_Form_Part(this);
+}
+
+BoardSilos::~BoardSilos() = default;
 
 void BoardSilos::LoadSilosView() {
     if (!st.SilosModule)
         return;
     const auto switchOff = [this] {
         st.SilosModule = false;
-        ui->PanelSilosView->setMinimumHeight(0);
-        ui->PanelSilosView->setFixedHeight(0);
+        setMinimumHeight(0);
+        setFixedHeight(0);
         st.tmrSilosView->stop();
     };
     QList<SiloStripRow> rows;
@@ -47,7 +54,7 @@ void BoardSilos::LoadSilosView() {
                         QString::number(rows.size()),
                     2006);
         for (int i = old; i < st.SilosCount; ++i) {
-            auto* view = new TTavrinSiloView(ui->PanelSilosView);
+            auto* view = new TTavrinSiloView(this);
             view->setObjectName(QStringLiteral("SiloViews") + QString::number(i));
             QObject::connect(view, &TTavrinSiloView::captionClicked, m_board, [this](TTavrinSiloView* v) {
                 guarded("OnSiloViewsClick", [this, v] { OnSiloViewsClick(v); });
@@ -74,14 +81,13 @@ void BoardSilos::LoadSilosView() {
 }
 
 void BoardSilos::ResizeSiloView() {
-    if (!st.Timer1->isActive() || !st.SilosModule || ui->PanelSilosView->height() < 4)
+    if (!st.Timer1->isActive() || !st.SilosModule || height() < 4)
         return;
     try {
         QList<int> units;
         for (int i = 0; i < st.SilosCount; ++i)
             units << st.SiloViews[i]->BUS_BU_NUMBER;
-        const QList<SiloFramePlace> places =
-            Silo_Strip_Places(units, ui->PanelSilosView->width(), ui->PanelSilosView->height());
+        const QList<SiloFramePlace> places = Silo_Strip_Places(units, width(), height());
         for (int i = 0; i < places.size(); ++i) {
             st.SiloViews[i]->setGeometry(places[i].left, 0, places[i].width, places[i].height);
             st.SiloViews[i]->Gauge->setFixedWidth(places[i].gaugeWidth);
