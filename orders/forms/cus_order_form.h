@@ -11,8 +11,9 @@
 // The form shows and loads the order and wires its parts, the classes of orders/forms/cus_order/ that
 // share the order's state (CusOrderState) and hold the handlers. The tab pages (operations, the three
 // kinds of additions, remarks, timing notes) and the main page's customer group, item group and
-// dispatcher panel are widgets owning their controls, each from a .ui of its own; they stand in the
-// form's .ui as promoted placeholders, so the layout is the form's. The main page's site group, the
+// dispatcher panel are widgets owning their controls, each from a .ui of its own, and marked as parts
+// of the form, so the start-up and the shortcuts go through them as through plain panels; they stand
+// in the form's .ui as promoted placeholders, so the layout is the form's. The main page's site group, the
 // contract, the information group and the truck features are still the form's: the customer, site,
 // item and "Ok" parts work on them through the form's generated Ui. A part reads or sets another
 // part's group through that part's named members (no part holds one that holds it back); it asks for

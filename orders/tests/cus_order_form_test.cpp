@@ -29,6 +29,34 @@ namespace cus_order_form_test {
 
 SOVRANE_DB_TEST(CusOrderFormTest);
 
+// The start-up translates the captions of the whole form: those its parts hold (the tab pages and the
+// main page's groups) as well as those the form holds itself.
+TEST_P(CusOrderFormTest, TheStartUpTranslatesTheCaptionsOfEveryPart) {
+    writeFile("ENG.txt", "OK==OK\nOperation==Operacion\nCode==Kod\nClient Name==Nombre\nType==Tipo\n"
+                         "Dispatcher==Despachador\nItem==Articulo\nNotes==Notas\n");
+    Reset_General_Settings();
+    Load_General_Settings("tranfile");
+    auto f = form();
+    f->show();
+    const struct {
+        const char* label;
+        const char* text;
+    } cases[] = {
+        {"Select_Order_Oper_Type_lbl", "Operacion"}, // operations tab
+        {"Select_Order_Add_Code_lbl", "Kod"},        // the addition tabs
+        {"Select_Order_trans_Add_Code_lbl", "Kod"},
+        {"Select_Tech_add_code_lbl", "Kod"},
+        {"edt_timing_client_name_lbl", "Nombre"}, // timing notes tab
+        {"edt_type_order_rem_lbl", "Tipo"},       // remarks tab
+        {"Edt_Cus_Code_lbl", "Kod"},              // customer group
+        {"Select_Dispatcher_lbl", "Despachador"}, // dispatcher panel
+        {"Edt_Item_Id_lbl", "Articulo"},          // item group
+        {"Memo_Notes_lbl", "Notas"},              // the form's own information group
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ctl<QLabel>(f, c.label)->text(), QString::fromUtf8(c.text)) << c.label;
+}
+
 TEST_P(CusOrderFormTest, TheCustomerCheckFindsTheCustomerAndJudgesItsStandingAndCredit) {
     account(42, "Blocked Ltd", 2, 0, 0);
     account(43, "Over Limit", 1, 1000.5, 1000);

@@ -1,4 +1,5 @@
 #include "orders/forms/cus_order/addition_tab.h"
+#include "core/forms/start_form.h"
 #include "orders/forms/cus_order/parts.h"
 #include "orders/forms/value_picker.h"
 
@@ -59,7 +60,9 @@ AdditionNames additionNames(OrderAdditionKind kind) {
 } // namespace
 
 CusOrderAdditionTab::CusOrderAdditionTab(OrderAdditionKind kind, QWidget* parent)
-    : QWidget(parent), m_kind(kind) {}
+    : QWidget(parent), m_kind(kind) {
+    Mark_Form_Part(this);
+}
 
 CusOrderAdditionTab::~CusOrderAdditionTab() = default;
 

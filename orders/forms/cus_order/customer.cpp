@@ -1,4 +1,5 @@
 #include "orders/forms/cus_order/customer.h"
+#include "core/forms/start_form.h"
 #include "orders/forms/cus_order/parts.h"
 
 #include "core/app/app_load.h"
@@ -29,6 +30,7 @@ using namespace CusOrderValues;
 CusOrderCustomer::CusOrderCustomer(QWidget* parent)
     : QGroupBox(parent), ui(std::make_unique<Ui::CusOrderCustomer>()) {
     ui->setupUi(this);
+    Mark_Form_Part(this);
 }
 
 CusOrderCustomer::~CusOrderCustomer() = default;

@@ -1,4 +1,5 @@
 #include "orders/forms/cus_order/dispatch.h"
+#include "core/forms/start_form.h"
 #include "orders/forms/cus_order/parts.h"
 
 #include "core/db/db_statements.h"
@@ -23,6 +24,7 @@ using namespace CusOrderValues;
 CusOrderDispatch::CusOrderDispatch(QWidget* parent)
     : QGroupBox(parent), ui(std::make_unique<Ui::CusOrderDispatch>()) {
     ui->setupUi(this);
+    Mark_Form_Part(this);
 }
 
 CusOrderDispatch::~CusOrderDispatch() = default;

@@ -1,4 +1,5 @@
 #include "orders/forms/cus_order/item.h"
+#include "core/forms/start_form.h"
 #include "orders/forms/cus_order/customer.h"
 #include "orders/forms/cus_order/dispatch.h"
 #include "orders/forms/cus_order/parts.h"
@@ -29,6 +30,7 @@ using namespace CusOrderValues;
 
 CusOrderItem::CusOrderItem(QWidget* parent) : QGroupBox(parent), ui(std::make_unique<Ui::CusOrderItem>()) {
     ui->setupUi(this);
+    Mark_Form_Part(this);
 }
 
 CusOrderItem::~CusOrderItem() = default;

@@ -1,4 +1,5 @@
 #include "orders/forms/cus_order/operations_tab.h"
+#include "core/forms/start_form.h"
 #include "orders/forms/cus_order/parts.h"
 #include "orders/forms/value_picker.h"
 
@@ -29,6 +30,7 @@ void setDue(QDateEdit* date, QTimeEdit* time, DateTime due) {
 CusOrderOperationsTab::CusOrderOperationsTab(QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::CusOrderOperationsTab>()) {
     ui->setupUi(this);
+    Mark_Form_Part(this);
 }
 
 CusOrderOperationsTab::~CusOrderOperationsTab() = default;

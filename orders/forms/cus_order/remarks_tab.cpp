@@ -1,4 +1,5 @@
 #include "orders/forms/cus_order/remarks_tab.h"
+#include "core/forms/start_form.h"
 #include "orders/forms/cus_order/parts.h"
 #include "orders/forms/remarks_grid.h"
 
@@ -15,6 +16,7 @@
 CusOrderRemarksTab::CusOrderRemarksTab(QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::CusOrderRemarksTab>()) {
     ui->setupUi(this);
+    Mark_Form_Part(this);
 }
 
 CusOrderRemarksTab::~CusOrderRemarksTab() = default;

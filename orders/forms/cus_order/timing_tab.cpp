@@ -1,4 +1,5 @@
 #include "orders/forms/cus_order/timing_tab.h"
+#include "core/forms/start_form.h"
 #include "orders/forms/cus_order/parts.h"
 
 #include "core/db/db.h"
@@ -21,6 +22,7 @@ constexpr int kTimingColumns = 8;
 CusOrderTimingTab::CusOrderTimingTab(QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::CusOrderTimingTab>()) {
     ui->setupUi(this);
+    Mark_Form_Part(this);
 }
 
 CusOrderTimingTab::~CusOrderTimingTab() = default;
