@@ -71,7 +71,6 @@ using namespace CusOrderValues;
 
 namespace {
 
-constexpr int kTaxCodes = 2, kStates = 3, kNamedDistances = 3211;
 constexpr OrderAdditionKind kAdditionKinds[] = {OrderAdditionKind::Item, OrderAdditionKind::Transport,
                                                 OrderAdditionKind::Technical};
 
@@ -107,19 +106,17 @@ Tfrm_Cus_Order::Tfrm_Cus_Order(QWidget* owner)
 
     remarks()->setup(*this);
     timing()->setup(*this);
-    m_site = std::make_unique<CusOrderSite>(*this, ui.get(), this, *customer(), *dispatch(), *item());
-    m_ok = std::make_unique<CusOrderOk>(*this, ui.get(), this, *m_site, *customer(), *dispatch(), *item());
-    dispatch()->setup(*this, ui.get(), this);
-    item()->setup(*this, ui.get(), this, *customer(), *dispatch());
-    customer()->setup(*this, ui.get(), this);
+    site()->setup(*this, ui->Pn_Contract, this, *customer(), *dispatch(),
+                  [this] { return item()->orderStart(); });
+    m_ok = std::make_unique<CusOrderOk>(
+        *this, CusOrderOkFields{ui->Memo_Notes, ui->Edt_Placed_By, ui->Edt_Reference, ui->clb_truck_features},
+        this, *site(), *customer(), *dispatch(), *item());
+    dispatch()->setup(*this, this);
+    item()->setup(*this, this, *customer(), *dispatch(), *site());
+    customer()->setup(*this, this);
     connectParts();
-    ui->Select_Contract->Loc_Sql = QStringLiteral(" AND CTR_NUMBER=");
-    ui->Select_Contract->Sel_Code_FNAME = QStringLiteral("CODE");
-    ui->Select_Contract->Sel_Desc_FNAME = QStringLiteral("CONTRACT");
-    ui->Select_Contract->Sel_Sql = contractPickSql(0);
-    setupSitePickers();
     connectHandlers();
-    connectSiteHandlers();
+    connectSiteButtons();
     setupListTabs();
 }
 
@@ -209,113 +206,55 @@ void Tfrm_Cus_Order::Save_Order_Remarks() {
 
 // What a part asks of another part, run at once as the call it replaces was.
 void Tfrm_Cus_Order::connectParts() {
-    connect(dispatch(), &CusOrderDispatch::siteDistanceDue, this,
-            [this] { m_site->Refresh_Site_Distance(); });
-    connect(item(), &CusOrderItem::siteDistanceDue, this, [this] { m_site->Refresh_Site_Distance(); });
-    connect(dispatch(), &CusOrderDispatch::defaultContractDue, this,
-            [this] { customer()->Set_Default_Contract(); });
-    connect(m_site.get(), &CusOrderSite::defaultContractDue, this,
-            [this] { customer()->Set_Default_Contract(); });
-    connect(m_site.get(), &CusOrderSite::accountChosen, this,
-            [this](int account) { customer()->takeAccount(account); });
+    CusOrderSite* s = site();
+    connect(dispatch(), &CusOrderDispatch::siteDistanceDue, s, &CusOrderSite::Refresh_Site_Distance);
+    connect(item(), &CusOrderItem::siteDistanceDue, s, &CusOrderSite::Refresh_Site_Distance);
+    connect(dispatch(), &CusOrderDispatch::defaultContractDue, s, &CusOrderSite::Set_Default_Contract);
+    connect(s, &CusOrderSite::accountChosen, customer(), &CusOrderCustomer::takeAccount);
+    // The customer's steps on the site group.
+    const CusOrderCustomer* c = customer();
+    connect(c, &CusOrderCustomer::destinationsDue, s, &CusOrderSite::listDestinations);
+    connect(c, &CusOrderCustomer::noCustomerSiteDue, s, &CusOrderSite::showNoCustomer);
+    connect(c, &CusOrderCustomer::siteFieldsEditableDue, s, &CusOrderSite::setSiteFieldsEditable);
+    connect(c, &CusOrderCustomer::customerContractDue, s, &CusOrderSite::takeCustomerContract);
+    connect(c, &CusOrderCustomer::customerSitesDue, s, &CusOrderSite::listCustomerSites);
+    connect(c, &CusOrderCustomer::destinationLockDue, s, &CusOrderSite::lockDestination);
+    connect(c, &CusOrderCustomer::storedSiteDue, s, &CusOrderSite::chooseStoredSite);
+    connect(c, &CusOrderCustomer::walkinSiteDropDue, s, &CusOrderSite::dropWalkinSite);
+    connect(c, &CusOrderCustomer::newWalkinSiteDue, s, &CusOrderSite::typeNewWalkinSite);
+    connect(c, &CusOrderCustomer::newSiteDue, s, &CusOrderSite::typeNewSite);
+    connect(c, &CusOrderCustomer::siteCodesClearDue, s, &CusOrderSite::clearSiteCodes);
+    connect(c, &CusOrderCustomer::siteCodesOpenDue, s, &CusOrderSite::openSiteCodes);
+    connect(c, &CusOrderCustomer::siteFocusDue, s, &CusOrderSite::focusSite);
+    connect(c, &CusOrderCustomer::siteCodesResetDue, s, &CusOrderSite::resetSiteCodes);
+    // The site's steps on the form's own buttons and truck features.
+    connect(s, &CusOrderSite::distancesShown, ui->btn_distances, &QWidget::setVisible);
+    connect(s, &CusOrderSite::directionsShown, ui->btn_dist_directions, &QWidget::setVisible);
+    connect(s, &CusOrderSite::truckFeaturesFound, this, &Tfrm_Cus_Order::tickTruckFeatures);
 }
 
-void Tfrm_Cus_Order::setupSitePickers() {
-    const QString plants =
-        QStringLiteral("Select B_P_NUM as CODE,B_P_NAME as PLANT from ") + Plant_Row_Shape().table();
-    pickList(ui->Select_Site, sitePickSql(0, 0), QStringLiteral(" AND SITE_NUMBER="), "CODE", "SITE");
-    pickList(ui->select_dest, QString(), QStringLiteral(" AND DEST_NUMBER="), "CODE", "DESTINATION");
-    pickList(ui->Sel_CITY_CODE, Walkin_City_Sql(-1), QStringLiteral(" AND LINEID="), "CODE", "CITY");
-    slct_mirror_site_sel_sql = {QStringLiteral("Select SITE_NUMBER as CODE,SITE_DESCRIPTION as SITE FROM ") +
-                                Site_Row_Shape().table() +
-                                QStringLiteral(" WHERE SITE_ACC_BRANCH=0 AND SITE_ACCOUNT_NO=0")};
-    pickList(ui->Slct_Miror_site, slct_mirror_site_sel_sql.first(), QStringLiteral(" AND SITE_NUMBER="),
-             "CODE", "SITE");
-    pickList(ui->slct_project,
-             QStringLiteral("Select SITE_NUMBER as CODE,SITE_DESCRIPTION as PROJECT FROM ") +
-                 Site_Row_Shape().table() + QStringLiteral(" WHERE SITE_ACC_BRANCH=-1 AND SITE_ZONE > 0"),
-             QStringLiteral(" AND SITE_NUMBER="), "CODE", "PROJECT");
-    Value_Picker(ui->edt_Default_dist_cust, ui->edt_Default_dist_cust_lbl, kNamedDistances);
-    Value_Picker(ui->Slct_Vat_code, nullptr, kTaxCodes);
-    ui->CBSLCT_STATE->Sel_Sql = {
-        QStringLiteral("Select LINEID as CODE,DESCRIPTION from XQVALUES where TABLEID=") +
-        QString::number(kStates)};
-    ui->CBSLCT_STATE->Sel_Code_FNAME = QStringLiteral("CODE");
-    ui->CBSLCT_STATE->Sel_Desc_FNAME = QStringLiteral("DESCRIPTION");
-    ui->CBSLCT_STATE->Prepare_for_selection(ui->CBSLCT_STATE);
-    ui->btn_distances->hide();
-    ui->btn_dist_directions->hide();
-}
-
-void Tfrm_Cus_Order::connectSiteHandlers() {
+// The bottom row's buttons that run a part's step.
+void Tfrm_Cus_Order::connectSiteButtons() {
     const auto wire = [this](QAbstractButton* b, const char* where, std::function<void()> step) {
         connect(b, &QAbstractButton::clicked, this, [where, step] { guarded(where, step); });
     };
-    ui->edt_contact_person->installEventFilter(this);
-    for (QLineEdit* e : {ui->edt_contact_person, ui->edt_phone_no_1, ui->Edt_phone_no_2})
-        connect(e, &QLineEdit::textChanged, this, [this] {
-            guarded("Tfrm_Cus_Order.edt_contact_personChange",
-                    [this] { customer()->edt_contact_personChange(); });
-        });
-    connectSitePickers();
+    ui->btn_distances->hide();
+    ui->btn_dist_directions->hide();
     wire(ui->Btn_Change_Status, "Tfrm_Cus_Order.Btn_Change_StatusClick",
          [this] { dispatch()->Btn_Change_StatusClick(); });
-    connect(ui->Edt_Max_load_size, &QLineEdit::editingFinished, this, [this] {
-        guarded("Tfrm_Cus_Order.Edt_Max_load_sizeExit", [this] { dispatch()->Edt_Max_load_sizeExit(); });
-    });
-    wire(ui->btn_distances, "Tfrm_Cus_Order.btn_distancesClick", [this] { m_site->btn_distancesClick(); });
+    wire(ui->btn_distances, "Tfrm_Cus_Order.btn_distancesClick", [this] { site()->btn_distancesClick(); });
     wire(ui->btn_dist_directions, "Tfrm_Cus_Order.btn_dist_directionsClick",
-         [this] { m_site->btn_dist_directionsClick(); });
-    wire(ui->btn_site_info, "Tfrm_Cus_Order.btn_site_infoClick", [this] { m_site->btn_site_infoClick(); });
+         [this] { site()->btn_dist_directionsClick(); });
+    wire(ui->btn_site_info, "Tfrm_Cus_Order.btn_site_infoClick", [this] { site()->btn_site_infoClick(); });
 }
 
-void Tfrm_Cus_Order::connectSitePickers() {
-    const auto onExit = [](TSlctAdo* e, const char* where, std::function<void()> step) {
-        e->OnExit = [where, step](QObject*) { guarded(where, step); };
-    };
-    const auto onEnter = [](TSlctAdo* e, const char* where, std::function<void()> step) {
-        e->OnEnter = [where, step](QObject*) { guarded(where, step); };
-    };
-    onExit(ui->Select_Site, "Tfrm_Cus_Order.Select_SiteExit", [this] { m_site->Select_SiteExit(); });
-    onExit(ui->select_dest, "Tfrm_Cus_Order.select_destExit", [this] { m_site->select_destExit(); });
-    onEnter(ui->select_dest, "Tfrm_Cus_Order.select_destEnter", [this] { m_site->select_destEnter(); });
-    onExit(ui->slct_project, "Tfrm_Cus_Order.slct_projectExit", [this] { m_site->slct_projectExit(); });
-    onExit(ui->Select_Contract, "Tfrm_Cus_Order.Select_ContractExit",
-           [this] { m_site->Select_ContractExit(); });
-    onEnter(ui->Sel_CITY_CODE, "Tfrm_Cus_Order.Sel_CITY_CODEEnter", [this] { m_site->Sel_CITY_CODEEnter(); });
-    onExit(ui->Sel_CITY_CODE, "Tfrm_Cus_Order.Sel_CITY_CODEExit", [this] { m_site->Sel_CITY_CODEExit(); });
-    onEnter(ui->Slct_Miror_site, "Tfrm_Cus_Order.Slct_Miror_siteEnter",
-            [this] { m_site->Slct_Miror_siteEnter(); });
-    onExit(ui->Slct_Miror_site, "Tfrm_Cus_Order.Slct_Miror_siteExit",
-           [this] { m_site->Slct_Miror_siteExit(); });
-    onExit(ui->edt_Default_dist_cust, "Tfrm_Cus_Order.edt_Default_dist_custExit",
-           [this] { m_site->edt_Default_dist_custExit(); });
-    ui->Slct_Vat_code->OnExit = [e = ui->Slct_Vat_code](QObject* sender) { e->Do_Tran(sender); };
-    ui->Select_Site->OnChange = [this](QObject*) {
-        guarded("Tfrm_Cus_Order.Select_SiteChange", [this] { m_site->Select_SiteChange(); });
-    };
-    ui->Select_Site->OnDblClick = [this](QObject*) {
-        guarded("Tfrm_Cus_Order.Select_SiteDblClick", [this] { m_site->Select_SiteDblClick(); });
-    };
-    ui->select_dest->OnDblClick = ui->Select_Site->OnDblClick;
-    for (TSlctAdo* e : {ui->Select_Contract, ui->Slct_Miror_site, ui->edt_Default_dist_cust,
-                        ui->Slct_Vat_code, ui->slct_project, ui->Sel_CITY_CODE})
-        e->OnDblClick = [e](QObject* sender) { e->Do_Select(sender); };
-    connect(ui->edt_site_desc, &QLineEdit::editingFinished, this,
-            [this] { guarded("Tfrm_Cus_Order.edt_site_descExit", [this] { m_site->edt_site_descExit(); }); });
-}
-
-bool Tfrm_Cus_Order::eventFilter(QObject* watched, QEvent* event) {
-    switch (event->type()) {
-    case QEvent::MouseButtonDblClick:
-        if (watched == ui->edt_contact_person)
-            guarded("Tfrm_Cus_Order.edt_contact_personDblClick",
-                    [this] { customer()->edt_contact_personDblClick(); });
-        break;
-    default:
-        break;
+// Ticks the truck features given by their numbers, clears the others.
+void Tfrm_Cus_Order::tickTruckFeatures(const QList<int>& features) {
+    for (int i = 0; i < ui->clb_truck_features->count(); ++i) {
+        QListWidgetItem* item = ui->clb_truck_features->item(i);
+        const int number = item->text().section(QStringLiteral("->"), 0, 0).trimmed().toInt();
+        item->setCheckState(features.contains(number) ? Qt::Checked : Qt::Unchecked);
     }
-    return StartedForm<QDialog>::eventFilter(watched, event);
 }
 
 // ------------------------------------------------------------------------------------------------
@@ -358,7 +297,7 @@ void Tfrm_Cus_Order::FormShow() {
     const int search = ini::general::customerSearch();
     customer()->showSearchMode(search);
     if (BLOCK_MODIFY_CONTRACT == 1) {
-        ui->Edt_price->setReadOnly(true);
+        site()->priceEdit()->setReadOnly(true);
         Enable_Panel(ui->Pn_Contract, false);
     }
     ORDER_REMARK_DIRECTION = ini::concrete::orderRemarkDirection();
@@ -396,11 +335,11 @@ void Tfrm_Cus_Order::FormShow() {
     }
     if (New_Order)
         COR_PLANT = Local_Plant;
-    slct_mirror_site_sel_sql = ui->Slct_Miror_site->Sel_Sql;
-    setSiteFieldsEditable(ui.get(), false);
+    slct_mirror_site_sel_sql = site()->mirrorEdit()->Sel_Sql;
+    site()->setSiteFieldsEditable(false);
     if (New_Order) {
-        setEditable(ui->Slct_Miror_site, true);
-        setEditable(ui->Edt_Default_Trip_Time, true);
+        setEditable(site()->mirrorEdit(), true);
+        setEditable(site()->tripTimeEdit(), true);
     }
     // Timing notes are kept under the order's number, which a new order does not have yet.
     timing()->setButtonsEnabled(COR_NUMBER != 0);
@@ -500,7 +439,7 @@ void Tfrm_Cus_Order::loadNewOrderDefaults() {
     if (term >= 1 && term <= 3)
         dsp.Cmb_Term->setCurrentIndex(term);
     dsp.Select_Req_Plant->setText(QStringLiteral("0"));
-    ui->Edt_price->clear();
+    site()->priceEdit()->clear();
     itm.lbl_prod_qnt->clear();
     startNowUntilEndOfDay();
     dsp.chk_auto_dispatch->setChecked(false);
@@ -547,18 +486,18 @@ void Tfrm_Cus_Order::loadStoredOrder(const OrderRow& o) {
                                                                                    : o.termination.trimmed());
     dsp.Cmb_Term->setCurrentIndex(std::max(0, termIndex));
     itm.Edt_Curr_Qnt->setText(formatNumber(o.currQnt));
-    ui->Select_Site->setText(QString::number(o.site));
-    m_site->Load_Site_Data(o.walkinBranch, o.customer, o.site);
-    ui->select_dest->setText(QString::number(o.destination));
+    site()->siteEdit()->setText(QString::number(o.site));
+    site()->Load_Site_Data(o.walkinBranch, o.customer, o.site);
+    site()->destinationEdit()->setText(QString::number(o.destination));
     if (COR_SITE_number < 1 || o.walkinBranch > 0) {
-        ui->select_dest->setEnabled(false);
-        ui->edt_dest_desc->setEnabled(false);
+        site()->destinationEdit()->setEnabled(false);
+        site()->destDescEdit()->setEnabled(false);
     } else if (o.destination > 0) {
-        m_site->Load_Dest_Data(o.walkinBranch, o.customer, o.destination, o.site);
+        site()->Load_Dest_Data(o.walkinBranch, o.customer, o.destination, o.site);
     }
     COR_DEST_NUMBER = o.destination;
     setTranslated(dsp.slct_agent, numberOrEmpty(o.agent));
-    ui->Edt_price->setText(rounded(o.itemPrice, 0.01));
+    site()->priceEdit()->setText(rounded(o.itemPrice, 0.01));
     itm.slct_batch_book->setText(numberOrEmpty(o.extraFactor));
     item()->Select_Batch_BookExit();
     setTranslated(itm.Slct_Element, numberOrEmpty(o.element));
@@ -599,7 +538,7 @@ void Tfrm_Cus_Order::loadPermissionsAndStart(const OrderRow& o) {
         Update_Permission = modifyActive ? plantMayChange : Qnt_Not_Supplied && plantMayChange;
     }
     if (o.maxLoadSize > 0)
-        ui->Edt_Max_load_size->setText(formatNumber(Load_Size_From_Hundredths(o.maxLoadSize)));
+        site()->maxLoadEdit()->setText(formatNumber(Load_Size_From_Hundredths(o.maxLoadSize)));
     if (create_like_option == 2) {
         const double left = Round_By(QStringLiteral("R"), o.qnt - o.qntSupp, 0.01);
         const QString text = left > 0 ? formatNumber(left) : QStringLiteral("0");
@@ -632,18 +571,14 @@ void Tfrm_Cus_Order::loadOrderLists() {
         list->setRows(Load_Order_Additions(COR_PLANT, COR_NUMBER, list->kind()));
     timing()->LoadOrderTimingToGrid();
     if (const auto contact = Read_Order_Contact(COR_PLANT, COR_NUMBER)) {
-        ui->edt_contact_person->setText(contact->name);
-        ui->edt_phone_no_1->setText(contact->phone1);
-        ui->Edt_phone_no_2->setText(contact->phone2);
+        site()->contactEdit()->setText(contact->name);
+        site()->phone1Edit()->setText(contact->phone1);
+        site()->phone2Edit()->setText(contact->phone2);
         cor_contact_person_code = contact->type;
     }
     try {
         const QList<int> features = Read_Order_Truck_Features(COR_PLANT, COR_NUMBER);
-        for (int i = 0; i < ui->clb_truck_features->count(); ++i) {
-            QListWidgetItem* item = ui->clb_truck_features->item(i);
-            const int line = item->text().section(QStringLiteral("->"), 0, 0).toInt();
-            item->setCheckState(features.contains(line) ? Qt::Checked : Qt::Unchecked);
-        }
+        tickTruckFeatures(features);
         Show_Debug_Msg(QStringLiteral("ORDER_TRUCK_FEATURES:") + QString::number(features.size()));
     } catch (const DbError& e) {
         Log_Err(QStringLiteral("ORDER_TRUCK_FEATURES: ") + e.text(), 0);
@@ -674,6 +609,10 @@ CusOrderDispatch* Tfrm_Cus_Order::dispatch() const {
 
 CusOrderCustomer* Tfrm_Cus_Order::customer() const {
     return ui->grp_customer;
+}
+
+CusOrderSite* Tfrm_Cus_Order::site() const {
+    return ui->grp_site;
 }
 
 CusOrderOperationsTab* Tfrm_Cus_Order::operations() const {

@@ -10,17 +10,23 @@
 //
 // The form shows and loads the order and wires its parts, the classes of orders/forms/cus_order/ that
 // share the order's state (CusOrderState) and hold the handlers. The tab pages (operations, the three
-// kinds of additions, remarks, timing notes) and the main page's customer group, item group and
-// dispatcher panel are widgets owning their controls, each from a .ui of its own, and marked as parts
-// of the form, so the start-up and the shortcuts go through them as through plain panels; they stand
-// in the form's .ui as promoted placeholders, so the layout is the form's. The main page's site group, the
-// contract, the information group and the truck features are still the form's: the customer, site,
-// item and "Ok" parts work on them through the form's generated Ui. A part reads or sets another
-// part's group through that part's named members (no part holds one that holds it back); it asks for
-// another part's step by a signal the form connects; no part calls back into the form, and no part
-// reaches the "Ok" part. Callers and tests reach a handler through its part
-// (form->site()->Select_SiteExit(), form->additions(kind)->additionNew()); every control keeps its
-// name, so findChild from the form finds it wherever it lives.
+// kinds of additions, remarks, timing notes) and the main page's customer group, site group (with the
+// contract panel), item group and dispatcher panel are widgets owning their controls, each from a .ui
+// of its own, and marked as parts of the form, so the start-up and the shortcuts go through them as
+// through plain panels; they stand in the form's .ui as promoted placeholders, so the layout is the
+// form's. The information group, the truck features and the bottom row of buttons are the form's own
+// (no part owns them): the form's load fills them, the "Ok" part reads the information and the truck
+// features the form hands it, some buttons run a part's handler (the site's distances, directions and
+// site data, the dispatcher's status), and the site part asks by signals for its two buttons shown or
+// hidden and for a stored site's truck features ticked.
+// A part reads or sets another part's group through that part's named members, one way only (the site
+// and item read the customer and the dispatcher panel, the item reads the site, "Ok" reads them all;
+// the site and the operations tab read the order's start through a function the form hands them);
+// it asks for another part's step by a signal the form connects (the customer's steps on the site
+// group so), run at once where the step stood; no part calls back into the form, no part takes the
+// form's generated Ui, and no part reaches the "Ok" part. Callers and tests reach a handler through its
+// part (form->site()->Select_SiteExit(), form->additions(kind)->additionNew()); every control keeps
+// its name, so findChild from the form finds it wherever it lives.
 
 #include "core/forms/start_form.h"
 #include "core/types/datetime.h"
@@ -93,7 +99,7 @@ public:
     // The form's parts. Each owns its handlers (under the names they have always had); the form's
     // wiring, the openers and the tests reach a handler through its part.
     CusOrderCustomer* customer() const;
-    CusOrderSite* site() const { return m_site.get(); }
+    CusOrderSite* site() const;
     CusOrderItem* item() const;
     CusOrderDispatch* dispatch() const;
     CusOrderOk* ok() const { return m_ok.get(); }
@@ -118,11 +124,11 @@ protected:
     void showEvent(QShowEvent* e) override;
     void done(int result) override;
     void resizeEvent(QResizeEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void connectSitePickers();
     void connectParts();
+    void connectSiteButtons();
+    void tickTruckFeatures(const QList<int>& features);
     void connectHandlers();
     void setupListTabs();
     void setListButtons();
@@ -134,10 +140,7 @@ private:
     void fillListGrids();
     void startNowUntilEndOfDay();
     void loadValueLists();
-    void setupSitePickers();
-    void connectSiteHandlers();
 
-    std::unique_ptr<CusOrderSite> m_site;
     std::unique_ptr<CusOrderOk> m_ok;
     bool m_closed = false;
     QStringList m_shownValues; // what the form showed once loaded; empty before it was shown

@@ -195,7 +195,7 @@ TEST_P(OrderDispatchFieldsTest, TypedTextsArePutRightOrReported) {
         SCOPED_TRACE(c.typed);
         sink->messages.clear();
         ctl<QLineEdit>(f, "Edt_Max_load_size")->setText(c.typed);
-        f->dispatch()->Edt_Max_load_sizeExit();
+        f->site()->Edt_Max_load_sizeExit();
         EXPECT_EQ(sink->messages, c.reported ? QStringList{"Not a Valid Number"} : QStringList{});
         EXPECT_EQ(ctl<QLineEdit>(f, "Edt_Max_load_size")->text(), c.typed) << "the text stays";
     }

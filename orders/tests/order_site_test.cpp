@@ -201,7 +201,7 @@ TEST_P(OrderSiteTest, AChosenContactKeepsItsCodeOnlyWithASiteAndTypingMakesItTyp
         opened.clear();
         auto f = shown("41");
         ctl<TSlctAdo>(f, "Select_Site")->setText(c.site);
-        f->customer()->edt_contact_personDblClick();
+        f->site()->edt_contact_personDblClick();
         ASSERT_EQ(opened.size(), 1);
         EXPECT_TRUE(opened.first().contains("CUST_CODE=41")) << opened.first().toStdString();
         EXPECT_EQ(ctl<QLineEdit>(f, "edt_contact_person")->text(), "Avi Cohen");

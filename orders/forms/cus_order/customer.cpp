@@ -19,9 +19,9 @@
 #include "screens/forms/dialogs/field_parts.h"
 #include "screens/forms/lookup/slct_ado.h"
 #include "screens/layout/font_file.h"
-#include "ui_cus_order_form.h"
 #include "ui_customer.h"
 
+#include <QDialog>
 #include <QEvent>
 #include <QKeyEvent>
 
@@ -35,9 +35,8 @@ CusOrderCustomer::CusOrderCustomer(QWidget* parent)
 
 CusOrderCustomer::~CusOrderCustomer() = default;
 
-void CusOrderCustomer::setup(CusOrderState& state, Ui::Tfrm_Cus_Order* page_, QDialog* owner) {
+void CusOrderCustomer::setup(CusOrderState& state, QDialog* owner) {
     f = &state;
-    page = page_;
     m_owner = owner;
     pickList(ui->Select_Walkin_Branch,
              QStringLiteral("Select B_P_NUM as CODE,B_P_NAME as PLANT from ") + Plant_Row_Shape().table(),
@@ -162,11 +161,7 @@ void CusOrderCustomer::loadCustomer(const OrderRow& o) {
         ui->Edt_Cus_NAME->setText(account ? account->name : QString());
         ui->pnl_walkin_branch->hide();
         ui->lbl_cust_status->show();
-        page->select_dest->Sel_Sql = {
-            QStringLiteral(
-                " Select DEST_NUMBER as CODE,DEST_DESCRIPTION as DESTINATION FROM XQ_SITE_DESTINATIONS  "
-                "WHERE DEST_WALKIN_NUM=0 AND DEST_ACCOUNT_NUM =") +
-            QString::number(o.customer) + QStringLiteral(" and DEST_SITE_NUM = ") + QString::number(o.site)};
+        emit destinationsDue(o.customer, o.site);
     } else {
         ui->Rad_Reg->setChecked(false);
         ui->Rad_Wi->setChecked(true);
@@ -195,16 +190,10 @@ void CusOrderCustomer::loadCustomer(const OrderRow& o) {
 
 void CusOrderCustomer::setCustomerNotFound() {
     f->Cust_allowed_plants.clear();
-    for (QLineEdit* code :
-         {static_cast<QLineEdit*>(page->Select_Site), static_cast<QLineEdit*>(page->select_dest)}) {
-        code->setFocusPolicy(Qt::NoFocus);
-        code->clear();
-    }
-    for (QLineEdit* desc : {page->edt_site_desc, page->edt_dest_desc})
-        setEditable(desc, true);
+    emit noCustomerSiteDue();
     ui->Edt_Cus_ID_PC->clear();
     ui->Edt_Cus_NAME->clear();
-    setSiteFieldsEditable(page, true);
+    emit siteFieldsEditableDue(true);
     f->COR_CUST_CODE = 0;
 }
 
@@ -232,9 +221,7 @@ int CusOrderCustomer::check_cust_data() {
         if (valid.size() == 1)
             f->Cor_Customer_Contract = valid.first();
     }
-    if (intOr(page->Select_Site->text(), 0) == 0)
-        f->COR_site_contract = f->Cor_Customer_Contract;
-    Set_Default_Contract();
+    emit customerContractDue();
     return result;
 }
 
@@ -258,11 +245,7 @@ int CusOrderCustomer::checkRegularCustomer(bool parsed, int code) {
     f->Cor_Customer_Contract = account->contract;
     ui->Edt_Cus_NAME->setText(account->name);
     setEditable(ui->Edt_Cus_NAME, false);
-    page->Select_Site->Sel_Sql = {sitePickSql(0, code) +
-                                  (f->Active_site_status_sql.isEmpty()
-                                       ? QString()
-                                       : QStringLiteral(" AND ") + f->Active_site_status_sql)};
-    page->Select_Contract->Sel_Sql = contractPickSql(code);
+    emit customerSitesDue(0, code, true);
     if (ui->lbl_cust_status->isVisible()) {
         QString desc;
         Get_Val_Desc(kCustomerStatuses, f->Customer_Status, desc);
@@ -286,8 +269,7 @@ int CusOrderCustomer::checkRegularCustomer(bool parsed, int code) {
 }
 
 int CusOrderCustomer::checkWalkinCustomer(int number) {
-    setEditable(page->select_dest, false);
-    setEditable(page->edt_dest_desc, false);
+    emit destinationLockDue();
     f->walkin_found = false;
     if (number > 0) {
         std::optional<QString> name;
@@ -309,15 +291,10 @@ int CusOrderCustomer::checkWalkinCustomer(int number) {
     if (f->walkin_found) {
         f->COR_WALKIN_BRANCH = number;
         setEditable(ui->Edt_Cus_NAME, false);
-        setEditable(page->Select_Site, true);
-        setSiteFieldsEditable(page, true);
-        setEditable(page->edt_site_desc, false);
+        emit storedSiteDue(true);
     } else {
         setEditable(ui->Edt_Cus_NAME, true);
-        setEditable(page->Select_Site, false);
-        setEditable(page->edt_site_desc, true);
-        page->Select_Site->clear();
-        page->select_dest->clear();
+        emit walkinSiteDropDue();
         ui->Edt_Cus_Code->clear();
         f->COR_WALKIN_BRANCH = 0;
     }
@@ -327,27 +304,13 @@ int CusOrderCustomer::checkWalkinCustomer(int number) {
     if (f->COR_CUST_CODE == 0)
         f->COR_CUST_CODE = branch.account;
     f->Cor_Customer_Contract = branch.priceList;
-    page->Select_Site->Sel_Sql = {sitePickSql(f->COR_WALKIN_BRANCH, f->COR_CUST_CODE)};
-    page->Select_Contract->Sel_Sql = contractPickSql(f->COR_CUST_CODE);
+    emit customerSitesDue(f->COR_WALKIN_BRANCH, f->COR_CUST_CODE, false);
     if (const auto a = Read_Order_Account(f->COR_CUST_CODE)) {
         f->Customer_Status = a->status;
         New_Site_Defaults(a->customerType, f->Def_site_type, f->def_site_status);
     }
     f->def_Order_Status = Default_Order_Status(f->Customer_Status);
     return f->walkin_found ? CustCheck::Ok : CustCheck::NotFound;
-}
-
-void CusOrderCustomer::Set_Default_Contract() {
-    if (Is_Head_Office_App())
-        f->COR_site_contract =
-            f->Flag_Force_Contract_Change ? intOr(page->Select_Contract->text(), 0) : f->COR_CONTRACT;
-    if (f->In_Show && f->create_like_option != 0)
-        f->COR_CONTRACT = f->COR_site_contract;
-    f->COR_CALC_CONTRACT = f->COR_site_contract;
-    page->Select_Contract->setText(QString::number(f->COR_site_contract));
-    page->lbl_default_contract->setText(QStringLiteral("(") + Translated_Caption("Default") +
-                                        QStringLiteral(")"));
-    page->Select_Contract->Do_Tran(page->Select_Contract);
 }
 
 void CusOrderCustomer::focusCustomerEdit() {
@@ -404,15 +367,12 @@ void CusOrderCustomer::Edt_Cus_CodeEnter() {
 
 void CusOrderCustomer::Edt_Cus_NAMEEnter() {
     if (ui->Edt_Cus_NAME->focusPolicy() == Qt::NoFocus)
-        page->Select_Site->setFocus();
+        emit siteFocusDue();
 }
 
 void CusOrderCustomer::Edt_Cus_CodeChange() {
     if (f->In_Show) {
-        page->select_dest->setText(QStringLiteral("0"));
-        page->Select_Site->setText(QStringLiteral("0"));
-        page->edt_site_desc->clear();
-        page->edt_dest_desc->clear();
+        emit siteCodesResetDue();
         ui->Edt_Cus_NAME->clear();
     }
     ui->Edt_Cus_Agent->setText(Get_Agent_Name(intOr(ui->Edt_Cus_Code->text(), 0)));
@@ -427,36 +387,25 @@ void CusOrderCustomer::Edt_Cus_CodeExit() {
         if (!walkin) {
             ui->Edt_Cus_NAME->clear();
             setEditable(ui->Edt_Cus_NAME, false);
-            for (QWidget* w :
-                 {static_cast<QWidget*>(page->Select_Site), static_cast<QWidget*>(page->select_dest)})
-                w->setFocusPolicy(Qt::StrongFocus);
-            setEditable(page->edt_site_desc, true);
-            setEditable(page->edt_dest_desc, true);
+            emit newSiteDue();
         } else {
-            setEditable(page->select_dest, false);
-            setEditable(page->edt_dest_desc, false);
+            emit destinationLockDue();
             if (f->New_Order) {
                 // A new walk-in customer, typed in and created by the save.
                 if (f->In_Show)
                     check_cust_data();
                 ui->Edt_Cus_NAME->clear();
                 setEditable(ui->Edt_Cus_NAME, true);
-                setEditable(page->Select_Site, false);
-                setEditable(page->edt_site_desc, true);
-                setSiteFieldsEditable(page, true);
-                page->CBSLCT_STATE->set_int_val(ini::general::defCstateCode());
+                emit newWalkinSiteDue();
             } else {
                 ui->Edt_Cus_NAME->clear();
                 setEditable(ui->Edt_Cus_NAME, false);
-                setSiteFieldsEditable(page, false);
-                setEditable(page->Select_Site, true);
-                setEditable(page->edt_site_desc, false);
+                emit storedSiteDue(false);
             }
         }
         ui->Edt_Cus_NAME->clear();
         f->Old_Customer.clear();
-        page->Select_Site->clear();
-        page->select_dest->clear();
+        emit siteCodesClearDue();
         return;
     }
     // During the load the load runs the check itself.
@@ -468,8 +417,7 @@ void CusOrderCustomer::Edt_Cus_CodeExit() {
             f->COR_CUST_CODE = 0;
         return;
     }
-    setEditable(page->Select_Site, true);
-    setEditable(page->select_dest, true);
+    emit siteCodesOpenDue();
     if (result == CustCheck::CreditExceeded)
         Show_Msg(Translated_Caption("Customer out of credit"));
     else if (result == CustCheck::StatusNotOk)
@@ -520,38 +468,4 @@ void CusOrderCustomer::Select_Walkin_BranchExit() {
     ui->Select_Walkin_Branch->Do_Tran(ui->Select_Walkin_Branch);
     if (f->In_Show)
         focusCustomerEdit();
-}
-
-void CusOrderCustomer::edt_contact_personDblClick() {
-    if (intOr(ui->Edt_Cus_Code->text(), 0) <= 0)
-        return;
-    const int site = intOr(page->Select_Site->text(), 0);
-    QString top = Translated_Caption("Customer") + QStringLiteral(" : ") + ui->Edt_Cus_Code->text() +
-                  QLatin1Char(',') + ui->Edt_Cus_NAME->text();
-    if (site > 0)
-        top += QLatin1Char(',') + Translated_Caption("Site") + QStringLiteral(" : ") + QString::number(site) +
-               QLatin1Char(',') + page->edt_site_desc->text();
-    const OpenedForm persons = Open_Form(
-        QStringLiteral("TFrm_Contact_Persons"),
-        {{QStringLiteral("From_Select"), true},
-         {QStringLiteral("CUST_CODE"), ui->Rad_Wi->isChecked() ? -f->COR_WALKIN_BRANCH : f->COR_CUST_CODE},
-         {QStringLiteral("SITE_CODE"), site},
-         {QStringLiteral("Pn_Top"), top},
-         {QStringLiteral("Is_Button_Ok"), false},
-         {QStringLiteral("Person_Code"), 0},
-         {QStringLiteral("Person_Name"), QString()},
-         {QStringLiteral("Person_phone1"), QString()},
-         {QStringLiteral("Person_phone2"), QString()}},
-        true, m_owner);
-    if (!persons.available || !persons.fields.value(QStringLiteral("Is_Button_Ok")).toBool())
-        return;
-    page->edt_contact_person->setText(persons.fields.value(QStringLiteral("Person_Name")).toString());
-    page->edt_phone_no_1->setText(persons.fields.value(QStringLiteral("Person_phone1")).toString());
-    page->Edt_phone_no_2->setText(persons.fields.value(QStringLiteral("Person_phone2")).toString());
-    // Set after the texts, whose change marks a typed contact.
-    f->cor_contact_person_code = site > 0 ? persons.fields.value(QStringLiteral("Person_Code")).toInt() : 0;
-}
-
-void CusOrderCustomer::edt_contact_personChange() {
-    f->cor_contact_person_code = 0;
 }

@@ -1,9 +1,9 @@
 #pragma once
 // The order form's customer part: a regular customer or a walk-in, found by code or by ID, its
 // check (status, credit, allowed plants) and default contract, and the contact person on the order.
-// It is the main page's customer group and owns its controls (its own .ui); the site's and the
-// contract's controls it still sets are the form's, reached through the form's generated Ui. The
-// site, item and "Ok" parts read the customer through its named members.
+// It is the main page's customer group and owns its controls (its own .ui). What its steps do to the
+// site group and the contract it says by signals the form connects to the site part's members, run at
+// once where the step stood. The site, item and "Ok" parts read the customer through its named members.
 #include "orders/forms/cus_order/parts.h"
 
 #include <QGroupBox>
@@ -14,17 +14,16 @@ class QLineEdit;
 struct OrderRow;
 namespace Ui {
 class CusOrderCustomer;
-class Tfrm_Cus_Order;
-} // namespace Ui
+}
 
 class CusOrderCustomer : public QGroupBox {
     Q_OBJECT
 public:
     explicit CusOrderCustomer(QWidget* parent = nullptr);
     ~CusOrderCustomer() override;
-    // The pickers and the wiring; called once by the form's constructor. page: the form's controls this
-    // part still sets (the site's, the contract's); owner: the form, the parent of what this part opens.
-    void setup(CusOrderState& state, Ui::Tfrm_Cus_Order* page, QDialog* owner);
+    // The pickers and the wiring; called once by the form's constructor. owner: the form, the parent of
+    // what this part opens.
+    void setup(CusOrderState& state, QDialog* owner);
 
     // What the other parts read of the customer group.
     bool regular() const;
@@ -52,7 +51,6 @@ public:
     int check_cust_data();
     int checkRegularCustomer(bool parsed, int code);
     int checkWalkinCustomer(int number);
-    void Set_Default_Contract();
     void focusCustomerEdit();
     void Rad_RegClick();
     void Rad_WiClick();
@@ -65,8 +63,23 @@ public:
     // A key pressed in the customer code or ID edit: the configured select key runs the search.
     bool Select_KeyDown(int key);
     void Select_Walkin_BranchExit();
-    void edt_contact_personDblClick();
-    void edt_contact_personChange();
+
+signals:
+    // What the customer's steps do to the site group (the site part's members of like names).
+    void destinationsDue(int account, int site); // a stored order's regular customer shown
+    void noCustomerSiteDue();                    // no customer found: a new site is typed
+    void siteFieldsEditableDue(bool editable);
+    void customerContractDue(); // the customer checked: its contract is the default
+    void customerSitesDue(int walkinBranch, int account, bool activeOnly);
+    void destinationLockDue();               // a walk-in's sites have no destinations
+    void storedSiteDue(bool fieldsEditable); // a walk-in's site is picked from its stored sites
+    void walkinSiteDropDue();                // the walk-in not found: its site is typed
+    void newWalkinSiteDue();                 // a new walk-in, typed in with its site
+    void newSiteDue();                       // no regular customer: a new site is typed
+    void siteCodesClearDue();
+    void siteCodesOpenDue();
+    void siteFocusDue();
+    void siteCodesResetDue(); // the code changed: site and destination start again
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -74,6 +87,5 @@ protected:
 private:
     std::unique_ptr<Ui::CusOrderCustomer> ui;
     CusOrderState* f = nullptr;
-    Ui::Tfrm_Cus_Order* page = nullptr;
     QDialog* m_owner = nullptr; // the form: the parent of what this part opens
 };

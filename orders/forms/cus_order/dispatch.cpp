@@ -16,7 +16,6 @@
 #include "screens/forms/dialogs/change_status.h"
 #include "screens/forms/dialogs/field_parts.h"
 #include "screens/forms/lookup/slct_ado.h"
-#include "ui_cus_order_form.h"
 #include "ui_dispatch.h"
 
 using namespace CusOrderValues;
@@ -33,9 +32,8 @@ namespace {
 constexpr int kPouringMethods = 3214, kAgents = 107;
 }
 
-void CusOrderDispatch::setup(CusOrderState& state, Ui::Tfrm_Cus_Order* page_, QDialog* owner) {
+void CusOrderDispatch::setup(CusOrderState& state, QDialog* owner) {
     f = &state;
-    page = page_;
     m_owner = owner;
     const QString plants =
         QStringLiteral("Select B_P_NUM as CODE,B_P_NAME as PLANT from ") + Plant_Row_Shape().table();
@@ -187,14 +185,6 @@ void CusOrderDispatch::Btn_Change_StatusClick() {
 
 void CusOrderDispatch::Edt_RemExit() {
     ui->Edt_Rem->setText(ui->Edt_Rem->text().trimmed().left(80));
-}
-
-void CusOrderDispatch::Edt_Max_load_sizeExit() {
-    const QString text = page->Edt_Max_load_size->text().trimmed();
-    double value = 0;
-    // Empty means no maximum; the save decides on the rest.
-    if (!text.isEmpty() && (!parseNumber(text, value) || value < 0))
-        Show_Msg(Translated_Caption("Not a Valid Number"));
 }
 
 void CusOrderDispatch::showStatus() {

@@ -2,9 +2,8 @@
 // The order form's dispatcher panel: the dispatcher and the required plant it may choose from, the
 // termination time, the order's status and remark, the pricing plant, the pouring method, the agent
 // and the dispatch options. It is the main page's dispatcher group and owns its controls (its own
-// .ui); the largest load it still reads is the form's, reached through the form's generated Ui. The
-// site, item and "Ok" parts read (and the item's "Plan" and start and the site set) the panel through
-// its named members; the form's load sets its controls through controls().
+// .ui). The site, item and "Ok" parts read (and the item's "Plan" and start and the site set) the panel
+// through its named members; the form's load sets its controls through controls().
 #include "core/types/datetime.h"
 #include "orders/forms/cus_order/parts.h"
 
@@ -16,17 +15,16 @@ class QPushButton;
 struct OrderRow;
 namespace Ui {
 class CusOrderDispatch;
-class Tfrm_Cus_Order;
-} // namespace Ui
+}
 
 class CusOrderDispatch : public QGroupBox {
     Q_OBJECT
 public:
     explicit CusOrderDispatch(QWidget* parent = nullptr);
     ~CusOrderDispatch() override;
-    // The pickers and the wiring; called once by the form's constructor. page: the form's controls this
-    // part still reads; owner: the form, the parent of what this part opens.
-    void setup(CusOrderState& state, Ui::Tfrm_Cus_Order* page, QDialog* owner);
+    // The pickers and the wiring; called once by the form's constructor. owner: the form, the parent of
+    // what this part opens.
+    void setup(CusOrderState& state, QDialog* owner);
     // The panel's controls, for the form's load and show.
     Ui::CusOrderDispatch& controls() const { return *ui; }
 
@@ -52,7 +50,6 @@ public:
     void Select_Req_PlantExit();
     void Btn_Change_StatusClick();
     void Edt_RemExit();
-    void Edt_Max_load_sizeExit();
     void slct_agentExit();
     void select_calc_plantExit();
     void showStatus();
@@ -67,6 +64,5 @@ signals:
 private:
     std::unique_ptr<Ui::CusOrderDispatch> ui;
     CusOrderState* f = nullptr;
-    Ui::Tfrm_Cus_Order* page = nullptr;
     QDialog* m_owner = nullptr; // the form: the parent of what this part opens
 };

@@ -3,6 +3,7 @@
 #include "orders/forms/cus_order/customer.h"
 #include "orders/forms/cus_order/dispatch.h"
 #include "orders/forms/cus_order/parts.h"
+#include "orders/forms/cus_order/site.h"
 
 #include "core/books/batch_books.h"
 #include "core/dispatch/dispatchers.h"
@@ -21,9 +22,9 @@
 #include "orders/forms/value_picker.h"
 #include "screens/forms/dialogs/field_parts.h"
 #include "screens/forms/lookup/slct_ado.h"
-#include "ui_cus_order_form.h"
 #include "ui_item.h"
 
+#include <QDialog>
 #include <QEvent>
 
 using namespace CusOrderValues;
@@ -35,13 +36,13 @@ CusOrderItem::CusOrderItem(QWidget* parent) : QGroupBox(parent), ui(std::make_un
 
 CusOrderItem::~CusOrderItem() = default;
 
-void CusOrderItem::setup(CusOrderState& state, Ui::Tfrm_Cus_Order* page_, QDialog* owner,
-                         const CusOrderCustomer& customer, CusOrderDispatch& dispatch) {
+void CusOrderItem::setup(CusOrderState& state, QDialog* owner, const CusOrderCustomer& customer,
+                         CusOrderDispatch& dispatch, const CusOrderSite& site) {
     f = &state;
-    page = page_;
     m_owner = owner;
     m_customer = &customer;
     m_dispatch = &dispatch;
+    m_site = &site;
     if (f->slct_exp_lvl_tbl != 0) {
         Value_Picker(ui->slct_exp_lvl, ui->lbl_exp_lvl_desc, f->slct_exp_lvl_tbl);
     } else {
@@ -264,7 +265,7 @@ void CusOrderItem::Edt_Item_IdDblClick() {
         presets.insert(QStringLiteral("cust_code"), f->COR_CUST_CODE);
         presets.insert(QStringLiteral("site_code"), f->COR_SITE_number);
         presets.insert(QStringLiteral("cust_name"), m_customer->name());
-        presets.insert(QStringLiteral("site_desc"), page->edt_site_desc->text());
+        presets.insert(QStringLiteral("site_desc"), m_site->siteDescEdit()->text());
     }
     const OpenedForm picker = Open_Form(QStringLiteral("TFRM_SELECT_ITEM"), presets, true, m_owner);
     if (!picker.available)
@@ -371,17 +372,17 @@ void CusOrderItem::Btn_PlanClick() {
     in.spacing = ui->Edt_Frequency->text();
     in.dispatcher = m_dispatch->dispatcherText();
     in.requiredPlant = m_dispatch->requiredPlantText();
-    in.maxLoad = page->Edt_Max_load_size->text();
-    in.defaultTripTime = page->Edt_Default_Trip_Time->text();
+    in.maxLoad = m_site->maxLoadEdit()->text();
+    in.defaultTripTime = m_site->tripTimeEdit()->text();
     in.itemCode = ui->Edt_Item_Id->text();
     in.prodRatio = f->prod_ratio;
     if (f->COR_SITE_number > 0) {
         in.customer = f->COR_CUST_CODE;
         in.walkin = f->COR_WALKIN_BRANCH;
         in.site = f->COR_SITE_number;
-        in.destination = intOr(page->select_dest->text(), 0);
+        in.destination = intOr(m_site->destinationEdit()->text(), 0);
     }
-    in.mirrorSite = intOr(page->Slct_Miror_site->text(), 0);
+    in.mirrorSite = intOr(m_site->mirrorEdit()->text(), 0);
     in.arrival = DateTime::fromDateAndTime(ui->Dtp_Date->date(), ui->Dtp_Time->time());
     const OrderPlanCheck check = Build_Order_Plan_Check(in, Now());
     if (!check.failure.isEmpty())

@@ -2,10 +2,10 @@
 // The order form's item part: the item and its customer alias, the quantities and the spacing, the
 // start and the priority, the usage that may choose the item, the exposure level, the water, the
 // batch book and its "Mix", the customer's other orders, and "Plan", which tries the order as entered
-// in the day's concrete plan. It is the main page's item group and owns its controls (its own .ui);
-// the site's controls it still reads are the form's, reached through the form's generated Ui. It reads
-// the customer and the dispatcher panel through their parts' named members; the "Ok" part reads the
-// group through its named members, and the form's load sets its controls through controls().
+// in the day's concrete plan. It is the main page's item group and owns its controls (its own .ui).
+// It reads the customer, the dispatcher panel and the site group through their parts' named members;
+// the "Ok" part reads the group through its named members, and the form's load sets its controls
+// through controls().
 #include "core/types/datetime.h"
 #include "orders/forms/cus_order/parts.h"
 
@@ -14,6 +14,7 @@
 
 class CusOrderCustomer;
 class CusOrderDispatch;
+class CusOrderSite;
 class QComboBox;
 class QDateEdit;
 class QDialog;
@@ -21,20 +22,20 @@ class QLineEdit;
 class TSlctAdo;
 namespace Ui {
 class CusOrderItem;
-class Tfrm_Cus_Order;
-} // namespace Ui
+}
 
 class CusOrderItem : public QGroupBox {
     Q_OBJECT
 public:
     explicit CusOrderItem(QWidget* parent = nullptr);
     ~CusOrderItem() override;
-    // The pickers and the wiring; called once by the form's constructor. page: the form's controls this
-    // part still reads; owner: the form, the parent of what this part opens; customer: the part whose
-    // choice (regular or walk-in), code and name the item reads; dispatch: the panel whose dispatcher
-    // and plant "Plan" reads and sets, and whose termination follows the start.
-    void setup(CusOrderState& state, Ui::Tfrm_Cus_Order* page, QDialog* owner,
-               const CusOrderCustomer& customer, CusOrderDispatch& dispatch);
+    // The pickers and the wiring; called once by the form's constructor. owner: the form, the parent of
+    // what this part opens; customer: the part whose choice (regular or walk-in), code and name the item
+    // reads; dispatch: the panel whose dispatcher and plant "Plan" reads and sets, and whose termination
+    // follows the start; site: the group whose site, destination, mirror site, trip time and largest
+    // load the item's picker and "Plan" read.
+    void setup(CusOrderState& state, QDialog* owner, const CusOrderCustomer& customer,
+               CusOrderDispatch& dispatch, const CusOrderSite& site);
     // The group's controls, for the form's load and show.
     Ui::CusOrderItem& controls() const { return *ui; }
 
@@ -81,8 +82,8 @@ protected:
 private:
     std::unique_ptr<Ui::CusOrderItem> ui;
     CusOrderState* f = nullptr;
-    Ui::Tfrm_Cus_Order* page = nullptr;
     QDialog* m_owner = nullptr; // the form: the parent of what this part opens
     const CusOrderCustomer* m_customer = nullptr;
     CusOrderDispatch* m_dispatch = nullptr;
+    const CusOrderSite* m_site = nullptr;
 };

@@ -27,13 +27,20 @@
 #include "orders/entry/order_save.h"
 #include "orders/lifecycle/order_close.h"
 #include "screens/forms/dialogs/panel_enable.h"
-#include "ui_cus_order_form.h"
+#include "screens/forms/lookup/slct_ado.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
 
 using namespace CusOrderValues;
 
-CusOrderOk::CusOrderOk(CusOrderState& state, Ui::Tfrm_Cus_Order* ui, QDialog* owner, const CusOrderSite& site,
-                       const CusOrderCustomer& customer, const CusOrderDispatch& dispatch, CusOrderItem& item)
-    : f(state), ui(ui), m_owner(owner), m_site(site), m_customer(customer), m_dispatch(dispatch),
+CusOrderOk::CusOrderOk(CusOrderState& state, const CusOrderOkFields& fields, QDialog* owner,
+                       const CusOrderSite& site, const CusOrderCustomer& customer,
+                       const CusOrderDispatch& dispatch, CusOrderItem& item)
+    : f(state), m_fields(fields), m_owner(owner), m_site(site), m_customer(customer), m_dispatch(dispatch),
       m_item(item) {}
 
 // ------------------------------------------------------------------------------------------------
@@ -91,7 +98,7 @@ void CusOrderOk::btn_ok_with_loadClick() {
 }
 
 void CusOrderOk::Btn_OkClick() {
-    if (ui->Memo_Notes->toPlainText().size() > kNotesMax) {
+    if (m_fields.notes->toPlainText().size() > kNotesMax) {
         Show_Msg(Translate_Word(QStringLiteral("Notes must be less than 120 letters.")));
         return;
     }
@@ -113,8 +120,8 @@ void CusOrderOk::Btn_OkClick() {
 }
 
 bool CusOrderOk::checkOrder(OkPress& p) {
-    if (intOr(ui->Select_Site->text(), 0) == 0 && !ini::general::allowSiteZero())
-        p.fail("Site 0 not allowed", ui->Select_Site);
+    if (intOr(m_site.siteEdit()->text(), 0) == 0 && !ini::general::allowSiteZero())
+        p.fail("Site 0 not allowed", m_site.siteEdit());
     if (f.Time_Changed && m_item.orderStart() < Now()) {
         const int answer =
             sink().ask(Translate_Word(QStringLiteral(
@@ -148,26 +155,26 @@ void CusOrderOk::checkCustomerAndSite(OkPress& p) {
         p.newWalkin = true;
     }
     f.COR_WALKIN_BRANCH = regular || p.newWalkin ? 0 : m_customer.code();
-    if (!ui->Select_Site->isEnabled())
+    if (!m_site.siteEdit()->isEnabled())
         return;
     if (f.COR_SITE_number != 0) {
         if (!f.site_active)
-            return p.fail("Job Site Not Active", ui->Select_Site);
-        p.newDest = intOr(ui->select_dest->text(), 0) == 0 && regular &&
-                    !ui->edt_dest_desc->text().trimmed().isEmpty();
+            return p.fail("Job Site Not Active", m_site.siteEdit());
+        p.newDest = intOr(m_site.destinationEdit()->text(), 0) == 0 && regular &&
+                    !m_site.destDescEdit()->text().trimmed().isEmpty();
         return;
     }
-    if (ui->edt_site_desc->text().trimmed().isEmpty())
-        return p.fail("Invalid Site Number", ui->Select_Site);
+    if (m_site.siteDescEdit()->text().trimmed().isEmpty())
+        return p.fail("Invalid Site Number", m_site.siteEdit());
     p.newSite = true;
     f.COR_CONTRACT = 0;
-    if (intOr(ui->Select_Contract->text(), 0) == 0 && f.Cor_Customer_Contract == 0)
-        return p.fail("Invalid Contract Number", ui->Select_Contract);
+    if (intOr(m_site.contractEdit()->text(), 0) == 0 && f.Cor_Customer_Contract == 0)
+        return p.fail("Invalid Contract Number", m_site.contractEdit());
     if (regular) {
         int group = 0;
         Get_Val_Fld_Int(kCustomerStatuses, f.Customer_Status, QStringLiteral("ADD_SITES_GROUP"), group);
         if (!Is_User_In_Group(group))
-            return p.fail("User Not Allowed To Add Job Sites", ui->Select_Site);
+            return p.fail("User Not Allowed To Add Job Sites", m_site.siteEdit());
     }
 }
 
@@ -179,7 +186,7 @@ void CusOrderOk::checkFields(OkPress& p) {
     const int spacing = m_item.frequencyEdit()->text().trimmed().toInt(&spacingOk);
     if (!spacingOk)
         return p.fail("Invalid Frequency", m_item.frequencyEdit());
-    if (!ini::concrete::ignoreTripTime() && intOr(ui->Edt_Default_Trip_Time->text(), 0) == 0) {
+    if (!ini::concrete::ignoreTripTime() && intOr(m_site.tripTimeEdit()->text(), 0) == 0) {
         p.pending.clear();
         p.ok = sink().ask(Translate_Word(QStringLiteral("Trip time is not defined, Continue with order?")),
                           MessageSink::Ok | MessageSink::Cancel, MessageSink::Cancel) == MessageSink::Ok;
@@ -260,15 +267,15 @@ void CusOrderOk::checkAccountAndPrice(OkPress& p) {
         p.priceAllowed =
             optionalFlag(kCustomerTypes, account->customerType, "CAN_OVERRIDE_PRICE").value_or(true);
     }
-    p.typedPrice = Str_To_Float_Def(ui->Edt_price->text(), 0);
+    p.typedPrice = Str_To_Float_Def(m_site.priceEdit()->text(), 0);
     if (p.typedPrice != 0 && !p.priceAllowed)
-        return p.fail("Manual Price Entry Not Allowed", ui->Edt_price);
+        return p.fail("Manual Price Entry Not Allowed", m_site.priceEdit());
     if (p.typedPrice > 0) {
         p.itemPrice = p.typedPrice;
         return;
     }
     if (f.COR_CALC_CONTRACT < 1)
-        return p.fail("Contract not Defined for Order", ui->Select_Contract);
+        return p.fail("Contract not Defined for Order", m_site.contractEdit());
     const QString item = m_item.itemEdit()->text().trimmed();
     int pricingPlant = m_dispatch.pricingPlant();
     if (pricingPlant == 0)
@@ -277,9 +284,9 @@ void CusOrderOk::checkAccountAndPrice(OkPress& p) {
     p.itemPrice = Get_item_price(f.COR_CALC_CONTRACT, pricingPlant, item, true, false, Now(), result);
     const std::optional<ContractRow> contract = Read_Contract_Row(f.COR_CALC_CONTRACT);
     if (!contract)
-        return p.fail("Contract Not found in DataBase", ui->Select_Contract);
+        return p.fail("Contract Not found in DataBase", m_site.contractEdit());
     if (!optionalFlag(kContractStatuses, contract->status, "OK").value_or(false))
-        return p.fail("Selected Contract Is Not In An Active Status", ui->Select_Contract);
+        return p.fail("Selected Contract Is Not In An Active Status", m_site.contractEdit());
     if (contract->allowSupplyWithoutPrice != QLatin1String("F"))
         return;
     const double price = Get_item_price(f.COR_CALC_CONTRACT, pricingPlant, item, false, false, Now(), result);
@@ -333,8 +340,8 @@ void CusOrderOk::checkStatusAndCredit(OkPress& p) {
         Get_Val_Fld_Bool(kSiteTypes, f.Def_site_type, QStringLiteral("MUST_REF_ON_ORDER"), must);
         f.must_enter_ref = must;
     }
-    if (f.must_enter_ref && ui->Edt_Reference->text().trimmed().isEmpty())
-        return p.fail("Ref #/ P.O. # must be entered", ui->Edt_Reference);
+    if (f.must_enter_ref && m_fields.reference->text().trimmed().isEmpty())
+        return p.fail("Ref #/ P.O. # must be entered", m_fields.reference);
 
     const double exposureAdded = (p.quantity - f.cor_Supp_qty) * p.itemPrice;
     const auto askCredit = [&p] {
@@ -369,9 +376,9 @@ void CusOrderOk::checkStatusAndCredit(OkPress& p) {
     if (!p.ok)
         return;
     if (ini::general::checkContractExpired()) {
-        const auto contract = Read_Contract_Row(intOr(ui->Select_Contract->text(), 0));
+        const auto contract = Read_Contract_Row(intOr(m_site.contractEdit()->text(), 0));
         if (!contract || contract->endDate < Now())
-            return p.fail("Contract expired", ui->Select_Contract);
+            return p.fail("Contract expired", m_site.contractEdit());
     }
 }
 
@@ -432,8 +439,8 @@ void CusOrderOk::fillOrderRow(OrderRow& o, const OkPress& p, bool isNew, bool ac
     o.plant = f.COR_PLANT;
     o.number = f.COR_NUMBER;
     o.createDate = Now();
-    o.placedBy = ui->Edt_Placed_By->text().trimmed();
-    o.reference = ui->Edt_Reference->text().trimmed();
+    o.placedBy = m_fields.placedBy->text().trimmed();
+    o.reference = m_fields.reference->text().trimmed();
     o.dispatcher = dispatcher;
     o.reqDate = m_item.orderStart();
     o.freq = intOr(m_item.frequencyEdit()->text(), 0);
@@ -442,7 +449,7 @@ void CusOrderOk::fillOrderRow(OrderRow& o, const OkPress& p, bool isNew, bool ac
     o.contract = f.COR_CONTRACT;
     o.itemPrice = p.typedPrice > 0 ? p.typedPrice : 0;
     o.site = f.COR_SITE_number;
-    o.destination = intOr(ui->select_dest->text(), 0);
+    o.destination = intOr(m_site.destinationEdit()->text(), 0);
     o.element = intOr(m_item.elementEdit()->text(), 0);
     o.exposureLevel = intOr(m_item.exposureEdit()->text(), 0);
     o.addWaterOnSite = Str_To_Float_Def(m_item.addWaterEdit()->text(), 0);
@@ -450,10 +457,10 @@ void CusOrderOk::fillOrderRow(OrderRow& o, const OkPress& p, bool isNew, bool ac
     o.prodItem = f.prod_item_code.trimmed();
     o.qnt = qnt;
     o.prodQty = (isNew && scheduledTyped ? scheduled : qnt) * f.prod_ratio;
-    o.notes = ui->Memo_Notes->toPlainText();
+    o.notes = m_fields.notes->toPlainText();
     o.createdBy = Current_User_Id();
     o.extraFactor = intOr(m_item.batchBookEdit()->text(), 0);
-    o.maxLoadSize = int(Load_Size_Hundredths(Str_To_Float_Def(ui->Edt_Max_load_size->text(), 0)));
+    o.maxLoadSize = int(Load_Size_Hundredths(Str_To_Float_Def(m_site.maxLoadEdit()->text(), 0)));
     o.trimWater = Str_To_Float_Def(m_item.trimWaterEdit()->text(), 0);
     o.prodTrimWaterRatio = f.prod_Trim_water_ratio;
     o.scheduledQty = scheduledTyped ? scheduled : Scheduled_Quantity(qnt, f.prod_ratio);
@@ -471,17 +478,17 @@ void CusOrderOk::fillOrderRow(OrderRow& o, const OkPress& p, bool isNew, bool ac
 // What is written with the order: its truck features, the contact typed on it, its lists and remarks,
 // and the customer's own name for the item.
 void CusOrderOk::fillSatellites(OrderSatellites& sat) {
-    for (int i = 0; i < ui->clb_truck_features->count(); ++i) {
-        const QListWidgetItem* item = ui->clb_truck_features->item(i);
+    for (int i = 0; i < m_fields.truckFeatures->count(); ++i) {
+        const QListWidgetItem* item = m_fields.truckFeatures->item(i);
         if (item->checkState() == Qt::Checked)
             sat.truckFeatures << item->text().section(QStringLiteral("->"), 0, 0).toInt();
     }
-    const QString contact = ui->edt_contact_person->text().trimmed();
-    if ((!contact.isEmpty() || !ui->edt_phone_no_1->text().trimmed().isEmpty() ||
-         !ui->Edt_phone_no_2->text().trimmed().isEmpty()) &&
+    const QString contact = m_site.contactEdit()->text().trimmed();
+    if ((!contact.isEmpty() || !m_site.phone1Edit()->text().trimmed().isEmpty() ||
+         !m_site.phone2Edit()->text().trimmed().isEmpty()) &&
         f.cor_contact_person_code != 1 && f.cor_contact_person_code != -1) {
         sat.contactRemark =
-            Build_Contact_Remark(contact, ui->edt_phone_no_1->text(), ui->Edt_phone_no_2->text());
+            Build_Contact_Remark(contact, m_site.phone1Edit()->text(), m_site.phone2Edit()->text());
         sat.contactType = f.cor_contact_person_code;
     }
     sat.operations = &f.Order_Operations;

@@ -2,9 +2,8 @@
 // The order form's "Ok": the checks in their fixed order (customer and site, fields, account and
 // price, status and credit), then the save. The questions are all asked before the save opens its
 // transaction; a failed check shows its message and puts the focus on the field at fault.
-// It reads the site group, the contract, the information and the truck features, still the form's,
-// through the form's generated Ui, and the customer, item and dispatcher groups through their parts'
-// named members.
+// It reads the customer, site, item and dispatcher groups through their parts' named members, and the
+// form's own information group and truck features through the fields the form hands it.
 
 #include <QString>
 
@@ -19,15 +18,24 @@ struct CustomerOrderSave;
 struct OrderRow;
 struct OrderSatellites;
 class DateTime;
-namespace Ui {
-class Tfrm_Cus_Order;
-}
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+
+// The form's own fields the checks and the save read: the information group and the truck features.
+struct CusOrderOkFields {
+    QPlainTextEdit* notes = nullptr;
+    QLineEdit* placedBy = nullptr;
+    QLineEdit* reference = nullptr;
+    QListWidget* truckFeatures = nullptr;
+};
 
 class CusOrderOk {
 public:
-    // site: the part whose typed masters the save creates; customer, dispatch and item: the groups
-    // whose fields the checks and the save read (a missing item opens the item group).
-    CusOrderOk(CusOrderState& state, Ui::Tfrm_Cus_Order* ui, QDialog* owner, const CusOrderSite& site,
+    // fields: the form's own fields read; site: the group whose fields the checks and the save read and
+    // whose typed masters the save creates; customer, dispatch and item: the groups whose fields the
+    // checks and the save read (a missing item opens the item group).
+    CusOrderOk(CusOrderState& state, const CusOrderOkFields& fields, QDialog* owner, const CusOrderSite& site,
                const CusOrderCustomer& customer, const CusOrderDispatch& dispatch, CusOrderItem& item);
 
     // "Ok": the checks, then the save; the form closes with OK once saved.
@@ -53,7 +61,7 @@ private:
     void takeSavedOrder(const OrderRow& o);
 
     CusOrderState& f;
-    Ui::Tfrm_Cus_Order* ui;
+    CusOrderOkFields m_fields;
     QDialog* m_owner; // the form: the parent of what this part opens
     const CusOrderSite& m_site;
     const CusOrderCustomer& m_customer;

@@ -7,7 +7,6 @@
 #include "orders/details/order_remarks.h"
 #include "screens/forms/lookup/cmbx_select.h"
 #include "screens/forms/lookup/slct_ado.h"
-#include "ui_cus_order_form.h"
 
 #include <QDateTime>
 #include <QLineEdit>
@@ -59,16 +58,6 @@ void setEditable(QWidget* w, bool editable) {
     else if (auto* m = qobject_cast<QPlainTextEdit*>(w))
         m->setReadOnly(!editable);
     w->setFocusPolicy(editable ? Qt::StrongFocus : Qt::NoFocus);
-}
-
-void setSiteFieldsEditable(Ui::Tfrm_Cus_Order* ui, bool editable) {
-    for (QWidget* w : std::initializer_list<QWidget*>{
-             ui->ed_address, ui->Sel_CITY_CODE, ui->Ed_city_Name, ui->Slct_Miror_site,
-             ui->edt_Default_dist_cust, ui->Slct_Vat_code, ui->ed_zip, ui->slct_project,
-             ui->Edt_Default_Trip_Time, ui->edt_actual_dist, ui->memo_dirving_directions})
-        setEditable(w, editable);
-    ui->CBSLCT_STATE->setFocusPolicy(editable ? Qt::StrongFocus : Qt::NoFocus);
-    ui->CBSLCT_STATE->setEnabled(editable);
 }
 
 QString valueDesc(int table, int line) {

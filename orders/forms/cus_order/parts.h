@@ -1,7 +1,6 @@
 #pragma once
 // What the customer order form shares with its parts: the order's state (CusOrderState) and small
-// helpers: the list tabs' grid filling, and, for the main page's parts, the site fields' editability,
-// which the customer and site parts both set, so that no part calls back into the form for it.
+// helpers: the pick lists, the list tabs' grid filling and a field's editability.
 
 #include "core/types/datetime.h"
 #include "orders/details/order_additions.h"
@@ -17,9 +16,6 @@ class QTableWidget;
 class QWidget;
 class TRemarks_grid_manager;
 class TSlctAdo;
-namespace Ui {
-class Tfrm_Cus_Order;
-}
 
 // The value tables the order form's parts read.
 namespace CusOrderValues {
@@ -160,5 +156,3 @@ void fillListGrid(QTableWidget* grid, const QStringList& titles, const QList<dou
                   const QList<QStringList>& rows, int current);
 // A field the user may type in (and tab to), or one that only shows its value.
 void setEditable(QWidget* edit, bool editable);
-// The fields of a site typed on the order: editable for a new site, shown only for a stored one.
-void setSiteFieldsEditable(Ui::Tfrm_Cus_Order* ui, bool editable);

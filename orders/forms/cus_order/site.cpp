@@ -1,25 +1,37 @@
 #include "orders/forms/cus_order/site.h"
 #include "orders/forms/cus_order/customer.h"
 #include "orders/forms/cus_order/dispatch.h"
-#include "orders/forms/cus_order/item.h"
 #include "orders/forms/cus_order/parts.h"
 
+#include "core/app/app_load.h"
 #include "core/dispatch/trip_times.h"
 #include "core/forms/form_registry.h"
 #include "core/forms/modal.h"
+#include "core/forms/start_form.h"
+#include "core/runtime/guard.h"
 #include "core/runtime/session.h"
 #include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
+#include "core/runtime/translate.h"
 #include "core/types/format_settings.h"
 #include "customers/accounts/walkin.h"
 #include "customers/rows/site_rows.h"
 #include "customers/sites/site_distance.h"
 #include "engines/pricing/item_price.h"
 #include "orders/entry/order_customer.h"
+#include "orders/forms/value_picker.h"
 #include "screens/forms/dialogs/field_parts.h"
-#include "ui_cus_order_form.h"
+#include "screens/forms/lookup/cmbx_select.h"
+#include "screens/forms/lookup/slct_ado.h"
+#include "ui_contract.h"
+#include "ui_site.h"
+
+#include <QDialog>
+#include <QEvent>
 
 namespace {
+
+constexpr int kTaxCodes = 2, kStates = 3, kNamedDistances = 3211;
 
 // The contracts every customer may order under (a customer not chosen yet).
 QStringList generalContractsSql() {
@@ -29,26 +41,328 @@ QStringList generalContractsSql() {
 
 } // namespace
 
-CusOrderSite::CusOrderSite(CusOrderState& state, Ui::Tfrm_Cus_Order* ui, QDialog* owner,
-                           const CusOrderCustomer& customer, CusOrderDispatch& dispatch,
-                           const CusOrderItem& item)
-    : f(state), ui(ui), m_owner(owner), m_customer(customer), m_dispatch(dispatch), m_item(item) {}
+CusOrderContract::CusOrderContract(QWidget* parent)
+    : QWidget(parent), ui(std::make_unique<Ui::CusOrderContract>()) {
+    ui->setupUi(this);
+    Mark_Form_Part(this);
+}
+
+CusOrderContract::~CusOrderContract() = default;
+
+CusOrderSite::CusOrderSite(QWidget* parent) : QGroupBox(parent), ui(std::make_unique<Ui::CusOrderSite>()) {
+    ui->setupUi(this);
+    Mark_Form_Part(this);
+}
+
+CusOrderSite::~CusOrderSite() = default;
+
+void CusOrderSite::setup(CusOrderState& state, CusOrderContract* contract, QDialog* owner,
+                         const CusOrderCustomer& customer, CusOrderDispatch& dispatch,
+                         std::function<DateTime()> orderStart) {
+    f = &state;
+    m_contract = contract;
+    ctr = &contract->controls();
+    m_owner = owner;
+    m_customer = &customer;
+    m_dispatch = &dispatch;
+    m_orderStart = std::move(orderStart);
+    ctr->Select_Contract->Loc_Sql = QStringLiteral(" AND CTR_NUMBER=");
+    ctr->Select_Contract->Sel_Code_FNAME = QStringLiteral("CODE");
+    ctr->Select_Contract->Sel_Desc_FNAME = QStringLiteral("CONTRACT");
+    ctr->Select_Contract->Sel_Sql = contractPickSql(0);
+    setupPickers();
+    connectHandlers();
+}
+
+void CusOrderSite::setupPickers() {
+    pickList(ui->Select_Site, sitePickSql(0, 0), QStringLiteral(" AND SITE_NUMBER="), "CODE", "SITE");
+    pickList(ui->select_dest, QString(), QStringLiteral(" AND DEST_NUMBER="), "CODE", "DESTINATION");
+    pickList(ui->Sel_CITY_CODE, Walkin_City_Sql(-1), QStringLiteral(" AND LINEID="), "CODE", "CITY");
+    f->slct_mirror_site_sel_sql = {
+        QStringLiteral("Select SITE_NUMBER as CODE,SITE_DESCRIPTION as SITE FROM ") +
+        Site_Row_Shape().table() + QStringLiteral(" WHERE SITE_ACC_BRANCH=0 AND SITE_ACCOUNT_NO=0")};
+    pickList(ui->Slct_Miror_site, f->slct_mirror_site_sel_sql.first(), QStringLiteral(" AND SITE_NUMBER="),
+             "CODE", "SITE");
+    pickList(ui->slct_project,
+             QStringLiteral("Select SITE_NUMBER as CODE,SITE_DESCRIPTION as PROJECT FROM ") +
+                 Site_Row_Shape().table() + QStringLiteral(" WHERE SITE_ACC_BRANCH=-1 AND SITE_ZONE > 0"),
+             QStringLiteral(" AND SITE_NUMBER="), "CODE", "PROJECT");
+    Value_Picker(ui->edt_Default_dist_cust, ui->edt_Default_dist_cust_lbl, kNamedDistances);
+    Value_Picker(ui->Slct_Vat_code, nullptr, kTaxCodes);
+    ui->CBSLCT_STATE->Sel_Sql = {
+        QStringLiteral("Select LINEID as CODE,DESCRIPTION from XQVALUES where TABLEID=") +
+        QString::number(kStates)};
+    ui->CBSLCT_STATE->Sel_Code_FNAME = QStringLiteral("CODE");
+    ui->CBSLCT_STATE->Sel_Desc_FNAME = QStringLiteral("DESCRIPTION");
+    ui->CBSLCT_STATE->Prepare_for_selection(ui->CBSLCT_STATE);
+}
+
+void CusOrderSite::connectHandlers() {
+    const auto onExit = [](TSlctAdo* e, const char* where, std::function<void()> step) {
+        e->OnExit = [where, step](QObject*) { guarded(where, step); };
+    };
+    const auto onEnter = [](TSlctAdo* e, const char* where, std::function<void()> step) {
+        e->OnEnter = [where, step](QObject*) { guarded(where, step); };
+    };
+    ui->edt_contact_person->installEventFilter(this);
+    for (QLineEdit* e : {ui->edt_contact_person, ui->edt_phone_no_1, ui->Edt_phone_no_2})
+        connect(e, &QLineEdit::textChanged, this, [this] {
+            guarded("Tfrm_Cus_Order.edt_contact_personChange", [this] { edt_contact_personChange(); });
+        });
+    onExit(ui->Select_Site, "Tfrm_Cus_Order.Select_SiteExit", [this] { Select_SiteExit(); });
+    onExit(ui->select_dest, "Tfrm_Cus_Order.select_destExit", [this] { select_destExit(); });
+    onEnter(ui->select_dest, "Tfrm_Cus_Order.select_destEnter", [this] { select_destEnter(); });
+    onExit(ui->slct_project, "Tfrm_Cus_Order.slct_projectExit", [this] { slct_projectExit(); });
+    onExit(ctr->Select_Contract, "Tfrm_Cus_Order.Select_ContractExit", [this] { Select_ContractExit(); });
+    onEnter(ui->Sel_CITY_CODE, "Tfrm_Cus_Order.Sel_CITY_CODEEnter", [this] { Sel_CITY_CODEEnter(); });
+    onExit(ui->Sel_CITY_CODE, "Tfrm_Cus_Order.Sel_CITY_CODEExit", [this] { Sel_CITY_CODEExit(); });
+    onEnter(ui->Slct_Miror_site, "Tfrm_Cus_Order.Slct_Miror_siteEnter", [this] { Slct_Miror_siteEnter(); });
+    onExit(ui->Slct_Miror_site, "Tfrm_Cus_Order.Slct_Miror_siteExit", [this] { Slct_Miror_siteExit(); });
+    onExit(ui->edt_Default_dist_cust, "Tfrm_Cus_Order.edt_Default_dist_custExit",
+           [this] { edt_Default_dist_custExit(); });
+    ui->Slct_Vat_code->OnExit = [e = ui->Slct_Vat_code](QObject* sender) { e->Do_Tran(sender); };
+    ui->Select_Site->OnChange = [this](QObject*) {
+        guarded("Tfrm_Cus_Order.Select_SiteChange", [this] { Select_SiteChange(); });
+    };
+    ui->Select_Site->OnDblClick = [this](QObject*) {
+        guarded("Tfrm_Cus_Order.Select_SiteDblClick", [this] { Select_SiteDblClick(); });
+    };
+    ui->select_dest->OnDblClick = ui->Select_Site->OnDblClick;
+    for (TSlctAdo* e : {ctr->Select_Contract, ui->Slct_Miror_site, ui->edt_Default_dist_cust,
+                        ui->Slct_Vat_code, ui->slct_project, ui->Sel_CITY_CODE})
+        e->OnDblClick = [e](QObject* sender) { e->Do_Select(sender); };
+    connect(ui->edt_site_desc, &QLineEdit::editingFinished, this,
+            [this] { guarded("Tfrm_Cus_Order.edt_site_descExit", [this] { edt_site_descExit(); }); });
+    connect(ui->Edt_Max_load_size, &QLineEdit::editingFinished, this,
+            [this] { guarded("Tfrm_Cus_Order.Edt_Max_load_sizeExit", [this] { Edt_Max_load_sizeExit(); }); });
+}
+
+// A double click on the contact: the customer's (and site's) contact persons to choose from.
+bool CusOrderSite::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonDblClick && watched == ui->edt_contact_person)
+        guarded("Tfrm_Cus_Order.edt_contact_personDblClick", [this] { edt_contact_personDblClick(); });
+    return QGroupBox::eventFilter(watched, event);
+}
+
+TSlctAdo* CusOrderSite::siteEdit() const {
+    return ui->Select_Site;
+}
+
+QLineEdit* CusOrderSite::siteDescEdit() const {
+    return ui->edt_site_desc;
+}
+
+TSlctAdo* CusOrderSite::destinationEdit() const {
+    return ui->select_dest;
+}
+
+QLineEdit* CusOrderSite::destDescEdit() const {
+    return ui->edt_dest_desc;
+}
+
+TSlctAdo* CusOrderSite::mirrorEdit() const {
+    return ui->Slct_Miror_site;
+}
+
+QLineEdit* CusOrderSite::tripTimeEdit() const {
+    return ui->Edt_Default_Trip_Time;
+}
+
+QLineEdit* CusOrderSite::maxLoadEdit() const {
+    return ui->Edt_Max_load_size;
+}
+
+QLineEdit* CusOrderSite::contactEdit() const {
+    return ui->edt_contact_person;
+}
+
+QLineEdit* CusOrderSite::phone1Edit() const {
+    return ui->edt_phone_no_1;
+}
+
+QLineEdit* CusOrderSite::phone2Edit() const {
+    return ui->Edt_phone_no_2;
+}
+
+TSlctAdo* CusOrderSite::contractEdit() const {
+    return ctr->Select_Contract;
+}
+
+QLineEdit* CusOrderSite::priceEdit() const {
+    return ctr->Edt_price;
+}
+
+void CusOrderSite::setSiteFieldsEditable(bool editable) {
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             ui->ed_address, ui->Sel_CITY_CODE, ui->Ed_city_Name, ui->Slct_Miror_site,
+             ui->edt_Default_dist_cust, ui->Slct_Vat_code, ui->ed_zip, ui->slct_project,
+             ui->Edt_Default_Trip_Time, ui->edt_actual_dist, ui->memo_dirving_directions})
+        setEditable(w, editable);
+    ui->CBSLCT_STATE->setFocusPolicy(editable ? Qt::StrongFocus : Qt::NoFocus);
+    ui->CBSLCT_STATE->setEnabled(editable);
+}
+
+// ------------------------------------------------------------------------------------------------
+// What the customer's steps do to the site group
+
+void CusOrderSite::listDestinations(int account, int site) {
+    ui->select_dest->Sel_Sql = {
+        QStringLiteral(
+            " Select DEST_NUMBER as CODE,DEST_DESCRIPTION as DESTINATION FROM XQ_SITE_DESTINATIONS  "
+            "WHERE DEST_WALKIN_NUM=0 AND DEST_ACCOUNT_NUM =") +
+        QString::number(account) + QStringLiteral(" and DEST_SITE_NUM = ") + QString::number(site)};
+}
+
+void CusOrderSite::showNoCustomer() {
+    for (QLineEdit* code :
+         {static_cast<QLineEdit*>(ui->Select_Site), static_cast<QLineEdit*>(ui->select_dest)}) {
+        code->setFocusPolicy(Qt::NoFocus);
+        code->clear();
+    }
+    for (QLineEdit* desc : {ui->edt_site_desc, ui->edt_dest_desc})
+        setEditable(desc, true);
+}
+
+void CusOrderSite::takeCustomerContract() {
+    if (intOr(ui->Select_Site->text(), 0) == 0)
+        f->COR_site_contract = f->Cor_Customer_Contract;
+    Set_Default_Contract();
+}
+
+void CusOrderSite::listCustomerSites(int walkinBranch, int account, bool activeOnly) {
+    ui->Select_Site->Sel_Sql = {sitePickSql(walkinBranch, account) +
+                                (!activeOnly || f->Active_site_status_sql.isEmpty()
+                                     ? QString()
+                                     : QStringLiteral(" AND ") + f->Active_site_status_sql)};
+    ctr->Select_Contract->Sel_Sql = contractPickSql(account);
+}
+
+void CusOrderSite::lockDestination() {
+    setEditable(ui->select_dest, false);
+    setEditable(ui->edt_dest_desc, false);
+}
+
+void CusOrderSite::chooseStoredSite(bool fieldsEditable) {
+    setEditable(ui->Select_Site, true);
+    setSiteFieldsEditable(fieldsEditable);
+    setEditable(ui->edt_site_desc, false);
+}
+
+void CusOrderSite::dropWalkinSite() {
+    setEditable(ui->Select_Site, false);
+    setEditable(ui->edt_site_desc, true);
+    ui->Select_Site->clear();
+    ui->select_dest->clear();
+}
+
+void CusOrderSite::typeNewWalkinSite() {
+    setEditable(ui->Select_Site, false);
+    setEditable(ui->edt_site_desc, true);
+    setSiteFieldsEditable(true);
+    ui->CBSLCT_STATE->set_int_val(ini::general::defCstateCode());
+}
+
+void CusOrderSite::typeNewSite() {
+    for (QWidget* w : {static_cast<QWidget*>(ui->Select_Site), static_cast<QWidget*>(ui->select_dest)})
+        w->setFocusPolicy(Qt::StrongFocus);
+    setEditable(ui->edt_site_desc, true);
+    setEditable(ui->edt_dest_desc, true);
+}
+
+void CusOrderSite::clearSiteCodes() {
+    ui->Select_Site->clear();
+    ui->select_dest->clear();
+}
+
+void CusOrderSite::openSiteCodes() {
+    setEditable(ui->Select_Site, true);
+    setEditable(ui->select_dest, true);
+}
+
+void CusOrderSite::focusSite() {
+    ui->Select_Site->setFocus();
+}
+
+void CusOrderSite::resetSiteCodes() {
+    ui->select_dest->setText(QStringLiteral("0"));
+    ui->Select_Site->setText(QStringLiteral("0"));
+    ui->edt_site_desc->clear();
+    ui->edt_dest_desc->clear();
+}
+
+// ------------------------------------------------------------------------------------------------
+// The site group's steps
+
+void CusOrderSite::Set_Default_Contract() {
+    if (Is_Head_Office_App())
+        f->COR_site_contract =
+            f->Flag_Force_Contract_Change ? intOr(ctr->Select_Contract->text(), 0) : f->COR_CONTRACT;
+    if (f->In_Show && f->create_like_option != 0)
+        f->COR_CONTRACT = f->COR_site_contract;
+    f->COR_CALC_CONTRACT = f->COR_site_contract;
+    ctr->Select_Contract->setText(QString::number(f->COR_site_contract));
+    ctr->lbl_default_contract->setText(QStringLiteral("(") + Translated_Caption("Default") +
+                                       QStringLiteral(")"));
+    ctr->Select_Contract->Do_Tran(ctr->Select_Contract);
+}
+
+void CusOrderSite::Edt_Max_load_sizeExit() {
+    const QString text = ui->Edt_Max_load_size->text().trimmed();
+    double value = 0;
+    // Empty means no maximum; the save decides on the rest.
+    if (!text.isEmpty() && (!parseNumber(text, value) || value < 0))
+        Show_Msg(Translated_Caption("Not a Valid Number"));
+}
+
+void CusOrderSite::edt_contact_personDblClick() {
+    if (m_customer->code() <= 0)
+        return;
+    const int site = intOr(ui->Select_Site->text(), 0);
+    QString top = Translated_Caption("Customer") + QStringLiteral(" : ") + m_customer->codeEdit()->text() +
+                  QLatin1Char(',') + m_customer->name();
+    if (site > 0)
+        top += QLatin1Char(',') + Translated_Caption("Site") + QStringLiteral(" : ") + QString::number(site) +
+               QLatin1Char(',') + ui->edt_site_desc->text();
+    const OpenedForm persons = Open_Form(
+        QStringLiteral("TFrm_Contact_Persons"),
+        {{QStringLiteral("From_Select"), true},
+         {QStringLiteral("CUST_CODE"), m_customer->walkin() ? -f->COR_WALKIN_BRANCH : f->COR_CUST_CODE},
+         {QStringLiteral("SITE_CODE"), site},
+         {QStringLiteral("Pn_Top"), top},
+         {QStringLiteral("Is_Button_Ok"), false},
+         {QStringLiteral("Person_Code"), 0},
+         {QStringLiteral("Person_Name"), QString()},
+         {QStringLiteral("Person_phone1"), QString()},
+         {QStringLiteral("Person_phone2"), QString()}},
+        true, m_owner);
+    if (!persons.available || !persons.fields.value(QStringLiteral("Is_Button_Ok")).toBool())
+        return;
+    ui->edt_contact_person->setText(persons.fields.value(QStringLiteral("Person_Name")).toString());
+    ui->edt_phone_no_1->setText(persons.fields.value(QStringLiteral("Person_phone1")).toString());
+    ui->Edt_phone_no_2->setText(persons.fields.value(QStringLiteral("Person_phone2")).toString());
+    // Set after the texts, whose change marks a typed contact.
+    f->cor_contact_person_code = site > 0 ? persons.fields.value(QStringLiteral("Person_Code")).toInt() : 0;
+}
+
+void CusOrderSite::edt_contact_personChange() {
+    f->cor_contact_person_code = 0;
+}
 
 void CusOrderSite::applyContractRights(ContractRights rights) {
     switch (rights) {
     case ContractRights::Editable:
-        setEditable(ui->Select_Contract, true);
-        setEditable(ui->Edt_price, true);
-        ui->Pn_Contract->setEnabled(true);
+        setEditable(ctr->Select_Contract, true);
+        setEditable(ctr->Edt_price, true);
+        m_contract->setEnabled(true);
         break;
     case ContractRights::Unchanged:
         break;
     case ContractRights::Locked:
-        setEditable(ui->Select_Contract, false);
-        setEditable(ui->Edt_price, false);
-        ui->Pn_Contract->setEnabled(false);
-        ui->Select_Contract->clear();
-        ui->Edt_price->clear();
+        setEditable(ctr->Select_Contract, false);
+        setEditable(ctr->Edt_price, false);
+        m_contract->setEnabled(false);
+        ctr->Select_Contract->clear();
+        ctr->Edt_price->clear();
         break;
     }
 }
@@ -72,12 +386,12 @@ bool CusOrderSite::translateMirror() {
 int CusOrderSite::Load_Site_Data(int walkin, int account, int site) {
     const auto row = Read_Site({walkin, account, site});
     if (!row) {
-        f.COR_SITE_number = 0;
-        ui->btn_dist_directions->hide();
+        f->COR_SITE_number = 0;
+        emit directionsShown(false);
         return 10;
     }
-    ui->btn_dist_directions->show();
-    f.COR_SITE_number = site;
+    emit directionsShown(true);
+    f->COR_SITE_number = site;
     ui->edt_site_desc->setText(row->description);
     ui->ed_address->setText(row->address);
     ui->ed_zip->setText(row->zip);
@@ -86,14 +400,14 @@ int CusOrderSite::Load_Site_Data(int walkin, int account, int site) {
     ui->Slct_Vat_code->Do_Tran(ui->Slct_Vat_code);
     ui->CBSLCT_STATE->set_int_val(row->stateCode);
     showCity(row->cityCode, row->cityName);
-    f.site_default_dist_code = int(row->defaultDistCust);
-    ui->edt_Default_dist_cust->setText(QString::number(f.site_default_dist_code));
+    f->site_default_dist_code = int(row->defaultDistCust);
+    ui->edt_Default_dist_cust->setText(QString::number(f->site_default_dist_code));
     edt_Default_dist_custExit();
     ui->slct_project->setText(numberOrEmpty(row->project));
-    ui->btn_distances->setVisible(translateMirror());
+    emit distancesShown(translateMirror());
 
     // A walk-in's site never has destinations of its own; a regular customer's when the site allows.
-    const bool destinations = !m_customer.walkin() && row->allowsDestinations;
+    const bool destinations = !m_customer->walkin() && row->allowsDestinations;
     if (destinations)
         ui->select_dest->Sel_Sql = {
             QStringLiteral("Select DEST_NUMBER as CODE,DEST_DESCRIPTION as DESTINATION "),
@@ -103,52 +417,52 @@ int CusOrderSite::Load_Site_Data(int walkin, int account, int site) {
     setEditable(ui->select_dest, destinations);
     setEditable(ui->edt_dest_desc, destinations);
 
-    f.site_active = Site_Status_Active(row->status);
+    f->site_active = Site_Status_Active(row->status);
     const SiteTypeRules rules = Site_Type_Rules(row->type);
-    f.Site_change_group = rules.changeGroup;
-    f.must_enter_ref = rules.mustEnterRef;
-    applyContractRights(Contract_Rights(Is_User_In_Group(f.Site_change_group), f.BLOCK_MODIFY_CONTRACT,
-                                        f.CST_MODIFY_CONTRACT));
-    f.COR_site_contract = row->contract;
-    ui->Select_Contract->setFocusPolicy(ui->Select_Contract->isReadOnly() ? Qt::NoFocus : Qt::StrongFocus);
-    if (m_dispatch.requiredPlant() > 0)
+    f->Site_change_group = rules.changeGroup;
+    f->must_enter_ref = rules.mustEnterRef;
+    applyContractRights(Contract_Rights(Is_User_In_Group(f->Site_change_group), f->BLOCK_MODIFY_CONTRACT,
+                                        f->CST_MODIFY_CONTRACT));
+    f->COR_site_contract = row->contract;
+    ctr->Select_Contract->setFocusPolicy(ctr->Select_Contract->isReadOnly() ? Qt::NoFocus : Qt::StrongFocus);
+    if (m_dispatch->requiredPlant() > 0)
         Refresh_Site_Distance();
-    if (f.New_Order) {
-        f.cor_site_max_size = row->maxLoadSize / 100.0;
-        ui->Edt_Max_load_size->setText(formatNumber(f.cor_site_max_size));
-        m_dispatch.showAgent(row->agent);
+    if (f->New_Order) {
+        f->cor_site_max_size = row->maxLoadSize / 100.0;
+        ui->Edt_Max_load_size->setText(formatNumber(f->cor_site_max_size));
+        m_dispatch->showAgent(row->agent);
     }
-    if (f.cor_contact_person_code < 0) {
+    if (f->cor_contact_person_code < 0) {
         const auto contact = Read_Site_Contact(walkin > 0 ? -walkin : account, site);
         if (contact) {
             ui->edt_contact_person->setText(contact->name);
             ui->edt_phone_no_1->setText(contact->phone1);
             ui->Edt_phone_no_2->setText(contact->phone2);
         }
-        f.cor_contact_person_code = contact ? 1 : -1;
+        f->cor_contact_person_code = contact ? 1 : -1;
     }
-    return f.site_active ? 0 : 1;
+    return f->site_active ? 0 : 1;
 }
 
 int CusOrderSite::Load_Dest_Data(int walkin, int account, int destination, int site) {
     const auto row = Read_Destination({account, walkin, site, destination});
     if (!row) {
-        f.COR_DEST_NUMBER = 0;
+        f->COR_DEST_NUMBER = 0;
         return 10;
     }
-    f.COR_DEST_NUMBER = destination;
+    f->COR_DEST_NUMBER = destination;
     ui->ed_address->setText(row->address);
     ui->edt_dest_desc->setText(row->description);
     showCity(row->cityCode, row->cityName);
-    f.site_default_dist_code = int(row->defaultDistCust);
-    ui->edt_Default_dist_cust->setText(QString::number(f.site_default_dist_code));
+    f->site_default_dist_code = int(row->defaultDistCust);
+    ui->edt_Default_dist_cust->setText(QString::number(f->site_default_dist_code));
     edt_Default_dist_custExit();
     ui->Slct_Miror_site->setText(numberOrEmpty(row->mirrorSite));
-    ui->btn_distances->setVisible(translateMirror());
-    f.cor_dest_max_size = row->maxLoadSize / 100.0;
-    ui->Edt_Max_load_size->setText(
-        Load_Size_After_Destination(ui->Edt_Max_load_size->text(), f.cor_site_max_size, f.cor_dest_max_size));
-    if (m_dispatch.requiredPlant() > 0)
+    emit distancesShown(translateMirror());
+    f->cor_dest_max_size = row->maxLoadSize / 100.0;
+    ui->Edt_Max_load_size->setText(Load_Size_After_Destination(ui->Edt_Max_load_size->text(),
+                                                               f->cor_site_max_size, f->cor_dest_max_size));
+    if (m_dispatch->requiredPlant() > 0)
         Refresh_Site_Distance();
     return 0;
 }
@@ -164,66 +478,61 @@ void CusOrderSite::setSiteFoundFields(bool found) {
 
 void CusOrderSite::Select_SiteExit() {
     const int code = intOr(ui->Select_Site->text(), 0);
-    const bool walkin = m_customer.walkin();
+    const bool walkin = m_customer->walkin();
     if (code != 0) {
-        f.site_found = f.COR_CUST_CODE > 0 && code > 0 &&
-                       Read_Site({walkin ? f.COR_WALKIN_BRANCH : 0, f.COR_CUST_CODE, code}).has_value();
-        if (f.site_found) {
-            ui->btn_dist_directions->show();
-            if (f.New_Order) {
+        f->site_found = f->COR_CUST_CODE > 0 && code > 0 &&
+                        Read_Site({walkin ? f->COR_WALKIN_BRANCH : 0, f->COR_CUST_CODE, code}).has_value();
+        if (f->site_found) {
+            emit directionsShown(true);
+            if (f->New_Order) {
                 try {
-                    const QList<int> features =
-                        Site_Truck_Feature_Numbers(f.COR_WALKIN_BRANCH, f.COR_CUST_CODE, code);
-                    for (int i = 0; i < ui->clb_truck_features->count(); ++i) {
-                        QListWidgetItem* item = ui->clb_truck_features->item(i);
-                        const int number = item->text().section(QStringLiteral("->"), 0, 0).trimmed().toInt();
-                        item->setCheckState(features.contains(number) ? Qt::Checked : Qt::Unchecked);
-                    }
+                    emit truckFeaturesFound(
+                        Site_Truck_Feature_Numbers(f->COR_WALKIN_BRANCH, f->COR_CUST_CODE, code));
                 } catch (const DbError&) {
                     // The features are a preset only: the user ticks them by hand.
                 }
             }
-            f.COR_SITE_number = code;
-            const int result = Load_Site_Data(walkin ? f.COR_WALKIN_BRANCH : 0, f.COR_CUST_CODE, code);
+            f->COR_SITE_number = code;
+            const int result = Load_Site_Data(walkin ? f->COR_WALKIN_BRANCH : 0, f->COR_CUST_CODE, code);
             if (result > 9) {
-                f.COR_SITE_number = 0;
+                f->COR_SITE_number = 0;
                 Show_Msg(Translated_Caption("Job Site not Found in DataBase"));
             } else {
                 setEditable(ui->edt_site_desc, false);
-                emit defaultContractDue();
+                Set_Default_Contract();
                 if (result == 1)
                     Show_Msg(Translated_Caption("Job Site not Active"));
             }
             setSiteFoundFields(true);
-            setSiteFieldsEditable(ui, false);
+            setSiteFieldsEditable(false);
             setEditable(ui->edt_site_desc, false);
             return;
         }
-        if (!f.In_Show) {
-            f.COR_SITE_number = 0;
+        if (!f->In_Show) {
+            f->COR_SITE_number = 0;
             return;
         }
     }
     // No site: a new one is typed in and created by the save.
     ui->select_dest->clear();
-    setSiteFieldsEditable(ui, true);
+    setSiteFieldsEditable(true);
     setEditable(ui->edt_site_desc, true);
     ui->select_dest->setEnabled(false);
     ui->edt_dest_desc->setEnabled(false);
-    f.COR_site_contract = f.Cor_Customer_Contract;
-    if (f.COR_CUST_CODE == 0)
-        ui->Select_Contract->Sel_Sql = generalContractsSql();
+    f->COR_site_contract = f->Cor_Customer_Contract;
+    if (f->COR_CUST_CODE == 0)
+        ctr->Select_Contract->Sel_Sql = generalContractsSql();
     ui->CBSLCT_STATE->set_int_val(ini::general::defCstateCode());
-    f.COR_SITE_number = 0;
-    ui->btn_dist_directions->hide();
+    f->COR_SITE_number = 0;
+    emit directionsShown(false);
 }
 
 void CusOrderSite::Select_SiteDblClick() {
-    if (!m_customer.walkin() && f.COR_CUST_CODE <= 0) {
-        f.COR_SITE_number = 0;
+    if (!m_customer->walkin() && f->COR_CUST_CODE <= 0) {
+        f->COR_SITE_number = 0;
         const OpenedForm search = Open_Form(QStringLiteral("TFRM_SELECT_SITE"),
-                                            {{QStringLiteral("Locate_Account"), f.COR_CUST_CODE},
-                                             {QStringLiteral("Locate_Site_num"), f.COR_SITE_number}},
+                                            {{QStringLiteral("Locate_Account"), f->COR_CUST_CODE},
+                                             {QStringLiteral("Locate_Site_num"), f->COR_SITE_number}},
                                             true, m_owner);
         const int account = search.fields.value(QStringLiteral("Locate_Account")).toInt();
         const int site = search.fields.value(QStringLiteral("Locate_Site_num")).toInt();
@@ -233,7 +542,7 @@ void CusOrderSite::Select_SiteDblClick() {
         ui->Select_Site->setText(QString::number(site));
         return;
     }
-    if (f.COR_CUST_CODE > 0) {
+    if (f->COR_CUST_CODE > 0) {
         TSlctAdo* edit = ui->select_dest->hasFocus() ? ui->select_dest : ui->Select_Site;
         if (edit->Sel_Sql.join(QString()).trimmed().size() > 10)
             edit->Do_Select(edit);
@@ -241,7 +550,7 @@ void CusOrderSite::Select_SiteDblClick() {
 }
 
 void CusOrderSite::Select_SiteChange() {
-    if (!f.In_Show)
+    if (!f->In_Show)
         return;
     ui->edt_site_desc->clear();
     ui->select_dest->clear();
@@ -249,9 +558,9 @@ void CusOrderSite::Select_SiteChange() {
 }
 
 void CusOrderSite::edt_site_descExit() {
-    if (f.COR_SITE_number == 0)
+    if (f->COR_SITE_number == 0)
         applyContractRights(
-            Contract_Rights_Of_Type(f.Def_site_type, f.BLOCK_MODIFY_CONTRACT, f.CST_MODIFY_CONTRACT));
+            Contract_Rights_Of_Type(f->Def_site_type, f->BLOCK_MODIFY_CONTRACT, f->CST_MODIFY_CONTRACT));
 }
 
 void CusOrderSite::select_destEnter() {
@@ -260,14 +569,14 @@ void CusOrderSite::select_destEnter() {
         return;
     }
     const int site = intOr(ui->Select_Site->text(), 0);
-    if (!m_customer.walkin() && f.COR_CUST_CODE > 0 && site > 0) {
+    if (!m_customer->walkin() && f->COR_CUST_CODE > 0 && site > 0) {
         ui->edt_dest_desc->setEnabled(true);
         ui->edt_dest_desc->setFocusPolicy(Qt::StrongFocus);
         ui->select_dest->Sel_Sql = {
             QStringLiteral(
                 " Select DEST_NUMBER as CODE,DEST_DESCRIPTION as DESTINATION FROM XQ_SITE_DESTINATIONS  "
                 "WHERE DEST_WALKIN_NUM=0 AND DEST_ACCOUNT_NUM =") +
-            QString::number(f.COR_CUST_CODE) + QStringLiteral(" and DEST_SITE_NUM = ") +
+            QString::number(f->COR_CUST_CODE) + QStringLiteral(" and DEST_SITE_NUM = ") +
             QString::number(site) + QStringLiteral(" and DEST_NUMBER > 0")};
     } else {
         ui->select_dest->Sel_Sql.clear();
@@ -281,7 +590,7 @@ void CusOrderSite::select_destExit() {
         return;
     }
     const int site = intOr(ui->Select_Site->text(), 0);
-    if (m_customer.walkin() || site <= 0 || f.COR_CUST_CODE <= 0) {
+    if (m_customer->walkin() || site <= 0 || f->COR_CUST_CODE <= 0) {
         ui->select_dest->clear();
         return;
     }
@@ -292,17 +601,17 @@ void CusOrderSite::select_destExit() {
         setEditable(ui->edt_dest_desc, true);
         return;
     }
-    const auto row = Read_Destination({f.COR_CUST_CODE, 0, site, code});
-    f.dest_found = row.has_value();
-    if (f.dest_found) {
+    const auto row = Read_Destination({f->COR_CUST_CODE, 0, site, code});
+    f->dest_found = row.has_value();
+    if (f->dest_found) {
         ui->edt_dest_desc->setText(row->description);
         setEditable(ui->edt_dest_desc, false);
-        setSiteFieldsEditable(ui, false);
-        if (Load_Dest_Data(0, f.COR_CUST_CODE, code, site) > 9 && f.In_Show)
+        setSiteFieldsEditable(false);
+        if (Load_Dest_Data(0, f->COR_CUST_CODE, code, site) > 9 && f->In_Show)
             ui->select_dest->setFocus();
     } else {
         setEditable(ui->edt_dest_desc, true);
-        setSiteFieldsEditable(ui, true);
+        setSiteFieldsEditable(true);
         ui->edt_dest_desc->setFocus();
     }
 }
@@ -316,7 +625,7 @@ void CusOrderSite::slct_projectExit() {
         return;
     ui->CBSLCT_STATE->set_int_val(project->stateCode);
     ui->Slct_Miror_site->setText(numberOrEmpty(project->mirror));
-    ui->btn_distances->setVisible(translateMirror());
+    emit distancesShown(translateMirror());
     showCity(project->cityCode, project->cityName);
     ui->Ed_city_Name->setText(project->cityName);
     ui->ed_address->setText(project->address);
@@ -324,26 +633,26 @@ void CusOrderSite::slct_projectExit() {
 }
 
 void CusOrderSite::Select_ContractExit() {
-    const int code = intOr(ui->Select_Contract->text(), 0);
+    const int code = intOr(ctr->Select_Contract->text(), 0);
     if (code <= 0)
-        f.COR_CONTRACT = 0;
-    else if (ui->Select_Contract->isModified() && ui->Select_Contract->Do_Tran(ui->Select_Contract))
-        f.COR_CONTRACT = code;
+        f->COR_CONTRACT = 0;
+    else if (ctr->Select_Contract->isModified() && ctr->Select_Contract->Do_Tran(ctr->Select_Contract))
+        f->COR_CONTRACT = code;
     if (code > 0)
-        ui->lbl_default_contract->clear();
-    f.Flag_Force_Contract_Change = true;
-    emit defaultContractDue();
+        ctr->lbl_default_contract->clear();
+    f->Flag_Force_Contract_Change = true;
+    Set_Default_Contract();
 }
 
 void CusOrderSite::btn_site_infoClick() {
-    if (f.COR_SITE_number <= 0)
+    if (f->COR_SITE_number <= 0)
         return;
-    const bool walkin = m_customer.walkin() && f.COR_WALKIN_BRANCH > 0;
+    const bool walkin = m_customer->walkin() && f->COR_WALKIN_BRANCH > 0;
     QWidget* form = Create_Form(QStringLiteral("TFRM_SITES"),
-                                {{QStringLiteral("Walkin_Cust"), walkin ? f.COR_WALKIN_BRANCH : 0},
-                                 {QStringLiteral("Site_Acc"), f.COR_CUST_CODE},
-                                 {QStringLiteral("site_number"), f.COR_SITE_number},
-                                 {QStringLiteral("Site_Acc_NAME"), m_customer.name()},
+                                {{QStringLiteral("Walkin_Cust"), walkin ? f->COR_WALKIN_BRANCH : 0},
+                                 {QStringLiteral("Site_Acc"), f->COR_CUST_CODE},
+                                 {QStringLiteral("site_number"), f->COR_SITE_number},
+                                 {QStringLiteral("Site_Acc_NAME"), m_customer->name()},
                                  {QStringLiteral("Free_On_Close"), true}},
                                 m_owner);
     auto* dialog = qobject_cast<QDialog*>(form);
@@ -375,7 +684,7 @@ void CusOrderSite::Sel_CITY_CODEExit() {
         city = Read_City(code);
     if (!city) {
         setEditable(ui->Ed_city_Name, true);
-        f.city_def_mirror_site = 0;
+        f->city_def_mirror_site = 0;
         return;
     }
     if (city->vatCode > 0) {
@@ -385,17 +694,17 @@ void CusOrderSite::Sel_CITY_CODEExit() {
     ui->Ed_city_Name->setText(city->name);
     setEditable(ui->Ed_city_Name, false);
     if (city->mirrorSite) {
-        f.city_def_mirror_site = *city->mirrorSite;
-        ui->Slct_Miror_site->setText(numberOrEmpty(f.city_def_mirror_site));
-        ui->btn_distances->setVisible(translateMirror());
+        f->city_def_mirror_site = *city->mirrorSite;
+        ui->Slct_Miror_site->setText(numberOrEmpty(f->city_def_mirror_site));
+        emit distancesShown(translateMirror());
     }
 }
 
 void CusOrderSite::Slct_Miror_siteEnter() {
-    QStringList sql = f.slct_mirror_site_sel_sql;
+    QStringList sql = f->slct_mirror_site_sel_sql;
     const int city = intOr(ui->Sel_CITY_CODE->text(), 0);
     // Without a mirror site of its own the city narrows the list to its sites and those of no city.
-    if (f.city_def_mirror_site == 0 && city > 0)
+    if (f->city_def_mirror_site == 0 && city > 0)
         sql << QStringLiteral(" and (SITE_CITY_CODE = 0 or SITE_CITY_CODE=") + QString::number(city) +
                    QStringLiteral(") ");
     ui->Slct_Miror_site->Sel_Sql = sql;
@@ -403,40 +712,40 @@ void CusOrderSite::Slct_Miror_siteEnter() {
 
 void CusOrderSite::Slct_Miror_siteExit() {
     if (!translateMirror()) {
-        ui->btn_distances->hide();
+        emit distancesShown(false);
         return;
     }
-    ui->btn_distances->show();
-    if (m_dispatch.requiredPlant() > 0)
+    emit distancesShown(true);
+    if (m_dispatch->requiredPlant() > 0)
         ui->Edt_Default_Trip_Time->setText(QString::number(Mirror_Trip_Minutes(
-            m_dispatch.requiredPlant(), intOr(ui->Slct_Miror_site->text(), 0), f.Req_DateTime)));
+            m_dispatch->requiredPlant(), intOr(ui->Slct_Miror_site->text(), 0), f->Req_DateTime)));
 }
 
 void CusOrderSite::Refresh_Site_Distance() {
-    if (f.COR_CUST_CODE <= 0 || f.COR_SITE_number <= 0) {
+    if (f->COR_CUST_CODE <= 0 || f->COR_SITE_number <= 0) {
         if (translateMirror()) {
             ui->Edt_Default_Trip_Time->setText(QString::number(Mirror_Trip_Minutes(
-                m_dispatch.requiredPlant(), intOr(ui->Slct_Miror_site->text(), 0), f.Req_DateTime)));
-            ui->btn_distances->show();
+                m_dispatch->requiredPlant(), intOr(ui->Slct_Miror_site->text(), 0), f->Req_DateTime)));
+            emit distancesShown(true);
         } else {
-            ui->btn_distances->hide();
+            emit distancesShown(false);
         }
         return;
     }
-    const int plant = m_dispatch.requiredPlant();
+    const int plant = m_dispatch->requiredPlant();
     const int destination = intOr(ui->select_dest->text(), 0);
-    const TripKey key{f.COR_WALKIN_BRANCH, f.COR_CUST_CODE, f.COR_SITE_number, destination};
+    const TripKey key{f->COR_WALKIN_BRANCH, f->COR_CUST_CODE, f->COR_SITE_number, destination};
     SiteDistance distance;
-    Get_Site_Distance(plant, key, m_item.orderStart(), distance);
+    Get_Site_Distance(plant, key, m_orderStart(), distance);
     ui->Edt_Default_Trip_Time->setText(QString::number(distance.tripMinutes));
-    f.site_default_dist_code = int(distance.customerDistance);
-    ui->edt_Default_dist_cust->setText(QString::number(f.site_default_dist_code));
+    f->site_default_dist_code = int(distance.customerDistance);
+    ui->edt_Default_dist_cust->setText(QString::number(f->site_default_dist_code));
     edt_Default_dist_custExit();
     ui->edt_actual_dist->setText(formatNumber(distance.actualDistance));
     const auto directions =
-        Read_Driving_Directions({f.COR_WALKIN_BRANCH, f.COR_CUST_CODE, f.COR_SITE_number, destination},
-                                plant > 0 ? plant : f.Local_Plant);
-    f.site_distance_exists = directions.has_value();
+        Read_Driving_Directions({f->COR_WALKIN_BRANCH, f->COR_CUST_CODE, f->COR_SITE_number, destination},
+                                plant > 0 ? plant : f->Local_Plant);
+    f->site_distance_exists = directions.has_value();
     if (!directions)
         return;
     QStringList lines;
@@ -448,7 +757,7 @@ void CusOrderSite::Refresh_Site_Distance() {
 
 void CusOrderSite::edt_Default_dist_custExit() {
     if (ui->edt_Default_dist_cust->Do_Tran(ui->edt_Default_dist_cust))
-        f.site_default_dist_code = intOr(ui->edt_Default_dist_cust->text(), 0);
+        f->site_default_dist_code = intOr(ui->edt_Default_dist_cust->text(), 0);
     else
         ui->edt_Default_dist_cust_lbl->setText(Translated_Caption("Distance Units"));
 }
@@ -474,8 +783,8 @@ void CusOrderSite::btn_dist_directionsClick() {
         return;
     }
     Open_Form(QStringLiteral("Tfrm_Site_Distance"),
-              {{QStringLiteral("SITE_ACC_BRANCH"), f.COR_WALKIN_BRANCH},
-               {QStringLiteral("SITE_ACCOUNT_NO"), f.COR_CUST_CODE},
+              {{QStringLiteral("SITE_ACC_BRANCH"), f->COR_WALKIN_BRANCH},
+               {QStringLiteral("SITE_ACCOUNT_NO"), f->COR_CUST_CODE},
                {QStringLiteral("SITE_NUMBER"), site},
                {QStringLiteral("SITE_DEST_NUM"), intOr(ui->select_dest->text(), 0)}},
               true, m_owner);
@@ -483,12 +792,12 @@ void CusOrderSite::btn_dist_directionsClick() {
 
 NewMastersInput CusOrderSite::newMastersInput() const {
     NewMastersInput in;
-    in.walkin = f.COR_WALKIN_BRANCH;
-    in.account = f.COR_CUST_CODE;
-    in.site = f.COR_SITE_number;
-    in.destination = f.COR_DEST_NUMBER;
-    in.walkinBranch = m_customer.walkinBranch();
-    in.customerName = m_customer.name();
+    in.walkin = f->COR_WALKIN_BRANCH;
+    in.account = f->COR_CUST_CODE;
+    in.site = f->COR_SITE_number;
+    in.destination = f->COR_DEST_NUMBER;
+    in.walkinBranch = m_customer->walkinBranch();
+    in.customerName = m_customer->name();
     in.state = std::max(0, ui->CBSLCT_STATE->read_int_val()); // none chosen is stored as 0
     in.cityCode = ui->Sel_CITY_CODE->text();
     in.cityName = ui->Ed_city_Name->text();
@@ -499,23 +808,23 @@ NewMastersInput CusOrderSite::newMastersInput() const {
     in.siteCode = ui->Select_Site->text();
     in.siteDescription = ui->edt_site_desc->text();
     in.destDescription = ui->edt_dest_desc->text();
-    in.contract = intOr(ui->Select_Contract->text(), 0);
-    in.customerContract = f.Cor_Customer_Contract;
-    in.distanceCode = f.site_default_dist_code;
+    in.contract = intOr(ctr->Select_Contract->text(), 0);
+    in.customerContract = f->Cor_Customer_Contract;
+    in.distanceCode = f->site_default_dist_code;
     in.tripTime = ui->Edt_Default_Trip_Time->text();
     in.actualDistance = ui->edt_actual_dist->text();
     in.directions = ui->memo_dirving_directions->toPlainText().split(QLatin1Char('\n'));
     in.project = ui->slct_project->text();
     in.mirror = ui->Slct_Miror_site->text();
     in.vatCode = ui->Slct_Vat_code->text();
-    in.agent = m_dispatch.agentText();
+    in.agent = m_dispatch->agentText();
     in.maxLoad = ui->Edt_Max_load_size->text();
-    in.siteType = f.Def_site_type;
-    in.siteStatus = f.def_site_status;
+    in.siteType = f->Def_site_type;
+    in.siteStatus = f->def_site_status;
     in.contactName = ui->edt_contact_person->text();
-    in.localPlant = f.Local_Plant;
-    in.requestedPlant = m_dispatch.requiredPlant();
-    in.siteDistanceExists = f.site_distance_exists;
+    in.localPlant = f->Local_Plant;
+    in.requestedPlant = m_dispatch->requiredPlant();
+    in.siteDistanceExists = f->site_distance_exists;
     return in;
 }
 
@@ -526,20 +835,20 @@ int CusOrderSite::Create_Walkin_Customer(int number) {
 int CusOrderSite::Create_New_Site() {
     NewMastersInput in = newMastersInput();
     const int site = ::Create_New_Site(in);
-    f.site_default_dist_code = in.distanceCode;
-    f.cor_contact_person_code = 1;
+    f->site_default_dist_code = in.distanceCode;
+    f->cor_contact_person_code = 1;
     return site;
 }
 
 int CusOrderSite::Create_New_Destination() {
     NewMastersInput in = newMastersInput();
     const int destination = ::Create_New_Destination(in);
-    f.site_default_dist_code = in.distanceCode;
+    f->site_default_dist_code = in.distanceCode;
     return destination;
 }
 
 void CusOrderSite::Insert_Site_Distance() {
     NewMastersInput in = newMastersInput();
     ::Insert_Site_Distance(in);
-    f.site_default_dist_code = in.distanceCode;
+    f->site_default_dist_code = in.distanceCode;
 }
