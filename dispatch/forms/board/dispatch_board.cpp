@@ -109,8 +109,7 @@ void takePlace(QWidget* placeholder, QWidget* panel) {
 
 TFrm_LDispatch::TFrm_LDispatch(QWidget* parent)
     : TGlobalForm(parent), BoardState(this), ui(std::make_unique<Ui::TFrm_LDispatch>()), m_grids(this),
-      m_counters(*this, ui.get(), this), m_orders(*this, m_grids, ui.get(), this),
-      m_worker(std::make_unique<BoardRefreshWorker>()) {
+      m_orders(*this, m_grids, ui.get(), this), m_worker(std::make_unique<BoardRefreshWorker>()) {
     Beep = [] { QApplication::beep(); };
     ui->setupUi(this);
     setObjectName(QStringLiteral("Frm_LDispatch"));
@@ -119,6 +118,11 @@ TFrm_LDispatch::TFrm_LDispatch(QWidget* parent)
     takePlace(ui->Silos_Place, m_silos);
     m_loads = new BoardLoads(*this, m_grids, this);
     takePlace(ui->Loads_Place, m_loads);
+    m_counters = new BoardCounters(*this, this);
+    takePlace(ui->Counters_Place, m_counters);
+    for (QPushButton* b : m_counters->bottomRowButtons())
+        takePlace(ui->Pn_LDispatch_Bottom->findChild<QWidget*>(b->objectName() + QStringLiteral("_Place")),
+                  b);
     // The narrow panels on the right put their buttons in a second row rather than cut them.
     for (QWidget* row : {ui->Pn_Shd_Buttons, ui->Pn_Truck_Buttons})
         Wrap_Row(row);
@@ -140,12 +144,12 @@ TFrm_LDispatch::TFrm_LDispatch(QWidget* parent)
     Timer_Shd = timer("Timer_Shd", 200, [this] { Timer_ShdTimer(); });
     tmrSilosView = timer("tmrSilosView", 30000, [this] { m_silos->tmrSilosViewTimer(); });
     // The blink of the app orders and of the stock import.
-    TimerBlink = timer("TimerBlink", 1000, [this] { m_counters.TimerBlinkTimer(); });
+    TimerBlink = timer("TimerBlink", 1000, [this] { m_counters->TimerBlinkTimer(); });
     wireDesignedMenu();
     m_orders.wireScreenButtons();
-    m_counters.wireCounterButtons();
+    m_counters->wireCounterButtons();
     connect(&m_orders, &BoardOrders::ordersChanged, this,
-            [this](int plant) { m_counters.Update_Order_Buttons(plant); });
+            [this](int plant) { m_counters->Update_Order_Buttons(plant); });
     m_orders.wireOrderControls();
     connect(ui->Btn_Exit, &QPushButton::clicked, this,
             [this] { guarded("Btn_ExitClick", [this] { Btn_ExitClick(); }); });
@@ -168,7 +172,7 @@ TFrm_LDispatch::TFrm_LDispatch(QWidget* parent)
 
 bool TFrm_LDispatch::eventFilter(QObject* watched, QEvent* event) {
     if (watched == ui->Image2 && event->type() == QEvent::MouseButtonDblClick) {
-        guarded("Image2DblClick", [this] { m_counters.Image2DblClick(); });
+        guarded("Image2DblClick", [this] { m_counters->Image2DblClick(); });
         return true;
     }
     // A click on the orders panel's empty area opens the trucks schedule.
@@ -290,18 +294,14 @@ void TFrm_LDispatch::readBoardSettings() {
     SHD_TEMP_VIEW_TBL = Menu_Ini_Int(ini::concrete::shdTempViewTbl);
     m_loads->setVisible(SHD_TEMP_VIEW_TBL > 0);
     bAPP_ORDER_VIEW_TBL = ini::concrete::appOrderViewTbl.isSet();
-    ui->Btn_Order_App->setVisible(bAPP_ORDER_VIEW_TBL);
-    ui->Btn_Order_App_Daily->setVisible(bAPP_ORDER_VIEW_TBL);
     bDISP_CORDER_VIEW_TBL_NEW = ini::concrete::dispCorderViewTblNew.isSet();
-    if (!bDISP_CORDER_VIEW_TBL_NEW)
-        ui->PanelOrderButtons->setFixedHeight(0);
+    m_counters->showAsSet();
     W_Plan_tbl = ini::concrete::dispatchWPlanTbl();
     DISP_AORDER_VIEW_TBL = Menu_Ini_Int(ini::concrete::dispAorderViewTbl);
     DISP_AORDER_VIEW_TBL_TOMORROW = ini::concrete::dispAorderViewTblTomorrow();
     QStringList tomorrowRows;
     ui->chkTomorrow->setVisible(Fill_Values_List(DISP_AORDER_VIEW_TBL_TOMORROW, tomorrowRows) > 0);
     Local_Dispatcher = 0;
-    ui->Btn_Messages->setFixedWidth(0);
 
     // Technical additions kept per site need their batch line and their columns.
     Write_Log(Check_Tech_Add_Site());
@@ -315,7 +315,7 @@ void TFrm_LDispatch::readBoardSettings() {
 void TFrm_LDispatch::startStockImport() {
     const bool stockImportOn =
         Get_GenInfo_Bool(QStringLiteral("StockImport"), QStringLiteral("Enabled"), false);
-    ui->btnStockImport->setVisible(stockImportOn);
+    m_counters->showStockImport(stockImportOn);
     Resolve_Stock_Folders();
     if (stockImportOn) {
         Frm_Stock_Single_Import = Create_Form(QStringLiteral("TFrm_Stock_Single_Import"),
@@ -427,8 +427,8 @@ void TFrm_LDispatch::FormShow() {
         m_orders.Show_Ship_Docks_Of_Order(
             int(Qry_Active_Order->FieldByName(QStringLiteral("ACO_PLANT")).AsInteger()),
             int(Qry_Active_Order->FieldByName(QStringLiteral("ACO_NUMBER")).AsInteger()), true);
-    m_counters.Refresh_App_Orders_Button(local_Plant);
-    m_counters.Update_Order_Buttons(currentOrderPlant());
+    m_counters->Refresh_App_Orders_Button(local_Plant);
+    m_counters->Update_Order_Buttons(currentOrderPlant());
     m_orders.Recount_Order_Totals();
 
     if (W_Plan_tbl > 0) {
@@ -635,10 +635,10 @@ void TFrm_LDispatch::Refresh_Done() {
                 Shd_Timer_Interval = 8;
             else if (d == Current_Order_Plant && n == Current_Order_No)
                 Shd_Timer_Interval = 0;
-            m_counters.Update_Order_Buttons(
+            m_counters->Update_Order_Buttons(
                 int(Qry_Active_Order->FieldByName(QStringLiteral("ACO_PLANT")).AsInteger()));
         }
-        m_counters.Refresh_App_Orders_Button(local_Plant);
+        m_counters->Refresh_App_Orders_Button(local_Plant);
         m_orders.Recount_Order_Totals();
     }
     if (m_refreshTrucks) {
@@ -662,32 +662,16 @@ void TFrm_LDispatch::Refresh_Done() {
         if (job->shadows.contains(entry.second->qry_rfsh))
             m_grids.exchange(m_loads->terminalPair(*entry.second));
     m_loads->runPendingRebuilds();
-    showMessagesButton(job->msgCount);
+    m_counters->showMessagesButton(job->msgCount);
     int& last = appContext().Last_Msg_Count;
     if (last < job->msgCount) {
         const int mode = ini::general::msgConfirmation();
         if (mode > 0 && Beep)
             Beep();
         if (mode > 1)
-            m_counters.Show_Confirm_Msgs(job->msgCount - last, mode);
+            m_counters->Show_Confirm_Msgs(job->msgCount - last, mode);
     }
     last = job->msgCount;
-}
-
-void TFrm_LDispatch::showMessagesButton(int count) {
-    // The installation's pictures of the picture folder when it has them, else the caption alone.
-    const QImage& picture = count > 0 ? generalSettings().msgPic : generalSettings().noMsgPic;
-    QPushButton* button = ui->Btn_Messages;
-    button->setEnabled(count > 0);
-    if (!picture.isNull()) {
-        button->setIcon(QIcon(QPixmap::fromImage(picture)));
-        button->setIconSize(picture.size());
-        button->setText(QString());
-    } else {
-        button->setIcon(QIcon());
-        button->setText(
-            Translate_Word(count > 0 ? QStringLiteral("Messages") : QStringLiteral("No Messages")));
-    }
 }
 
 void TFrm_LDispatch::Timer_ShdTimer() {
