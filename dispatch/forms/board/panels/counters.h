@@ -3,8 +3,8 @@
 // (their count and blink), the waiting, active and daily orders, the incoming and outgoing messages,
 // the supplier stock import, the updater behind the logo, and the new-messages pop-up. The panel is
 // the counters' row of the orders' group with its own controls (board_counters.ui), which also holds
-// the counters' buttons of the board's bottom row: the board puts the row where its placeholder
-// stands and each of those buttons in its own place among the orders' buttons.
+// the counters' buttons of the board's bottom row: the board puts the row over the place the orders'
+// group keeps for it and each of those buttons in its own place among the orders' buttons.
 #include "dispatch/forms/board/panels/state.h"
 
 #include <QList>
