@@ -105,13 +105,39 @@ void takePlace(QWidget* placeholder, QWidget* panel) {
     delete placeholder;
 }
 
+// The widgets a row holds, in the order they stand: through layouts and splitters, leaving out the
+// given panels.
+void collectInRowOrder(QWidget* w, const QList<QWidget*>& leaveOut, QList<QWidget*>& order) {
+    if (leaveOut.contains(w))
+        return;
+    if (w->focusPolicy() & Qt::TabFocus)
+        order << w;
+    if (auto* splitter = qobject_cast<QSplitter*>(w)) {
+        for (int i = 0; i < splitter->count(); ++i)
+            collectInRowOrder(splitter->widget(i), leaveOut, order);
+        return;
+    }
+    const std::function<void(QLayout*)> walk = [&](QLayout* layout) {
+        for (int i = 0; layout && i < layout->count(); ++i) {
+            QLayoutItem* item = layout->itemAt(i);
+            if (item->widget())
+                collectInRowOrder(item->widget(), leaveOut, order);
+            else
+                walk(item->layout());
+        }
+    };
+    walk(w->layout());
+}
+
 } // namespace
 
 TFrm_LDispatch::TFrm_LDispatch(QWidget* parent)
     : TGlobalForm(parent), BoardState(this), ui(std::make_unique<Ui::TFrm_LDispatch>()), m_grids(this),
-      m_counters(*this, ui.get(), this), m_orders(*this, m_grids, ui.get(), this),
       m_worker(std::make_unique<BoardRefreshWorker>()) {
     Beep = [] { QApplication::beep(); };
+    // The counters' buttons lead the focus chain, as the board's first controls: the counters come
+    // before the board's design, the tab order below puts the rest in order after them.
+    m_counters = new BoardCounters(*this, this);
     ui->setupUi(this);
     setObjectName(QStringLiteral("Frm_LDispatch"));
     // The panels that own their controls take the places the board's design keeps for them.
@@ -119,9 +145,20 @@ TFrm_LDispatch::TFrm_LDispatch(QWidget* parent)
     takePlace(ui->Silos_Place, m_silos);
     m_loads = new BoardLoads(*this, m_grids, this);
     takePlace(ui->Loads_Place, m_loads);
-    // The narrow panels on the right put their buttons in a second row rather than cut them.
-    for (QWidget* row : {ui->Pn_Shd_Buttons, ui->Pn_Truck_Buttons})
-        Wrap_Row(row);
+    m_orders = new BoardOrders(*this, m_grids, this);
+    takePlace(ui->Orders_Place, m_orders);
+    takePlace(ui->Dockets_Place, m_orders->docketsPanel());
+    takePlace(ui->Trucks_Place, m_orders->trucksPanel());
+    takePlace(m_orders->countersPlace(), m_counters);
+    for (QPushButton* b : m_orders->bottomRowButtons() + m_counters->bottomRowButtons())
+        takePlace(ui->Pn_LDispatch_Bottom->findChild<QWidget*>(b->objectName() + QStringLiteral("_Place")),
+                  b);
+    // The placed panels' controls came into the focus chain out of their places; the tab order goes
+    // through the rows as they stand, as designed, with the silo strip and the pending loads after them.
+    QList<QWidget*> tabOrder;
+    collectInRowOrder(ui->Panel1, {m_silos, m_loads}, tabOrder);
+    for (qsizetype i = 1; i < tabOrder.size(); ++i)
+        QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
     // The orders take what the board gains or loses; the right-hand panels keep their widths.
     ui->spl1->setStretchFactor(0, 1);
     ui->spl1->setStretchFactor(1, 0);
@@ -140,13 +177,13 @@ TFrm_LDispatch::TFrm_LDispatch(QWidget* parent)
     Timer_Shd = timer("Timer_Shd", 200, [this] { Timer_ShdTimer(); });
     tmrSilosView = timer("tmrSilosView", 30000, [this] { m_silos->tmrSilosViewTimer(); });
     // The blink of the app orders and of the stock import.
-    TimerBlink = timer("TimerBlink", 1000, [this] { m_counters.TimerBlinkTimer(); });
+    TimerBlink = timer("TimerBlink", 1000, [this] { m_counters->TimerBlinkTimer(); });
     wireDesignedMenu();
-    m_orders.wireScreenButtons();
-    m_counters.wireCounterButtons();
-    connect(&m_orders, &BoardOrders::ordersChanged, this,
-            [this](int plant) { m_counters.Update_Order_Buttons(plant); });
-    m_orders.wireOrderControls();
+    m_orders->wireScreenButtons();
+    m_counters->wireCounterButtons();
+    connect(m_orders, &BoardOrders::ordersChanged, this,
+            [this](int plant) { m_counters->Update_Order_Buttons(plant); });
+    m_orders->wireOrderControls();
     connect(ui->Btn_Exit, &QPushButton::clicked, this,
             [this] { guarded("Btn_ExitClick", [this] { Btn_ExitClick(); }); });
     connect(ui->btn_debug, &QPushButton::clicked, this,
@@ -155,26 +192,16 @@ TFrm_LDispatch::TFrm_LDispatch(QWidget* parent)
         AvoidHiddingPanels();
         ini::concrete::leftPanelLeftW.store(QString::number(ui->Left_Panel_Left->width()));
     });
-    connect(ui->Ud_Trucks, qOverload<int>(&QSpinBox::valueChanged), this,
-            [this](int v) { Ud_TrucksClick(v >= ui->Pn_Trucks->width() ? 1 : -1); });
+    connect(m_orders, &BoardOrders::trucksWidthStep, this, &TFrm_LDispatch::Ud_TrucksClick);
     connect(ui->UD_Prod, qOverload<int>(&QSpinBox::valueChanged), this,
             [this](int v) { UD_ProdChangingEx(v >= ui->Left_Panel->width()); });
-    // The trucks inside the dockets panel keep half its height whenever it changes size.
-    ui->Pn_SHD->installEventFilter(this);
     ui->Image2->installEventFilter(this);
-    ui->Pn_View_Active_Orders_Top->installEventFilter(this);
     guarded("TFrm_LDispatch.FormCreate", [this] { FormCreate(); });
 }
 
 bool TFrm_LDispatch::eventFilter(QObject* watched, QEvent* event) {
     if (watched == ui->Image2 && event->type() == QEvent::MouseButtonDblClick) {
-        guarded("Image2DblClick", [this] { m_counters.Image2DblClick(); });
-        return true;
-    }
-    // A click on the orders panel's empty area opens the trucks schedule.
-    if (watched == ui->Pn_View_Active_Orders_Top && event->type() == QEvent::MouseButtonRelease &&
-        !ui->Pn_View_Active_Orders_Top->childAt(static_cast<QMouseEvent*>(event)->position().toPoint())) {
-        ui->Btn_TRucks->click();
+        guarded("Image2DblClick", [this] { m_counters->Image2DblClick(); });
         return true;
     }
     if (event->type() == QEvent::MouseButtonDblClick || event->type() == QEvent::Resize) {
@@ -190,9 +217,6 @@ bool TFrm_LDispatch::eventFilter(QObject* watched, QEvent* event) {
             break;
         }
     }
-    if (watched == ui->Pn_SHD && event->type() == QEvent::Resize && W_Plan_tbl >= 1 && FRM_DISP_TR_W == 0 &&
-        ui->Grp_Trucks->parentWidget() == ui->Pn_SHD)
-        ui->Grp_Trucks->setFixedHeight(ui->Pn_SHD->height() / 2);
     return TGlobalForm::eventFilter(watched, event);
 }
 
@@ -254,7 +278,7 @@ void TFrm_LDispatch::FormCreate() {
     Load_Supervisor_Pswd();
     readLayoutSettings();
     layoutTrucksArea();
-    ui->Pn_SHD->setVisible(DISPATCH_SDK_TBL_NO != 0);
+    m_orders->docketsPanel()->setVisible(DISPATCH_SDK_TBL_NO != 0);
     fitLeftPanel();
 
     {
@@ -264,7 +288,7 @@ void TFrm_LDispatch::FormCreate() {
             return; // the login form has ended the program
     }
     buildUserMenu();
-    ui->Pn_SHD->setVisible(DISPATCH_SDK_TBL_NO > 0);
+    m_orders->docketsPanel()->setVisible(DISPATCH_SDK_TBL_NO > 0);
     Schedule_Form_Mode = ini::concrete::scheduleFormMode();
     Truck_tracking_display_mode = ini::concrete::truckTrackingDisplayMode();
 
@@ -290,18 +314,14 @@ void TFrm_LDispatch::readBoardSettings() {
     SHD_TEMP_VIEW_TBL = Menu_Ini_Int(ini::concrete::shdTempViewTbl);
     m_loads->setVisible(SHD_TEMP_VIEW_TBL > 0);
     bAPP_ORDER_VIEW_TBL = ini::concrete::appOrderViewTbl.isSet();
-    ui->Btn_Order_App->setVisible(bAPP_ORDER_VIEW_TBL);
-    ui->Btn_Order_App_Daily->setVisible(bAPP_ORDER_VIEW_TBL);
     bDISP_CORDER_VIEW_TBL_NEW = ini::concrete::dispCorderViewTblNew.isSet();
-    if (!bDISP_CORDER_VIEW_TBL_NEW)
-        ui->PanelOrderButtons->setFixedHeight(0);
+    m_counters->showAsSet();
     W_Plan_tbl = ini::concrete::dispatchWPlanTbl();
     DISP_AORDER_VIEW_TBL = Menu_Ini_Int(ini::concrete::dispAorderViewTbl);
     DISP_AORDER_VIEW_TBL_TOMORROW = ini::concrete::dispAorderViewTblTomorrow();
     QStringList tomorrowRows;
-    ui->chkTomorrow->setVisible(Fill_Values_List(DISP_AORDER_VIEW_TBL_TOMORROW, tomorrowRows) > 0);
+    m_orders->showTomorrow(Fill_Values_List(DISP_AORDER_VIEW_TBL_TOMORROW, tomorrowRows) > 0);
     Local_Dispatcher = 0;
-    ui->Btn_Messages->setFixedWidth(0);
 
     // Technical additions kept per site need their batch line and their columns.
     Write_Log(Check_Tech_Add_Site());
@@ -315,7 +335,7 @@ void TFrm_LDispatch::readBoardSettings() {
 void TFrm_LDispatch::startStockImport() {
     const bool stockImportOn =
         Get_GenInfo_Bool(QStringLiteral("StockImport"), QStringLiteral("Enabled"), false);
-    ui->btnStockImport->setVisible(stockImportOn);
+    m_counters->showStockImport(stockImportOn);
     Resolve_Stock_Folders();
     if (stockImportOn) {
         Frm_Stock_Single_Import = Create_Form(QStringLiteral("TFrm_Stock_Single_Import"),
@@ -327,8 +347,7 @@ void TFrm_LDispatch::startStockImport() {
 }
 
 void TFrm_LDispatch::readLayoutSettings() {
-    ui->Pn_Active_Orders->resize(widthSetting(ini::concrete::frmDispOrdW, ui->Pn_Active_Orders->width()),
-                                 ui->Pn_Active_Orders->height());
+    m_orders->resize(widthSetting(ini::concrete::frmDispOrdW, m_orders->width()), m_orders->height());
     m_loads->resize(widthSetting(ini::concrete::frmDispProdW, m_loads->width()), m_loads->height());
     m_leftPanelWanted = std::max(100, widthSetting(ini::concrete::leftPanelW, kLeftPanelW) - 20);
     ui->Left_Panel->setFixedWidth(m_leftPanelWanted);
@@ -339,27 +358,17 @@ void TFrm_LDispatch::readLayoutSettings() {
 void TFrm_LDispatch::layoutTrucksArea() {
     FRM_DISP_TR_W = widthSetting(ini::concrete::frmDispTrW, kTrucksW);
     if (W_Plan_tbl < 1) {
-        ui->Pn_Trucks->hide();
+        m_orders->hideTrucks();
         No_Truck = true;
-        ui->Btn_No_Truck->setStyleSheet(QStringLiteral("color: red;"));
         return;
     }
     No_Truck = false;
     if (FRM_DISP_TR_W != 0) {
         setTrucksWidth(FRM_DISP_TR_W);
-        ui->Pn_Trucks->show();
+        m_orders->trucksPanel()->show();
         return;
     }
-    // The trucks take the top half of the dockets panel.
-    auto* shdLayout = qobject_cast<QBoxLayout*>(ui->Pn_SHD->layout());
-    if (ui->Grp_Trucks->parentWidget() != ui->Pn_SHD && shdLayout) {
-        ui->Grp_Trucks->setParent(ui->Pn_SHD);
-        shdLayout->insertWidget(0, ui->Grp_Trucks);
-    }
-    ui->Grp_Trucks->setFixedHeight(ui->Pn_SHD->height() / 2);
-    ui->Grp_Trucks->show();
-    ui->Pn_Trucks->hide();
-    ui->Ud_Trucks->hide();
+    m_orders->putTrucksInDockets();
 }
 
 void TFrm_LDispatch::buildUserMenu() {
@@ -421,23 +430,23 @@ void TFrm_LDispatch::FormShow() {
     buildDestinations();
 
     const QVariantList dispatcher{QString::number(Local_Dispatcher)};
-    m_orders.buildOrdersGrid(DISP_AORDER_VIEW_TBL, dispatcher);
-    m_orders.Qry_Active_OrderAfterScroll();
+    m_orders->buildOrdersGrid(DISP_AORDER_VIEW_TBL, dispatcher);
+    m_orders->Qry_Active_OrderAfterScroll();
     if (DISPATCH_SDK_TBL_NO > 0 && Qry_Active_Order->Active() && !Qry_Active_Order->IsEmpty())
-        m_orders.Show_Ship_Docks_Of_Order(
+        m_orders->Show_Ship_Docks_Of_Order(
             int(Qry_Active_Order->FieldByName(QStringLiteral("ACO_PLANT")).AsInteger()),
             int(Qry_Active_Order->FieldByName(QStringLiteral("ACO_NUMBER")).AsInteger()), true);
-    m_counters.Refresh_App_Orders_Button(local_Plant);
-    m_counters.Update_Order_Buttons(currentOrderPlant());
-    m_orders.Recount_Order_Totals();
+    m_counters->Refresh_App_Orders_Button(local_Plant);
+    m_counters->Update_Order_Buttons(currentOrderPlant());
+    m_orders->Recount_Order_Totals();
 
     if (W_Plan_tbl > 0) {
         layoutTrucksArea();
         fitLeftPanel();
-        m_grids.buildPair(W_Plan_tbl, dispatcher, m_orders.trucksPair());
+        m_grids.buildPair(W_Plan_tbl, dispatcher, m_orders->trucksPair());
         m_trucksGridBuilt = true;
-        Qry_Trucks->AfterScroll = [this](TQZRZQQuery&) { m_orders.TRucks_AfterScroll(); };
-        m_orders.TRucks_AfterScroll();
+        Qry_Trucks->AfterScroll = [this](TQZRZQQuery&) { m_orders->TRucks_AfterScroll(); };
+        m_orders->TRucks_AfterScroll();
     }
     if (SHD_TEMP_VIEW_TBL > 0) {
         m_loads->Do_Refresh_Wait_List();
@@ -446,11 +455,10 @@ void TFrm_LDispatch::FormShow() {
             m_loads->Do_Refresh_Terminal_List(entry.first.toInt());
     }
     In_Show = true;
-    ui->Ud_Trucks->setMaximum(width());
+    m_orders->showTrucksWidth(m_orders->trucksPanel()->width(), width());
     ui->UD_Prod->setMaximum(width());
     {
-        const QSignalBlocker a(ui->Ud_Trucks), b(ui->UD_Prod);
-        ui->Ud_Trucks->setValue(ui->Pn_Trucks->width());
+        const QSignalBlocker block(ui->UD_Prod);
         ui->UD_Prod->setValue(ui->Left_Panel->width());
     }
     Show_Forecast_And_Tracking();
@@ -627,7 +635,7 @@ void TFrm_LDispatch::Refresh_Done() {
         } else {
             Current_Order_Plant = Current_Order_No = -1;
         }
-        m_grids.exchange(m_orders.ordersPair());
+        m_grids.exchange(m_orders->ordersPair());
         if (Qry_Active_Order->Active() && !Qry_Active_Order->IsEmpty()) {
             // An order that is gone leaves the grid on its first row, whose dockets load shortly.
             if (!Qry_Active_Order->Locate(QStringLiteral("ACO_PLANT;ACO_NUMBER"),
@@ -635,19 +643,19 @@ void TFrm_LDispatch::Refresh_Done() {
                 Shd_Timer_Interval = 8;
             else if (d == Current_Order_Plant && n == Current_Order_No)
                 Shd_Timer_Interval = 0;
-            m_counters.Update_Order_Buttons(
+            m_counters->Update_Order_Buttons(
                 int(Qry_Active_Order->FieldByName(QStringLiteral("ACO_PLANT")).AsInteger()));
         }
-        m_counters.Refresh_App_Orders_Button(local_Plant);
-        m_orders.Recount_Order_Totals();
+        m_counters->Refresh_App_Orders_Button(local_Plant);
+        m_orders->Recount_Order_Totals();
     }
     if (m_refreshTrucks) {
-        m_grids.exchange(m_orders.trucksPair());
+        m_grids.exchange(m_orders->trucksPair());
         if (Qry_Trucks->Active() && !Qry_Trucks->IsEmpty())
             Qry_Trucks->Locate(QStringLiteral("TWP_TRUCK_ID"), {QString::number(current_truck_id)});
     }
     if (m_refreshShd) {
-        m_grids.exchange(m_orders.shdPair());
+        m_grids.exchange(m_orders->shdPair());
         if (d != Current_Order_Plant || n != Current_Order_No)
             Shd_Timer_Interval = 8; // the dockets are reloaded shortly
         else if (Qry_Shd->Active() && !Qry_Shd->IsEmpty())
@@ -662,32 +670,16 @@ void TFrm_LDispatch::Refresh_Done() {
         if (job->shadows.contains(entry.second->qry_rfsh))
             m_grids.exchange(m_loads->terminalPair(*entry.second));
     m_loads->runPendingRebuilds();
-    showMessagesButton(job->msgCount);
+    m_counters->showMessagesButton(job->msgCount);
     int& last = appContext().Last_Msg_Count;
     if (last < job->msgCount) {
         const int mode = ini::general::msgConfirmation();
         if (mode > 0 && Beep)
             Beep();
         if (mode > 1)
-            m_counters.Show_Confirm_Msgs(job->msgCount - last, mode);
+            m_counters->Show_Confirm_Msgs(job->msgCount - last, mode);
     }
     last = job->msgCount;
-}
-
-void TFrm_LDispatch::showMessagesButton(int count) {
-    // The installation's pictures of the picture folder when it has them, else the caption alone.
-    const QImage& picture = count > 0 ? generalSettings().msgPic : generalSettings().noMsgPic;
-    QPushButton* button = ui->Btn_Messages;
-    button->setEnabled(count > 0);
-    if (!picture.isNull()) {
-        button->setIcon(QIcon(QPixmap::fromImage(picture)));
-        button->setIconSize(picture.size());
-        button->setText(QString());
-    } else {
-        button->setIcon(QIcon());
-        button->setText(
-            Translate_Word(count > 0 ? QStringLiteral("Messages") : QStringLiteral("No Messages")));
-    }
 }
 
 void TFrm_LDispatch::Timer_ShdTimer() {
@@ -713,7 +705,7 @@ void TFrm_LDispatch::Timer_ShdTimer() {
         }
         Current_Order_Plant = plant;
         Current_Order_No = order;
-        m_orders.Show_Ship_Docks_Of_Order(plant, order, false);
+        m_orders->Show_Ship_Docks_Of_Order(plant, order, false);
     }
     Shd_Timer_Interval = 0;
 }
@@ -764,24 +756,25 @@ void TFrm_LDispatch::FormResize() {
 void TFrm_LDispatch::setTrucksWidth(int width) {
     // Never narrower than its buttons in their rows; on a narrow screen it may give up width down
     // to that least, so the dockets beside it keep theirs.
-    const int least = ui->Pn_Trucks->minimumSizeHint().width();
-    ui->Pn_Trucks->setMinimumWidth(std::min(least, std::max(width, 0)));
-    ui->Pn_Trucks->setMaximumWidth(std::max(width, least));
+    const int least = m_orders->trucksPanel()->minimumSizeHint().width();
+    m_orders->trucksPanel()->setMinimumWidth(std::min(least, std::max(width, 0)));
+    m_orders->trucksPanel()->setMaximumWidth(std::max(width, least));
 }
 
 void TFrm_LDispatch::fitLeftPanel() {
     // The dockets keep their buttons in one row.
-    ui->Pn_Shd_Buttons->setMinimumWidth(ui->Pn_Shd_Buttons->sizeHint().width());
+    m_orders->keepDocketButtonsInOneRow();
     // The least: every part at the least it can take; the wanted: the width set, but never less than
     // its parts need at the widths they were set to.
     const int least = std::max(ui->Left_Panel->minimumSizeHint().width(), 100);
     int full = least;
-    if (!ui->Pn_Trucks->isHidden() && ui->Pn_Trucks->maximumWidth() < QWIDGETSIZE_MAX)
-        full += std::max(0, ui->Pn_Trucks->maximumWidth() - ui->Pn_Trucks->minimumWidth());
+    if (!m_orders->trucksPanel()->isHidden() && m_orders->trucksPanel()->maximumWidth() < QWIDGETSIZE_MAX)
+        full +=
+            std::max(0, m_orders->trucksPanel()->maximumWidth() - m_orders->trucksPanel()->minimumWidth());
     const int wanted = std::max(m_leftPanelWanted, full);
     // The orders keep the least they need; the panel gives up width only down to its own least.
     const int total = ui->spl1->width() - ui->spl1->handleWidth();
-    const int room = total - ui->Pn_Active_Orders->minimumSizeHint().width();
+    const int room = total - m_orders->minimumSizeHint().width();
     const int width = isVisible() ? std::clamp(room, least, wanted) : wanted;
     ui->Left_Panel->setMinimumWidth(least);
     ui->Left_Panel->setMaximumWidth(width);
@@ -796,11 +789,10 @@ void TFrm_LDispatch::AvoidHiddingPanels() {
 }
 
 void TFrm_LDispatch::Ud_TrucksClick(int step) {
-    const int width = std::max(0, ui->Pn_Trucks->width() + step * 5);
+    const int width = std::max(0, m_orders->trucksPanel()->width() + step * 5);
     setTrucksWidth(width);
     fitLeftPanel();
-    const QSignalBlocker block(ui->Ud_Trucks);
-    ui->Ud_Trucks->setValue(width);
+    m_orders->showTrucksWidth(width);
     ini::concrete::frmDispTrW.store(QString::number(width));
 }
 

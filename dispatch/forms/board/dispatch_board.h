@@ -14,9 +14,14 @@
 // The board builds and wires its panels, shows them and runs the refresh; each panel's building and
 // handlers live in a class of dispatch/forms/board/panels/ sharing the board's state (BoardState); a
 // panel asks the board for another panel's step by a signal, never by calling back into the board.
-// A panel that owns its controls is a widget with a .ui of its own (the silo strip, the pending loads):
-// the board puts it where its placeholder stands in the board's design and shows, hides and sizes it
-// by the settings. Callers and tests reach a panel's handlers through the panel
+// Every panel owns its controls: it is a widget with a .ui of its own (the silo strip, the pending
+// loads, the counters; the orders, whose controls stand in three columns, own three such widgets).
+// The board puts each where its placeholder stands in the board's design (the counters' row over the
+// place the orders' group keeps for it) and shows, hides and sizes it by the settings; a panel's
+// buttons that stand in the board's bottom row go each over the row's placeholder named after it. The
+// board keeps its own controls only: the splitters, the right-hand panels' width spinner, Exit, the
+// logo, the refresh mark and the debug button; what a panel must show of the board's settings it is
+// told by a named member. Callers and tests reach a panel's handlers through the panel
 // (board->orders().Btn_UpdateClick()); every control keeps its name, so findChild on the board finds it.
 
 #include "core/forms/global_form.h"
@@ -65,10 +70,10 @@ public:
 
     // The panels, each with its own handlers: openers, timers and tests call a handler through its
     // panel (board->orders().Btn_UpdateClick()).
-    BoardCounters& counters() { return m_counters; }
+    BoardCounters& counters() { return *m_counters; }
     BoardSilos& silos() { return *m_silos; }
     BoardLoads& loads() { return *m_loads; }
-    BoardOrders& orders() { return m_orders; }
+    BoardOrders& orders() { return *m_orders; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -97,7 +102,6 @@ private:
     void Refresh_Done();
     // Waits for a running refresh and hands its results over, then stops the worker: the board's close.
     void stopRefreshWorker();
-    void showMessagesButton(int count);
     void btn_debugClick();
     void AvoidHiddingPanels();
     void Ud_TrucksClick(int step);
@@ -111,10 +115,10 @@ private:
     std::unique_ptr<Ui::TFrm_LDispatch> ui;
     // The panels, over the board's widgets and state.
     BoardGrids m_grids;
-    BoardCounters m_counters;
+    BoardCounters* m_counters = nullptr;
     BoardSilos* m_silos = nullptr;
     BoardLoads* m_loads = nullptr;
-    BoardOrders m_orders;
+    BoardOrders* m_orders = nullptr;
     QList<QIcon> ImageListCmd;
     bool m_created = false;
     bool m_connectionsOpen = false;

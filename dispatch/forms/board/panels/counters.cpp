@@ -3,6 +3,7 @@
 #include "core/access/supervisor_pswd.h"
 #include "core/app/app_load.h"
 #include "core/forms/modal.h"
+#include "core/forms/start_form.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
 #include "core/runtime/log.h"
@@ -16,7 +17,7 @@
 #include "dispatch/forms/widgets/elided_caption.h"
 #include "orders/entry/app_orders.h"
 #include "orders/lifecycle/orders_view.h"
-#include "ui_dispatch_board.h"
+#include "ui_board_counters.h"
 
 #include <QDialog>
 #include <QInputDialog>
@@ -24,8 +25,45 @@
 #include <QTimer>
 #include <algorithm>
 
-BoardCounters::BoardCounters(BoardState& state, Ui::TFrm_LDispatch* ui, QWidget* board)
-    : st(state), ui(ui), m_board(board) {}
+BoardCounters::BoardCounters(BoardState& state, QWidget* board)
+    : QWidget(board), ui(std::make_unique<Ui::BoardCounters>()), st(state), m_board(board) {
+    ui->setupUi(this);
+    Mark_Form_Part(this);
+}
+
+BoardCounters::~BoardCounters() = default;
+
+QList<QPushButton*> BoardCounters::bottomRowButtons() const {
+    return {ui->Btn_Messages, ui->Btn_Order_App, ui->btnStockImport, ui->Btn_Order_App_Daily,
+            ui->Btn_Order_App_};
+}
+
+void BoardCounters::showAsSet() {
+    ui->Btn_Order_App->setVisible(st.bAPP_ORDER_VIEW_TBL);
+    ui->Btn_Order_App_Daily->setVisible(st.bAPP_ORDER_VIEW_TBL);
+    if (!st.bDISP_CORDER_VIEW_TBL_NEW)
+        setFixedHeight(0);
+    ui->Btn_Messages->setFixedWidth(0);
+}
+
+void BoardCounters::showStockImport(bool on) {
+    ui->btnStockImport->setVisible(on);
+}
+
+void BoardCounters::showMessagesButton(int count) {
+    const QImage& picture = count > 0 ? generalSettings().msgPic : generalSettings().noMsgPic;
+    QPushButton* button = ui->Btn_Messages;
+    button->setEnabled(count > 0);
+    if (!picture.isNull()) {
+        button->setIcon(QIcon(QPixmap::fromImage(picture)));
+        button->setIconSize(picture.size());
+        button->setText(QString());
+    } else {
+        button->setIcon(QIcon());
+        button->setText(
+            Translate_Word(count > 0 ? QStringLiteral("Messages") : QStringLiteral("No Messages")));
+    }
+}
 
 namespace {
 

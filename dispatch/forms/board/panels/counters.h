@@ -1,18 +1,35 @@
 #pragma once
 // The board's counter buttons and the other large buttons of its button rows: the application orders
 // (their count and blink), the waiting, active and daily orders, the incoming and outgoing messages,
-// the supplier stock import, the updater behind the logo, and the new-messages pop-up. The buttons
-// stay in the board's design, since they stand in the orders' group and in the bottom row among the
-// orders' buttons; this class wires them itself.
+// the supplier stock import, the updater behind the logo, and the new-messages pop-up. The panel is
+// the counters' row of the orders' group with its own controls (board_counters.ui), which also holds
+// the counters' buttons of the board's bottom row: the board puts the row over the place the orders'
+// group keeps for it and each of those buttons in its own place among the orders' buttons.
 #include "dispatch/forms/board/panels/state.h"
 
-namespace Ui {
-class TFrm_LDispatch;
-}
+#include <QList>
+#include <memory>
 
-class BoardCounters {
+namespace Ui {
+class BoardCounters;
+}
+class QPushButton;
+
+class BoardCounters : public QWidget {
+    Q_OBJECT
 public:
-    BoardCounters(BoardState& state, Ui::TFrm_LDispatch* ui, QWidget* board);
+    BoardCounters(BoardState& state, QWidget* board);
+    ~BoardCounters() override;
+
+    // The counters' buttons that stand in the board's bottom row, each over the board's placeholder
+    // named after it with "_Place".
+    QList<QPushButton*> bottomRowButtons() const;
+    // Shows the buttons as the settings read by the board ask (the app orders, the counters' row).
+    void showAsSet();
+    void showStockImport(bool on);
+    // The messages button: the installation's pictures of the picture folder when it has them, else
+    // the caption alone.
+    void showMessagesButton(int count);
 
     void wireCounterButtons();
     void Refresh_App_Orders_Button(int plant);
@@ -28,7 +45,7 @@ public:
     void Show_Confirm_Msgs(int newMessages, int mode);
 
 private:
+    std::unique_ptr<Ui::BoardCounters> ui;
     BoardState& st;
-    Ui::TFrm_LDispatch* ui;
     QWidget* m_board; // the board: the parent of what this part opens
 };

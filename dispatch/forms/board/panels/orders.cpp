@@ -3,6 +3,8 @@
 #include "core/db/db_query.h"
 #include "core/dockets/docket_rows.h"
 #include "core/forms/global_form.h"
+#include "core/forms/start_form.h"
+#include "core/forms/wrap_row.h"
 #include "core/orders/order_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
@@ -22,19 +24,98 @@
 #include "screens/forms/dialogs/field_parts.h"
 #include "screens/forms/grids/ctrl_grid.h"
 #include "screens/query/table_sql.h"
-#include "ui_dispatch_board.h"
+#include "ui_board_dockets.h"
+#include "ui_board_orders.h"
+#include "ui_board_trucks.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QCheckBox>
+#include <QEvent>
 #include <QInputDialog>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
 #include <QTableView>
 #include <QTimeEdit>
 #include <utility>
 
-BoardOrders::BoardOrders(BoardState& state, BoardGrids& grids, Ui::TFrm_LDispatch* ui, QWidget* board)
-    : st(state), m_grids(grids), ui(ui), m_board(board) {}
+BoardOrders::BoardOrders(BoardState& state, BoardGrids& grids, QWidget* board)
+    : QWidget(board), ui(std::make_unique<Ui::BoardOrders>()), shd(std::make_unique<Ui::BoardDockets>()),
+      trk(std::make_unique<Ui::BoardTrucks>()), st(state), m_grids(grids), m_board(board),
+      m_dockets(new QWidget(board)), m_trucks(new QWidget(board)) {
+    ui->setupUi(this);
+    shd->setupUi(m_dockets);
+    trk->setupUi(m_trucks);
+    for (QWidget* part : {static_cast<QWidget*>(this), m_dockets, m_trucks})
+        Mark_Form_Part(part);
+    // The narrow panels on the right put their buttons in a second row rather than cut them.
+    for (QWidget* row : {shd->Pn_Shd_Buttons, trk->Pn_Truck_Buttons})
+        Wrap_Row(row);
+    // The trucks inside the dockets panel keep half its height whenever it changes size.
+    m_dockets->installEventFilter(this);
+    ui->Pn_View_Active_Orders_Top->installEventFilter(this);
+    connect(trk->Ud_Trucks, qOverload<int>(&QSpinBox::valueChanged), this,
+            [this](int v) { emit trucksWidthStep(v >= m_trucks->width() ? 1 : -1); });
+}
+
+BoardOrders::~BoardOrders() = default;
+
+bool BoardOrders::eventFilter(QObject* watched, QEvent* event) {
+    // A click on the orders panel's empty area opens the trucks schedule.
+    if (watched == ui->Pn_View_Active_Orders_Top && event->type() == QEvent::MouseButtonRelease &&
+        !ui->Pn_View_Active_Orders_Top->childAt(static_cast<QMouseEvent*>(event)->position().toPoint())) {
+        ui->Btn_TRucks->click();
+        return true;
+    }
+    if (watched == m_dockets && event->type() == QEvent::Resize && st.W_Plan_tbl >= 1 &&
+        st.FRM_DISP_TR_W == 0 && trk->Grp_Trucks->parentWidget() == m_dockets)
+        trk->Grp_Trucks->setFixedHeight(m_dockets->height() / 2);
+    return QWidget::eventFilter(watched, event);
+}
+
+QWidget* BoardOrders::countersPlace() const {
+    return ui->Counters_Place;
+}
+
+QList<QPushButton*> BoardOrders::bottomRowButtons() const {
+    return {ui->Btn_Operations, ui->Btn_Regional_Orders, ui->Btn_Plan,        ui->Btn_TRucks,
+            ui->btnTrucks,      ui->btnTrucks1,          ui->btn_choose_truck};
+}
+
+void BoardOrders::showTomorrow(bool on) {
+    ui->chkTomorrow->setVisible(on);
+}
+
+void BoardOrders::hideTrucks() {
+    m_trucks->hide();
+    trk->Btn_No_Truck->setStyleSheet(QStringLiteral("color: red;"));
+}
+
+void BoardOrders::putTrucksInDockets() {
+    auto* shdLayout = qobject_cast<QBoxLayout*>(m_dockets->layout());
+    if (trk->Grp_Trucks->parentWidget() != m_dockets && shdLayout) {
+        trk->Grp_Trucks->setParent(m_dockets);
+        shdLayout->insertWidget(0, trk->Grp_Trucks);
+    }
+    trk->Grp_Trucks->setFixedHeight(m_dockets->height() / 2);
+    trk->Grp_Trucks->show();
+    m_trucks->hide();
+    trk->Ud_Trucks->hide();
+}
+
+void BoardOrders::showTrucksWidth(int width, int maximum) {
+    const QSignalBlocker block(trk->Ud_Trucks);
+    if (maximum >= 0)
+        trk->Ud_Trucks->setMaximum(maximum);
+    trk->Ud_Trucks->setValue(width);
+}
+
+void BoardOrders::keepDocketButtonsInOneRow() {
+    shd->Pn_Shd_Buttons->setMinimumWidth(shd->Pn_Shd_Buttons->sizeHint().width());
+}
 
 BoardGridPair BoardOrders::ordersPair() {
     return {
@@ -46,8 +127,8 @@ BoardGridPair BoardOrders::ordersPair() {
 BoardGridPair BoardOrders::shdPair() {
     return {st.Qry_Shd,
             st.qry_shd_rfsh,
-            ui->Dbg_Shd,
-            ui->Grp_Shd,
+            shd->Dbg_Shd,
+            shd->Grp_Shd,
             nullptr,
             st.Dbg_Shd_Ctrl,
             "Dbg_Shd_Ctrl",
@@ -56,7 +137,7 @@ BoardGridPair BoardOrders::shdPair() {
 }
 
 BoardGridPair BoardOrders::trucksPair() {
-    return {st.Qry_Trucks,      st.Qry_trucks_rfsh, ui->Dbg_Trucks,         ui->Grp_Trucks, nullptr,
+    return {st.Qry_Trucks,      st.Qry_trucks_rfsh, trk->Dbg_Trucks,        trk->Grp_Trucks, nullptr,
             st.Dbg_Trucks_Ctrl, "Dbg_Trucks_Ctrl",  st.Is_Ctrl_Grid_Trucks, nullptr};
 }
 
@@ -82,22 +163,22 @@ void BoardOrders::wireOrderControls() {
     const auto wire = [this](QAbstractButton* button, const char* name, std::function<void()> click) {
         QObject::connect(button, &QAbstractButton::clicked, m_board, [name, click] { guarded(name, click); });
     };
-    wire(ui->Btn_No_Truck, "Btn_No_TruckClick", [this] { Btn_No_TruckClick(); });
+    wire(trk->Btn_No_Truck, "Btn_No_TruckClick", [this] { Btn_No_TruckClick(); });
     wire(ui->btn_choose_truck, "btn_choose_truckClick", [this] { btn_choose_truckClick(); });
     ui->btn_choose_truck->setToolTip(
         Translate_Word(QStringLiteral("Double Click on The Grid To Locate The First Truck For the Order")));
     wire(ui->Btn_Update, "Btn_UpdateClick", [this] { Btn_UpdateClick(); });
-    wire(ui->Btn_Truck_connect_disconnect, "Btn_Truck_connect_disconnectDblClick",
+    wire(trk->Btn_Truck_connect_disconnect, "Btn_Truck_connect_disconnectDblClick",
          [this] { Btn_Truck_connect_disconnectDblClick(); });
-    wire(ui->bt_Truck_Return, "bt_Truck_ReturnClick", [this] { bt_Truck_ReturnClick(); });
-    wire(ui->btn_print_Last, "btn_print_LastClick", [this] { btn_print_LastClick(); });
-    wire(ui->Bt_Manual_SHD_CLOSE, "Bt_Manual_SHD_CLOSEClick",
+    wire(trk->bt_Truck_Return, "bt_Truck_ReturnClick", [this] { bt_Truck_ReturnClick(); });
+    wire(shd->btn_print_Last, "btn_print_LastClick", [this] { btn_print_LastClick(); });
+    wire(shd->Bt_Manual_SHD_CLOSE, "Bt_Manual_SHD_CLOSEClick",
          [this] { Open_Shd_Manag(1, true, st.Local_Dispatcher); });
-    wire(ui->Bt_Shd_Management, "Bt_Shd_ManagementClick",
+    wire(shd->Bt_Shd_Management, "Bt_Shd_ManagementClick",
          [this] { Open_Shd_Manag(0, false, ini::concrete::dispatcher()); });
-    QObject::connect(ui->Dbg_Trucks, &QAbstractItemView::clicked, m_board,
+    QObject::connect(trk->Dbg_Trucks, &QAbstractItemView::clicked, m_board,
                      [this] { guarded("Dbg_TrucksCellClick", [this] { Dbg_TrucksCellClick(); }); });
-    QObject::connect(ui->Dbg_Trucks, &QAbstractItemView::doubleClicked, m_board,
+    QObject::connect(trk->Dbg_Trucks, &QAbstractItemView::doubleClicked, m_board,
                      [this] { guarded("Dbg_TrucksDblClick", [this] { Dbg_TrucksDblClick(); }); });
     QObject::connect(ui->Dbg_Active_Orders, &QAbstractItemView::clicked, m_board,
                      [this] { st.Shd_Timer_Interval = 10; });
@@ -188,10 +269,10 @@ void BoardOrders::buildDocketsPopup() {
     for (const auto& o : operations)
         item(dockets, o.name, QString::fromUtf8(o.text),
              [this, op = o.operation] { Open_Shd_Manag(op, true, st.Local_Dispatcher); });
-    ui->Dbg_Shd->setContextMenuPolicy(Qt::CustomContextMenu);
+    shd->Dbg_Shd->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(
-        ui->Dbg_Shd, &QWidget::customContextMenuRequested, m_board,
-        [this, dockets](const QPoint& at) { dockets->popup(ui->Dbg_Shd->viewport()->mapToGlobal(at)); });
+        shd->Dbg_Shd, &QWidget::customContextMenuRequested, m_board,
+        [this, dockets](const QPoint& at) { dockets->popup(shd->Dbg_Shd->viewport()->mapToGlobal(at)); });
 }
 
 // The buttons that open an order, a docket or another subsystem's screen on the board's order.
@@ -310,10 +391,10 @@ void BoardOrders::chooseTruck(bool tell) {
 }
 
 void BoardOrders::Dbg_TrucksCellClick() {
-    ui->Dbg_Trucks->setSelectionMode(QAbstractItemView::SingleSelection);
-    ui->Dbg_Trucks->setTabKeyNavigation(true);
+    trk->Dbg_Trucks->setSelectionMode(QAbstractItemView::SingleSelection);
+    trk->Dbg_Trucks->setTabKeyNavigation(true);
     st.No_Truck = false;
-    ui->Btn_No_Truck->setStyleSheet(QStringLiteral("color: black;"));
+    trk->Btn_No_Truck->setStyleSheet(QStringLiteral("color: black;"));
     if (st.Truck_selection_Wait_time > 0)
         st.Truck_selection_time_counter = st.Truck_selection_Wait_time;
 }
@@ -325,14 +406,14 @@ void BoardOrders::Dbg_TrucksDblClick() {
 }
 
 void BoardOrders::Btn_No_TruckClick() {
-    ui->Dbg_Trucks->setSelectionMode(QAbstractItemView::NoSelection);
-    ui->Dbg_Trucks->setTabKeyNavigation(false);
+    trk->Dbg_Trucks->setSelectionMode(QAbstractItemView::NoSelection);
+    trk->Dbg_Trucks->setTabKeyNavigation(false);
     if (st.Is_Ctrl_Grid_AOrder && st.Dbg_Active_Orders_Ctrl)
         st.Dbg_Active_Orders_Ctrl->setFocus();
     else
         ui->Dbg_Active_Orders->setFocus();
     st.No_Truck = true;
-    ui->Btn_No_Truck->setStyleSheet(QStringLiteral("color: red;"));
+    trk->Btn_No_Truck->setStyleSheet(QStringLiteral("color: red;"));
 }
 
 void BoardOrders::btn_choose_truckClick() {
@@ -453,7 +534,7 @@ void BoardOrders::Recount_Order_Totals() {
 }
 
 void BoardOrders::TRucks_AfterScroll() {
-    QPushButton* button = ui->Btn_Truck_connect_disconnect;
+    QPushButton* button = trk->Btn_Truck_connect_disconnect;
     if (!st.Qry_Trucks || !st.Qry_Trucks->Active())
         return;
     if (st.Qry_Trucks->FindField(QStringLiteral("TWP_ORDER_PLANT")).index() < 0 ||
@@ -510,7 +591,7 @@ void BoardOrders::bt_Truck_ReturnClick() {
     const int docket = boardIntField(st.Qry_Trucks, "TWP_SD_NUMBER");
     if (docket == 0)
         return Show_Msg(Translate_Word(QStringLiteral("Truck Not Ready To Return")));
-    st.openBoardScreen(QStringLiteral("bt_Truck_Return"), ui->bt_Truck_Return->text(),
+    st.openBoardScreen(QStringLiteral("bt_Truck_Return"), trk->bt_Truck_Return->text(),
                        QStringLiteral("Tfrm_Shd_Manag"),
                        {{QStringLiteral("The_Plant"), plant},
                         {QStringLiteral("The_Shd"), docket},
@@ -527,7 +608,7 @@ void BoardOrders::Show_Ship_Docks_Of_Order(int plant, int order, bool build) {
     if (build || !st.m_shdGridBuilt) {
         m_grids.buildPair(st.DISPATCH_SDK_TBL_NO, values, shdPair());
         st.m_shdGridBuilt = true;
-        if (QAbstractItemModel* model = ui->Dbg_Shd->model())
+        if (QAbstractItemModel* model = shd->Dbg_Shd->model())
             for (int c = 0; c < model->columnCount(); ++c)
                 model->setHeaderData(c, Qt::Horizontal,
                                      Strip_Sort_Mark(model->headerData(c, Qt::Horizontal).toString()));

@@ -2,24 +2,51 @@
 // The board's orders, trucks and dockets: the grids of the orders and the dockets of the current
 // order, what follows the choice of an order, the quick change of its quantity and next supply time,
 // the totals, the truck of a new load, the truck link and return, and the screens opened on an order
-// or a docket. What the board's counters must follow it says by a signal. It wires its controls and
-// builds its grids' popups itself; the controls stay in the board's design, since they stand in three
-// of its columns and in its bottom row among the counters' buttons.
+// or a docket. What the board's counters must follow it says by a signal, and a step of the trucks'
+// width spinner by another. It wires its controls and builds its grids' popups itself.
+// Its controls stand in three columns of the board, so the panel owns three widgets, each with a .ui
+// of its own: itself, the orders' column (board_orders.ui, which also holds the orders' buttons of
+// the board's bottom row and keeps the place of the counters' row), the dockets (board_dockets.ui) and
+// the trucks (board_trucks.ui). The board puts each over its placeholder and sizes them.
 #include "dispatch/forms/board/panels/grids.h"
 #include "dispatch/forms/board/panels/state.h"
 
-#include <QObject>
+#include <QList>
 #include <QStringList>
+#include <QWidget>
+#include <memory>
 
 namespace Ui {
-class TFrm_LDispatch;
-}
+class BoardOrders;
+class BoardDockets;
+class BoardTrucks;
+} // namespace Ui
+class QPushButton;
 struct IniString;
 
-class BoardOrders : public QObject {
+class BoardOrders : public QWidget {
     Q_OBJECT
 public:
-    BoardOrders(BoardState& state, BoardGrids& grids, Ui::TFrm_LDispatch* ui, QWidget* board);
+    BoardOrders(BoardState& state, BoardGrids& grids, QWidget* board);
+    ~BoardOrders() override;
+
+    // The dockets' and the trucks' columns (Pn_SHD, Pn_Trucks), made by the panel, placed by the board.
+    QWidget* docketsPanel() const { return m_dockets; }
+    QWidget* trucksPanel() const { return m_trucks; }
+    // Where the counters' row stands in the orders' group.
+    QWidget* countersPlace() const;
+    // The orders' buttons that stand in the board's bottom row, each over the board's placeholder
+    // named after it with "_Place".
+    QList<QPushButton*> bottomRowButtons() const;
+    void showTomorrow(bool on);
+    // Without the trucks' plan: the trucks hidden and "No TrK" in red.
+    void hideTrucks();
+    // The trucks take the top half of the dockets panel.
+    void putTrucksInDockets();
+    // The trucks' width in the spinner, without a step (and its largest when not negative).
+    void showTrucksWidth(int width, int maximum = -1);
+    // The dockets keep their buttons in one row.
+    void keepDocketButtonsInOneRow();
 
     // The buttons that open an order, a docket or another subsystem's screen.
     void wireScreenButtons();
@@ -64,6 +91,11 @@ public:
 signals:
     // An order of the plant was entered or changed: its counter buttons are due.
     void ordersChanged(int plant);
+    // The trucks' width spinner was stepped up (1) or down (-1).
+    void trucksWidthStep(int step);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Any change of the order's details waits for "Update".
@@ -75,8 +107,12 @@ private:
     void chooseTruck(bool tell);
     void setTotals(const QStringList& texts);
 
+    std::unique_ptr<Ui::BoardOrders> ui;
+    std::unique_ptr<Ui::BoardDockets> shd;
+    std::unique_ptr<Ui::BoardTrucks> trk;
     BoardState& st;
     BoardGrids& m_grids;
-    Ui::TFrm_LDispatch* ui;
     QWidget* m_board; // the board: the parent of what this part opens
+    QWidget* m_dockets;
+    QWidget* m_trucks;
 };
