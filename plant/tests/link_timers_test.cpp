@@ -19,6 +19,7 @@
 #include "plant/plant_context.h"
 #include "plant/ship_dockets.h"
 #include "plant/tests/request_card.h"
+#include "plant/tests/test_unit.h"
 #include "platform/codepage.h"
 #include "screens/data/value_tables.h"
 #include "testsupport/event_pump.h"
@@ -63,17 +64,7 @@ protected:
     }
 
     std::unique_ptr<TimerUnit> unit(int number, bool server = true) {
-        auto q = Open_Sql("select * from XQ_BATCH_UNITS where BTU_PLANT = :P and BTU_NUMBER = :N",
-                          {{"P", kPlant}, {"N", number}});
-        auto u = std::make_unique<TimerUnit>();
-        u->Bu_Plant = kPlant;
-        u->Bu_Type = int(q->FieldByName("BTU_PRODUCTION_TYPE").AsInteger());
-        u->Bu_Num = number;
-        u->Bu_terminal = number;
-        u->Bu_Serial = 1;
-        u->Start_Build(*q);
-        u->Read_Link_Settings();
-        u->Build_Channels(600);
+        auto u = TestUnit::Build<TimerUnit>(number, number);
         u->Loaded_fromSrvr = server;
         u->Enable_Link_Timer();
         return u;

@@ -13,6 +13,7 @@
 #include "plant/batchunit/ul_records.h"
 #include "plant/forms/frm_manual_wght.h"
 #include "plant/plant_context.h"
+#include "plant/tests/test_unit.h"
 #include "screens/forms/buttons/xq_buttons.h"
 #include "testsupport/plant_fixture.h"
 #include "testsupport/recording_sink.h"
@@ -60,17 +61,7 @@ protected:
     }
 
     std::unique_ptr<OperatedUnit> unit(int number) {
-        auto q = Open_Sql("select * from XQ_BATCH_UNITS where BTU_PLANT = :P and BTU_NUMBER = :N",
-                          {{"P", kPlant}, {"N", number}});
-        auto u = std::make_unique<OperatedUnit>();
-        u->Bu_Plant = kPlant;
-        u->Bu_Type = int(q->FieldByName("BTU_PRODUCTION_TYPE").AsInteger());
-        u->Bu_Num = number;
-        u->Bu_terminal = number;
-        u->Bu_Serial = 1;
-        u->Start_Build(*q);
-        u->Read_Link_Settings();
-        u->Build_Channels(600);
+        auto u = TestUnit::Build<OperatedUnit>(number, number);
         u->Shd_Temp_Disp = kDispatcher;
         u->Shd_Temp_No = requestNumberOf(number);
         u->Ticket->Prod_qnt = kLoadQnt;

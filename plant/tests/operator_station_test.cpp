@@ -14,6 +14,7 @@
 #include "plant/forms/batch_unit_tab.h"
 #include "plant/forms/frm_xjt_zolt_main.h"
 #include "plant/plant_context.h"
+#include "plant/tests/test_unit.h"
 #include "plant/unit_claims.h"
 #include "platform/paths.h"
 #include "screens/forms/buttons/xq_buttons.h"
@@ -94,16 +95,7 @@ protected:
     }
     // A unit of the test plant built as its tab builds it, without a window, at the terminal given.
     std::unique_ptr<::BatchUnit> unitOf(int number, int terminal, bool operatorMode) {
-        auto q = Open_Sql("select * from XQ_BATCH_UNITS where BTU_PLANT = :P and BTU_NUMBER = :N",
-                          {{"P", kPlant}, {"N", number}});
-        auto u = std::make_unique<::BatchUnit>();
-        u->Bu_Plant = kPlant;
-        u->Bu_Type = int(q->FieldByName("BTU_PRODUCTION_TYPE").AsInteger());
-        u->Bu_Num = number;
-        u->Bu_terminal = terminal;
-        u->Bu_Serial = 1;
-        u->Start_Build(*q);
-        u->Build_Channels(600);
+        auto u = TestUnit::Build(number, terminal, false);
         u->Loaded_fromSrvr = !operatorMode;
         return u;
     }

@@ -12,6 +12,7 @@
 #include "plant/forms/batch_unit_tab.h"
 #include "plant/plant_context.h"
 #include "plant/ship_dockets.h"
+#include "plant/tests/test_unit.h"
 #include "testsupport/plant_fixture.h"
 #include "testsupport/value_lines.h"
 
@@ -62,17 +63,7 @@ protected:
 
     // A unit of the plant as the start-up builds it, without its tab.
     std::unique_ptr<::BatchUnit> unit(int number, bool server = true) {
-        auto q = Open_Sql("select * from XQ_BATCH_UNITS where BTU_PLANT = :P and BTU_NUMBER = :N",
-                          {{"P", kPlant}, {"N", number}});
-        auto u = std::make_unique<::BatchUnit>();
-        u->Bu_Plant = kPlant;
-        u->Bu_Type = int(q->FieldByName("BTU_PRODUCTION_TYPE").AsInteger());
-        u->Bu_Num = number;
-        u->Bu_terminal = number;
-        u->Bu_Serial = 1;
-        u->Start_Build(*q);
-        u->Read_Link_Settings();
-        u->Build_Channels(600);
+        auto u = TestUnit::Build(number, number);
         u->Loaded_fromSrvr = server;
         return u;
     }
