@@ -110,7 +110,7 @@ public:
                              ? q.exec("BEGIN IMMEDIATE")
                              : q.exec("BEGIN") &&
                                    q.exec("LOCK TABLE XQ_BU_LOAD, XQ_BU_LOAD_WEIGHING, XQ_BU_SILOS, "
-                                          "XQ_SHD_TEMP, XQ_SHIP_DOCK, XQ_TEMP_MIX_COMP IN "
+                                          "XQ_SHD_TEMP, XQ_SHIP_DOCK, XQ_TEMP_MIX_COMP, XQ_SHD_BATCH_MSG IN "
                                           "EXCLUSIVE MODE");
                 m_heldSignal.release();
                 m_releaseSignal.acquire();
@@ -575,13 +575,18 @@ TEST_P(UdpLinkTimer, AStationStoppedInTheMiddleOfALoadEndsItWhenStartedAgain) {
 // stock. Held while a weighing comes, while the end comes, and from inside the end's wait for its
 // docket, after the load was stored and before its docket was ended.
 TEST_P(UdpLinkTimer, AReportTheDatabaseDidNotTakeIsNotAcknowledged) {
-    const QString reports[] = {weighing(1), weighing(2), weighing(3), weighing(4),
-                               "CMD=53",    "CMD=68",    "CMD=69"};
+    // An alarm of the controller between the weighings: its row is what keeps it.
+    const QString reports[] = {weighing(1), weighing(2), "CMD=50,ERROR=250,SILO=2",
+                               weighing(3), weighing(4), "CMD=53",
+                               "CMD=68",    "CMD=69"};
     const struct {
         const char* name;
         int heldAt;        // the report the database is held for
         bool inDocketWait; // held only once the end waits for its docket
-    } cases[] = {{"a weighing", 2, false}, {"the end", 6, false}, {"the docket's end", 6, true}};
+    } cases[] = {{"a weighing", 3, false},
+                 {"an alarm", 2, false},
+                 {"the end", 7, false},
+                 {"the docket's end", 7, true}};
     // The unit waits for the database a moment, not a minute.
     exec(isPg() ? "SET statement_timeout TO 300" : "PRAGMA busy_timeout = 300");
     DatabaseHolder holder(kind());
@@ -619,6 +624,9 @@ TEST_P(UdpLinkTimer, AReportTheDatabaseDidNotTakeIsNotAcknowledged) {
         }
         EXPECT_EQ(u->bu_Status, 0);
         EXPECT_EQ(u->Shd_Temp_No, 0);
+        EXPECT_EQ(alarms(250), loads) << "each load's alarm once";
+        EXPECT_EQ(sink->messages.filter("Operation Error").size(), loads)
+            << sink->messages.join('|').toStdString();
         const auto request = [&](const char* column) {
             return scalar(QStringLiteral("select %1 from XQ_SHD_TEMP where SDT_DATE = %2")
                               .arg(QLatin1String(column))
