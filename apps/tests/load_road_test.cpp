@@ -255,6 +255,16 @@ protected:
                                                          {"MANUAL_ADDITIONS", false}});
         controller.setLinkPort(linkPort);
     }
+    // Every unit of a station takes the loads of its terminal: here the UDP unit is the station's only
+    // one, the plant's other units being database-linked, which the server serves.
+    void stationDrivesTheUdpUnit() {
+        exec(QStringLiteral("update XQ_BATCH_UNITS set BTU_PRODUCTION_TYPE = 11 where BTU_PLANT = %1 and "
+                            "BTU_NUMBER <> %2 and BTU_NUMBER <> %3")
+                 .arg(kPlant)
+                 .arg(kUdpUnit)
+                 .arg(kDbUnit));
+        Put_INI("CONCRETE", "KELVANE_BU_TYPE", "11");
+    }
     // The frames the peer gets until one of them is the one wanted; the frames before it stay in got.
     bool receive(UdpPeer& controller, QStringList& got, const std::function<bool(const QString&)>& wanted,
                  int ms = 15000) {
@@ -652,14 +662,7 @@ TEST_P(LoadRoad, UdpLinkedUnitMeetsItsControllerOnTheWire) {
     // every docket.
     stopPellux();
     controller.take();
-    // Every unit of a station takes the loads of its terminal: here the UDP unit is the station's only
-    // one, the plant's other units being database-linked.
-    exec(QStringLiteral("update XQ_BATCH_UNITS set BTU_PRODUCTION_TYPE = 11 where BTU_PLANT = %1 and "
-                        "BTU_NUMBER <> %2 and BTU_NUMBER <> %3")
-             .arg(kPlant)
-             .arg(kUdpUnit)
-             .arg(kDbUnit));
-    Put_INI("CONCRETE", "KELVANE_BU_TYPE", "11");
+    stationDrivesTheUdpUnit();
     startPellux();
     QProcess* station = startStation();
     ASSERT_FALSE(HasFailure());
@@ -759,12 +762,7 @@ TEST_P(LoadRoad, StationKilledInTheMiddleOfALoadEndsItWithEveryWeighing) {
     UdpPeer controller;
     serveUdpUnit(controller);
     ASSERT_FALSE(HasFatalFailure());
-    exec(QStringLiteral("update XQ_BATCH_UNITS set BTU_PRODUCTION_TYPE = 11 where BTU_PLANT = %1 and "
-                        "BTU_NUMBER <> %2 and BTU_NUMBER <> %3")
-             .arg(kPlant)
-             .arg(kUdpUnit)
-             .arg(kDbUnit));
-    Put_INI("CONCRETE", "KELVANE_BU_TYPE", "11");
+    stationDrivesTheUdpUnit();
     const OfficeLoad load = enterOfficeLoad(kUdpUnit);
     ASSERT_FALSE(HasFailure());
     const int req = load.request;

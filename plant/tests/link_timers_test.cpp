@@ -196,6 +196,12 @@ protected:
         sent();
         says("CMD=62,BATCHID=1");
     }
+    int requestColumn(int req, const char* column) {
+        return scalar(QStringLiteral("select %1 from XQ_SHD_TEMP where SDT_DATE = %2")
+                          .arg(QLatin1String(column))
+                          .arg(req))
+            .toInt();
+    }
     // The controller's weighing of silo n in the first batch: 100 n + 7 of a target of 100 n, at a
     // moisture of n / 2; silos 1 to 4 hold raw materials 1 to 4.
     static QString weighing(int silo) {
@@ -514,15 +520,9 @@ TEST_P(UdpLinkTimer, AStationStoppedInTheMiddleOfALoadEndsItWhenStartedAgain) {
         says("CMD=69");
         EXPECT_EQ(u->bu_Status, 0);
         EXPECT_TRUE(sink->messages.filter("Out of Sync").isEmpty()) << sink->messages.join('|').toStdString();
-        const auto column = [&](const char* name) {
-            return scalar(QStringLiteral("select %1 from XQ_SHD_TEMP where SDT_DATE = %2")
-                              .arg(QLatin1String(name))
-                              .arg(req))
-                .toInt();
-        };
-        EXPECT_GE(column("SDT_STATUS"), 10000);
-        EXPECT_EQ(column("SDT_PHYSICAL_NUM"), ticket);
-        const int docket = column("SDT_SHD_NUM");
+        EXPECT_GE(requestColumn(req, "SDT_STATUS"), 10000);
+        EXPECT_EQ(requestColumn(req, "SDT_PHYSICAL_NUM"), ticket);
+        const int docket = requestColumn(req, "SDT_SHD_NUM");
         ASSERT_GT(docket, 0);
         // The docket step builds its docket once; the unit's next cycle lets the request go.
         Do_Shd(kPlant, true);
@@ -627,14 +627,8 @@ TEST_P(UdpLinkTimer, AReportTheDatabaseDidNotTakeIsNotAcknowledged) {
         EXPECT_EQ(alarms(250), loads) << "each load's alarm once";
         EXPECT_EQ(sink->messages.filter("Operation Error").size(), loads)
             << sink->messages.join('|').toStdString();
-        const auto request = [&](const char* column) {
-            return scalar(QStringLiteral("select %1 from XQ_SHD_TEMP where SDT_DATE = %2")
-                              .arg(QLatin1String(column))
-                              .arg(req))
-                .toInt();
-        };
-        EXPECT_GE(request("SDT_STATUS"), 10000);
-        const int docket = request("SDT_SHD_NUM");
+        EXPECT_GE(requestColumn(req, "SDT_STATUS"), 10000);
+        const int docket = requestColumn(req, "SDT_SHD_NUM");
         ASSERT_GT(docket, 0);
         EXPECT_EQ(scalar(QStringLiteral("select count(*) from XQ_SHD_PQNT where SDQ_NUMBER = %1").arg(docket))
                       .toInt(),
