@@ -21,6 +21,7 @@
 #include "core/runtime/text_clean.h"
 #include "core/runtime/translate.h"
 #include "core/types/rounding.h"
+#include "core/values/definition_reads.h"
 #include "core/values/trailer_bool.h"
 #include "core/values/value_calcs.h"
 #include "core/values/value_readers.h"
@@ -215,8 +216,7 @@ void BatchUnit::readLinkSettings(int recordType, const QStringList& fields) {
         {"W_END_FNAME", nullptr, &W_END_FNAME, nullptr},
         {"RCV_FILE_TYPE", &RCV_FILE_TYPE, nullptr, nullptr},
     };
-    // The module's object type for batch units is never set in the plant program: 0.
-    const int objectType = 0;
+    const int objectType = linkSettingsObjectType(recordType);
     const bool recordExists = Load_Trlr_Fields(Bu_Num, objectType, recordType, Bu_Plant, 0);
     for (const QString& field : fields) {
         for (const Setting& s : settings) {
@@ -242,7 +242,24 @@ void BatchUnit::readLinkSettings(int recordType, const QStringList& fields) {
 namespace {
 // The message mode of the value readers that drops their reports.
 constexpr int kDropValueReports = 9;
+
+// The object type of the batch units' own records: that of the System Tree's batch unit view, whose
+// "Data" keeps a unit's link settings under it. 0 when no view is named.
+int batchUnitObjectType() {
+    TblDef view;
+    const int table = ini::concrete::batchUnitsViewTbl();
+    return table > 0 && Read_Tbl_Def(table, view) ? view.OBJECTTYPE : 0;
+}
 } // namespace
+
+int BatchUnit::linkSettingsObjectType(int recordType) const {
+    // Settings entered before the System Tree kept them were entered under object type 0, and stay
+    // read there; the tree's record wins where a unit has both.
+    const int own = batchUnitObjectType();
+    if (own != 0 && Load_Trlr_Fields(Bu_Num, own, recordType, Bu_Plant, 0))
+        return own;
+    return 0;
+}
 
 void BatchUnit::Build_Link() {
     if (Bu_Type == 1)
@@ -257,8 +274,9 @@ void BatchUnit::buildIpSocket() {
     int localPort = -1;
     {
         const ValueErrMsgModeScope quiet(kDropValueReports);
-        if (Load_Trlr_Fields(Bu_Num, 0, 1, Bu_Plant, 0))
-            Get_Trlr_Int(Bu_Num, 0, 1, localPort, QStringLiteral("LOCAL_IP_PORT"), Bu_Plant, 0);
+        const int objectType = linkSettingsObjectType(1);
+        if (Load_Trlr_Fields(Bu_Num, objectType, 1, Bu_Plant, 0))
+            Get_Trlr_Int(Bu_Num, objectType, 1, localPort, QStringLiteral("LOCAL_IP_PORT"), Bu_Plant, 0);
     }
     try {
         msg_tcp_udp = std::make_unique<TYzoUdp>();

@@ -422,6 +422,8 @@ private:
     // Takes the next docket number of the docket plant of the customer's company and the item.
     int takeDocketNumber(const QString& who, int customer, const QString& item, int& plant) const;
 
+    // The object type the unit's link settings of the record type are read under.
+    int linkSettingsObjectType(int recordType) const;
     void readLinkSettings(int recordType, const QStringList& fields);
     void buildIpSocket();
     void buildUlClient();
