@@ -12,7 +12,10 @@
 #include "masterdata/forms/registry/masterdata_forms.h"
 #include "masterdata/plants/plant_tree.h"
 #include "plant/batchunit/batch_unit.h"
+#include "plant/forms/batch_unit_tab.h"
 #include "plant/plant_context.h"
+#include "reports/forms/view_tables.h"
+#include "reports/forms/view_tbl.h"
 #include "screens/data/data_modules.h"
 #include "screens/data/value_tables.h"
 #include "screens/forms/buttons/xq_buttons.h"
@@ -31,6 +34,9 @@
 #include <memory>
 
 namespace plant_setup_test {
+
+// The test plant's database-linked unit.
+constexpr int kDbUnit = 5;
 
 // The System Tree's six view-table keys, as the installation ships them.
 const QList<QPair<QString, QString>> kViewKeys = {
@@ -220,6 +226,100 @@ TEST_P(PlantSetup, TheTreesDataEditsAUnitsLinkSettingsAndTheUnitReadsThem) {
     EXPECT_EQ(udp->BU_ZQ_Udp_Client->host_port, 2080);
     // The IP-message unit, never entered on the screen, reads what it had.
     EXPECT_EQ(unit(1)->bu_IP_Port, 5001);
+    EXPECT_EQ(sink->messages, QStringList{});
+}
+
+// A database-linked unit whose silos are on no weighing channel shows no silo line and says which
+// field to set. The channel entered under File > Tables and put on two of the unit's silos in its silo
+// grid gives the unit's tab a line for each of them during a load.
+TEST_P(PlantSetup, WeighingChannelsEnteredOnTheScreensGiveTheTabItsSiloLines) {
+    exec(QStringLiteral("delete from XQVALUES where TABLEID = %1").arg(kChannelTable));
+    exec(QStringLiteral("update XQ_BU_SILOS set BUS_WGH_CHN_NUM = 0 where BUS_BU_NUMBER = %1").arg(kDbUnit));
+    // The tab of a load of the four materials the unit's silos hold.
+    const auto loadTab = [this] {
+        auto q = Open_Sql("select * from XQ_BATCH_UNITS where BTU_PLANT = :P and BTU_NUMBER = :N",
+                          {{"P", kPlant}, {"N", kDbUnit}});
+        auto tab = std::make_unique<TBatch_Unit>();
+        tab->resize(1000, 700);
+        tab->Bu_Plant = kPlant;
+        tab->Bu_Type = 11;
+        tab->Bu_Num = kDbUnit;
+        tab->Bu_Serial = 1;
+        tab->Build(tab.get(), *q, true);
+        tab->Ticket->Prod_qnt = kLoadQnt;
+        for (int rawMaterial : {1, 2, 3, 4}) {
+            auto item = std::make_unique<TBatch_card_item>();
+            item->Raw_Mat_Batched_RM_code = rawMaterial;
+            tab->Ticket->addLine(std::move(item));
+        }
+        tab->Clear_silos();
+        tab->Load_silos();
+        return tab;
+    };
+    const auto lines = [](const TBatch_Unit& tab) {
+        QStringList shown;
+        for (int i = 1; i <= tab.No_Of_Silos; ++i)
+            if (tab.Silo_Controls[size_t(i)].Grp_box)
+                shown << QStringLiteral("%1 on %2")
+                             .arg(tab.Silos[size_t(i)]->silo_Num)
+                             .arg(tab.Silos[size_t(i)]->S_Channel_num);
+        return shown;
+    };
+    EXPECT_EQ(lines(*loadTab()), QStringList{});
+    EXPECT_EQ(sink->messages,
+              QStringList{"No Silos Defined for this Bathc Unit 5: its silos are on no weighing channel "
+                          "(Weighing channel, BUS_WGH_CHN_NUM, is 0)"});
+
+    // File > Tables: the weighing channels, found by name, get a new line. What the test plant wrote
+    // of the table is gone: a new installation has only what it ships.
+    exec(QStringLiteral("delete from XQTBLDEF where TABLEID = %1 and TABLENAME = 'T%1'").arg(kChannelTable));
+    sink->messages.clear();
+    {
+        TFrm_View_Tables tables;
+        tables.show();
+        tables.edt_name->setText(QStringLiteral("Weighing channels"));
+        tables.Filter_Tables();
+        ASSERT_FALSE(tables.Qry_Users_Tables->IsEmpty());
+        EXPECT_EQ(tables.Qry_Users_Tables->FieldByName("Table#").AsInteger(), kChannelTable);
+        QPointer<TFrm_View_Tbl> channels = tables.Bt_ViewClick();
+        ASSERT_FALSE(channels.isNull());
+        ASSERT_TRUE(channels->Build_Success);
+        ASSERT_TRUE(channels->Bt_Tran_New->isEnabled());
+        channels->Bt_Tran_New->click();
+        auto* code = child<QLineEdit>(channels, "CVAL_3570X0");
+        auto* name = child<QLineEdit>(channels, "DVAL_3570X0");
+        ASSERT_TRUE(code && name);
+        EXPECT_EQ(code->text(), "1");
+        QTest::keyClicks(name, "Aggregates scale");
+        channels->Bt_Det_Confirm->click();
+        delete channels;
+    }
+    EXPECT_EQ(sink->messages, QStringList{});
+    EXPECT_EQ(scalar(QStringLiteral("select DESCRIPTION from XQVALUES where TABLEID = %1 and LINEID = 1")
+                         .arg(kChannelTable))
+                  .toString(),
+              "Aggregates scale");
+
+    // The System Tree, the unit's silos: silos 2 and 3 (sand and gravel) go on the channel.
+    openTree();
+    ASSERT_FALSE(HasFatalFailure());
+    selectInPlant({"BATCH_UNITS", "5...Database unit", "BATCH_UNIT_SILOS"});
+    ASSERT_TRUE(tree->There_Is_GrID);
+    for (const int row : {1, 2}) {
+        SCOPED_TRACE(row);
+        tree->MyGrid->selectRow(row);
+        QTest::mouseClick(tree->btupdate, Qt::LeftButton);
+        auto* channel = child<QLineEdit>(tree->MyDetPanel, "VAL_31036X7");
+        ASSERT_NE(channel, nullptr);
+        channel->setFocus();
+        channel->selectAll();
+        QTest::keyClicks(channel, "1");
+        QTest::keyClick(channel, Qt::Key_Return);
+        QTest::mouseClick(tree->btconfirm, Qt::LeftButton);
+        QTest::mouseClick(tree->btclose, Qt::LeftButton);
+    }
+    EXPECT_EQ(sink->messages, QStringList{});
+    EXPECT_EQ(lines(*loadTab()), (QStringList{"2 on 1", "3 on 1"}));
     EXPECT_EQ(sink->messages, QStringList{});
 }
 

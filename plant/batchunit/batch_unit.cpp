@@ -413,6 +413,20 @@ int BatchUnit::Count_Silos_In_Bu(int, int) const {
     return int(q->Fields(0).AsInteger());
 }
 
+QString BatchUnit::No_Silos_Reason() const {
+    // The unit's silos count only on a weighing channel; a new silo is on none until one is set.
+    auto q = Open_Sql(QStringLiteral("select count(*) from XQ_BU_SILOS where BUS_PLANT = :P and "
+                                     "BUS_BU_NUMBER = :U and BUS_RAW_MAT_PERCENT >= 0"),
+                      {{"P", Bu_Plant}, {"U", Bu_Num}});
+    return q->Fields(0).AsInteger() > 0
+               ? QStringLiteral(
+                     "%1: its silos are on no weighing channel (Weighing channel, BUS_WGH_CHN_NUM, "
+                     "is 0)")
+                     .arg(Bu_Num)
+               : QStringLiteral("%1: it has no silos (BATCH_UNIT_SILOS of the unit in the System Tree)")
+                     .arg(Bu_Num);
+}
+
 int BatchUnit::Count_Silos_In_channel(int Channel_No) const {
     auto q = Open_Sql(
         QStringLiteral("select count(*) from XQ_BU_SILOS where BUS_PLANT = :P and BUS_BU_NUMBER = :U "
@@ -424,7 +438,7 @@ int BatchUnit::Count_Silos_In_channel(int Channel_No) const {
 bool BatchUnit::Build_Channels(int tabHeight) {
     No_Of_Silos = Count_Silos_In_Bu(Bu_Plant, Bu_Num);
     if (No_Of_Silos == 0) {
-        Show_Msg(word("No Silos Defined for this Bathc Unit"));
+        Show_Msg(word("No Silos Defined for this Bathc Unit") + QLatin1Char(' ') + No_Silos_Reason());
         return false;
     }
     for (auto& s : Silos)

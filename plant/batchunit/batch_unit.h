@@ -258,6 +258,8 @@ public:
     bool Build_Channels(int tabHeight);
 
     int Count_Silos_In_Bu(int Plant_No, int Bu_No) const;
+    // Why a unit has no silo to show, after its number: no silo on a weighing channel, or no silo.
+    QString No_Silos_Reason() const;
     int Count_Silos_In_channel(int Channel_No) const;
     // The 1-based silo line of the silo number, or (silo number 0) of the channel and logical number;
     // 0 when none matches.
