@@ -218,6 +218,7 @@ void BatchUnit::readLinkSettings(int recordType, const QStringList& fields) {
     };
     const int objectType = linkSettingsObjectType(recordType);
     const bool recordExists = Load_Trlr_Fields(Bu_Num, objectType, recordType, Bu_Plant, 0);
+    Link_Settings_Found = recordExists;
     for (const QString& field : fields) {
         for (const Setting& s : settings) {
             if (field != QLatin1String(s.name))
@@ -420,11 +421,27 @@ QString BatchUnit::No_Silos_Reason() const {
                       {{"P", Bu_Plant}, {"U", Bu_Num}});
     return q->Fields(0).AsInteger() > 0
                ? QStringLiteral(
-                     "%1: its silos are on no weighing channel (Weighing channel, BUS_WGH_CHN_NUM, "
-                     "is 0)")
+                     "its silos are on no weighing channel (Weighing channel, BUS_WGH_CHN_NUM, is 0)")
+               : QStringLiteral("it has no silos (BATCH_UNIT_SILOS of the unit in the System Tree)");
+}
+
+QStringList BatchUnit::Lacks() const {
+    QStringList lines;
+    if (Link_Timer_Setup(Bu_Type).hasHandler && !Link_Settings_Found)
+        lines << QStringLiteral(
+                     "Batch unit %1 is not served: it has no link settings (its Data in the System "
+                     "Tree: %2)")
                      .arg(Bu_Num)
-               : QStringLiteral("%1: it has no silos (BATCH_UNIT_SILOS of the unit in the System Tree)")
-                     .arg(Bu_Num);
+                     .arg(Bu_Type == 10 ? QStringLiteral("File exchange")
+                                        : QStringLiteral("Controller link"));
+    if (No_Of_Channels == 0)
+        lines << QStringLiteral("Batch unit %1 shows no silo lines: ").arg(Bu_Num) +
+                     (Count_Silos_In_Bu(Bu_Plant, Bu_Num) == 0
+                          ? No_Silos_Reason()
+                          : QStringLiteral(
+                                "its weighing channels (value table %1) have no lines (File > Tables)")
+                                .arg(Channel_tbl));
+    return lines;
 }
 
 int BatchUnit::Count_Silos_In_channel(int Channel_No) const {
@@ -438,7 +455,8 @@ int BatchUnit::Count_Silos_In_channel(int Channel_No) const {
 bool BatchUnit::Build_Channels(int tabHeight) {
     No_Of_Silos = Count_Silos_In_Bu(Bu_Plant, Bu_Num);
     if (No_Of_Silos == 0) {
-        Show_Msg(word("No Silos Defined for this Bathc Unit") + QLatin1Char(' ') + No_Silos_Reason());
+        Show_Msg(word("No Silos Defined for this Bathc Unit") + QStringLiteral(" %1: ").arg(Bu_Num) +
+                 No_Silos_Reason());
         return false;
     }
     for (auto& s : Silos)
