@@ -36,6 +36,7 @@
 #include "masterdata/plants/unit_silo_writes.h"
 #include "orders/requests/load_request.h"
 #include "orders/requests/load_request_plant.h"
+#include "plant/batchunit/load_start.h"
 #include "plant/batchunit/unit_status.h"
 #include "plant/plant_context.h"
 #include "plant/zolt_log.h"
@@ -864,9 +865,15 @@ QString BatchUnit::Kelvane_Interface() {
         if (prepared)
             leaveUnpreparedRequest(*prepared);
         offerStart(prepared ? prepared->status : 0);
-        return QStringLiteral("Start Kelvane Production on Req#") + request;
+        // A unit linked by messages or files only prepares here; its operator starts the load.
+        return Bu_Type == 11 ? QStringLiteral("Start Kelvane Production on Req#") + request
+                             : QStringLiteral("Prepare Load on Req#") + request +
+                                   QStringLiteral(" for unit ") + QString::number(Bu_Num);
     }
     offerStart(status);
+    if (status == RequestStatus::TakenByPlant && Show_Prepared_Load(*this))
+        return QStringLiteral("Prepared Req#") + request + QStringLiteral(" shown on unit ") +
+               QString::number(Bu_Num);
     if (status == 100) {
         if (docketNumbered())
             return {};

@@ -36,6 +36,11 @@ LoadStartSettings& Load_Start_Settings();
 // The "Start" button.
 void Start(BatchUnit& unit);
 
+// The database interface's step for a unit at rest whose current request waits prepared (99) while its
+// tab does not show it (the program was started again after preparing it): the card and silo lines are
+// rebuilt as the preparation left them, nothing written or sent. Whether it showed the load.
+bool Show_Prepared_Load(BatchUnit& unit);
+
 // The cycle's step after the unit's database interface, for a unit that takes its loads itself: a load
 // started on the unit that the unit does not drive (the program was stopped in the middle of it: the
 // unit at rest, its current request started at 199 with its ticket) is taken back, without writing or
