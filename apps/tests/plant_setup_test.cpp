@@ -14,6 +14,7 @@
 #include "plant/batchunit/batch_unit.h"
 #include "plant/forms/batch_unit_tab.h"
 #include "plant/plant_context.h"
+#include "plant/tests/test_unit.h"
 #include "reports/forms/view_tables.h"
 #include "reports/forms/view_tbl.h"
 #include "screens/data/data_modules.h"
@@ -110,18 +111,7 @@ protected:
         return nullptr;
     }
     // A unit of the test plant built from its row as the plant program builds it, its settings read.
-    static std::unique_ptr<::BatchUnit> unit(int number) {
-        auto q = Open_Sql("select * from XQ_BATCH_UNITS where BTU_PLANT = :P and BTU_NUMBER = :N",
-                          {{"P", kPlant}, {"N", number}});
-        auto u = std::make_unique<::BatchUnit>();
-        u->Bu_Plant = kPlant;
-        u->Bu_Type = int(q->FieldByName("BTU_PRODUCTION_TYPE").AsInteger());
-        u->Bu_Num = number;
-        u->Bu_Serial = 1;
-        u->Start_Build(*q);
-        u->Read_Link_Settings();
-        return u;
-    }
+    static std::unique_ptr<::BatchUnit> unit(int number) { return TestUnit::Build(number, number); }
 
     std::unique_ptr<TDm_Values> values;
     std::unique_ptr<Tdm_Kind> kinds;
