@@ -30,6 +30,15 @@ protected:
         return l;
     }
 
+    // One 100 ms step of the link and the controller, and the datagrams between them.
+    void stepBoth(TZQ_UDP_Comm_obj& link, RulesController& controller) {
+        clock->advanceMSecs(100);
+        link.Wdog_tick();
+        controller.tick();
+        for (int i = 0; i < 4; ++i)
+            QCoreApplication::processEvents();
+    }
+
     int refusals() {
         int n = 0;
         for (const QString& l : readLines(path("link.log")))
@@ -247,13 +256,7 @@ TEST_F(UdpFaultTest, AMessageCaughtInACutIsTakenOnce) {
         RulesController controller;
         auto link = makeClient(controller.port());
         controller.setLinkPort(link->localPort());
-        const auto step = [&] {
-            clock->advanceMSecs(100);
-            link->Wdog_tick();
-            controller.tick();
-            for (int i = 0; i < 4; ++i)
-                QCoreApplication::processEvents();
-        };
+        const auto step = [&] { stepBoth(*link, controller); };
         const auto stepUntil = [&](const std::function<bool()>& done) {
             for (int i = 0; i < 6000 && !done(); ++i)
                 step();
@@ -304,13 +307,7 @@ TEST_F(UdpFaultTest, AControllerStartedAnewGetsEveryMessageOnce) {
         controller.ignoresStrangers = c.ignoresStrangers;
         auto link = makeClient(controller.port());
         controller.setLinkPort(link->localPort());
-        const auto step = [&] {
-            clock->advanceMSecs(100);
-            link->Wdog_tick();
-            controller.tick();
-            for (int i = 0; i < 4; ++i)
-                QCoreApplication::processEvents();
-        };
+        const auto step = [&] { stepBoth(*link, controller); };
         QStringList sent;
         const auto queue = [&](int from, int to) {
             for (int i = from; i <= to; ++i) {

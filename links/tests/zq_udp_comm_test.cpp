@@ -31,6 +31,17 @@ protected:
         return l;
     }
 
+    // A new link, registered, with a load sent and not acknowledged; the load's frame.
+    QString loadOnItsWay() {
+        link = makeLink();
+        peer.take();
+        registerLink();
+        link->Xmt_data_string("CMD=21,LOADID=5");
+        const QString sent = link->XMT_Buffer.back()->Xmt_str;
+        EXPECT_EQ(tickUntilSent(20), QStringList{sent});
+        return sent;
+    }
+
     // The controller's answer to the link's connect request.
     void registerLink() {
         EXPECT_EQ(peer.exchangeFrame("C", "MSGID=0,CMD=12"), QStringList());
@@ -218,12 +229,7 @@ TEST_F(UdpLinkTest, AMessageThePeerMayHaveTakenIsAskedForBeforeAHandshake) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        link = makeLink();
-        peer.take();
-        registerLink();
-        link->Xmt_data_string("CMD=21,LOADID=5");
-        const QString sent = link->XMT_Buffer.back()->Xmt_str;
-        ASSERT_EQ(tickUntilSent(20), QStringList{sent});
+        const QString sent = loadOnItsWay();
         if (c.peerConnects) {
             EXPECT_EQ(peer.exchangeFrame("C", "MSGID=0,SYS=01,CMD=11"), QStringList{sent});
         } else {
@@ -383,12 +389,7 @@ TEST_F(UdpLinkTest, UnansweredAsksAreFollowedByAConnectFrameNamingTheMessage) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        link = makeLink();
-        peer.take();
-        registerLink();
-        link->Xmt_data_string("CMD=21,LOADID=5");
-        const QString sent = link->XMT_Buffer.back()->Xmt_str;
-        ASSERT_EQ(tickUntilSent(20), QStringList{sent});
+        const QString sent = loadOnItsWay();
         if (!c.peerConnects) {
             link->client_registered = false; // dropped, as after 51 unanswered sends
             link->Comm_status = 0;
