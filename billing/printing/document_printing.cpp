@@ -247,14 +247,14 @@ bool Prepare_Receipt_Qry(DocumentQueries& doc, int type, int branch, int number,
     return true;
 }
 
-void Print_Receipt(int type, int branch, int number, int mode) {
+void Print_Receipt(int type, int branch, int number, int mode, bool firstPrint) {
     const QString printer = Doc_General_Printer(ini::general::receiptPrinter);
     DocumentQueries doc;
     ReceiptPrintout def;
     if (!Prepare_Receipt_Qry(doc, type, branch, number, def))
         return;
     const QString repName = Get_Rep_Name(kTypeT, def.baseTable, 1);
-    if (def.status != 0) {
+    if (def.status != 0 && !firstPrint) {
         doc.Doc_Caption = Copy_Caption();
         doc.print(printer, 1, Design_Mode_On() ? 3 : mode, def.baseTable, 1, repName);
         return;

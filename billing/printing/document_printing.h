@@ -27,7 +27,10 @@ struct ReceiptPrintout {
     int status = 0;
 };
 bool Prepare_Receipt_Qry(DocumentQueries& doc, int type, int branch, int number, ReceiptPrintout& out);
-void Print_Receipt(int type, int branch, int number, int mode);
+// A receipt at status 0, or on its first print (the receipt just created, whose settlement already
+// moved its status), prints its original, is marked printed and prints its copies; any other print is
+// one sheet captioned as a copy, or the designer in design mode.
+void Print_Receipt(int type, int branch, int number, int mode, bool firstPrint = false);
 void Mark_Receipt_Printed(int type, int branch, int number);
 
 // --- deposits

@@ -206,9 +206,9 @@ void Set_Receipt_Printer(ReceiptPrinter p) {
     printer() = std::move(p);
 }
 
-void Print_New_Receipt(int type, int branch, int number, int mode) {
+void Print_New_Receipt(int type, int branch, int number, int mode, bool firstPrint) {
     if (printer())
-        printer()(type, branch, number, mode);
+        printer()(type, branch, number, mode, firstPrint);
     else
         Write_Log(
             QStringLiteral("Receipt printing not available (branch %1, receipt %2)").arg(branch).arg(number));
@@ -276,5 +276,5 @@ void Create_Receipt(const ReceiptEntry& e, const Trecordlist& invoices, int& num
     });
     number = drawn;
 
-    Print_New_Receipt(doc.header.type, e.branch, drawn, 1);
+    Print_New_Receipt(doc.header.type, e.branch, drawn, 1, true);
 }

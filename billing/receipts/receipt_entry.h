@@ -99,12 +99,14 @@ struct ReceiptEntry {
     QList<ReceiptGridRow> rows;
 };
 
-// Prints a new receipt (type, branch, number, print mode). The printing subsystem installs it; none
-// installed logs that printing is not available.
-using ReceiptPrinter = std::function<void(int type, int branch, int number, int mode)>;
+// Prints a new receipt (type, branch, number, print mode, first print). The printing subsystem installs
+// it; none installed logs that printing is not available. A first print is the original with its
+// copies whatever the status says: a receipt is settled before its print, so its status no longer
+// tells that it was never printed.
+using ReceiptPrinter = std::function<void(int type, int branch, int number, int mode, bool firstPrint)>;
 void Set_Receipt_Printer(ReceiptPrinter printer);
 // Prints a receipt through the installed printing, or logs that printing is not available.
-void Print_New_Receipt(int type, int branch, int number, int mode);
+void Print_New_Receipt(int type, int branch, int number, int mode, bool firstPrint);
 
 // Creates the receipt from the lines (those of amount 0 are left out), allocates it to the invoices
 // of the list, settles invoices and receipt, and prints it once all that is committed. number is set

@@ -256,7 +256,8 @@ int Void_Receipt(const ReceiptVoidRequest& q, const ReceiptVoidPlan& plan, QStri
         return 0;
     }
     ReCalc_Inv_Rct_Debit(r.account);
-    Print_New_Receipt(r.type, q.station, number, 1);
+    // The voiding receipt is born voided: it prints as a copy.
+    Print_New_Receipt(r.type, q.station, number, 1, false);
     return number;
 }
 
