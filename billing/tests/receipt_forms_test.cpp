@@ -141,11 +141,16 @@ TEST_P(ReceiptForms, ContinueChecksDateAndCustomer) {
     EXPECT_EQ(sink->messages, QStringList{"The Receipt Can Not be Created in the Future"});
     EXPECT_TRUE(opened.isEmpty());
 
-    // Today goes on; the branch has no cash-closing branch, which is said and passed over.
+    // Today goes on; the branch has no cash-closing branch, which is said with where to set it and
+    // passed over.
     sink->messages.clear();
     header->Dtp_Today->setDate(kNow.date());
     QTest::mouseClick(header->Btn_Continue, Qt::LeftButton);
-    EXPECT_EQ(sink->messages, QStringList{"Deposit Branch is Not Defined"});
+    EXPECT_EQ(
+        sink->messages,
+        QStringList{"Deposit Branch is Not Defined: enter the branch's \"Deposit branch\" in the System "
+                    "Tree (File > System Tree). Until then the money is received at the branch "
+                    "GENERAL/Cash_Closing_BRANCH of the ini file names, else at this branch."});
     EXPECT_EQ(opened, QStringList{"FRM_RECEIPTS_LINES"});
     EXPECT_EQ(presets, QList<int>{15});
     EXPECT_TRUE(header->Edt_Account_No->text().isEmpty());
