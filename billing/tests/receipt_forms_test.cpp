@@ -331,6 +331,31 @@ TEST_P(ReceiptForms, CancelOfTheChoiceEmptiesTheList) {
     }
 }
 
+// Return in "Amount To Pay Now" takes the amount typed: a chosen invoice keeps its place in the list
+// with the new amount, one not chosen yet is chosen with it.
+TEST_P(ReceiptForms, ReturnInTheAmountTakesIt) {
+    invoice(501, 600, 1);
+    Trecordlist list;
+    auto* d = static_cast<TFRM_SELECT_INVOICE*>(Create_Form(
+        kSelectInvoiceForm, {{"Account_No", 15}, {"Invoice_Selected", QVariant::fromValue(&list)}}));
+    d->show();
+    d->Dbg_Invoices->setCurrentCell(0, 0);
+    for (const auto& [typed, shown] : {std::pair{"250", "250.00"}, std::pair{"120", "120.00"}}) {
+        SCOPED_TRACE(typed);
+        d->Edt_Inv_To_Pay->setFocus();
+        d->Edt_Inv_To_Pay->selectAll();
+        QTest::keyClicks(d->Edt_Inv_To_Pay, QString::fromLatin1(typed));
+        QTest::keyClick(d->Edt_Inv_To_Pay, Qt::Key_Return);
+        ASSERT_EQ(list.Count(), 1);
+        EXPECT_DOUBLE_EQ(list.record(0).Ammount, QString::fromLatin1(typed).toDouble());
+        EXPECT_EQ(d->Dbg_Invoices->item(0, 8)->text(), "X");
+        EXPECT_EQ(d->Edt_Inv_To_Pay->text(), QString::fromLatin1(shown));
+        EXPECT_TRUE(d->isVisible());
+    }
+    EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join('|').toStdString();
+    delete d;
+}
+
 // The choice opens with every column as wide as its title and its cells, all within the window.
 TEST_P(ReceiptForms, TheChoiceShowsEveryColumnWhole) {
     invoice(501, 1234567.5, 1);
