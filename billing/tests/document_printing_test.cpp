@@ -211,6 +211,22 @@ TEST_P(DocumentPrinting, AnInvoicesFirstPrintMarksItAndPrintsItsCopies) {
     EXPECT_TRUE(sink->questions.isEmpty());
 }
 
+// Saved as a PDF on its first print, an invoice is proposed under its kind and number, as its sheet
+// shows it, not under the name of its report.
+TEST_P(DocumentPrinting, AnInvoiceSavedAsPdfIsProposedUnderItsNumber) {
+    settings("INVOICE_PRINTER=Invoices\n");
+    exec("update XQ_SUP_CUS set NUMBER_OF_COPIES = 1");
+    sink->willAnswer(MessageSink::Yes);
+    Print_Invoice(1, 1, 100, 0, 0);
+    ASSERT_EQ(printed.size(), 2u);
+    EXPECT_EQ(printed[0].printer, "Microsoft Print to PDF");
+    EXPECT_EQ(printed[0].report, "Periodic invoice 1-100");
+    EXPECT_EQ(printed[1].printer, "Invoices"); // the copy goes to the invoice printer as before
+    // A kind whose name holds a character no file name may.
+    EXPECT_EQ(Invoice_Document_Name(3, 12, 7), "Debit-Credit invoice 12-7");
+    EXPECT_EQ(Invoice_Document_Name(4, 12, 7), "Invoice 12-7"); // a kind the table does not name
+}
+
 // The question before an invoice's first print passes the dictionary line by line: with the shipped
 // English dictionary it reads in English.
 TEST_P(DocumentPrinting, TheFirstPrintsQuestionReadsInTheInstallationsLanguage) {
