@@ -36,7 +36,6 @@
 #include "masterdata/plants/unit_silo_writes.h"
 #include "orders/requests/load_request.h"
 #include "orders/requests/load_request_plant.h"
-#include "plant/batchunit/load_start.h"
 #include "plant/batchunit/unit_status.h"
 #include "plant/plant_context.h"
 #include "plant/zolt_log.h"
@@ -873,9 +872,6 @@ QString BatchUnit::Kelvane_Interface() {
                                    QStringLiteral(" for unit ") + QString::number(Bu_Num);
     }
     offerStart(status);
-    if (status == RequestStatus::TakenByPlant && Show_Prepared_Load(*this))
-        return QStringLiteral("Prepared Req#") + request + QStringLiteral(" shown on unit ") +
-               QString::number(Bu_Num);
     if (status == 100) {
         if (docketNumbered())
             return {};

@@ -280,9 +280,11 @@ void Start(BatchUnit& u) {
     });
 }
 
-bool Show_Prepared_Load(BatchUnit& u) {
-    if (u.bu_Status != 0 || !u.Start_First_Time || u.Shd_Temp_No <= 0)
-        return false;
+namespace {
+// The request waits prepared (99) while the unit's tab does not show it (the program was started again
+// after preparing it): the tab shows it as the preparation left it, its card and silo lines, nothing
+// written or sent. Whether it showed the load.
+bool showPreparedLoad(BatchUnit& u) {
     // The card keeps the request's number (its plant becomes the unit's with the split).
     if (u.Ticket && u.Ticket->Date_time == u.Shd_Temp_No)
         return false; // shown since its preparation
@@ -294,12 +296,17 @@ bool Show_Prepared_Load(BatchUnit& u) {
     u.Show_Shd_Num(QStringLiteral("T-") + QString::number(u.Shd_Temp_No));
     return true;
 }
+} // namespace
 
 QString Take_Back_Started_Load(BatchUnit& u) {
     if (!u.Takes_Own_Requests() || u.bu_Status != 0 || !u.Start_First_Time || u.Shd_Temp_No <= 0 ||
         u.Passed_Over.contains({u.Shd_Temp_Disp, u.Shd_Temp_No}))
         return {};
     const std::optional<LoadRequestRow> r = Read_Load_Request(u.Shd_Temp_Disp, u.Shd_Temp_No);
+    if (r && r->prodUnit == u.Bu_Num && r->status == RequestStatus::TakenByPlant)
+        return showPreparedLoad(u) ? QStringLiteral("Prepared Req#") + QString::number(u.Shd_Temp_No) +
+                                         QStringLiteral(" shown on unit ") + QString::number(u.Bu_Num)
+                                   : QString();
     if (!r || r->prodUnit != u.Bu_Num ||
         r->status != RequestStatus::TakenByPlant + RequestStatus::BatchingStarted)
         return {};

@@ -38,17 +38,14 @@ LoadStartSettings& Load_Start_Settings();
 // The "Start" button.
 void Start(BatchUnit& unit);
 
-// The database interface's step for a unit at rest whose current request waits prepared (99) while its
-// tab does not show it (the program was started again after preparing it): the card and silo lines are
-// rebuilt as the preparation left them, nothing written or sent. Whether it showed the load.
-bool Show_Prepared_Load(BatchUnit& unit);
-
 // The cycle's step after the unit's database interface, for a unit that takes its loads itself: a load
 // started on the unit that the unit does not drive (the program was stopped in the middle of it: the
 // unit at rest, its current request started at 199 with its ticket) is taken back, without writing or
 // sending anything, its card and silo lines rebuilt, waiting for the controller's reports as after the
-// hand-over, with End, Force End and Manual offered to the operator. The text of what it did; empty
-// when there was nothing to take back or the card cannot be rebuilt.
+// hand-over, with End, Force End and Manual offered to the operator. A load the unit prepared before
+// the stop (its request at 99) shows on the tab again, its card and silo lines, with nothing written.
+// The text of what it did; empty when there was nothing to take back or show, or the card cannot be
+// rebuilt.
 QString Take_Back_Started_Load(BatchUnit& unit);
 
 // The "Reset" button: the stage goes to 0 at once; after the operator's Yes the controller is reset by

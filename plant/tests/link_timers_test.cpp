@@ -429,8 +429,8 @@ TEST_P(UdpLinkTimer, AStationStartedAgainShowsTheLoadItHadPrepared) {
     m_frames.clear();
     linkUp();
     tick();
-    EXPECT_EQ(u->Kelvane_Interface(), QStringLiteral("Prepared Req#%1 shown on unit 3").arg(req));
-    EXPECT_EQ(Take_Back_Started_Load(*u), "");
+    EXPECT_EQ(u->Kelvane_Interface(), "");
+    EXPECT_EQ(Take_Back_Started_Load(*u), QStringLiteral("Prepared Req#%1 shown on unit 3").arg(req));
     EXPECT_EQ(u->Shd_Temp_No, req);
     ASSERT_NE(u->Silos[1], nullptr);
     EXPECT_EQ(u->No_Of_Silos, 4);
@@ -441,6 +441,7 @@ TEST_P(UdpLinkTimer, AStationStartedAgainShowsTheLoadItHadPrepared) {
     // Shown once: the next cycles leave the tab as it is.
     const auto lines = u->Silos[1].get();
     EXPECT_EQ(u->Kelvane_Interface(), "");
+    EXPECT_EQ(Take_Back_Started_Load(*u), "");
     EXPECT_EQ(u->Silos[1].get(), lines);
     Start(*u);
     EXPECT_EQ(u->bu_Status, 11);
