@@ -30,7 +30,7 @@ namespace headoffice_import_test {
 class RecordingHost : public ImportHost {
 public:
     void console(const QString& t) override { lines << t; }
-    bool importXml(int definition, const QString& file) override {
+    bool importXml(int definition, const QString& file, QString&) override {
         const QString name = QFileInfo(file).fileName();
         xml << QStringLiteral("%1 %2").arg(definition).arg(name);
         if (onImport)
@@ -315,9 +315,11 @@ TEST_P(HeadOfficeImport, AFileOverTheSizeLimitIsSetAsideUnread) {
     }
 }
 
-// A received document writes the tables of the exchange only, whatever the installation's definition
-// names: a row of another table is refused, naming it, and what is there stays.
-TEST_P(HeadOfficeImport, AReceivedFileWritesOnlyTheTablesOfTheExchange) {
+// A received document writes the tables the installation's own definition names, a table the shipped
+// definitions never name among them, but never the value tables or the units' claims: a row of those is
+// refused, naming the table, what is there stays, and the file is set aside with the refusal while the
+// pass goes on with the next file.
+TEST_P(HeadOfficeImport, AReceivedFileWritesTheTablesOfTheInstallationsDefinitionButNeverItsSettings) {
     Insert_Row("XQVALUES", {"TABLEID", "LINEID", "DATA"}, {9990, 1, "smtp.own"});
     const struct {
         const char* name;
@@ -325,19 +327,25 @@ TEST_P(HeadOfficeImport, AReceivedFileWritesOnlyTheTablesOfTheExchange) {
         const char* row;
         const char* check;
         const char* expected;
+        const char* refusal; // empty: written, and the file removed
     } cases[] = {
         {"a contract", "XQ_CONTRACTS",
          "<CTR_NUMBER TypeId='1' IsKey='T'>7</CTR_NUMBER><CTR_DESCRIPTION TypeId='4' "
          "IsKey='F'>received</CTR_DESCRIPTION>",
-         "select max(CTR_DESCRIPTION) from XQ_CONTRACTS where CTR_NUMBER = 7", "received"},
+         "select max(CTR_DESCRIPTION) from XQ_CONTRACTS where CTR_NUMBER = 7", "received", ""},
+        {"a table only the installation receives", "XQ_TRUCKS",
+         "<TRU_ID TypeId='1' IsKey='T'>31</TRU_ID><TRU_NO TypeId='4' IsKey='F'>77-301</TRU_NO>",
+         "select max(TRU_NO) from XQ_TRUCKS where TRU_ID = 31", "77-301", ""},
         {"a look-up line", "XQVALUES",
          "<TABLEID TypeId='1' IsKey='T'>9990</TABLEID><LINEID TypeId='1' IsKey='T'>1</LINEID>"
          "<DATA TypeId='4' IsKey='F'>smtp.elsewhere</DATA>",
-         "select max(DATA) from XQVALUES where TABLEID = 9990", "smtp.own"},
+         "select max(DATA) from XQVALUES where TABLEID = 9990", "smtp.own",
+         "Table XQVALUES is never written from a received file"},
         {"a unit's claim", "XQ_BU_DRIVER",
          "<BUD_PLANT TypeId='1' IsKey='T'>1</BUD_PLANT><BUD_BU_NUMBER TypeId='1' IsKey='T'>2</BUD_BU_NUMBER>"
          "<BUD_HOLDER TypeId='4' IsKey='F'>intruder</BUD_HOLDER>",
-         "select count(*) from XQ_BU_DRIVER", "0"},
+         "select count(*) from XQ_BU_DRIVER", "0",
+         "Table XQ_BU_DRIVER is never written from a received file"},
     };
     ImportHost engines; // the real import
     int tableId = 9400;
@@ -348,19 +356,27 @@ TEST_P(HeadOfficeImport, AReceivedFileWritesOnlyTheTablesOfTheExchange) {
         exec("delete from XQASCIIDEF where ASCII_DEF_ID = 41");
         Insert_Row("XQASCIIDEF", {"ASCII_DEF_ID", "TBL_DEF_NUMBER"}, {41, tableId});
         sink->messages.clear();
+        QDir(path("ex/RCV_FAILURE")).removeRecursively();
         writeFile(
             "ex/RCV/C_1.XML",
             QString("<QZRDb><T TblName='%1'><NEW_ROW>%2</NEW_ROW></T></QZRDb>").arg(c.table, c.row).toUtf8());
+        writeFile("ex/RCV/X_2.XML", "<QZRDb/>"); // no definition: set aside, the pass going on
         EXPECT_FALSE(Do_Import(engines));
         EXPECT_EQ(scalar(c.check).toString(), c.expected);
-        const bool written = QString(c.table) == "XQ_CONTRACTS";
-        const QString refusal =
-            QString("Update failed on XML Import ,Table:%1,error msg:Table %1 is not a table "
-                    "of the exchange: a received file never writes it")
-                .arg(c.table);
-        EXPECT_EQ(sink->messages.size(), written ? 0 : 1) << sink->messages.join('|').toStdString();
-        EXPECT_EQ(sink->messages.join('|').startsWith(refusal), !written);
         EXPECT_TRUE(files("ex/RCV").isEmpty());
+        EXPECT_FALSE(Plant().Restart_after_destroy);
+        if (!*c.refusal) {
+            EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join('|').toStdString();
+            EXPECT_EQ(files("ex/RCV_FAILURE"), QStringList({"X_2.XML", "X_2.XML.REASON"}));
+            continue;
+        }
+        ASSERT_EQ(sink->messages.size(), 1);
+        EXPECT_TRUE(sink->messages[0].startsWith(
+            QString("Update failed on XML Import ,Table:%1,error msg:%2").arg(c.table, c.refusal)))
+            << sink->messages[0].toStdString();
+        EXPECT_EQ(QString::fromUtf8(readBytes(path("ex/RCV_FAILURE/C_1.XML.REASON"))).trimmed(),
+                  QString("a row was refused: ") + c.refusal);
+        EXPECT_TRUE(zoltLogged("Refused " + path("ex/RCV/C_1.XML") + ": a row was refused: " + c.refusal));
     }
 }
 
@@ -412,9 +428,12 @@ TEST_P(HeadOfficeImport, AReceivedFileRunsNothingAndWritesOnlyItsDefinitionsTabl
     EXPECT_EQ(scalar("select CTR_DESCRIPTION from XQ_CONTRACTS where CTR_NUMBER = 5").toString(), "morning")
         << "the definition's own table is written";
     EXPECT_TRUE(files("ex/RCV").isEmpty());
-    EXPECT_EQ(files("ex/RCV_FAILURE"), QStringList({"X_1.XML", "X_1.XML.REASON"}));
+    EXPECT_EQ(files("ex/RCV_FAILURE"),
+              QStringList({"C_2.XML", "C_2.XML.REASON", "X_1.XML", "X_1.XML.REASON"}));
     EXPECT_TRUE(zoltLogged("Refused " + path("ex/RCV/X_1.XML") +
                            ": no exchange definition receives the files of letter X"));
+    EXPECT_EQ(QString::fromUtf8(readBytes(path("ex/RCV_FAILURE/C_2.XML.REASON"))).trimmed(),
+              "5 rows were refused, the first: Table XQ_BATCH_OPER is never written from an exchange file");
     EXPECT_FALSE(Plant().Restart_after_destroy);
 
     // A program the installation starts afterwards has run once the document's would have.
@@ -660,6 +679,78 @@ TEST_P(ReceivedRequests, ARequestWhoseDocketWasBuiltHereIsNeverCreatedAgain) {
     EXPECT_EQ(
         readLines(path("xml.log")).filter("Load request 2/7 is not created again: its docket 5/4242").size(),
         1);
+}
+
+// Received files no peer of the exchange writes, each of which once crashed, stalled or swelled the
+// plant: tables nested thousands deep, a row of 120,000 fields, a name too long to remember. Each is
+// set aside with its reason; the good file after them is imported in the same pass, and nothing
+// restarts.
+TEST_P(ReceivedRequests, AHostileFileIsSetAsideWithItsReasonAndThePassGoesOn) {
+    Insert_Row("XQTBLDEF", {"TABLEID", "TABLENAME"}, {9400, "XQ_CONTRACTS"});
+    Insert_Row("XQASCIIDEF", {"ASCII_DEF_ID", "TBL_DEF_NUMBER"}, {41, 9400});
+    const auto nested = [](int levels) {
+        QByteArray text = "<QZRDb>";
+        for (int i = 0; i < levels; ++i)
+            text += "<T TblName='X'>";
+        text += "<NEW_ROW><CTR_NUMBER TypeId='1' IsKey='T'>1</CTR_NUMBER></NEW_ROW>";
+        for (int i = 0; i < levels; ++i)
+            text += "</T>";
+        return text + "</QZRDb>";
+    };
+    QByteArray wide =
+        "<QZRDb><T TblName='XQ_CONTRACTS'><NEW_ROW><CTR_NUMBER TypeId='1' IsKey='T'>2</CTR_NUMBER>";
+    for (int i = 0; i < 120000; ++i)
+        wide += QStringLiteral("<F%1 TypeId='4'>1</F%1>").arg(i).toUtf8();
+    wide += "</NEW_ROW></T></QZRDb>";
+    // Each of these letters takes three characters upper-cased: 249 bytes on disk, 369 characters.
+    const QString longName = "P2_7#" + QString(120, QChar(0x0390)) + ".XML";
+    const struct {
+        const char* name;
+        QString file;
+        QByteArray content;
+        const char* reason; // what the reason says, in part
+    } cases[] = {
+        {"3000 tables nested", "C_1.XML", nested(3000), "its elements nest deeper than 64 levels"},
+        {"140,000 tables nested", "C_2.XML", nested(140000), "its elements nest deeper than 64 levels"},
+        {"a row of 120,000 fields", "C_3.XML", wide, "a row has more than"},
+        {"a name too long to remember", longName, {}, "its name is longer than the 255 characters"},
+    };
+    for (const auto& c : cases) {
+        if (c.content.isEmpty())
+            receive(Door::Xml, Received{}, c.file.mid(1, c.file.size() - 5));
+        else
+            writeFile("ex/RCV/" + c.file, c.content);
+    }
+    writeFile("ex/RCV/C_9.XML",
+              "<QZRDb><T TblName='XQ_CONTRACTS'><NEW_ROW><CTR_NUMBER TypeId='1' "
+              "IsKey='T'>9</CTR_NUMBER><CTR_DESCRIPTION TypeId='4' IsKey='F'>good</CTR_DESCRIPTION>"
+              "</NEW_ROW></T></QZRDb>");
+
+    EXPECT_FALSE(Do_Import(engines));
+    EXPECT_EQ(scalar("select CTR_DESCRIPTION from XQ_CONTRACTS where CTR_NUMBER = 9").toString(), "good");
+    EXPECT_EQ(count("select count(*) from XQ_CONTRACTS"), 1);
+    EXPECT_EQ(stored(2, 7), "-");
+    EXPECT_FALSE(Service_Flags().Kill_Server);
+    EXPECT_FALSE(Plant().Restart_after_destroy);
+    EXPECT_TRUE(files("ex/RCV").isEmpty());
+    const QStringList aside = files("ex/RCV_FAILURE");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Set aside under its name, or under a shortened form of it where the name does not fit.
+        QStringList kept;
+        for (const QString& f : aside)
+            if (f.startsWith(c.file.left(3)) && f.endsWith(".XML"))
+                kept << f;
+        ASSERT_EQ(kept.size(), 1) << aside.join(", ").toStdString();
+        if (!c.content.isEmpty()) {
+            EXPECT_EQ(kept[0], c.file);
+            EXPECT_EQ(readBytes(path("ex/RCV_FAILURE/" + kept[0])), c.content);
+        }
+        const QString reason =
+            QString::fromUtf8(readBytes(path("ex/RCV_FAILURE/" + kept[0] + ".REASON"))).trimmed();
+        EXPECT_TRUE(reason.contains(c.reason)) << reason.toStdString();
+        EXPECT_TRUE(zoltLogged(reason));
+    }
 }
 
 TEST_P(HeadOfficeImport, AFileKeptAsideIsNotImportedAgainAfterARestart) {

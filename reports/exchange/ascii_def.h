@@ -6,7 +6,6 @@
 // Table and column names come from rows anyone with the definition screens can edit: before a name
 // reaches a statement it is checked to be a column of the table in the database.
 
-#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -92,11 +91,11 @@ QStringList Checked_Exchange_Table(const QString& table);
 // settings. A file that could write them could log in, grant itself rights or run a program.
 bool Is_Protected_From_Exchange(const QString& table);
 
-// The tables of the exchange between the plants and the head office: those the shipped exchange
-// definitions name (their table, or their user table with its sub-tables), upper-cased. What an
-// installation adds or changes in its definitions is not among them: a document received from outside
-// writes only these.
-const QSet<QString>& Exchange_Tables();
+// True besides for the tables a file received from outside the installation never writes, whatever
+// the installation's definition names: the value tables (the installation's settings live there), the
+// units' claims (which program drives which unit), and what the plant remembers of the files it
+// received and the requests it ended (a file could make it import again or forget).
+bool Is_Kept_From_Received(const QString& table);
 
 // Checked_Exchange_Table for a table an import is about to write: also throws for a protected one.
 QStringList Checked_Import_Table(const QString& table);

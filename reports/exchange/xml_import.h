@@ -39,10 +39,12 @@ struct Txml_node {
 bool Import_Xml_Def(int defId, const QString& fileName, bool update);
 
 // A document received from outside the installation (the plants' exchange with the head office and
-// with each other), imported as above with the update flag: it writes only the tables of the exchange
-// (Exchange_Tables()), whatever the installation's definition names; a row of another table is
-// refused, naming the table.
-bool Import_Received_Xml(int defId, const QString& fileName);
+// with each other), imported as above with the update flag, and kept from the plant's own state besides
+// (Is_Kept_From_Received): a row of such a table is refused, naming it. A document nested deeper than
+// the exchange's documents, or with a row of more fields than the widest table of its definition has
+// columns, is refused whole before it is parsed. refused: why the document was refused, wholly (the
+// result is false) or in some of its rows (the others are written); empty when it was not.
+bool Import_Received_Xml(int defId, const QString& fileName, QString& refused);
 
 // Called after each row an import has handled, with the rows it wrote so far; nullptr for none. Lets a
 // caller watch a long import, as the tests do to stop one part-way.
