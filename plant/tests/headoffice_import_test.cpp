@@ -315,6 +315,33 @@ TEST_P(HeadOfficeImport, AFileOverTheSizeLimitIsSetAsideUnread) {
     }
 }
 
+// A size limit that is no whole number of KB above 0 leaves the default, and the log says so, once
+// for each such text, naming the value used.
+TEST_P(HeadOfficeImport, ASizeLimitThatIsNoNumberLeavesTheDefaultAndTheLogSaysSo) {
+    const QByteArray file = "<QZRDb>" + QByteArray(3000, ' ') + "</QZRDb>";
+    for (const char* limit : {"0", "-1", "abc", "2KB"}) {
+        SCOPED_TRACE(limit);
+        Put_INI("CONCRETE", "MAX_IMPORT_FILE_KB", limit);
+        host.xml.clear();
+        for (const char* name : {"C_1.XML", "C_2.XML"}) {
+            writeFile(QString("ex/RCV/") + name, file);
+            EXPECT_FALSE(Do_Import(host));
+        }
+        EXPECT_EQ(host.xml, QStringList({"41 C_1.XML", "41 C_2.XML"})) << "3000 bytes, within the default";
+        EXPECT_EQ(
+            readLines(path("zolt.log"))
+                .filter(QString("CONCRETE/MAX_IMPORT_FILE_KB is \"%1\", not a whole number of KB above 0: "
+                                "a received file may have 4096 KB, the default")
+                            .arg(limit))
+                .size(),
+            1);
+    }
+    Put_INI("CONCRETE", "MAX_IMPORT_FILE_KB", "2");
+    writeFile("ex/RCV/C_3.XML", file);
+    EXPECT_FALSE(Do_Import(host));
+    EXPECT_TRUE(zoltLogged("3015 bytes, more than the 2 KB a received file may have"));
+}
+
 // A received document writes the tables the installation's own definition names, a table the shipped
 // definitions never name among them, but never the value tables or the units' claims: a row of those is
 // refused, naming the table, what is there stays, and the file is set aside with the refusal while the
