@@ -679,6 +679,65 @@ TEST_P(ReceivedRequests, TheSameRequestFileReceivedAgainBringsNothingBack) {
     EXPECT_EQ(count("select count(*) from XQ_SHD_TEMP"), 1) << "another pass's file of the request";
 }
 
+// A file of load requests is remembered by its name and its content. The sender's file sent again
+// under its name with a new quantity is its change, taken under the guard's rules: a request still
+// waiting takes it, one the plant has taken or ended does not. The same content once more is a repeat,
+// set aside with its reason.
+TEST_P(ReceivedRequests, AChangedFileUnderTheSameNameIsTakenAsAChange) {
+    const struct {
+        const char* name;
+        std::function<void()> meanwhile; // what becomes of the request before the change arrives
+        QString after;                   // the request's columns once the change is in
+    } cases[] = {
+        {"still waiting", [] {}, "2 7 0 0 0 0 0 0 12"},
+        {"taken by the plant", [this] { exec("update XQ_SHD_TEMP set SDT_STATUS = 99"); },
+         "2 7 99 0 0 0 0 0 8"},
+        {"ended here",
+         [this] {
+             exec("update XQ_SHD_TEMP set SDT_STATUS = 10000, SDT_SHD_PLANT = 5, SDT_SHD_NUM = 4242, "
+                  "SDT_SHD_CREATED = 'F'");
+             ASSERT_TRUE(Claim_Request_Docket(2, 7));
+             ASSERT_EQ(Delete_Produced_Request(2, 7), 1);
+         },
+         "-"},
+    };
+    int pass = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("delete from XQ_SHD_TEMP");
+        const QString name = QStringLiteral("2_7#10000000%1").arg(++pass);
+        Received sent;
+        sent.status = 0;
+        sent.qntProd = 8;
+        receive(Door::Xml, sent, name);
+        EXPECT_FALSE(Do_Import(engines));
+        EXPECT_EQ(stored(2, 7), "2 7 0 0 0 0 0 0 8");
+        c.meanwhile();
+
+        sent.qntProd = 12;
+        receive(Door::Xml, sent, name);
+        EXPECT_FALSE(Do_Import(engines));
+        EXPECT_EQ(stored(2, 7), c.after);
+        EXPECT_TRUE(files("ex/RCV").isEmpty());
+        EXPECT_FALSE(QFile::exists(path("ex/RCV_FAILURE/P" + name + ".XML")));
+
+        receive(Door::Xml, sent, name);
+        EXPECT_FALSE(Do_Import(engines));
+        EXPECT_EQ(stored(2, 7), c.after);
+        EXPECT_EQ(QString::fromUtf8(readBytes(path("ex/RCV_FAILURE/P" + name + ".XML.REASON"))).trimmed(),
+                  "its load requests were received before");
+    }
+    // A file remembered by its name alone, before its content was: whatever it holds now, it is taken
+    // for the same file.
+    exec("delete from XQ_SHD_TEMP");
+    Insert_Row("XQ_RCVD_FILES", {"RCF_NAME", "RCF_PATH"}, {"P2_7#1000000099.XML", "elsewhere"});
+    receive(Door::Xml, Received{}, "2_7#1000000099");
+    EXPECT_FALSE(Do_Import(engines));
+    EXPECT_EQ(stored(2, 7), "-");
+    EXPECT_TRUE(QFile::exists(path("ex/RCV_FAILURE/P2_7#1000000099.XML")));
+    EXPECT_FALSE(Plant().Restart_after_destroy);
+}
+
 // Once the plant has built a request's docket, no received file creates that request again through
 // either door, also when its row is gone; another request of the same file still comes in.
 TEST_P(ReceivedRequests, ARequestWhoseDocketWasBuiltHereIsNeverCreatedAgain) {
