@@ -11,9 +11,12 @@
 #include "core/types/format_settings.h"
 #include "plant/headoffice_import.h"
 #include "plant/plant_context.h"
+#include "plant/tests/test_unit.h"
 #include "reports/exchange/ascii_run.h"
+#include "reports/exchange/xml_export.h"
 #include "reports/service/batch_oper.h"
 #include "testsupport/db_test.h"
+#include "testsupport/plant_fixture.h"
 #include "testsupport/scoped_env.h"
 #include "testsupport/value_lines.h"
 
@@ -679,6 +682,27 @@ TEST_P(ReceivedRequests, TheSameRequestFileReceivedAgainBringsNothingBack) {
     EXPECT_EQ(count("select count(*) from XQ_SHD_TEMP"), 1) << "another pass's file of the request";
 }
 
+// A new request received keeps a status the office gives (0 to 98: waiting, released to a terminal);
+// one of the plant's (99 and above) comes in waiting, with nothing of a production, through either door.
+TEST_P(ReceivedRequests, ANewRequestKeepsTheOfficesStatusAndNeverOneOfThePlants) {
+    const struct {
+        int sent, stored;
+    } cases[] = {{0, 0}, {1, 1}, {98, 98}, {99, 0}, {199, 0}, {10000, 0}, {-3, 0}};
+    int file = 0;
+    for (const Door door : kDoors)
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(doorName(door)) + ", status " + std::to_string(c.sent));
+            exec("delete from XQ_SHD_TEMP");
+            Received r;
+            r.status = c.sent;
+            r.unit = 5;
+            r.physical = 31;
+            receive(door, r, QString::number(++file));
+            EXPECT_FALSE(Do_Import(engines));
+            EXPECT_EQ(stored(2, 7), QStringLiteral("2 7 %1 0 0 0 0 0 6").arg(c.stored));
+        }
+}
+
 // A file of load requests is remembered by its name and its content. The sender's file sent again
 // under its name with a new quantity is its change, taken under the guard's rules: a request still
 // waiting takes it, one the plant has taken or ended does not. The same content once more is a repeat,
@@ -759,7 +783,7 @@ TEST_P(ReceivedRequests, ARequestWhoseDocketWasBuiltHereIsNeverCreatedAgain) {
         receive(door, other, QString::number(++file));
         EXPECT_FALSE(Do_Import(engines));
         EXPECT_EQ(stored(2, 7), "-");
-        EXPECT_EQ(stored(2, 8), "2 8 0 0 0 0 0 0 6");
+        EXPECT_EQ(stored(2, 8), "2 8 1 0 0 0 0 0 6") << "released, as the file says";
         EXPECT_TRUE(files("ex/RCV").isEmpty());
     }
     EXPECT_EQ(
@@ -949,6 +973,73 @@ TEST_P(HeadOfficeImport, LoadRequestsFromOtherPlantsAreSettledOnceAfterTheLoop) 
     EXPECT_EQ(count("select SDT_SHD_PLANT from XQ_SHD_TEMP where SDT_DATE = 1"), -1);
     EXPECT_EQ(count("select count(*) from XQ_SHD_TEMP"), 4);
     EXPECT_TRUE(Plant().Restart_after_destroy);
+}
+
+// Another plant's office releases a load to a terminal of this plant: the request arrives in a "P"
+// file as that plant's export writes it, at status 1 (an item its code says is produced), and waits for
+// this plant's units as the office's own loads do.
+class ReleasedElsewhere : public PlantTest {
+protected:
+    static constexpr int kDbUnit = 5;
+    static constexpr int kUdpUnit = 3;
+    static constexpr int kRequestDefinition = 9113; // the shipped definition of load requests
+
+    void SetUp() override {
+        PlantTest::SetUp();
+        putItemMix();
+        Put_INI("GENERAL", "LOG_ZOLT", path("zolt.log"));
+        QDir().mkpath(path("ex/RCV"));
+        Plant().settings.LCLDIR = path("ex");
+        Plant().settings.SDT_XML_E = kRequestDefinition;
+        Service_Flags().Kill_Server = false;
+    }
+    void TearDown() override {
+        Service_Flags().Kill_Server = false;
+        PlantTest::TearDown();
+    }
+    // The other plant's export of its request, which is then no row of this plant's until it arrives.
+    void sendFromElsewhere(int number) {
+        ASSERT_TRUE(Export_Xml_Def(kRequestDefinition, {kDispatcher, number}, path("ex/RCV") + "/",
+                                   QStringLiteral("P%1_%2#1000000001.XML").arg(kDispatcher).arg(number)));
+        exec(QStringLiteral("delete from XQ_SHD_TEMP where SDT_DATE = %1").arg(number));
+    }
+    QVariant request(int number, const char* column) {
+        return scalar(QStringLiteral("select coalesce(%1, 0) from XQ_SHD_TEMP where SDT_DATE = %2")
+                          .arg(QLatin1String(column))
+                          .arg(number));
+    }
+};
+SOVRANE_DB_TEST(ReleasedElsewhere);
+
+TEST_P(ReleasedElsewhere, ALoadReleasedToThisPlantsTerminalIsPreparedAndTaken) {
+    const int forController = requestNumberOf(kDbUnit), forStation = requestNumberOf(kUdpUnit);
+    sendFromElsewhere(forController);
+    sendFromElsewhere(forStation);
+    ImportHost engines; // the real import
+    EXPECT_FALSE(Do_Import(engines));
+    for (const int number : {forController, forStation}) {
+        SCOPED_TRACE(number);
+        EXPECT_EQ(request(number, "SDT_STATUS").toInt(), 1);
+        EXPECT_EQ(request(number, "SDT_PROD_UNIT").toInt(), 0) << "held by no unit yet";
+    }
+
+    // The database-linked unit's controller picks its load (its unit's number on the row), and the
+    // unit prepares it.
+    exec(QStringLiteral("update XQ_SHD_TEMP set SDT_PROD_UNIT = %1 where SDT_DATE = %2")
+             .arg(kDbUnit)
+             .arg(forController));
+    auto controllerUnit = TestUnit::Build(kDbUnit, kDbUnit);
+    EXPECT_EQ(controllerUnit->Kelvane_Interface(),
+              "Start Kelvane Production on Req#" + QString::number(forController));
+    EXPECT_EQ(request(forController, "SDT_STATUS").toInt(), 99);
+
+    // A station's unit takes the load of its terminal and prepares it.
+    auto stationUnit = TestUnit::Build(kUdpUnit, kUdpUnit, false);
+    stationUnit->Loaded_fromSrvr = false;
+    stationUnit->Kelvane_Interface();
+    EXPECT_EQ(request(forStation, "SDT_PROD_UNIT").toInt(), kUdpUnit);
+    EXPECT_EQ(request(forStation, "SDT_STATUS").toInt(), 99);
+    EXPECT_EQ(stationUnit->Shd_Temp_No, forStation);
 }
 
 } // namespace headoffice_import_test
