@@ -3,6 +3,7 @@
 // auto-import folders (ten files a pass, the definition by first letter, "IMP" text files, a failed or
 // stopped import, trace copies, the clean-up after load requests from other plants).
 
+#include "core/db/db.h"
 #include "core/db/db_statements.h"
 #include "core/orders/load_request_writes.h"
 #include "core/runtime/app_context.h"
@@ -890,6 +891,51 @@ TEST_P(HeadOfficeImport, TextFilesByTheirAsciiDefinition) {
         << "IMP0 is deleted unimported here";
     EXPECT_TRUE(host.lines.contains("Before Import (auto import-12):" + path("auto") + "/IMP12_0815.TXT"));
     EXPECT_TRUE(host.lines.contains("After Import (3):" + path("ex/RCV/IMP3.TXT")));
+}
+
+// A file whose handling fails is set aside with what went wrong and the pass goes on; a database that
+// is away or busy ends the pass instead, every file staying where it is for the next one.
+TEST_P(HeadOfficeImport, AFileWhoseHandlingFailsIsSetAsideUnlessTheDatabaseIsAway) {
+    const struct {
+        const char* name;
+        DbError error;
+        QStringList rcvAfter, asideAfter;
+    } cases[] = {
+        {"a failure of the file",
+         DbError(DbError::Kind::General, "value too long"),
+         {},
+         {"C_1.XML", "C_1.XML.REASON"}},
+        {"the database away",
+         DbError(DbError::Kind::LostConnection, "server closed the connection"),
+         {"C_1.XML", "L_2.XML"},
+         {}},
+        {"the database busy", DbError(DbError::Kind::Busy, "database is locked"), {"C_1.XML", "L_2.XML"}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(path("ex/RCV_FAILURE")).removeRecursively();
+        host.xml.clear();
+        host.onImport = [&c](const QString& name) {
+            if (name == "C_1.XML")
+                throw c.error;
+        };
+        writeFile("ex/RCV/C_1.XML", "<QZRDb/>");
+        writeFile("ex/RCV/L_2.XML", "<QZRDb/>");
+        const bool goesOn = c.rcvAfter.isEmpty();
+        if (goesOn)
+            EXPECT_FALSE(Do_Import(host));
+        else
+            EXPECT_THROW(Do_Import(host), DbError);
+        EXPECT_EQ(host.xml, goesOn ? QStringList({"41 C_1.XML", "42 L_2.XML"}) : QStringList{"41 C_1.XML"});
+        EXPECT_EQ(files("ex/RCV"), c.rcvAfter);
+        EXPECT_EQ(files("ex/RCV_FAILURE"), c.asideAfter);
+        if (goesOn)
+            EXPECT_EQ(QString::fromUtf8(readBytes(path("ex/RCV_FAILURE/C_1.XML.REASON"))).trimmed(),
+                      "its handling failed: value too long");
+        EXPECT_FALSE(Plant().Restart_after_destroy);
+        QDir(path("ex/RCV")).removeRecursively();
+        QDir().mkpath(path("ex/RCV"));
+    }
 }
 
 TEST_P(HeadOfficeImport, AFailedImportStopsThePassAndRestarts) {
