@@ -377,8 +377,8 @@ void readAdditions(const QDomElement& element, const QList<QPair<QString, QVaria
 
 enum class Next { Go, Stop };
 
-// A failure the database will not have at the next pass: the file waits in its folder for it.
-bool passing(const DbError& e) {
+// A failure of the database rather than of the file: the file waits in its folder for the next pass.
+bool databaseAwayOrBusy(const DbError& e) {
     return e.kind() == DbError::Kind::Busy || e.kind() == DbError::Kind::Deadlock ||
            e.kind() == DbError::Kind::LostConnection;
 }
@@ -391,7 +391,7 @@ Next guarded(const QString& file, const QString& aside, const QString& name,
     try {
         return handle();
     } catch (const DbError& e) {
-        if (passing(e))
+        if (databaseAwayOrBusy(e))
             throw;
         failure = QString::fromUtf8(e.what());
     } catch (const std::exception& e) {
@@ -452,6 +452,19 @@ Next autoImportFile(ImportHost& view, const QString& folder, const QString& name
     return Next::Go;
 }
 
+// An "IMP" text file of the incoming folder: imported by its definition, and removed also when it names
+// none.
+void receivedTextFile(ImportHost& view, const QString& real, const QString& path, const QString& upper) {
+    const int number = Ascii_Import_Def_Of(upper);
+    if (number > 0) {
+        const QString tag = QStringLiteral("(") + QString::number(number) + QStringLiteral("):");
+        view.console(QStringLiteral("Before Import ") + tag + path);
+        view.importAscii(number, real);
+        view.console(QStringLiteral("After Import ") + tag + path);
+    }
+    settleImported(view, real);
+}
+
 // One file of the incoming folder; requestsImported takes the result of a file of load requests.
 Next receivedFile(ImportHost& view, const QString& folder, const QString& name, bool& requestsImported) {
     const PlantSettings& s = Plant().settings;
@@ -464,16 +477,8 @@ Next receivedFile(ImportHost& view, const QString& folder, const QString& name, 
         (refusedForName(real, failures, upper) || refusedForSize(real, failures, upper)))
         return Next::Go;
     if (!xml) {
-        if (!isAsciiImport(upper))
-            return Next::Go;
-        const int number = Ascii_Import_Def_Of(upper);
-        if (number > 0) {
-            const QString tag = QStringLiteral("(") + QString::number(number) + QStringLiteral("):");
-            view.console(QStringLiteral("Before Import ") + tag + path);
-            view.importAscii(number, real);
-            view.console(QStringLiteral("After Import ") + tag + path);
-        }
-        settleImported(view, real);
+        if (isAsciiImport(upper))
+            receivedTextFile(view, real, path, upper);
         return Next::Go;
     }
     const QChar letter = upper.at(0);

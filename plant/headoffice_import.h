@@ -16,8 +16,8 @@
 // names, never the protected ones, and is set aside with its reason when any of its rows was refused
 // for that, or when it is refused whole for its shape (nested too deep, a row wider than its tables).
 // What any received file writes into the load requests passes the guard of received rows
-// (core/orders/received_requests.h). A file larger than CONCRETE/MAX_IMPORT_FILE_KB, or whose name is
-// longer than the exchange remembers, is set aside unread, with its reason, before anything reads it.
+// (core/orders/received_requests.h). A file larger than CONCRETE/MAX_IMPORT_FILE_KB, or a head-office
+// file whose name is longer than the exchange remembers, is set aside unread with its reason.
 // One file's failure never ends the pass: the file is set aside with what went wrong, unless the
 // database is away or busy, when the file waits for the next pass.
 
