@@ -533,7 +533,12 @@ Next receivedFile(ImportHost& view, const QString& folder, const QString& name, 
 } // namespace
 
 bool ImportHost::importXml(int definition, const QString& file, QString& refused) {
-    return Import_Received_Xml(definition, file, refused);
+    // Where the installation's settings, the units' claims and the exchange's memory of what it received
+    // and ended live: a received file could change how the plant runs, who drives a unit, or make it
+    // import again or forget.
+    static const QStringList kept{QStringLiteral("XQVALUES"), QStringLiteral("XQ_BU_DRIVER"),
+                                  QStringLiteral("XQ_RCVD_FILES"), QStringLiteral("XQ_SHD_TEMP_ENDED")};
+    return Import_Received_Xml(definition, file, kept, refused);
 }
 
 bool ImportHost::removeFile(const QString& file) {

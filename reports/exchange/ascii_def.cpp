@@ -130,12 +130,6 @@ bool Is_Protected_From_Exchange(const QString& table) {
     return protectedTables.contains(table.trimmed().toUpper());
 }
 
-bool Is_Kept_From_Received(const QString& table) {
-    static const QStringList kept{QStringLiteral("XQVALUES"), QStringLiteral("XQ_BU_DRIVER"),
-                                  QStringLiteral("XQ_RCVD_FILES"), QStringLiteral("XQ_SHD_TEMP_ENDED")};
-    return kept.contains(table.trimmed().toUpper());
-}
-
 QStringList Checked_Import_Table(const QString& table) {
     if (Is_Protected_From_Exchange(table))
         throw std::runtime_error(QStringLiteral("Table %1 is never written from an exchange file")

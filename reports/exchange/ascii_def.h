@@ -91,11 +91,5 @@ QStringList Checked_Exchange_Table(const QString& table);
 // settings. A file that could write them could log in, grant itself rights or run a program.
 bool Is_Protected_From_Exchange(const QString& table);
 
-// True besides for the tables a file received from outside the installation never writes, whatever
-// the installation's definition names: the value tables (the installation's settings live there), the
-// units' claims (which program drives which unit), and what the plant remembers of the files it
-// received and the requests it ended (a file could make it import again or forget).
-bool Is_Kept_From_Received(const QString& table);
-
 // Checked_Exchange_Table for a table an import is about to write: also throws for a protected one.
 QStringList Checked_Import_Table(const QString& table);

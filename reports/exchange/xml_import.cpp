@@ -135,8 +135,8 @@ void runOperationElement(const QDomElement& e, const QSet<int>& known) {
 // One document's walk over its table elements. Reports wait in `reports` until the transaction ends.
 class XmlImport {
 public:
-    XmlImport(bool update, QSet<QString> tables, int defId, bool received)
-        : m_update(update), m_tables(std::move(tables)), m_defId(defId), m_received(received) {}
+    XmlImport(bool update, QSet<QString> tables, int defId, QStringList kept)
+        : m_update(update), m_tables(std::move(tables)), m_defId(defId), m_kept(std::move(kept)) {}
 
     // Imports the element and its following siblings into the table; true when it stopped at an
     // operation element.
@@ -174,7 +174,7 @@ private:
     bool m_update;
     QSet<QString> m_tables; // the definition's tables, upper-cased: the only ones written
     int m_defId;
-    bool m_received; // a document received from outside the installation
+    QStringList m_kept; // tables a received document never writes
     std::vector<Txml_node> m_nodes;
     std::vector<bool> m_keys;              // per node: a key field
     QHash<QString, QStringList> m_columns; // upper-cased columns by upper-cased table; empty: no table
@@ -267,7 +267,7 @@ QString XmlImport::checkNames(const QString& table) {
     const QString key = table.trimmed().toUpper();
     if (Is_Protected_From_Exchange(key))
         return QStringLiteral("Table ") + table + QStringLiteral(" is never written from an exchange file");
-    if (m_received && Is_Kept_From_Received(key))
+    if (m_kept.contains(key))
         return QStringLiteral("Table ") + table + QStringLiteral(" is never written from a received file");
     if (!m_tables.contains(key))
         return QStringLiteral("Table ") + table + QStringLiteral(" is not one exchange definition ") +
@@ -431,7 +431,8 @@ void XmlImport::updateRow(const QString& table, const SqlRow& fields, DbError::K
         rowWritten();
 }
 
-bool importDocument(int defId, const QString& fileName, bool update, QString* received);
+bool importDocument(int defId, const QString& fileName, bool update, const QStringList& kept,
+                    QString* received);
 
 } // namespace
 
@@ -440,17 +441,18 @@ void Set_Xml_Import_Row_Hook(std::function<void(int rowsWritten)> hook) {
 }
 
 bool Import_Xml_Def(int defId, const QString& fileName, bool update) {
-    return importDocument(defId, fileName, update, nullptr);
+    return importDocument(defId, fileName, update, {}, nullptr);
 }
 
-bool Import_Received_Xml(int defId, const QString& fileName, QString& refused) {
+bool Import_Received_Xml(int defId, const QString& fileName, const QStringList& kept, QString& refused) {
     refused.clear();
-    return importDocument(defId, fileName, true, &refused);
+    return importDocument(defId, fileName, true, kept, &refused);
 }
 
 namespace {
 // received: a document from outside the installation, which gets why it was refused, wholly or in part.
-bool importDocument(int defId, const QString& fileName, bool update, QString* received) {
+bool importDocument(int defId, const QString& fileName, bool update, const QStringList& kept,
+                    QString* received) {
     try {
         QString definitionFile;
         int tableId = 0;
@@ -476,7 +478,7 @@ bool importDocument(int defId, const QString& fileName, bool update, QString* re
         const QString path = Local_Path(file);
         // A received row has at most as many fields as the widest table it may write has columns: a wider
         // one names some column twice or names no column, and is refused before the document is parsed.
-        XmlImport walk(update, std::move(tables), defId, received != nullptr);
+        XmlImport walk(update, std::move(tables), defId, kept);
         XmlBounds bounds;
         if (received)
             bounds.rowFields = walk.widestTable();
