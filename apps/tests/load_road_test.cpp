@@ -198,14 +198,15 @@ protected:
     // CONCRETE/OPERATOR_STATION is "T", here beside the server on the same installation, at the
     // terminal the office addressed the UDP unit's load to.
     QProcess* startStation() {
-        const QString serverIni = QString::fromUtf8(readBytes(iniPath()));
+        // The station's own keys go into a copy of the server's ini: the server's file is never written
+        // meanwhile, since a server just started may be reading it (and would take itself for a station).
+        const QString stationIni = writeFile("station.ini", readBytes(iniPath()));
+        Reset_INI({QStringLiteral("prog"), stationIni});
         Put_INI("CONCRETE", "OPERATOR_STATION", "T");
         Put_INI("CONCRETE", "BATCH_TERMINAL", QString::number(kUdpUnit));
         Put_INI("GENERAL", "LOG_ZOLT", path("zolt-station.log"));
         Put_INI("GENERAL", "LOG_QZR_ERR", path("err-station.log"));
         Put_INI("GENERAL", "LOG_QZR_ZQ", path("main-station.log"));
-        const QString stationIni = writeFile("station.ini", readBytes(iniPath()));
-        writeFile("sovrane.ini", serverIni.toUtf8());
         Reset_INI({QStringLiteral("prog"), iniPath()});
         bool started = false;
         servers.push_back(Start_Pellux(QStringLiteral(SOVRANE_PELLUX_PROGRAM), path(QString()), stationIni,
