@@ -42,8 +42,10 @@ void Start(BatchUnit& unit);
 // started on the unit that the unit does not drive (the program was stopped in the middle of it: the
 // unit at rest, its current request started at 199 with its ticket) is taken back, without writing or
 // sending anything, its card and silo lines rebuilt, waiting for the controller's reports as after the
-// hand-over, with End, Force End and Manual offered to the operator. The text of what it did; empty
-// when there was nothing to take back or the card cannot be rebuilt.
+// hand-over, with End, Force End and Manual offered to the operator. A load the unit prepared before
+// the stop (its request at 99) shows on the tab again, its card and silo lines, with nothing written.
+// The text of what it did; empty when there was nothing to take back or show, or the card cannot be
+// rebuilt.
 QString Take_Back_Started_Load(BatchUnit& unit);
 
 // The "Reset" button: the stage goes to 0 at once; after the operator's Yes the controller is reset by
