@@ -21,6 +21,7 @@
 #include "core/runtime/text_clean.h"
 #include "core/runtime/translate.h"
 #include "core/types/rounding.h"
+#include "core/values/definition_reads.h"
 #include "core/values/trailer_bool.h"
 #include "core/values/value_calcs.h"
 #include "core/values/value_readers.h"
@@ -128,6 +129,8 @@ void TSilo_Obj::edt_qnt_req_onexit(const QString& typed) {
 }
 
 void TSilo_Obj::edt_req_unit_onexit(const QString& typed) {
+    // The edit keeps what was typed: the next batches take their quantities from it.
+    Req_Unit_Text = typed;
     const double perUnit = Str_To_Float_Def(typed, 0);
     const double prod = prodQnt();
     Qnt_Req = Round_By_Size(prod > 0 ? perUnit * prod : perUnit);
@@ -230,9 +233,9 @@ void BatchUnit::readLinkSettings(int recordType, const QStringList& fields) {
         {"W_END_FNAME", nullptr, &W_END_FNAME, nullptr},
         {"RCV_FILE_TYPE", &RCV_FILE_TYPE, nullptr, nullptr},
     };
-    // The module's object type for batch units is never set in the plant program: 0.
-    const int objectType = 0;
+    const int objectType = linkSettingsObjectType(recordType);
     const bool recordExists = Load_Trlr_Fields(Bu_Num, objectType, recordType, Bu_Plant, 0);
+    Link_Settings_Found = recordExists;
     for (const QString& field : fields) {
         for (const Setting& s : settings) {
             if (field != QLatin1String(s.name))
@@ -257,7 +260,24 @@ void BatchUnit::readLinkSettings(int recordType, const QStringList& fields) {
 namespace {
 // The message mode of the value readers that drops their reports.
 constexpr int kDropValueReports = 9;
+
+// The object type of the batch units' own records: that of the System Tree's batch unit view, whose
+// "Data" keeps a unit's link settings under it. 0 when no view is named.
+int batchUnitObjectType() {
+    TblDef view;
+    const int table = ini::concrete::batchUnitsViewTbl();
+    return table > 0 && Read_Tbl_Def(table, view) ? view.OBJECTTYPE : 0;
+}
 } // namespace
+
+int BatchUnit::linkSettingsObjectType(int recordType) const {
+    // Settings entered before the System Tree kept them were entered under object type 0, and stay
+    // read there; the tree's record wins where a unit has both.
+    const int own = batchUnitObjectType();
+    if (own != 0 && Load_Trlr_Fields(Bu_Num, own, recordType, Bu_Plant, 0))
+        return own;
+    return 0;
+}
 
 void BatchUnit::Build_Link() {
     if (Bu_Type == 1)
@@ -272,8 +292,9 @@ void BatchUnit::buildIpSocket() {
     int localPort = -1;
     {
         const ValueErrMsgModeScope quiet(kDropValueReports);
-        if (Load_Trlr_Fields(Bu_Num, 0, 1, Bu_Plant, 0))
-            Get_Trlr_Int(Bu_Num, 0, 1, localPort, QStringLiteral("LOCAL_IP_PORT"), Bu_Plant, 0);
+        const int objectType = linkSettingsObjectType(1);
+        if (Load_Trlr_Fields(Bu_Num, objectType, 1, Bu_Plant, 0))
+            Get_Trlr_Int(Bu_Num, objectType, 1, localPort, QStringLiteral("LOCAL_IP_PORT"), Bu_Plant, 0);
     }
     try {
         msg_tcp_udp = std::make_unique<TYzoUdp>();
@@ -410,6 +431,36 @@ int BatchUnit::Count_Silos_In_Bu(int, int) const {
     return int(q->Fields(0).AsInteger());
 }
 
+QString BatchUnit::No_Silos_Reason() const {
+    // The unit's silos count only on a weighing channel; a new silo is on none until one is set.
+    auto q = Open_Sql(QStringLiteral("select count(*) from XQ_BU_SILOS where BUS_PLANT = :P and "
+                                     "BUS_BU_NUMBER = :U and BUS_RAW_MAT_PERCENT >= 0"),
+                      {{"P", Bu_Plant}, {"U", Bu_Num}});
+    return q->Fields(0).AsInteger() > 0
+               ? QStringLiteral(
+                     "its silos are on no weighing channel (Weighing channel, BUS_WGH_CHN_NUM, is 0)")
+               : QStringLiteral("it has no silos (BATCH_UNIT_SILOS of the unit in the System Tree)");
+}
+
+QStringList BatchUnit::Lacks() const {
+    QStringList lines;
+    if (Link_Timer_Setup(Bu_Type).hasHandler && !Link_Settings_Found)
+        lines << QStringLiteral(
+                     "Batch unit %1 is not served: it has no link settings (its Data in the System "
+                     "Tree: %2)")
+                     .arg(Bu_Num)
+                     .arg(Bu_Type == 10 ? QStringLiteral("File exchange")
+                                        : QStringLiteral("Controller link"));
+    if (No_Of_Channels == 0)
+        lines << QStringLiteral("Batch unit %1 shows no silo lines: ").arg(Bu_Num) +
+                     (Count_Silos_In_Bu(Bu_Plant, Bu_Num) == 0
+                          ? No_Silos_Reason()
+                          : QStringLiteral(
+                                "its weighing channels (value table %1) have no lines (File > Tables)")
+                                .arg(Channel_tbl));
+    return lines;
+}
+
 int BatchUnit::Count_Silos_In_channel(int Channel_No) const {
     auto q = Open_Sql(
         QStringLiteral("select count(*) from XQ_BU_SILOS where BUS_PLANT = :P and BUS_BU_NUMBER = :U "
@@ -421,7 +472,8 @@ int BatchUnit::Count_Silos_In_channel(int Channel_No) const {
 bool BatchUnit::Build_Channels(int tabHeight) {
     No_Of_Silos = Count_Silos_In_Bu(Bu_Plant, Bu_Num);
     if (No_Of_Silos == 0) {
-        Show_Msg(word("No Silos Defined for this Bathc Unit"));
+        Show_Msg(word("No Silos Defined for this Bathc Unit") + QStringLiteral(" %1: ").arg(Bu_Num) +
+                 No_Silos_Reason());
         return false;
     }
     for (auto& s : Silos)
@@ -829,7 +881,10 @@ QString BatchUnit::Kelvane_Interface() {
         if (prepared)
             leaveUnpreparedRequest(*prepared);
         offerStart(prepared ? prepared->status : 0);
-        return QStringLiteral("Start Kelvane Production on Req#") + request;
+        // A unit linked by messages or files only prepares here; its operator starts the load.
+        return Bu_Type == 11 ? QStringLiteral("Start Kelvane Production on Req#") + request
+                             : QStringLiteral("Prepare Load on Req#") + request +
+                                   QStringLiteral(" for unit ") + QString::number(Bu_Num);
     }
     offerStart(status);
     if (status == 100) {
@@ -889,17 +944,30 @@ void BatchUnit::leaveUnpreparedRequest(const LoadRequestRow& prepared) {
 bool BatchUnit::takeNextRequest() {
     if (!Takes_Own_Requests() || bu_Status != 0 || Bu_terminal < 1)
         return false;
-    for (const LoadRequestRow& r : Read_Unheld_Terminal_Requests(Bu_Plant, Bu_terminal)) {
-        if (Passed_Over.contains({r.dispatcher, r.number}))
-            continue;
+    std::vector<LoadRequestRow> waiting = Read_Unheld_Terminal_Requests(Bu_Plant, Bu_terminal);
+    // The loads this unit passed over wait behind every other load of the terminal: it takes one again
+    // only when no other is left to take.
+    const auto passedOver = [this](const LoadRequestRow& r) {
+        return Passed_Over.contains({r.dispatcher, r.number});
+    };
+    std::stable_partition(waiting.begin(), waiting.end(),
+                          [&](const LoadRequestRow& r) { return !passedOver(r); });
+    for (const LoadRequestRow& r : waiting) {
         // Another unit, or a controller, may take it between the read and the write: one of them wins.
         if (Take_Request_For_Unit(r.dispatcher, r.number, Bu_Plant, Bu_terminal, Bu_Num) == 0)
             continue;
+        const bool again = passedOver(r);
         Passed_Over.clear();
         Write_Log(QStringLiteral("Req#") + QString::number(r.number) + QStringLiteral(" of terminal ") +
                       QString::number(Bu_terminal) + QStringLiteral(" taken by unit ") +
                       QString::number(Bu_Num),
                   kZolt);
+        if (again) {
+            // The operator sees that this is the load handed back before.
+            const QString text = QStringLiteral("Returned load taken again: Req#");
+            Write_Log(text + QString::number(r.number), kZolt);
+            Show_Status_Text(Translate_Word(text) + QString::number(r.number), BuColor::Yellow);
+        }
         return true;
     }
     return false;
@@ -1459,7 +1527,7 @@ void BatchUnit::Leave_Request(bool giveBack) {
         DbTransaction tx;
         if (giveBack) {
             // A unit that takes its loads itself hands the request back to its terminal, unheld, and
-            // passes over it until it has taken another.
+            // takes it again only when no other load of the terminal waits.
             Give_Request_Back(Shd_Temp_Disp, Shd_Temp_No, Takes_Own_Requests());
             if (Takes_Own_Requests() && Shd_Temp_No > 0)
                 Passed_Over.append({Shd_Temp_Disp, Shd_Temp_No});

@@ -202,7 +202,8 @@ public:
     int Error_tbl = 0;
     int Channel_tbl = kDefaultChannelTable;
 
-    // Link settings from the unit's trailer record.
+    // Link settings from the unit's trailer record; found false when the unit has none.
+    bool Link_Settings_Found = false;
     bool Enable_Batchs = false, Scale_info = false, Allow_manual_additions = false;
     int Send_tbl = -1;
     QString Comm_dir, Send_Template, Send_FName, RCV_Template, RCV_FName, W_END_FNAME;
@@ -277,6 +278,11 @@ public:
     bool Build_Channels(int tabHeight);
 
     int Count_Silos_In_Bu(int Plant_No, int Bu_No) const;
+    // Why a unit has no silo to show: no silo on a weighing channel, or no silo.
+    QString No_Silos_Reason() const;
+    // What the unit lacks to be served, a line each for its program's main tab and log: its link
+    // settings, or its weighing channels (no silo line shows).
+    QStringList Lacks() const;
     int Count_Silos_In_channel(int Channel_No) const;
     // The 1-based silo line of the silo number, or (silo number 0) of the channel and logical number;
     // 0 when none matches.
@@ -382,8 +388,8 @@ public:
     // without a request it takes the next one released to its plant and terminal that no unit holds. A
     // database-linked unit's controller writes its own number instead.
     bool Takes_Own_Requests() const { return !Loaded_fromSrvr && Bu_Type != 11; }
-    // Requests (dispatcher, number) this unit passes over when it takes its next one: those its operator
-    // handed back, and one another program started meanwhile.
+    // Requests (dispatcher, number) this unit takes only when no other load of its terminal waits: those
+    // its operator handed back, and one another program started meanwhile.
     QList<std::pair<int, int>> Passed_Over;
 
     // Takes the request assigned to the unit and acts on its status; the text of what it did.
@@ -431,7 +437,8 @@ private:
     // The load's end is stored or the load given back: what was kept of it goes.
     void forgetKeptLoad();
     // Takes the next request of the unit's plant and terminal that no unit holds, in the order the board
-    // lists the terminal's loads; false when there is none to take.
+    // lists the terminal's loads, those passed over last (the status line says so); false when there is
+    // none to take.
     bool takeNextRequest();
     // Lets go of a request the unit took itself and could not prepare.
     void leaveUnpreparedRequest(const LoadRequestRow& prepared);
@@ -443,6 +450,8 @@ private:
     // Takes the next docket number of the docket plant of the customer's company and the item.
     int takeDocketNumber(const QString& who, int customer, const QString& item, int& plant) const;
 
+    // The object type the unit's link settings of the record type are read under.
+    int linkSettingsObjectType(int recordType) const;
     void readLinkSettings(int recordType, const QStringList& fields);
     void buildIpSocket();
     void buildUlClient();

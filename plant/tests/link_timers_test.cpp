@@ -513,6 +513,10 @@ TEST_P(UdpLinkTimer, AStationStoppedInTheMiddleOfALoadEndsItWhenStartedAgain) {
             tick();
             EXPECT_TRUE(acknowledged(m_sent));
         }
+        // The controller's silence is watched as on a load handed over here: the time-out shows.
+        for (int i = 0; i < kHeartbeatTicks; ++i)
+            tick();
+        EXPECT_EQ(u->Status_Text, "Time out for Communication with the Controller");
         for (int silo = c.keptBefore + (c.oneInFlight ? 2 : 1); silo <= 4; ++silo)
             says(weighing(silo));
         says("CMD=53");
@@ -652,6 +656,53 @@ TEST_P(UdpLinkTimer, AReportTheDatabaseDidNotTakeIsNotAcknowledged) {
                 << "each load's use once";
         }
     }
+}
+
+// A station stopped after its unit prepared a load, and started again, shows the prepared load on the
+// unit's tab (its silo lines and item) with Start offered, as before the stop; Start then starts it.
+TEST_P(UdpLinkTimer, AStationStartedAgainShowsTheLoadItHadPrepared) {
+    putItemMix();
+    const int req = requestNumberOf(3);
+    exec(QStringLiteral("update XQ_SHD_TEMP set SDT_PROD_UNIT = 3 where SDT_DATE = %1").arg(req));
+    u->Loaded_fromSrvr = false;
+    u->Bu_terminal = 3;
+    linkUp();
+    tick();
+    // Said of a unit that only prepares: its operator starts the load.
+    EXPECT_EQ(u->Kelvane_Interface(), QStringLiteral("Prepare Load on Req#%1 for unit 3").arg(req));
+    ASSERT_EQ(
+        scalar(QStringLiteral("select SDT_STATUS from XQ_SHD_TEMP where SDT_DATE = %1").arg(req)).toInt(),
+        99);
+    ASSERT_EQ(u->No_Of_Silos, 4);
+    const QString item = u->Item_Desc_Text();
+
+    u.reset();
+    connectUnit(false);
+    u->Bu_terminal = 3;
+    m_sent = 0;
+    m_seen.clear();
+    m_frames.clear();
+    linkUp();
+    tick();
+    EXPECT_EQ(u->Kelvane_Interface(), "");
+    EXPECT_EQ(Take_Back_Started_Load(*u), QStringLiteral("Prepared Req#%1 shown on unit 3").arg(req));
+    EXPECT_EQ(u->Shd_Temp_No, req);
+    ASSERT_NE(u->Silos[1], nullptr);
+    EXPECT_EQ(u->No_Of_Silos, 4);
+    EXPECT_GT(u->Silos[1]->Qnt_Req, 0);
+    EXPECT_EQ(u->Item_Desc_Text(), item);
+    EXPECT_EQ(u->bu_Status, 0);
+    EXPECT_TRUE(u->Button_Enabled(::BatchUnit::Button::Start));
+    // Shown once: the next cycles leave the tab as it is.
+    const auto lines = u->Silos[1].get();
+    EXPECT_EQ(u->Kelvane_Interface(), "");
+    EXPECT_EQ(Take_Back_Started_Load(*u), "");
+    EXPECT_EQ(u->Silos[1].get(), lines);
+    Start(*u);
+    EXPECT_EQ(u->bu_Status, 11);
+    EXPECT_EQ(
+        scalar(QStringLiteral("select SDT_STATUS from XQ_SHD_TEMP where SDT_DATE = %1").arg(req)).toInt(),
+        199);
 }
 
 TEST_P(UdpLinkTimer, BatchWeighedOutsideTheBatchPlacesIsNotStored) {
