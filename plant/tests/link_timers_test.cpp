@@ -19,6 +19,7 @@
 #include "plant/batchunit/ul_link_timer.h"
 #include "plant/plant_context.h"
 #include "plant/ship_dockets.h"
+#include "plant/tests/database_holder.h"
 #include "plant/tests/request_card.h"
 #include "plant/tests/test_unit.h"
 #include "platform/codepage.h"
@@ -27,13 +28,11 @@
 #include "testsupport/plant_fixture.h"
 #include "testsupport/value_lines.h"
 
+#include <QDir>
 #include <QFile>
-#include <QSemaphore>
 #include <QSet>
-#include <QSqlQuery>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QThread>
 #include <QTimer>
 
 namespace link_timers_test {
@@ -82,6 +81,43 @@ protected:
             u.Ticket->addLine(std::move(item));
         }
     }
+    int requestColumn(int req, const char* column) {
+        return scalar(QStringLiteral("select %1 from XQ_SHD_TEMP where SDT_DATE = %2")
+                          .arg(QLatin1String(column))
+                          .arg(req))
+            .toInt();
+    }
+    // The load of the request ended once: produced, with its docket number, one production row per silo
+    // with the quantity given, and each silo's stock drawn by that quantity once for each of the loads
+    // ended so far.
+    void expectEndedOnce(int req, const QList<QPair<int, double>>& siloQnts, int loads) {
+        EXPECT_GE(requestColumn(req, "SDT_STATUS"), 10000);
+        const int docket = requestColumn(req, "SDT_SHD_NUM");
+        ASSERT_GT(docket, 0);
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from XQ_SHD_PQNT where SDQ_NUMBER = %1").arg(docket))
+                      .toInt(),
+                  siloQnts.size())
+            << "stored once";
+        for (const auto& [silo, qnt] : siloQnts) {
+            SCOPED_TRACE(silo);
+            EXPECT_DOUBLE_EQ(
+                scalar(QStringLiteral("select SDQ_REAL_QNT from XQ_SHD_PQNT where SDQ_NUMBER = %1 "
+                                      "and SDQ_SILO_CODE = %2")
+                           .arg(docket)
+                           .arg(silo))
+                    .toDouble(),
+                qnt);
+            EXPECT_DOUBLE_EQ(
+                scalar(QStringLiteral("select sum(STTR_QNT) from XQ_STOCK_TRAN where STTR_TYPE = 0 "
+                                      "and STTR_SILO_NO = %1")
+                           .arg(silo))
+                    .toDouble(),
+                -loads * qnt)
+                << "each load's use once";
+        }
+    }
+    // Unit writes wait for the database a moment, not the program's seconds.
+    void shortDatabaseWait() { exec(isPg() ? "SET statement_timeout TO 300" : "PRAGMA busy_timeout = 300"); }
     int alarms(int code) {
         return scalar(QStringLiteral("select count(*) from XQ_SHD_BATCH_MSG where SBM_ERROR_CODE = %1")
                           .arg(code))
@@ -90,54 +126,6 @@ protected:
     int logLines(const QString& file, const QString& part) {
         return int(readLines(path(file)).filter(part).size());
     }
-};
-
-// Another program's writer holding the database until released, on a thread of its own: SQLite's write
-// lock, or on PostgreSQL the tables a load's reports and its end write, locked against writers while
-// readers go on.
-class DatabaseHolder {
-public:
-    explicit DatabaseHolder(DbKind kind) : m_kind(kind) {}
-    ~DatabaseHolder() { release(); }
-    void hold() {
-        if (m_thread)
-            return;
-        m_thread.reset(QThread::create([this] {
-            try {
-                DbBinding binding(ZQ_DATABASE_OBJECT());
-                QSqlQuery q(binding.database());
-                m_held = m_kind == DbKind::SQLite
-                             ? q.exec("BEGIN IMMEDIATE")
-                             : q.exec("BEGIN") &&
-                                   q.exec("LOCK TABLE XQ_BU_LOAD, XQ_BU_LOAD_WEIGHING, XQ_BU_SILOS, "
-                                          "XQ_SHD_TEMP, XQ_SHIP_DOCK, XQ_TEMP_MIX_COMP, XQ_SHD_BATCH_MSG IN "
-                                          "EXCLUSIVE MODE");
-                m_heldSignal.release();
-                m_releaseSignal.acquire();
-                q.exec("ROLLBACK");
-            } catch (const DbError&) {
-                m_heldSignal.release();
-            }
-        }));
-        m_thread->start();
-        m_heldSignal.acquire();
-        EXPECT_TRUE(m_held) << "the other writer did not get the database";
-    }
-    void release() {
-        if (!m_thread)
-            return;
-        if (m_held)
-            m_releaseSignal.release();
-        m_thread->wait();
-        m_thread.reset();
-        m_held = false;
-    }
-
-private:
-    DbKind m_kind;
-    std::unique_ptr<QThread> m_thread;
-    QSemaphore m_heldSignal, m_releaseSignal;
-    bool m_held = false;
 };
 
 // --- the controller UDP link
@@ -195,12 +183,6 @@ protected:
         ASSERT_EQ(u->bu_Status, 11);
         sent();
         says("CMD=62,BATCHID=1");
-    }
-    int requestColumn(int req, const char* column) {
-        return scalar(QStringLiteral("select %1 from XQ_SHD_TEMP where SDT_DATE = %2")
-                          .arg(QLatin1String(column))
-                          .arg(req))
-            .toInt();
     }
     // The controller's weighing of silo n in the first batch: 100 n + 7 of a target of 100 n, at a
     // moisture of n / 2; silos 1 to 4 hold raw materials 1 to 4.
@@ -1326,6 +1308,68 @@ TEST_P(FileExchange, ReceiveFileEndsTheLoad) {
         scalar("select BUS_ACTUAL_QNT_TOTAL from XQ_BU_SILOS where BUS_BU_NUMBER = 4 and BUS_NUM = 2")
             .toDouble(),
         800);
+}
+
+// Another program holds the database longer than the unit waits for it when the controller's receive file
+// comes: the tick ends with the error, the file's contents stay in the unit's folder and the load at its
+// discharge, at every tick while the database stays held; once it answers the load ends once, with the
+// file's quantities on its docket and in stock, and nothing of the file is left. Held when the file comes,
+// and from inside the end's wait for its docket, after the load was stored.
+TEST_P(FileExchange, AReceiveFileStaysUntilItsLoadIsStored) {
+    const struct {
+        const char* name;
+        bool inDocketWait;
+    } cases[] = {{"the end", false}, {"the docket's end", true}};
+    shortDatabaseWait();
+    DatabaseHolder holder(kind());
+    write("receive.tpl", "[S1]\n[S2]\n");
+    const auto folder = [&] { return QDir(exchangeDir()).entryList(QDir::Files, QDir::Name); };
+    const auto heldContents = [&] {
+        for (const QString& name : folder()) {
+            QFile f(exchangeDir() + name);
+            if (f.open(QIODevice::ReadOnly) && f.readAll() == "0400\n0800\n")
+                return true;
+        }
+        return false;
+    };
+    int loads = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int req = 4000 + ++loads;
+        putLoadRequest(req, 4, 199);
+        u = unit(4);
+        u->Shd_Temp_Disp = kDispatcher;
+        u->Shd_Temp_No = req;
+        cardOf(*u, {1, 2});
+        ASSERT_TRUE(u->Load_silos());
+        u->bu_Status = 14;
+        u->last_batch_started = 1;
+        u->Batch_id[1] = 1;
+        bool waited = false;
+        Plant().sleep = [&](int ms) {
+            if (c.inDocketWait && !waited)
+                holder.hold();
+            waited = true;
+            clock->advanceMSecs(ms);
+        };
+        if (!c.inDocketWait)
+            holder.hold();
+        write("produced.txt", "0400\n0800\n");
+        for (int tick = 0; tick < 2; ++tick) {
+            EXPECT_THROW(TimerBUTimer_10(*u, nullptr), DbError) << tick;
+            EXPECT_TRUE(holder.held());
+            EXPECT_EQ(u->bu_Status, 14) << tick;
+            EXPECT_TRUE(heldContents()) << folder().join(',').toStdString();
+        }
+        holder.release();
+        TimerBUTimer_10(*u, nullptr);
+        EXPECT_EQ(u->bu_Status, 0);
+        EXPECT_EQ(u->Shd_Temp_No, 0);
+        EXPECT_FALSE(u->Link_Timer_Enabled());
+        EXPECT_EQ(folder(), QStringList{"receive.tpl"});
+        expectEndedOnce(req, {{1, 400}, {2, 800}}, loads);
+    }
+    Plant().sleep = [this](int ms) { clock->advanceMSecs(ms); };
 }
 
 SOVRANE_DB_TEST(UdpLinkTimer);
