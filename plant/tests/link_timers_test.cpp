@@ -17,6 +17,7 @@
 #include "plant/batchunit/load_start.h"
 #include "plant/batchunit/udp_link_timer.h"
 #include "plant/batchunit/ul_link_timer.h"
+#include "plant/batchunit/ul_records.h"
 #include "plant/plant_context.h"
 #include "plant/ship_dockets.h"
 #include "plant/tests/database_holder.h"
@@ -1059,6 +1060,104 @@ TEST_P(UlLinkTimer, ResultRecordStartsTheDischarge) {
     EXPECT_EQ(logLines("batch.log", "Load: Load#1002"), 1);
     EXPECT_FALSE(u->bu_Manual);
     EXPECT_TRUE(u->Link_Timer_Enabled());
+}
+
+// Another program holds the database longer than the unit waits for it when the controller's result
+// record comes, which the controller hands over once: the tick ends with the error and the unit keeps the
+// record, at every tick while the database stays held; once it answers the load ends once, with the
+// record's quantities on its docket and in stock (and its note on the request). Held when the record of
+// the unit's load comes, from inside the end's wait for its docket after the load was stored, and when the
+// record is of a load the controller produced on its own, which the unit takes as its load.
+TEST_P(UlLinkTimer, AResultTheDatabaseDidNotTakeIsKeptUntilStored) {
+    const struct {
+        const char* name;
+        bool inDocketWait;
+        bool ownLoad; // the record is of the unit's load, and carries a note for it
+    } cases[] = {{"the end", false, true},
+                 {"the docket's end", true, true},
+                 {"a load produced on the controller's own", false, false}};
+    constexpr int kTicket = 42;
+    QStringList result(kUlResultMinLines, QStringLiteral("0"));
+    result[0] = "T014";
+    result[1] = QString::number(kTicket);
+    result[2] = "Weighed by the UL";
+    result[19] = "400";
+    result[20] = "390";
+    result[29] = "800";
+    result[30] = "810";
+    result.last() = "END\x04";
+    shortDatabaseWait();
+    DatabaseHolder holder(kind());
+    int loads = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Line 3 of a result is the note; lines 20 and 30 the weighings of silos 1 and 2.
+        u->UL_Fields.Rcv_Fields.clear();
+        if (c.ownLoad) {
+            Tul_rcv_field_def note;
+            note.UL_field_num = 3;
+            note.Ul_Rcv_Shd_temp_fld_name = "SDT_REMARK";
+            u->UL_Fields.Rcv_Fields.push_back(note);
+        }
+        for (const int silo : {1, 2}) {
+            Tul_rcv_field_def f;
+            f.UL_field_num = 10 + 10 * silo;
+            f.Ul_Target_offset = 1;
+            f.UL_Rm_code = silo;
+            f.UL_Silo_num = silo;
+            u->UL_Fields.Rcv_Fields.push_back(f);
+        }
+        const int req = 4000 + ++loads;
+        putLoadRequest(req, 2, c.ownLoad ? 199 : 1);
+        exec(QStringLiteral("update XQ_SHD_TEMP set SDT_PHYSICAL_NUM = 0 where SDT_PHYSICAL_NUM = %1")
+                 .arg(kTicket));
+        exec(QStringLiteral("update XQ_SHD_TEMP set SDT_PHYSICAL_NUM = %1 where SDT_DATE = %2")
+                 .arg(kTicket)
+                 .arg(req));
+        u->Shd_Temp_Disp = kDispatcher;
+        u->Shd_Temp_No = c.ownLoad ? req : requestNumberOf(2);
+        u->Shd_Ul_ticket_num = c.ownLoad ? kTicket : 7;
+        cardOf(*u, {1, 2});
+        u->Ticket->Truck_No = trucks().first().number;
+        ASSERT_TRUE(u->Load_silos());
+        u->bu_Status = 11;
+        // The controller announces its results and hands them over.
+        nextRecord("\x16\x06"
+                   "c\x04\r");
+        nextRecord(result.join('\r').toLatin1() + "\r");
+        ASSERT_TRUE(client->Data_avail);
+        bool waited = false;
+        Plant().sleep = [&](int ms) {
+            if (c.inDocketWait && !waited)
+                holder.hold();
+            waited = true;
+            clock->advanceMSecs(ms);
+        };
+        if (!c.inDocketWait)
+            holder.hold();
+        for (int tick = 0; tick < 2; ++tick) {
+            clock->advanceMSecs(200);
+            EXPECT_THROW(TimerBUTimer_02(*u, nullptr), DbError) << tick;
+            EXPECT_TRUE(holder.held());
+            EXPECT_TRUE(client->Data_avail) << tick;
+            EXPECT_NE(u->Shd_Temp_No, 0) << tick;
+        }
+        holder.release();
+        clock->advanceMSecs(200);
+        TimerBUTimer_02(*u, nullptr);
+        EXPECT_EQ(u->bu_Status, 0);
+        EXPECT_EQ(u->Shd_Temp_No, 0);
+        EXPECT_FALSE(client->Data_avail);
+        EXPECT_TRUE(u->Link_Timer_Enabled());
+        if (c.ownLoad)
+            EXPECT_EQ(
+                scalar(QStringLiteral("select SDT_REMARK from XQ_SHD_TEMP where SDT_DATE = %1").arg(req)),
+                "Weighed by the UL");
+        else
+            EXPECT_EQ(requestColumn(req, "SDT_REQ_BATCH_TERMINAL"), 2 * 10000 + 2) << "taken by the unit";
+        expectEndedOnce(req, {{1, 400}, {2, 800}}, loads);
+    }
+    Plant().sleep = [this](int ms) { clock->advanceMSecs(ms); };
 }
 
 // --- the file exchange
