@@ -20,7 +20,7 @@
 #include "plant/batchunit/ul_records.h"
 #include "plant/plant_context.h"
 #include "plant/ship_dockets.h"
-#include "plant/tests/database_holder.h"
+#include "plant/tests/held_database.h"
 #include "plant/tests/request_card.h"
 #include "plant/tests/test_unit.h"
 #include "platform/codepage.h"
@@ -88,37 +88,6 @@ protected:
                           .arg(req))
             .toInt();
     }
-    // The load of the request ended once: produced, with its docket number, one production row per silo
-    // with the quantity given, and each silo's stock drawn by that quantity once for each of the loads
-    // ended so far.
-    void expectEndedOnce(int req, const QList<QPair<int, double>>& siloQnts, int loads) {
-        EXPECT_GE(requestColumn(req, "SDT_STATUS"), 10000);
-        const int docket = requestColumn(req, "SDT_SHD_NUM");
-        ASSERT_GT(docket, 0);
-        EXPECT_EQ(scalar(QStringLiteral("select count(*) from XQ_SHD_PQNT where SDQ_NUMBER = %1").arg(docket))
-                      .toInt(),
-                  siloQnts.size())
-            << "stored once";
-        for (const auto& [silo, qnt] : siloQnts) {
-            SCOPED_TRACE(silo);
-            EXPECT_DOUBLE_EQ(
-                scalar(QStringLiteral("select SDQ_REAL_QNT from XQ_SHD_PQNT where SDQ_NUMBER = %1 "
-                                      "and SDQ_SILO_CODE = %2")
-                           .arg(docket)
-                           .arg(silo))
-                    .toDouble(),
-                qnt);
-            EXPECT_DOUBLE_EQ(
-                scalar(QStringLiteral("select sum(STTR_QNT) from XQ_STOCK_TRAN where STTR_TYPE = 0 "
-                                      "and STTR_SILO_NO = %1")
-                           .arg(silo))
-                    .toDouble(),
-                -loads * qnt)
-                << "each load's use once";
-        }
-    }
-    // Unit writes wait for the database a moment, not the program's seconds.
-    void shortDatabaseWait() { exec(isPg() ? "SET statement_timeout TO 300" : "PRAGMA busy_timeout = 300"); }
     int alarms(int code) {
         return scalar(QStringLiteral("select count(*) from XQ_SHD_BATCH_MSG where SBM_ERROR_CODE = %1")
                           .arg(code))
@@ -1086,7 +1055,7 @@ TEST_P(UlLinkTimer, AResultTheDatabaseDidNotTakeIsKeptUntilStored) {
     result[29] = "800";
     result[30] = "810";
     result.last() = "END\x04";
-    shortDatabaseWait();
+    Short_Database_Wait(kind());
     DatabaseHolder holder(kind());
     int loads = 0;
     for (const auto& c : cases) {
@@ -1155,7 +1124,7 @@ TEST_P(UlLinkTimer, AResultTheDatabaseDidNotTakeIsKeptUntilStored) {
                 "Weighed by the UL");
         else
             EXPECT_EQ(requestColumn(req, "SDT_REQ_BATCH_TERMINAL"), 2 * 10000 + 2) << "taken by the unit";
-        expectEndedOnce(req, {{1, 400}, {2, 800}}, loads);
+        Expect_Load_Ended_Once(req, {{1, 400}, {2, 800}}, loads);
     }
     Plant().sleep = [this](int ms) { clock->advanceMSecs(ms); };
 }
@@ -1419,7 +1388,7 @@ TEST_P(FileExchange, AReceiveFileStaysUntilItsLoadIsStored) {
         const char* name;
         bool inDocketWait;
     } cases[] = {{"the end", false}, {"the docket's end", true}};
-    shortDatabaseWait();
+    Short_Database_Wait(kind());
     DatabaseHolder holder(kind());
     write("receive.tpl", "[S1]\n[S2]\n");
     const auto folder = [&] { return QDir(exchangeDir()).entryList(QDir::Files, QDir::Name); };
@@ -1466,7 +1435,7 @@ TEST_P(FileExchange, AReceiveFileStaysUntilItsLoadIsStored) {
         EXPECT_EQ(u->Shd_Temp_No, 0);
         EXPECT_FALSE(u->Link_Timer_Enabled());
         EXPECT_EQ(folder(), QStringList{"receive.tpl"});
-        expectEndedOnce(req, {{1, 400}, {2, 800}}, loads);
+        Expect_Load_Ended_Once(req, {{1, 400}, {2, 800}}, loads);
     }
     Plant().sleep = [this](int ms) { clock->advanceMSecs(ms); };
 }
