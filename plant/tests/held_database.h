@@ -8,6 +8,8 @@
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
+#include "core/runtime/clock.h"
+#include "plant/plant_context.h"
 #include "testsupport/db_test.h"
 
 #include <QList>
@@ -56,6 +58,18 @@ public:
         m_held = false;
     }
     bool held() const { return m_thread != nullptr; }
+    // Holds the database now, or from inside the end's wait for its docket (after the load was stored): at
+    // the plant's first sleep from now on. The plant's sleeps move the test's clock.
+    void holdNowOrInDocketWait(bool inDocketWait, std::shared_ptr<FixedClock> clock) {
+        Plant().sleep = [this, inDocketWait, clock, waited = false](int ms) mutable {
+            if (inDocketWait && !waited)
+                hold();
+            waited = true;
+            clock->advanceMSecs(ms);
+        };
+        if (!inDocketWait)
+            hold();
+    }
 
 private:
     DbKind m_kind;
@@ -63,6 +77,14 @@ private:
     QSemaphore m_heldSignal, m_releaseSignal;
     bool m_held = false;
 };
+
+// Where a case holds the database against a load's end: when the end comes, or from inside the end's wait
+// for its docket, after the load was stored (DatabaseHolder::holdNowOrInDocketWait).
+struct HeldEnd {
+    const char* name;
+    bool inDocketWait;
+};
+inline constexpr HeldEnd kHeldEnds[] = {{"the end", false}, {"the docket's end", true}};
 
 // The unit's writes wait for a held database a moment, not the program's seconds.
 inline void Short_Database_Wait(DbKind kind) {

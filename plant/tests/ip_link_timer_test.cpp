@@ -667,14 +667,10 @@ TEST_P(IpTimer, LoadFromStartToTheEndOfProduction) {
 // its weighings on its docket and in stock. Held when the end comes, and from inside the end's wait for its
 // docket, after the load was stored.
 TEST_P(IpTimer, AnEndTheDatabaseDidNotTakeWaitsForIt) {
-    const struct {
-        const char* name;
-        bool inDocketWait;
-    } cases[] = {{"the end", false}, {"the docket's end", true}};
     Short_Database_Wait(kind());
     DatabaseHolder holder(kind());
     int loads = 0;
-    for (const auto& c : cases) {
+    for (const HeldEnd& c : kHeldEnds) {
         SCOPED_TRACE(c.name);
         const int req = 4000 + ++loads;
         putLoadRequest(req, 1, 199);
@@ -689,15 +685,7 @@ TEST_P(IpTimer, AnEndTheDatabaseDidNotTakeWaitsForIt) {
             tick();
         }
         ASSERT_EQ(u->bu_Status, 13);
-        bool waited = false;
-        Plant().sleep = [&](int ms) {
-            if (c.inDocketWait && !waited)
-                holder.hold();
-            waited = true;
-            clock->advanceMSecs(ms);
-        };
-        if (!c.inDocketWait)
-            holder.hold();
+        holder.holdNowOrInDocketWait(c.inDocketWait, clock);
         arrives(S(1));
         for (int tick = 0; tick < 2; ++tick) {
             EXPECT_THROW(TimerBUTimer_01(*u, nullptr), DbError) << tick;

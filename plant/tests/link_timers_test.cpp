@@ -1095,15 +1095,7 @@ TEST_P(UlLinkTimer, AResultTheDatabaseDidNotTakeIsKeptUntilStored) {
                    "c\x04\r");
         nextRecord(result.join('\r').toLatin1() + "\r");
         ASSERT_TRUE(client->Data_avail);
-        bool waited = false;
-        Plant().sleep = [&](int ms) {
-            if (c.inDocketWait && !waited)
-                holder.hold();
-            waited = true;
-            clock->advanceMSecs(ms);
-        };
-        if (!c.inDocketWait)
-            holder.hold();
+        holder.holdNowOrInDocketWait(c.inDocketWait, clock);
         for (int tick = 0; tick < 2; ++tick) {
             clock->advanceMSecs(200);
             EXPECT_THROW(TimerBUTimer_02(*u, nullptr), DbError) << tick;
@@ -1384,10 +1376,6 @@ TEST_P(FileExchange, ReceiveFileEndsTheLoad) {
 // file's quantities on its docket and in stock, and nothing of the file is left. Held when the file comes,
 // and from inside the end's wait for its docket, after the load was stored.
 TEST_P(FileExchange, AReceiveFileStaysUntilItsLoadIsStored) {
-    const struct {
-        const char* name;
-        bool inDocketWait;
-    } cases[] = {{"the end", false}, {"the docket's end", true}};
     Short_Database_Wait(kind());
     DatabaseHolder holder(kind());
     write("receive.tpl", "[S1]\n[S2]\n");
@@ -1401,7 +1389,7 @@ TEST_P(FileExchange, AReceiveFileStaysUntilItsLoadIsStored) {
         return false;
     };
     int loads = 0;
-    for (const auto& c : cases) {
+    for (const HeldEnd& c : kHeldEnds) {
         SCOPED_TRACE(c.name);
         const int req = 4000 + ++loads;
         putLoadRequest(req, 4, 199);
@@ -1413,15 +1401,7 @@ TEST_P(FileExchange, AReceiveFileStaysUntilItsLoadIsStored) {
         u->bu_Status = 14;
         u->last_batch_started = 1;
         u->Batch_id[1] = 1;
-        bool waited = false;
-        Plant().sleep = [&](int ms) {
-            if (c.inDocketWait && !waited)
-                holder.hold();
-            waited = true;
-            clock->advanceMSecs(ms);
-        };
-        if (!c.inDocketWait)
-            holder.hold();
+        holder.holdNowOrInDocketWait(c.inDocketWait, clock);
         write("produced.txt", "0400\n0800\n");
         for (int tick = 0; tick < 2; ++tick) {
             EXPECT_THROW(TimerBUTimer_10(*u, nullptr), DbError) << tick;
