@@ -1319,11 +1319,16 @@ void BatchUnit::End_Prod() {
         // back with its transaction. A load a UL controller produced on its own is marked produced when the
         // unit takes it, before its end: it was stored once it has its docket number too.
         const std::optional<LoadRequestRow> request = Read_Load_Request(Shd_Temp_Disp, Shd_Temp_No);
-        const bool stored =
-            request && request->status >= kProductionEnd && (!ulAutomatic || request->docketNumber != 0);
+        const bool storedHere =
+            Shd_Temp_No != 0 && m_endStored.dispatcher == Shd_Temp_Disp && m_endStored.request == Shd_Temp_No;
+        const bool stored = storedHere || (request && request->status >= kProductionEnd &&
+                                           (!ulAutomatic || request->docketNumber != 0));
         if (request) {
             bu_shd_plant = request->docketPlant;
             Bu_Shd_number = request->docketNumber;
+        } else if (storedHere) {
+            bu_shd_plant = m_endStored.docketPlant;
+            Bu_Shd_number = m_endStored.docketNumber;
         }
         forgetKeptLoad();
         if (stored)
@@ -1392,6 +1397,7 @@ void BatchUnit::End_Prod() {
             Prepare_SHD_TEMP(bu_shd_plant, Bu_Shd_number,
                              Bu_Type == 2 || Bu_Virtual_production ? kProduced : 0);
         tx.commit();
+        m_endStored = {Shd_Temp_Disp, Shd_Temp_No, bu_shd_plant, Bu_Shd_number};
     }
     // The docket step of this or another plant program may build the docket meanwhile.
     bool found = false;
@@ -1414,6 +1420,7 @@ void BatchUnit::End_Prod() {
     }
     // The matched result record has served its load; until here an end that failed keeps it.
     UL_Last_msg_rcvd.reset();
+    m_endStored = {};
     Shd_Temp_Disp = 0;
     Shd_Temp_No = 0;
     if (Ticket)

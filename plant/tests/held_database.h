@@ -9,7 +9,9 @@
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
 #include "core/runtime/clock.h"
+#include "plant/batchunit/batch_unit.h"
 #include "plant/plant_context.h"
+#include "plant/ship_dockets.h"
 #include "testsupport/db_test.h"
 
 #include <QList>
@@ -79,12 +81,25 @@ private:
 };
 
 // Where a case holds the database against a load's end: when the end comes, or from inside the end's wait
-// for its docket, after the load was stored (DatabaseHolder::holdNowOrInDocketWait).
+// for its docket, after the load was stored (DatabaseHolder::holdNowOrInDocketWait); and whether the plant's
+// cycles run between the release and the unit's next tick, building the stored load's docket and letting
+// its request go (Run_Plant_Cycles).
 struct HeldEnd {
     const char* name;
     bool inDocketWait;
+    bool cyclesMeanwhile;
 };
-inline constexpr HeldEnd kHeldEnds[] = {{"the end", false}, {"the docket's end", true}};
+inline constexpr HeldEnd kHeldEnds[] = {{"the end", false, false},
+                                        {"the docket's end", true, false},
+                                        {"the docket's end, the docket built meanwhile", true, true}};
+
+// Two passes of the plant's cycle over the unit: its database interface and the docket step.
+inline void Run_Plant_Cycles(BatchUnit& unit) {
+    for (int pass = 0; pass < 2; ++pass) {
+        unit.Kelvane_Interface();
+        Do_Shd(unit.Bu_Plant, true);
+    }
+}
 
 // The unit's writes wait for a held database a moment, not the program's seconds.
 inline void Short_Database_Wait(DbKind kind) {
@@ -92,14 +107,28 @@ inline void Short_Database_Wait(DbKind kind) {
                                         : QStringLiteral("PRAGMA busy_timeout = 300"));
 }
 
-// The load of the request ended once: produced, with its docket number, one production row per silo with
-// the quantity given, and each silo's stock drawn by that quantity once for each of the loads ended so far.
-inline void Expect_Load_Ended_Once(int request, const QList<QPair<int, double>>& siloQnts, int loads) {
+// The load of the request ended once: produced, with its docket number (or, where the plant's cycle built
+// the docket and let the request go, the docket given, its production ended), one production row per silo
+// with the quantity given, and each silo's stock drawn by that quantity once for each of the loads ended
+// so far.
+inline void Expect_Load_Ended_Once(int request, const QList<QPair<int, double>>& siloQnts, int loads,
+                                   int docketOfAGoneRequest = 0) {
     const auto number = [](const QString& sql) { return Open_Sql(sql)->Fields(0).AsFloat(); };
-    EXPECT_GE(number(QStringLiteral("select SDT_STATUS from XQ_SHD_TEMP where SDT_DATE = %1").arg(request)),
-              10000);
-    const int docket =
-        int(number(QStringLiteral("select SDT_SHD_NUM from XQ_SHD_TEMP where SDT_DATE = %1").arg(request)));
+    int docket = docketOfAGoneRequest;
+    if (docket == 0) {
+        EXPECT_GE(
+            number(QStringLiteral("select SDT_STATUS from XQ_SHD_TEMP where SDT_DATE = %1").arg(request)),
+            10000);
+        docket = int(
+            number(QStringLiteral("select SDT_SHD_NUM from XQ_SHD_TEMP where SDT_DATE = %1").arg(request)));
+    } else {
+        EXPECT_EQ(number(QStringLiteral("select count(*) from XQ_SHD_TEMP where SDT_DATE = %1").arg(request)),
+                  0);
+        EXPECT_GT(
+            number(QStringLiteral("select SHD_END_PROD from XQ_SHIP_DOCK where SHD_NUMBER = %1").arg(docket)),
+            0)
+            << "the docket's production ended";
+    }
     ASSERT_GT(docket, 0);
     EXPECT_EQ(number(QStringLiteral("select count(*) from XQ_SHD_PQNT where SDQ_NUMBER = %1").arg(docket)),
               siloQnts.size())

@@ -694,11 +694,21 @@ TEST_P(IpTimer, AnEndTheDatabaseDidNotTakeWaitsForIt) {
             EXPECT_EQ(u->bu_Status, 13) << tick;
         }
         holder.release();
+        // The load's request the only one the unit has: the interface takes the first.
+        exec(QStringLiteral("delete from XQ_SHD_TEMP where SDT_PROD_UNIT = %1 and SDT_DATE <> %2")
+                 .arg(1)
+                 .arg(req));
+        const int docketOfAGoneRequest =
+            c.cyclesMeanwhile
+                ? count(QStringLiteral("select SDT_SHD_NUM from XQ_SHD_TEMP where SDT_DATE = %1").arg(req))
+                : 0;
+        if (c.cyclesMeanwhile)
+            Run_Plant_Cycles(*u);
         tick();
         EXPECT_TRUE(u->Rcv_Buffer.isEmpty());
         EXPECT_EQ(u->bu_Status, 0);
         EXPECT_EQ(u->Shd_Temp_No, 0);
-        Expect_Load_Ended_Once(req, {{1, 400}, {2, 800}}, loads);
+        Expect_Load_Ended_Once(req, {{1, 400}, {2, 800}}, loads, docketOfAGoneRequest);
     }
     Plant().sleep = [this](int ms) { clock->advanceMSecs(ms); };
 }

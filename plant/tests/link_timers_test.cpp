@@ -1039,12 +1039,12 @@ TEST_P(UlLinkTimer, ResultRecordStartsTheDischarge) {
 // record is of a load the controller produced on its own, which the unit takes as its load.
 TEST_P(UlLinkTimer, AResultTheDatabaseDidNotTakeIsKeptUntilStored) {
     const struct {
-        const char* name;
-        bool inDocketWait;
+        HeldEnd held;
         bool ownLoad; // the record is of the unit's load, and carries a note for it
-    } cases[] = {{"the end", false, true},
-                 {"the docket's end", true, true},
-                 {"a load produced on the controller's own", false, false}};
+    } cases[] = {{kHeldEnds[0], true},
+                 {kHeldEnds[1], true},
+                 {kHeldEnds[2], true},
+                 {{"a load produced on the controller's own", false, false}, false}};
     constexpr int kTicket = 42;
     QStringList result(kUlResultMinLines, QStringLiteral("0"));
     result[0] = "T014";
@@ -1059,7 +1059,7 @@ TEST_P(UlLinkTimer, AResultTheDatabaseDidNotTakeIsKeptUntilStored) {
     DatabaseHolder holder(kind());
     int loads = 0;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.held.name);
         // Line 3 of a result is the note; lines 20 and 30 the weighings of silos 1 and 2.
         u->UL_Fields.Rcv_Fields.clear();
         if (c.ownLoad) {
@@ -1095,7 +1095,7 @@ TEST_P(UlLinkTimer, AResultTheDatabaseDidNotTakeIsKeptUntilStored) {
                    "c\x04\r");
         nextRecord(result.join('\r').toLatin1() + "\r");
         ASSERT_TRUE(client->Data_avail);
-        holder.holdNowOrInDocketWait(c.inDocketWait, clock);
+        holder.holdNowOrInDocketWait(c.held.inDocketWait, clock);
         for (int tick = 0; tick < 2; ++tick) {
             clock->advanceMSecs(200);
             EXPECT_THROW(TimerBUTimer_02(*u, nullptr), DbError) << tick;
@@ -1104,19 +1104,23 @@ TEST_P(UlLinkTimer, AResultTheDatabaseDidNotTakeIsKeptUntilStored) {
             EXPECT_NE(u->Shd_Temp_No, 0) << tick;
         }
         holder.release();
+        exec(QStringLiteral("delete from XQ_SHD_TEMP where SDT_PROD_UNIT = 2 and SDT_DATE <> %1").arg(req));
+        const int docketOfAGoneRequest = c.held.cyclesMeanwhile ? requestColumn(req, "SDT_SHD_NUM") : 0;
+        if (c.held.cyclesMeanwhile)
+            Run_Plant_Cycles(*u);
         clock->advanceMSecs(200);
         TimerBUTimer_02(*u, nullptr);
         EXPECT_EQ(u->bu_Status, 0);
         EXPECT_EQ(u->Shd_Temp_No, 0);
         EXPECT_FALSE(client->Data_avail);
         EXPECT_TRUE(u->Link_Timer_Enabled());
-        if (c.ownLoad)
+        if (!c.ownLoad)
+            EXPECT_EQ(requestColumn(req, "SDT_REQ_BATCH_TERMINAL"), 2 * 10000 + 2) << "taken by the unit";
+        else if (!c.held.cyclesMeanwhile)
             EXPECT_EQ(
                 scalar(QStringLiteral("select SDT_REMARK from XQ_SHD_TEMP where SDT_DATE = %1").arg(req)),
                 "Weighed by the UL");
-        else
-            EXPECT_EQ(requestColumn(req, "SDT_REQ_BATCH_TERMINAL"), 2 * 10000 + 2) << "taken by the unit";
-        Expect_Load_Ended_Once(req, {{1, 400}, {2, 800}}, loads);
+        Expect_Load_Ended_Once(req, {{1, 400}, {2, 800}}, loads, docketOfAGoneRequest);
     }
     Plant().sleep = [this](int ms) { clock->advanceMSecs(ms); };
 }
@@ -1410,12 +1414,19 @@ TEST_P(FileExchange, AReceiveFileStaysUntilItsLoadIsStored) {
             EXPECT_TRUE(heldContents()) << folder().join(',').toStdString();
         }
         holder.release();
+        // The load's request the only one the unit has: the interface takes the first.
+        exec(QStringLiteral("delete from XQ_SHD_TEMP where SDT_PROD_UNIT = %1 and SDT_DATE <> %2")
+                 .arg(4)
+                 .arg(req));
+        const int docketOfAGoneRequest = c.cyclesMeanwhile ? requestColumn(req, "SDT_SHD_NUM") : 0;
+        if (c.cyclesMeanwhile)
+            Run_Plant_Cycles(*u);
         TimerBUTimer_10(*u, nullptr);
         EXPECT_EQ(u->bu_Status, 0);
         EXPECT_EQ(u->Shd_Temp_No, 0);
         EXPECT_FALSE(u->Link_Timer_Enabled());
         EXPECT_EQ(folder(), QStringList{"receive.tpl"});
-        Expect_Load_Ended_Once(req, {{1, 400}, {2, 800}}, loads);
+        Expect_Load_Ended_Once(req, {{1, 400}, {2, 800}}, loads, docketOfAGoneRequest);
     }
     Plant().sleep = [this](int ms) { clock->advanceMSecs(ms); };
 }
