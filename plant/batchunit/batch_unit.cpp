@@ -1551,6 +1551,7 @@ void BatchUnit::Leave_Request(bool giveBack) {
         BU_UL_client->Add_msg_2_buff(QStringLiteral("T006") + QString::number(Shd_Ul_ticket_num), 21,
                                      QStringLiteral("T017"), QStringLiteral("T021"));
     Shd_Temp_Disp = Shd_Temp_No = bu_shd_plant = Bu_Shd_number = bu_Status = error_code = 0;
+    m_endStored = {};
     error_desc.clear();
     Start_First_Time = true;
     Error_Cleared();
