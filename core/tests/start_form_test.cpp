@@ -223,6 +223,59 @@ TEST_F(StartForm, AWindowThatHidesPartsOnItsShowNarrowsToTheScreen) {
     }
 }
 
+// Likewise for the height: a window whose show hides the part of another mode that held it taller than
+// the screen fits without a scroll bar; one that needs more after its show still scrolls.
+TEST_F(StartForm, AWindowThatHidesPartsOnItsShowScrollsOnlyWhenStillTooHigh) {
+    install("ENG.txt", "");
+    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+    struct HidingDialog : StartedForm<QDialog> {
+        QWidget* tall = nullptr;
+        void showEvent(QShowEvent* e) override {
+            StartedForm<QDialog>::showEvent(e);
+            tall->hide();
+        }
+    };
+    for (const int kept : {200, screen.height() + 100}) {
+        SCOPED_TRACE(kept);
+        HidingDialog dialog;
+        dialog.setObjectName("Frm_Hiding_Tall");
+        auto* column = new QVBoxLayout(&dialog);
+        auto* stays = new QWidget;
+        stays->setMinimumHeight(kept);
+        dialog.tall = new QWidget;
+        dialog.tall->setMinimumHeight(screen.height() + 200);
+        column->addWidget(stays);
+        column->addWidget(dialog.tall);
+        auto* ok = new QPushButton("OK");
+        column->addWidget(ok);
+        dialog.show();
+        QApplication::processEvents();
+        EXPECT_EQ(dialog.findChild<QScrollArea*>() != nullptr, kept > screen.height());
+        EXPECT_LE(dialog.height(), screen.height());
+        EXPECT_TRUE(ok->isVisibleTo(&dialog));
+    }
+}
+
+// A window is placed by its start-up at its creation; what its show then fills in (choices, lists) may
+// make it grow, and it still lies wholly on the screen, its Ok and Exit within reach.
+TEST_F(StartForm, AWindowThatGrowsOnItsShowStaysOnTheScreen) {
+    install("ENG.txt", "");
+    const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
+    QDialog dialog;
+    dialog.setObjectName("Frm_Growing");
+    dialog.resize(200, 100);
+    auto* column = new QVBoxLayout(&dialog);
+    auto* content = new QWidget;
+    column->addWidget(content);
+    column->addWidget(new QPushButton("OK"));
+    Start_Form(&dialog);
+    content->setMinimumSize(free.width() - 100, free.height() - 150);
+    dialog.show();
+    QApplication::processEvents();
+    EXPECT_GE(dialog.width(), free.width() - 100);
+    EXPECT_TRUE(free.contains(dialog.frameGeometry())) << dialog.x() << "," << dialog.y();
+}
+
 // Escape that no field takes leaves a window through its Exit button, so that the window's own
 // question before dropping changes is asked; a window without one closes. A field that uses Escape
 // keeps it, and the main window ignores it.
