@@ -180,18 +180,20 @@ TEST_F(StartForm, AWindowTallerThanTheScreenFitsWithItsContentScrolling) {
     }
 }
 
+// A window whose own show hides the part of another mode.
+struct HidingDialog : StartedForm<QDialog> {
+    QWidget* hidden = nullptr;
+    void showEvent(QShowEvent* e) override {
+        StartedForm<QDialog>::showEvent(e);
+        hidden->hide();
+    }
+};
+
 // A window is sized before its own show hides what another mode needs; once shown it narrows to the
 // screen, while one that needs more than the screen keeps what it needs.
 TEST_F(StartForm, AWindowThatHidesPartsOnItsShowNarrowsToTheScreen) {
     install("ENG.txt", "");
     const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
-    struct HidingDialog : StartedForm<QDialog> {
-        QWidget* wide = nullptr;
-        void showEvent(QShowEvent* e) override {
-            StartedForm<QDialog>::showEvent(e);
-            wide->hide();
-        }
-    };
     const struct {
         const char* what;
         int keptWidth;
@@ -210,10 +212,10 @@ TEST_F(StartForm, AWindowThatHidesPartsOnItsShowNarrowsToTheScreen) {
         row->setContentsMargins(0, 0, 0, 0);
         auto* kept = new QWidget;
         kept->setMinimumWidth(c.keptWidth);
-        dialog.wide = new QWidget;
-        dialog.wide->setMinimumWidth(screen.width() + 400);
+        dialog.hidden = new QWidget;
+        dialog.hidden->setMinimumWidth(screen.width() + 400);
         row->addWidget(kept);
-        row->addWidget(dialog.wide);
+        row->addWidget(dialog.hidden);
         dialog.show();
         if (c.widenedTo)
             dialog.resize(c.widenedTo, dialog.height());
@@ -228,13 +230,6 @@ TEST_F(StartForm, AWindowThatHidesPartsOnItsShowNarrowsToTheScreen) {
 TEST_F(StartForm, AWindowThatHidesPartsOnItsShowScrollsOnlyWhenStillTooHigh) {
     install("ENG.txt", "");
     const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
-    struct HidingDialog : StartedForm<QDialog> {
-        QWidget* tall = nullptr;
-        void showEvent(QShowEvent* e) override {
-            StartedForm<QDialog>::showEvent(e);
-            tall->hide();
-        }
-    };
     for (const int kept : {200, screen.height() + 100}) {
         SCOPED_TRACE(kept);
         HidingDialog dialog;
@@ -242,10 +237,10 @@ TEST_F(StartForm, AWindowThatHidesPartsOnItsShowScrollsOnlyWhenStillTooHigh) {
         auto* column = new QVBoxLayout(&dialog);
         auto* stays = new QWidget;
         stays->setMinimumHeight(kept);
-        dialog.tall = new QWidget;
-        dialog.tall->setMinimumHeight(screen.height() + 200);
+        dialog.hidden = new QWidget;
+        dialog.hidden->setMinimumHeight(screen.height() + 200);
         column->addWidget(stays);
-        column->addWidget(dialog.tall);
+        column->addWidget(dialog.hidden);
         auto* ok = new QPushButton("OK");
         column->addWidget(ok);
         dialog.show();
