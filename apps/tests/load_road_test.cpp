@@ -1005,9 +1005,9 @@ TEST_P(LoadRoadOnForms, DispatcherTypesTheOrderAndTheLoadAndThePlantPricesOneDoc
                               .arg(orderNumber);
     EXPECT_EQ(count("select COR_CUST_CODE" + order), kCustomer);
     EXPECT_EQ(count("select COR_SITE" + order), kSite);
-    // The site's contract prices the order, and the order keeps the contract it was shown and checked
-    // with.
-    EXPECT_EQ(count("select COR_CONTRACT" + order), kContract);
+    // The site's contract prices the order; the order names a contract of its own only when one is
+    // chosen on it.
+    EXPECT_EQ(count("select COR_CONTRACT" + order), 0);
     EXPECT_DOUBLE_EQ(scalar("select COR_QNT" + order).toDouble(), kOrderQnt);
     EXPECT_DOUBLE_EQ(scalar("select COR_ITEM_PRICE" + order).toDouble(), kPrice);
     EXPECT_EQ(count("select COR_EXTRA_FACTOR" + order), 1) << "the batch book typed";

@@ -22,8 +22,11 @@ void createMasters(CustomerOrderSave& s) {
         in.walkin = Create_Walkin_Customer(in, m.walkinNumber);
         s.order.walkinBranch = in.walkin;
     }
-    if (m.site)
+    if (m.site) {
         s.order.site = Create_New_Site(in);
+        if (s.order.site > 0)
+            s.order.contract = 0;
+    }
     if (m.destination)
         s.order.destination = Create_New_Destination(in);
     if ((m.site || m.destination) && in.requestedPlant > 0)

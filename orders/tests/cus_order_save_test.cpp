@@ -630,8 +630,9 @@ TEST_P(CusOrderSaveTest, TheShowFollowsTheInstallation) {
     EXPECT_FALSE(ctl<TSlctAdo>(h, "Select_Req_Plant")->isEnabled());
 }
 
-// The contract the form shows beside its code is the one the order is checked with and stored under:
-// the site's, or the customer's for a new site, as the default, or the one the user typed over it.
+// The contract the form shows beside its code is the one the order is checked with: the site's, or the
+// customer's for a new site, marked as the default and stored as 0 (the order follows its site's
+// contract), or the one the user typed over it, which is stored and stays shown.
 TEST_P(CusOrderSaveTest, TheOrderKeepsTheContractItShows) {
     insertRow("XQ_CONTRACTS",
               {"CTR_NUMBER", "CTR_CUSTOMER", "CTR_STATUS", "CTR_ALLOW_SUP_NO_PRICE", "CTR_START_DATE",
@@ -647,7 +648,7 @@ TEST_P(CusOrderSaveTest, TheOrderKeepsTheContractItShows) {
         const char* label;
         int stored;
     } cases[] = {
-        {"the site's contract", "2", [](Tfrm_Cus_Order*) {}, "60", "(Default)", 60},
+        {"the site's contract", "2", [](Tfrm_Cus_Order*) {}, "60", "(Default)", 0},
         {"a contract typed over the site's", "2",
          [](Tfrm_Cus_Order* f) {
              auto* contract = ctl<TSlctAdo>(f, "Select_Contract");
@@ -658,7 +659,7 @@ TEST_P(CusOrderSaveTest, TheOrderKeepsTheContractItShows) {
          "50", "", 50},
         {"a new site under the customer's contract", "0",
          [](Tfrm_Cus_Order* f) { ctl<QLineEdit>(f, "edt_site_desc")->setText("New yard"); }, "50",
-         "(Default)", 50},
+         "(Default)", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -670,7 +671,7 @@ TEST_P(CusOrderSaveTest, TheOrderKeepsTheContractItShows) {
         const auto o = Read_Order(kLocalPlant, f->COR_NUMBER);
         ASSERT_TRUE(o);
         EXPECT_EQ(o->contract, c.stored);
-        EXPECT_EQ(Read_Site({0, 41, o->site})->contract, o->site == 2 ? 60 : c.stored);
+        EXPECT_EQ(Read_Site({0, 41, o->site})->contract, o->site == 2 ? 60 : 50);
         // Opened again, it shows what it holds.
         auto g = loaded(kLocalPlant, f->COR_NUMBER);
         EXPECT_EQ(ctl<TSlctAdo>(g, "Select_Contract")->text(), c.shown);

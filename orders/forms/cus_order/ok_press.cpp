@@ -446,9 +446,9 @@ void CusOrderOk::fillOrderRow(OrderRow& o, const OkPress& p, bool isNew, bool ac
     o.freq = intOr(m_item.frequencyEdit()->text(), 0);
     o.priority = Itemindex_to_Preiority(m_item.priorityBox()->currentIndex());
     o.customer = f.COR_CUST_CODE;
-    // The contract shown and priced, the default one too: stored as 0 the order would follow a later
-    // change of its site's contract instead of the one it was taken and checked at.
-    o.contract = f.COR_CALC_CONTRACT;
+    // The order's own contract, typed over the default; 0 when the site's or customer's default stands,
+    // which the order then follows wherever it is priced.
+    o.contract = f.COR_CONTRACT;
     o.itemPrice = p.typedPrice > 0 ? p.typedPrice : 0;
     o.site = f.COR_SITE_number;
     o.destination = intOr(m_site.destinationEdit()->text(), 0);
