@@ -225,6 +225,19 @@ ReportOutputKind Report_Output_Kind(const QString& printerText) {
     return kind;
 }
 
+bool Report_Printer_Available(const QString& printerText) {
+    if (Report_Output_Kind(printerText) != ReportOutputKind::Printer)
+        return true;
+    const QString text = printerText.trimmed();
+    if (text.size() >= 2)
+        return Report_Host().printerExists(text);
+    const QString configured = ini::general::reportPrinter.text().trimmed();
+    if (configured.size() >= 2 && configured.compare(QLatin1String("DEF"), Qt::CaseInsensitive) != 0 &&
+        Report_Host().printerExists(configured))
+        return true;
+    return !Current_Printer().isEmpty();
+}
+
 QString Get_Rep_Project_File(const QString& type, int objNo) {
     return QStringLiteral("Prj_") + type + QLatin1Char('_') + QString::number(objNo) + QStringLiteral(".RAV");
 }
