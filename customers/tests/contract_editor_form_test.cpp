@@ -17,6 +17,7 @@
 #include "testsupport/value_lines.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -303,6 +304,43 @@ TEST_P(ContractEditorForm, WithoutTheCartageScreenTheButtonSaysSoAndNothingMore)
     e->btn_trans_contract->click();
     EXPECT_EQ(sink->messages, QStringList{"Not available: TFrm_Trans_Contract"});
     EXPECT_TRUE(e->isVisible());
+}
+
+// The line fields stay where they are when New (or another discount type) shows or hides the fields
+// of a type, so what the user types lands in the box he aimed at.
+TEST_P(ContractEditorForm, NewKeepsTheLineFieldsInPlace) {
+    Insert_Row("XQ_CONTRACTS", {"CTR_NUMBER", "CTR_DESCRIPTION", "CTR_CUSTOMER", "CTR_ACTIVE_VER"},
+               {40, "Harbour works", 1201, 0});
+    Insert_Row("XQ_PRICE_LIST",
+               {"PRC_NUMBER", "PRC_VER", "PRC_ITEM", "PRC_BRANCH", "PRC_ITEM_DISCOUNT_TYPE",
+                "PRC_ITEM_DISCOUNT", "PRC_BASE_CONT", "PRC_PAYMENT_TERMS"},
+               {40, 0, "C30", 0, 1, 5.0, 8, 0});
+    TFrm_Xq_Contracts_Update e;
+    e.Tag = ContractEditorMode::Change;
+    e.edt_number->setText("40");
+    e.edt_version->setText("0");
+    e.Sql_Upd_Text = "select * from XQ_PRICE_LIST where PRC_NUMBER = 40 and PRC_VER = 0";
+    e.resize(1000, 760);
+    e.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&e));
+    ASSERT_EQ(e.lines.size(), 1);
+    const QList<QWidget*> fields = {e.edt_item,      e.edt_line_branch, e.edt_pay_terms,
+                                    e.cmb_disc_type, e.edt_line_index,  e.edt_line_index_percent,
+                                    e.edt_ext_base,  e.edt_search,      e.btn_line_add};
+    const auto places = [&] {
+        QCoreApplication::processEvents();
+        QList<QPoint> p;
+        for (QWidget* w : fields)
+            p << w->mapTo(&e, QPoint(0, 0));
+        return p;
+    };
+    const QList<QPoint> before = places();
+    QTest::mouseClick(e.btn_line_new, Qt::LeftButton);
+    EXPECT_TRUE(e.edt_discount->isHidden());
+    EXPECT_FALSE(e.edt_item_price->isHidden());
+    EXPECT_EQ(places(), before);
+    e.SelectLine(0);
+    EXPECT_EQ(places(), before);
 }
 
 // A new contract seeded from a template: the generated lines join the grid and are written by Save

@@ -133,6 +133,21 @@ QString contractDesc(int number) {
     return Read_Contract(number, row) ? row.description : QString();
 }
 
+// The caption of the form row that holds the widget, directly or inside the row's own layout.
+QWidget* rowCaption(QFormLayout* form, QWidget* field) {
+    for (int row = 0; row < form->rowCount(); ++row) {
+        QLayoutItem* item = form->itemAt(row, QFormLayout::FieldRole);
+        if (!item)
+            continue;
+        const bool holds = item->widget() == field || (item->layout() && item->layout()->indexOf(field) >= 0);
+        if (!holds)
+            continue;
+        QLayoutItem* caption = form->itemAt(row, QFormLayout::LabelRole);
+        return caption ? caption->widget() : nullptr;
+    }
+    return nullptr;
+}
+
 QString money(double v) {
     return QLocale::c().toString(v, 'f', 2);
 }
@@ -300,6 +315,19 @@ TFrm_Xq_Contracts_Update::TFrm_Xq_Contracts_Update(QWidget* parent) : StartedFor
     lf->addRow(Translated_Caption("Ext. Cost"), edt_ext_cost);
     lf->addRow(Translated_Caption("Ext. Discount"), edt_ext_discount);
     lf->addRow(Translated_Caption("Search:"), edt_search);
+    m_lineFields = lf;
+    // The fields of one discount type come and go with it; their places stay taken.
+    for (QWidget* typed : std::initializer_list<QWidget*>{edt_line_base, lbl_line_base, edt_item_price,
+                                                          edt_discount, edt_ext_cost, edt_ext_discount}) {
+        QSizePolicy policy = typed->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        typed->setSizePolicy(policy);
+        if (QWidget* caption = rowCaption(lf, typed)) {
+            QSizePolicy captionPolicy = caption->sizePolicy();
+            captionPolicy.setRetainSizeWhenHidden(true);
+            caption->setSizePolicy(captionPolicy);
+        }
+    }
     pl->addLayout(lf);
     pl->addLayout(Button_Row({btn_line_new, btn_line_add, btn_line_delete}));
     PageControl1->addTab(prices, Translated_Caption("Prices"));
@@ -681,18 +709,25 @@ void TFrm_Xq_Contracts_Update::DiscTypeChanged() {
         return;
     }
     const bool own = entry == 0;
-    edt_item_price->setVisible(own);
+    showLineField(edt_item_price, own);
     edt_item_price->setText(own ? QStringLiteral("0.00") : QStringLiteral("0"));
-    edt_discount->setVisible(!own);
+    showLineField(edt_discount, !own);
     edt_discount->setText(QStringLiteral("0"));
-    edt_line_base->setVisible(!own);
-    edt_ext_cost->setVisible(own);
-    edt_ext_discount->setVisible(!own);
+    showLineField(edt_line_base, !own);
+    showLineField(lbl_line_base, !own);
+    showLineField(edt_ext_cost, own);
+    showLineField(edt_ext_discount, !own);
     if (own)
         edt_ext_cost->setText(QStringLiteral("0"));
     else
         edt_ext_discount->setText(QStringLiteral("0"));
     MarkChanged();
+}
+
+void TFrm_Xq_Contracts_Update::showLineField(QWidget* field, bool shown) {
+    field->setVisible(shown);
+    if (QWidget* caption = rowCaption(m_lineFields, field))
+        caption->setVisible(shown);
 }
 
 T_Price_Rec_Obj TFrm_Xq_Contracts_Update::lineFromFields() const {

@@ -11,6 +11,8 @@
 
 #include <QDialog>
 
+class QFormLayout;
+
 class TFrm_Xq_Contracts_Update : public StartedForm<QDialog> {
     Q_OBJECT
     Q_PROPERTY(int Tag MEMBER Tag)
@@ -171,6 +173,10 @@ private:
     // refused: the changes stay, and Save with them.
     bool saveProcedure(bool fromSaveButton);
     ContractSave collect(bool fromSaveButton) const;
+    // Shows or hides a line field of one discount type with its caption; its place stays taken either
+    // way, so the fields around it do not move.
+    void showLineField(QWidget* field, bool shown);
+    QFormLayout* m_lineFields = nullptr;
     bool m_shown = false;
     bool m_lineAddState = true;
     bool m_additionAddState = true;
