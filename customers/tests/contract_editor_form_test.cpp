@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -341,6 +342,64 @@ TEST_P(ContractEditorForm, NewKeepsTheLineFieldsInPlace) {
     EXPECT_EQ(places(), before);
     e.SelectLine(0);
     EXPECT_EQ(places(), before);
+}
+
+// Add refuses a line field the line cannot hold, naming it by its caption: a code not in its list
+// (0 is the contract's terms, every plant, no index), a fraction in a whole-number field, a number that
+// is not one. The line is not added and what was typed stays to be put right.
+TEST_P(ContractEditorForm, AddRefusesWhatALineCannotHoldByTheFieldsCaption) {
+    using E = TFrm_Xq_Contracts_Update;
+    const struct {
+        const char* what;
+        QLineEdit* (*field)(E&);
+        const char* typed;
+        QString refusal;
+    } cases[] = {
+        {"no such item", [](E& f) -> QLineEdit* { return f.edt_item; }, "10", "Item 10 is not in the list"},
+        {"no such plant", [](E& f) -> QLineEdit* { return f.edt_line_branch; }, "1",
+         "Branch 1 is not in the list"},
+        {"terms with a fraction", [](E& f) -> QLineEdit* { return f.edt_pay_terms; }, "87.40",
+         "Pay. Terms must be a whole number from 0 to 2147483647"},
+        {"no such terms", [](E& f) -> QLineEdit* { return f.edt_pay_terms; }, "9",
+         "Pay. Terms 9 is not in the list"},
+        {"a price that is no number", [](E& f) -> QLineEdit* { return f.edt_item_price; }, "8o",
+         "Item Price must be a number, not \"8o\""},
+        {"no such index", [](E& f) -> QLineEdit* { return f.edt_line_index; }, "77",
+         "Index 77 is not in the list"},
+        {"a fraction of a base", [](E& f) -> QLineEdit* { return f.edt_ext_base; }, "1.5",
+         "Ext. Base must be a whole number from -2147483648 to 2147483647"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto e = editor();
+        e->show();
+        QTest::mouseClick(e->btn_line_new, Qt::LeftButton);
+        e->edt_item->setText("C30");
+        e->edt_pay_terms->setText("4");
+        e->edt_item_price->setText("80");
+        c.field(*e)->setText(c.typed);
+        sink->messages.clear();
+        QTest::mouseClick(e->btn_line_add, Qt::LeftButton);
+        EXPECT_EQ(sink->messages, QStringList{c.refusal});
+        EXPECT_TRUE(e->lines.isEmpty());
+        EXPECT_EQ(c.field(*e)->text(), c.typed);
+    }
+    // The same line put right is added, the price written with either decimal separator.
+    auto e = editor();
+    e->show();
+    QTest::mouseClick(e->btn_line_new, Qt::LeftButton);
+    e->edt_item->setText("c30");
+    e->edt_line_branch->setText("6");
+    e->edt_pay_terms->setText("4");
+    e->edt_item_price->setText("80,5");
+    e->edt_line_index->setText("5");
+    sink->messages.clear();
+    QTest::mouseClick(e->btn_line_add, Qt::LeftButton);
+    EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join('|').toStdString();
+    ASSERT_EQ(e->lines.size(), 1);
+    EXPECT_EQ(e->lines[0].Payment_Terms_Val, 4);
+    EXPECT_EQ(e->lines[0].Branch_Val, 6);
+    EXPECT_DOUBLE_EQ(e->lines[0].Item_Price_Val, 80.5);
 }
 
 // A new contract seeded from a template: the generated lines join the grid and are written by Save

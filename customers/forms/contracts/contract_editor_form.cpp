@@ -117,8 +117,9 @@ int intOf(const QString& text) {
     return text.trimmed().toInt();
 }
 
+// A line's number field as the line keeps it ("." or "," as decimal separator; 0 when empty).
 double floatOf(const QString& text) {
-    return text.trimmed().toDouble();
+    return Price_Line_Number(text);
 }
 
 QString valueDesc(int table, int line) {
@@ -734,17 +735,61 @@ T_Price_Rec_Obj TFrm_Xq_Contracts_Update::lineFromFields() const {
     T_Price_Rec_Obj l;
     l.Item_Val = edt_item->text().trimmed();
     l.Branch_Val = intOf(edt_line_branch->text());
-    l.Base_Cont_Val = intOf(edt_line_base->text());
-    l.Payment_Terms_Val = intOf(edt_pay_terms->text());
+    l.Base_Cont_Val = int(floatOf(edt_line_base->text()));
+    l.Payment_Terms_Val = int(floatOf(edt_pay_terms->text()));
     l.Item_Price_Val = floatOf(edt_item_price->text());
     l.Item_Discount_Type_Val = cmb_disc_type->currentIndex();
     l.Item_Discount_Val = floatOf(edt_discount->text());
-    l.Ext_Base = intOf(edt_ext_base->text());
+    l.Ext_Base = int(floatOf(edt_ext_base->text()));
     l.Ext_Cost = floatOf(edt_ext_cost->text());
     l.Ext_Discount = floatOf(edt_ext_discount->text());
-    l.Indx = intOf(edt_line_index->text());
+    l.Indx = int(floatOf(edt_line_index->text()));
     l.Indx_Percent = floatOf(edt_line_index_percent->text());
     return l;
+}
+
+QLineEdit* TFrm_Xq_Contracts_Update::lineField(PriceLineField field) const {
+    switch (field) {
+    case PriceLineField::Item:
+        return edt_item;
+    case PriceLineField::Branch:
+        return edt_line_branch;
+    case PriceLineField::PayTerms:
+        return edt_pay_terms;
+    case PriceLineField::BaseContract:
+        return edt_line_base;
+    case PriceLineField::Price:
+        return edt_item_price;
+    case PriceLineField::Discount:
+        return edt_discount;
+    case PriceLineField::Index:
+        return edt_line_index;
+    case PriceLineField::IndexPercent:
+        return edt_line_index_percent;
+    case PriceLineField::ExtBase:
+        return edt_ext_base;
+    case PriceLineField::ExtCost:
+        return edt_ext_cost;
+    case PriceLineField::ExtDiscount:
+        return edt_ext_discount;
+    }
+    return nullptr;
+}
+
+// The line fields the discount type shows, in their order on the screen, with their captions.
+QList<PriceLineEntry> TFrm_Xq_Contracts_Update::lineEntries() const {
+    QList<PriceLineEntry> entries;
+    for (PriceLineField f : {PriceLineField::Item, PriceLineField::Branch, PriceLineField::PayTerms,
+                             PriceLineField::BaseContract, PriceLineField::Price, PriceLineField::Discount,
+                             PriceLineField::Index, PriceLineField::IndexPercent, PriceLineField::ExtBase,
+                             PriceLineField::ExtCost, PriceLineField::ExtDiscount}) {
+        QLineEdit* edit = lineField(f);
+        if (edit->isHidden())
+            continue;
+        const auto* caption = qobject_cast<QLabel*>(rowCaption(m_lineFields, edit));
+        entries << PriceLineEntry{f, caption ? caption->text() : QString(), edit->text()};
+    }
+    return entries;
 }
 
 void TFrm_Xq_Contracts_Update::AddLine() {
@@ -757,6 +802,12 @@ void TFrm_Xq_Contracts_Update::AddLine() {
     const QString error = Price_Line_Error(lines, line, branchIsNumber, current);
     if (!error.isEmpty()) {
         Show_Msg(Translated_Caption(error.toLatin1().constData()));
+        return;
+    }
+    if (const auto refusal = Price_Line_Entry_Refusal(lineEntries())) {
+        Show_Msg(refusal->message);
+        if (QWidget* field = lineField(refusal->field))
+            field->setFocus();
         return;
     }
     if (m_lineAddState) {

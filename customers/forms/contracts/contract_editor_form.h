@@ -168,6 +168,8 @@ private:
     void showLines();
     void showAdditions();
     T_Price_Rec_Obj lineFromFields() const;
+    QList<PriceLineEntry> lineEntries() const;
+    QLineEdit* lineField(PriceLineField field) const;
     bool mayModify(bool silent);
     // The save procedure: asks, writes, and leaves the mode as the result says. False when a save was
     // refused: the changes stay, and Save with them.
