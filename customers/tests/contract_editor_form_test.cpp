@@ -16,6 +16,7 @@
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
@@ -400,6 +401,50 @@ TEST_P(ContractEditorForm, AddRefusesWhatALineCannotHoldByTheFieldsCaption) {
     EXPECT_EQ(e->lines[0].Payment_Terms_Val, 4);
     EXPECT_EQ(e->lines[0].Branch_Val, 6);
     EXPECT_DOUBLE_EQ(e->lines[0].Item_Price_Val, 80.5);
+}
+
+// "Quantity Discount Progresive" of a line is shown and set in its box, and saved with the line's
+// other quantity discounts as they were.
+TEST_P(ContractEditorForm, AQuantityDiscountIsMadeProgressiveInItsBox) {
+    Insert_Row("XQ_CONTRACTS", {"CTR_NUMBER", "CTR_DESCRIPTION", "CTR_CUSTOMER", "CTR_ACTIVE_VER"},
+               {40, "Harbour works", 1201, 0});
+    Insert_Row("XQ_PRICE_LIST",
+               {"PRC_NUMBER", "PRC_VER", "PRC_ITEM", "PRC_BRANCH", "PRC_ITEM_DISCOUNT_TYPE", "PRC_ITEM_PRICE",
+                "PRC_PAYMENT_TERMS", "PRC_QNT_FOR_DISCOUNT", "PRC_QNT_DISC_PRICE", "PRC_QNT_DISC_PROGRESIVE"},
+               {40, 0, "C30", 0, 0, 80.0, 0, 50.0, 75.0, "T"});
+    TFrm_Xq_Contracts_Update e;
+    e.Tag = ContractEditorMode::Change;
+    e.edt_number->setText("40");
+    e.edt_version->setText("0");
+    e.Sql_Upd_Text = "select * from XQ_PRICE_LIST where PRC_NUMBER = 40 and PRC_VER = 0";
+    e.show();
+    auto* progressive = e.findChild<QCheckBox*>("cb_qnt_progressive");
+    ASSERT_NE(progressive, nullptr);
+    EXPECT_EQ(progressive->text(), "Quantity Discount Progresive");
+    EXPECT_TRUE(progressive->isChecked());
+    progressive->click(); // cleared on the stored line
+    QTest::mouseClick(e.btn_line_add, Qt::LeftButton);
+    QTest::mouseClick(e.btn_line_new, Qt::LeftButton);
+    EXPECT_FALSE(progressive->isChecked());
+    e.edt_item->setText("C40");
+    e.edt_item_price->setText("90");
+    progressive->click(); // set on a new line
+    QTest::mouseClick(e.btn_line_add, Qt::LeftButton);
+    ASSERT_EQ(e.lines.size(), 2) << sink->messages.join('|').toStdString();
+    sink->willAnswer(MessageSink::Yes);
+    e.Save();
+    const auto stored = [&](const char* item, const char* column) {
+        return scalar(QString("select %1 from XQ_PRICE_LIST where PRC_NUMBER = 40 and PRC_ITEM = '%2'")
+                          .arg(column, item));
+    };
+    EXPECT_EQ(stored("C30", "PRC_QNT_DISC_PROGRESIVE").toString(), "F");
+    EXPECT_DOUBLE_EQ(stored("C30", "PRC_QNT_FOR_DISCOUNT").toDouble(), 50.0);
+    EXPECT_DOUBLE_EQ(stored("C30", "PRC_QNT_DISC_PRICE").toDouble(), 75.0);
+    EXPECT_EQ(stored("C40", "PRC_QNT_DISC_PROGRESIVE").toString(), "T");
+    e.SelectLine(0);
+    EXPECT_FALSE(progressive->isChecked());
+    e.SelectLine(1);
+    EXPECT_TRUE(progressive->isChecked());
 }
 
 // A new contract seeded from a template: the generated lines join the grid and are written by Save

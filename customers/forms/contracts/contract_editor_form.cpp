@@ -296,6 +296,8 @@ TFrm_Xq_Contracts_Update::TFrm_Xq_Contracts_Update(QWidget* parent) : StartedFor
     edt_ext_base = edit(prices, "edt_ext_base");
     edt_ext_cost = edit(prices, "edt_ext_cost");
     edt_ext_discount = edit(prices, "edt_ext_discount");
+    cb_qnt_progressive = new QCheckBox(Translated_Caption("Quantity Discount Progresive"), prices);
+    cb_qnt_progressive->setObjectName(QStringLiteral("cb_qnt_progressive"));
     edt_search = edit(prices, "edt_search");
     btn_line_new = Make_Named_Button(prices, "btn_line_new", "New");
     btn_line_add = Make_Named_Button(prices, "btn_line_add", "Add");
@@ -315,6 +317,7 @@ TFrm_Xq_Contracts_Update::TFrm_Xq_Contracts_Update(QWidget* parent) : StartedFor
     lf->addRow(Translated_Caption("Ext. Base"), edt_ext_base);
     lf->addRow(Translated_Caption("Ext. Cost"), edt_ext_cost);
     lf->addRow(Translated_Caption("Ext. Discount"), edt_ext_discount);
+    lf->addRow(QString(), cb_qnt_progressive);
     lf->addRow(Translated_Caption("Search:"), edt_search);
     m_lineFields = lf;
     // The fields of one discount type come and go with it; their places stay taken.
@@ -375,7 +378,7 @@ TFrm_Xq_Contracts_Update::TFrm_Xq_Contracts_Update(QWidget* parent) : StartedFor
              edt_trans_contract, edt_item,          edt_line_branch,   edt_pay_terms,
              edt_line_base,      edt_discount,      edt_line_index,    edt_line_index_percent})
         connect(e, &QLineEdit::textEdited, this, [this] { MarkChanged(); });
-    for (QCheckBox* c : {cb_allow_no_price, cb_include_vat})
+    for (QCheckBox* c : {cb_allow_no_price, cb_include_vat, cb_qnt_progressive})
         connect(c, &QCheckBox::clicked, this, [this] { MarkChanged(); });
     connect(rg_auto_index, &QComboBox::activated, this, [this] { MarkChanged(); });
     connect(dtp_version_time, &QTimeEdit::timeChanged, this, [this] { MarkChanged(); });
@@ -695,6 +698,7 @@ void TFrm_Xq_Contracts_Update::NewLine(bool silent) {
     for (QLineEdit* e : std::initializer_list<QLineEdit*>{
              edt_line_base, edt_line_index, edt_line_index_percent, edt_discount, edt_item_price})
         e->clear();
+    cb_qnt_progressive->setChecked(false);
     describe(lineCodes());
     btn_line_new->setEnabled(false);
     m_lineAddState = true;
@@ -792,6 +796,20 @@ QList<PriceLineEntry> TFrm_Xq_Contracts_Update::lineEntries() const {
     return entries;
 }
 
+void TFrm_Xq_Contracts_Update::takeProgressive(T_Price_Rec_Obj& line) const {
+    const bool ticked = cb_qnt_progressive->isChecked();
+    if (!line.quantities) {
+        if (!ticked)
+            return;
+        line.quantities = PriceLineQuantities();
+    }
+    // A stored mark other than "T" (empty on older rows) stays as it was while the box is clear.
+    if (ticked)
+        line.quantities->progressive = QStringLiteral("T");
+    else if (line.quantities->progressive.trimmed() == QLatin1String("T"))
+        line.quantities->progressive = QStringLiteral("F");
+}
+
 void TFrm_Xq_Contracts_Update::AddLine() {
     if (!mayModify(false))
         return;
@@ -811,6 +829,7 @@ void TFrm_Xq_Contracts_Update::AddLine() {
         return;
     }
     if (m_lineAddState) {
+        takeProgressive(line);
         lines << line;
         m_lineAddState = false;
         btn_line_add->setText(Translated_Caption("Update"));
@@ -821,6 +840,7 @@ void TFrm_Xq_Contracts_Update::AddLine() {
     } else if (current >= 0 && current < lines.size()) {
         // A line read from the contract keeps its quantity discounts.
         line.quantities = lines[current].quantities;
+        takeProgressive(line);
         lines[current] = line;
         showLines();
         Stg_Prices->selectRow(current);
@@ -863,6 +883,7 @@ void TFrm_Xq_Contracts_Update::SelectLine(int row) {
     edt_ext_base->setText(QString::number(l.Ext_Base));
     edt_ext_cost->setText(QString::number(l.Ext_Cost));
     edt_ext_discount->setText(QString::number(l.Ext_Discount));
+    cb_qnt_progressive->setChecked(l.quantities && l.quantities->progressive.trimmed() == QLatin1String("T"));
     describe(lineCodes());
     btn_line_delete->setEnabled(true);
     m_lineAddState = false;

@@ -97,6 +97,7 @@ public:
     QLineEdit* edt_ext_base;
     QLineEdit* edt_ext_cost;
     QLineEdit* edt_ext_discount;
+    QCheckBox* cb_qnt_progressive;
     QLineEdit* edt_search;
     QPushButton* btn_line_new;
     QPushButton* btn_line_add;
@@ -169,6 +170,8 @@ private:
     void showAdditions();
     T_Price_Rec_Obj lineFromFields() const;
     QList<PriceLineEntry> lineEntries() const;
+    // The progressive box on a line's quantity discounts; a line without them gets them when ticked.
+    void takeProgressive(T_Price_Rec_Obj& line) const;
     QLineEdit* lineField(PriceLineField field) const;
     bool mayModify(bool silent);
     // The save procedure: asks, writes, and leaves the mode as the result says. False when a save was
