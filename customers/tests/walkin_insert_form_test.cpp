@@ -15,6 +15,8 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 
 namespace walkin_insert_form_test {
 
@@ -135,6 +137,47 @@ TEST_P(WalkinInsertForm, AnEditShowsTheStoredExpiryAndAMaskedPinItKeeps) {
     EXPECT_EQ(stored(number, "ADDRESS"), "2 Quay Road");
     EXPECT_EQ(stored(number, "COD_CREDIT_CARD_PIN"), sealed);
     EXPECT_EQ(scalar("select count(*) from XQ_WALKIN_CUST").toInt(), 1);
+}
+
+// OK refuses what the record cannot hold, naming the field: a card number with other than digits
+// (blanks and dashes between them are kept), a city code that is not a city of the chosen state. The
+// dialog stays with everything typed, City and Address too.
+TEST_P(WalkinInsertForm, OkRefusesACardNumberOrCityCodeTheRecordCannotHold) {
+    Put_Value_Line(4, 3, "Harbour town", {});
+    Put_Value_Line(4, 12, "Far town", {}); // a city of no state of this installation
+    const struct {
+        const char* card;
+        const char* cityCode;
+        QString refusal; // empty: saved
+    } cases[] = {
+        {"abcd", "", "Number (Credit Card Details) must hold digits only, not \"abcd\""},
+        {"4580 1234-5678", "99", "City Code 99 is not in the list"},
+        {"", "12", "City Code 12 is not in the list"},
+        {"4580 1234-5678", "3", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.card + std::string(" / ") + c.cityCode);
+        sink->messages.clear();
+        auto f = open(-1);
+        type(*f);
+        f->edt_card_number->setText(c.card);
+        f->Select_City->setText(c.cityCode);
+        QTest::mouseClick(f->btn_ok, Qt::LeftButton);
+        if (c.refusal.isEmpty()) {
+            EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join('|').toStdString();
+            EXPECT_EQ(f->result(), QDialog::Accepted);
+            EXPECT_EQ(stored(f->The_New_Walkin, "COD_CREDIT_CARD_NUM"), c.card);
+            EXPECT_EQ(stored(f->The_New_Walkin, "CITY_CODE"), c.cityCode);
+            continue;
+        }
+        EXPECT_EQ(sink->messages, QStringList{c.refusal});
+        EXPECT_EQ(f->result(), 0);
+        EXPECT_EQ(f->edt_card_number->text(), c.card);
+        EXPECT_EQ(f->Select_City->text(), c.cityCode);
+        EXPECT_EQ(f->Edt_NC->text(), "Harbour");
+        EXPECT_EQ(f->Edt_a->text(), "1 Quay Road");
+        EXPECT_EQ(scalar("select count(*) from XQ_WALKIN_CUST").toInt(), 0);
+    }
 }
 
 } // namespace walkin_insert_form_test
