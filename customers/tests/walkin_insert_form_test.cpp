@@ -13,6 +13,8 @@
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -178,6 +180,30 @@ TEST_P(WalkinInsertForm, OkRefusesACardNumberOrCityCodeTheRecordCannotHold) {
         EXPECT_EQ(f->Edt_a->text(), "1 Quay Road");
         EXPECT_EQ(scalar("select count(*) from XQ_WALKIN_CUST").toInt(), 0);
     }
+}
+
+// A name pasted past the box's 50 characters is stored as the whole characters that fit, not as a
+// character cut in two (which a database keeps as a replacement mark); a name pasted with a line end
+// is refused and the box keeps what it held.
+TEST_P(WalkinInsertForm, APastedNameIsStoredAsWholeCharactersAndALineEndIsRefused) {
+    auto f = open(-1);
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+    type(*f);
+    const auto paste = [&](const QString& text) {
+        f->Edt_n->clear();
+        f->Edt_n->setFocus();
+        QApplication::clipboard()->setText(text);
+        f->Edt_n->paste();
+    };
+    paste("Dana\r\nLevi");
+    EXPECT_EQ(f->Edt_n->text(), "");
+    const QString fits = QString(48, QChar('a')) + QString::fromUtf8("\xC3\xA9"); // 49 characters
+    paste(fits + QString::fromUtf8("\xF0\x9F\x98\x80") + "z");
+    EXPECT_EQ(f->Edt_n->text(), fits);
+    QTest::mouseClick(f->btn_ok, Qt::LeftButton);
+    ASSERT_EQ(f->result(), QDialog::Accepted) << sink->messages.join('|').toStdString();
+    EXPECT_EQ(stored(f->The_New_Walkin, "CUSTOMER_NAME"), fits);
 }
 
 } // namespace walkin_insert_form_test

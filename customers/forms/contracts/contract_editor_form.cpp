@@ -257,84 +257,7 @@ TFrm_Xq_Contracts_Update::TFrm_Xq_Contracts_Update(QWidget* parent) : StartedFor
     fl->addRow(Translated_Caption("Contract"), cartage);
     PageControl1->addTab(financial, Translated_Caption("Financial"));
 
-    auto* prices = new QWidget;
-    Stg_Prices = new QTableWidget(0, 8, prices);
-    Stg_Prices->setObjectName(QStringLiteral("Stg_Prices"));
-    Stg_Prices->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Stg_Prices->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Stg_Prices->setSelectionMode(QAbstractItemView::SingleSelection);
-    Stg_Prices->setHorizontalHeaderLabels(
-        {QString(), Translated_Caption("Item"), Translated_Caption("Branch"),
-         Translated_Caption("Base Contract"), Translated_Caption("Payment Terms"),
-         Translated_Caption("Price"), Translated_Caption("Discount Type"), Translated_Caption("Discount")});
-    lbl_item = Named_Label(prices, "lbl_item");
-    edt_item = codeEdit(prices, "edt_item", lbl_item, kItems);
-    lbl_line_branch = Named_Label(prices, "lbl_line_branch");
-    edt_line_branch = codeEdit(prices, "edt_line_branch", lbl_line_branch, kPlants);
-    // A line's plant must be one of the tree's: the user is told and stays in the field.
-    edt_line_branch->Sel_Accept_Not_Found = false;
-    lbl_pay_terms = Named_Label(prices, "lbl_pay_terms");
-    edt_pay_terms = codeEdit(prices, "edt_pay_terms", lbl_pay_terms, valueTable(kPaymentTerms));
-    cmb_disc_type = Make_Named<QComboBox>(prices, "cmb_disc_type");
-    {
-        const auto q =
-            Open_Sql(QStringLiteral("select DESCRIPTION from XQVALUES where TABLEID = :T order by LINEID"),
-                     {{"T", kDiscountTypes}});
-        for (q->First(); !q->Eof(); q->Next())
-            cmb_disc_type->addItem(q->Fields(0).AsString());
-        if (cmb_disc_type->count() > 2)
-            cmb_disc_type->setCurrentIndex(2);
-    }
-    lbl_line_base = Named_Label(prices, "lbl_line_base");
-    edt_line_base = codeEdit(prices, "edt_line_base", lbl_line_base, kContracts);
-    edt_line_base->NotFound_Select = generalSettings().emptySelect;
-    edt_item_price = edit(prices, "edt_item_price");
-    edt_discount = edit(prices, "edt_discount");
-    lbl_line_index = Named_Label(prices, "lbl_line_index");
-    edt_line_index = codeEdit(prices, "edt_line_index", lbl_line_index, kIndexes);
-    edt_line_index_percent = edit(prices, "edt_line_index_percent");
-    edt_ext_base = edit(prices, "edt_ext_base");
-    edt_ext_cost = edit(prices, "edt_ext_cost");
-    edt_ext_discount = edit(prices, "edt_ext_discount");
-    cb_qnt_progressive = new QCheckBox(Translated_Caption("Quantity Discount Progresive"), prices);
-    cb_qnt_progressive->setObjectName(QStringLiteral("cb_qnt_progressive"));
-    edt_search = edit(prices, "edt_search");
-    btn_line_new = Make_Named_Button(prices, "btn_line_new", "New");
-    btn_line_add = Make_Named_Button(prices, "btn_line_add", "Add");
-    btn_line_delete = Make_Named_Button(prices, "btn_line_delete", "Delete");
-    auto* pl = new QVBoxLayout(prices);
-    pl->addWidget(Stg_Prices);
-    auto* lf = new QFormLayout;
-    lf->addRow(Translated_Caption("Item"), With_Label(edt_item, lbl_item));
-    lf->addRow(Translated_Caption("Branch"), With_Label(edt_line_branch, lbl_line_branch));
-    lf->addRow(Translated_Caption("Pay. Terms"), With_Label(edt_pay_terms, lbl_pay_terms));
-    lf->addRow(Translated_Caption("Disc Type"), cmb_disc_type);
-    lf->addRow(Translated_Caption("Base Cont"), With_Label(edt_line_base, lbl_line_base));
-    lf->addRow(Translated_Caption("Item Price"), edt_item_price);
-    lf->addRow(Translated_Caption("Discount"), edt_discount);
-    lf->addRow(Translated_Caption("Index"), With_Label(edt_line_index, lbl_line_index));
-    lf->addRow(Translated_Caption("Index Percentage"), edt_line_index_percent);
-    lf->addRow(Translated_Caption("Ext. Base"), edt_ext_base);
-    lf->addRow(Translated_Caption("Ext. Cost"), edt_ext_cost);
-    lf->addRow(Translated_Caption("Ext. Discount"), edt_ext_discount);
-    lf->addRow(QString(), cb_qnt_progressive);
-    lf->addRow(Translated_Caption("Search:"), edt_search);
-    m_lineFields = lf;
-    // The fields of one discount type come and go with it; their places stay taken.
-    for (QWidget* typed : std::initializer_list<QWidget*>{edt_line_base, lbl_line_base, edt_item_price,
-                                                          edt_discount, edt_ext_cost, edt_ext_discount}) {
-        QSizePolicy policy = typed->sizePolicy();
-        policy.setRetainSizeWhenHidden(true);
-        typed->setSizePolicy(policy);
-        if (QWidget* caption = rowCaption(lf, typed)) {
-            QSizePolicy captionPolicy = caption->sizePolicy();
-            captionPolicy.setRetainSizeWhenHidden(true);
-            caption->setSizePolicy(captionPolicy);
-        }
-    }
-    pl->addLayout(lf);
-    pl->addLayout(Button_Row({btn_line_new, btn_line_add, btn_line_delete}));
-    PageControl1->addTab(prices, Translated_Caption("Prices"));
+    buildPricesTab();
 
     tab_additions = new QWidget;
     stg_additions = new QTableWidget(0, 4, tab_additions);
@@ -422,6 +345,88 @@ TFrm_Xq_Contracts_Update::TFrm_Xq_Contracts_Update(QWidget* parent) : StartedFor
     connect(edt_search, &QLineEdit::textEdited, this, [this] { Search(); });
     connect(Stg_Prices, &QTableWidget::cellClicked, this, [this](int row, int) { SelectLine(row); });
     connect(stg_additions, &QTableWidget::cellClicked, this, [this](int row, int) { SelectAddition(row); });
+}
+
+// The Prices tab: the version's lines and the fields of the line being entered.
+void TFrm_Xq_Contracts_Update::buildPricesTab() {
+    auto* prices = new QWidget;
+    Stg_Prices = new QTableWidget(0, 8, prices);
+    Stg_Prices->setObjectName(QStringLiteral("Stg_Prices"));
+    Stg_Prices->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Stg_Prices->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Stg_Prices->setSelectionMode(QAbstractItemView::SingleSelection);
+    Stg_Prices->setHorizontalHeaderLabels(
+        {QString(), Translated_Caption("Item"), Translated_Caption("Branch"),
+         Translated_Caption("Base Contract"), Translated_Caption("Payment Terms"),
+         Translated_Caption("Price"), Translated_Caption("Discount Type"), Translated_Caption("Discount")});
+    lbl_item = Named_Label(prices, "lbl_item");
+    edt_item = codeEdit(prices, "edt_item", lbl_item, kItems);
+    lbl_line_branch = Named_Label(prices, "lbl_line_branch");
+    edt_line_branch = codeEdit(prices, "edt_line_branch", lbl_line_branch, kPlants);
+    // A line's plant must be one of the tree's: the user is told and stays in the field.
+    edt_line_branch->Sel_Accept_Not_Found = false;
+    lbl_pay_terms = Named_Label(prices, "lbl_pay_terms");
+    edt_pay_terms = codeEdit(prices, "edt_pay_terms", lbl_pay_terms, valueTable(kPaymentTerms));
+    cmb_disc_type = Make_Named<QComboBox>(prices, "cmb_disc_type");
+    {
+        const auto q =
+            Open_Sql(QStringLiteral("select DESCRIPTION from XQVALUES where TABLEID = :T order by LINEID"),
+                     {{"T", kDiscountTypes}});
+        for (q->First(); !q->Eof(); q->Next())
+            cmb_disc_type->addItem(q->Fields(0).AsString());
+        if (cmb_disc_type->count() > 2)
+            cmb_disc_type->setCurrentIndex(2);
+    }
+    lbl_line_base = Named_Label(prices, "lbl_line_base");
+    edt_line_base = codeEdit(prices, "edt_line_base", lbl_line_base, kContracts);
+    edt_line_base->NotFound_Select = generalSettings().emptySelect;
+    edt_item_price = edit(prices, "edt_item_price");
+    edt_discount = edit(prices, "edt_discount");
+    lbl_line_index = Named_Label(prices, "lbl_line_index");
+    edt_line_index = codeEdit(prices, "edt_line_index", lbl_line_index, kIndexes);
+    edt_line_index_percent = edit(prices, "edt_line_index_percent");
+    edt_ext_base = edit(prices, "edt_ext_base");
+    edt_ext_cost = edit(prices, "edt_ext_cost");
+    edt_ext_discount = edit(prices, "edt_ext_discount");
+    cb_qnt_progressive = new QCheckBox(Translated_Caption("Quantity Discount Progresive"), prices);
+    cb_qnt_progressive->setObjectName(QStringLiteral("cb_qnt_progressive"));
+    edt_search = edit(prices, "edt_search");
+    btn_line_new = Make_Named_Button(prices, "btn_line_new", "New");
+    btn_line_add = Make_Named_Button(prices, "btn_line_add", "Add");
+    btn_line_delete = Make_Named_Button(prices, "btn_line_delete", "Delete");
+    auto* pl = new QVBoxLayout(prices);
+    pl->addWidget(Stg_Prices);
+    auto* lf = new QFormLayout;
+    lf->addRow(Translated_Caption("Item"), With_Label(edt_item, lbl_item));
+    lf->addRow(Translated_Caption("Branch"), With_Label(edt_line_branch, lbl_line_branch));
+    lf->addRow(Translated_Caption("Pay. Terms"), With_Label(edt_pay_terms, lbl_pay_terms));
+    lf->addRow(Translated_Caption("Disc Type"), cmb_disc_type);
+    lf->addRow(Translated_Caption("Base Cont"), With_Label(edt_line_base, lbl_line_base));
+    lf->addRow(Translated_Caption("Item Price"), edt_item_price);
+    lf->addRow(Translated_Caption("Discount"), edt_discount);
+    lf->addRow(Translated_Caption("Index"), With_Label(edt_line_index, lbl_line_index));
+    lf->addRow(Translated_Caption("Index Percentage"), edt_line_index_percent);
+    lf->addRow(Translated_Caption("Ext. Base"), edt_ext_base);
+    lf->addRow(Translated_Caption("Ext. Cost"), edt_ext_cost);
+    lf->addRow(Translated_Caption("Ext. Discount"), edt_ext_discount);
+    lf->addRow(QString(), cb_qnt_progressive);
+    lf->addRow(Translated_Caption("Search:"), edt_search);
+    m_lineFields = lf;
+    // The fields of one discount type come and go with it; their places stay taken.
+    for (QWidget* typed : std::initializer_list<QWidget*>{edt_line_base, lbl_line_base, edt_item_price,
+                                                          edt_discount, edt_ext_cost, edt_ext_discount}) {
+        QSizePolicy policy = typed->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        typed->setSizePolicy(policy);
+        if (QWidget* caption = rowCaption(lf, typed)) {
+            QSizePolicy captionPolicy = caption->sizePolicy();
+            captionPolicy.setRetainSizeWhenHidden(true);
+            caption->setSizePolicy(captionPolicy);
+        }
+    }
+    pl->addLayout(lf);
+    pl->addLayout(Button_Row({btn_line_new, btn_line_add, btn_line_delete}));
+    PageControl1->addTab(prices, Translated_Caption("Prices"));
 }
 
 bool TFrm_Xq_Contracts_Update::additionsVisible() const {

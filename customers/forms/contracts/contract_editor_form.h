@@ -158,6 +158,7 @@ private:
     // Trans_Contract; the number is left to the user or the counter.
     void prepareQuoteContract();
     void presetNewHeader();
+    void buildPricesTab();
     void fillGrids();
     // Every code field, and those of the header and of a line; their descriptions follow the codes.
     QList<TSlctAdo*> codeFields() const;
