@@ -21,6 +21,7 @@
 #include "core/runtime/text_clean.h"
 #include "core/runtime/translate.h"
 #include "core/types/rounding.h"
+#include "core/values/definition_reads.h"
 #include "core/values/trailer_bool.h"
 #include "core/values/value_calcs.h"
 #include "core/values/value_readers.h"
@@ -35,6 +36,7 @@
 #include "masterdata/plants/unit_silo_writes.h"
 #include "orders/requests/load_request.h"
 #include "orders/requests/load_request_plant.h"
+#include "plant/batchunit/kept_load.h"
 #include "plant/batchunit/unit_status.h"
 #include "plant/plant_context.h"
 #include "plant/zolt_log.h"
@@ -127,6 +129,8 @@ void TSilo_Obj::edt_qnt_req_onexit(const QString& typed) {
 }
 
 void TSilo_Obj::edt_req_unit_onexit(const QString& typed) {
+    // The edit keeps what was typed: the next batches take their quantities from it.
+    Req_Unit_Text = typed;
     const double perUnit = Str_To_Float_Def(typed, 0);
     const double prod = prodQnt();
     Qnt_Req = Round_By_Size(prod > 0 ? perUnit * prod : perUnit);
@@ -145,6 +149,20 @@ void TSilo_Obj::edt_moisture_onexit(const QString& typed) {
             s_Batch_Moisture[size_t(batch)] = moisture;
     }
     Humidity_percent = truncInt(moisture * 100);
+}
+
+void TSilo_Obj::Show_Weighed(double moisture) {
+    const int manual = S_Batch_unit_owner ? S_Batch_unit_owner->last_batch_started_manualy : 0;
+    const int last = S_Batch_unit_owner ? S_Batch_unit_owner->last_batch_started : 0;
+    Qnt_Actual = 0;
+    for (int b = std::max(1, manual + 1); b <= std::min(kMaxBatches, last); ++b)
+        Qnt_Actual += s_Batch_qnt[size_t(b)];
+    Actual_Text = Unit_Num_Text(Qnt_Actual);
+    Moisture_Text = Unit_Num_Text(moisture);
+    const double diff = Qnt_Actual - Qnt_Req;
+    Diff_Text = std::fabs(diff) < 100 ? Unit_Num_Text(Round_By(QStringLiteral("R"), diff, 0.01))
+                                      : Unit_Num_Text(double(Trunc_Exact(diff)));
+    Gauge = Qnt_Req > 0 ? truncInt(Qnt_Actual / Qnt_Req * 100) : kGaugeMax;
 }
 
 // --- unit
@@ -215,9 +233,9 @@ void BatchUnit::readLinkSettings(int recordType, const QStringList& fields) {
         {"W_END_FNAME", nullptr, &W_END_FNAME, nullptr},
         {"RCV_FILE_TYPE", &RCV_FILE_TYPE, nullptr, nullptr},
     };
-    // The module's object type for batch units is never set in the plant program: 0.
-    const int objectType = 0;
+    const int objectType = linkSettingsObjectType(recordType);
     const bool recordExists = Load_Trlr_Fields(Bu_Num, objectType, recordType, Bu_Plant, 0);
+    Link_Settings_Found = recordExists;
     for (const QString& field : fields) {
         for (const Setting& s : settings) {
             if (field != QLatin1String(s.name))
@@ -242,7 +260,24 @@ void BatchUnit::readLinkSettings(int recordType, const QStringList& fields) {
 namespace {
 // The message mode of the value readers that drops their reports.
 constexpr int kDropValueReports = 9;
+
+// The object type of the batch units' own records: that of the System Tree's batch unit view, whose
+// "Data" keeps a unit's link settings under it. 0 when no view is named.
+int batchUnitObjectType() {
+    TblDef view;
+    const int table = ini::concrete::batchUnitsViewTbl();
+    return table > 0 && Read_Tbl_Def(table, view) ? view.OBJECTTYPE : 0;
+}
 } // namespace
+
+int BatchUnit::linkSettingsObjectType(int recordType) const {
+    // Settings entered before the System Tree kept them were entered under object type 0, and stay
+    // read there; the tree's record wins where a unit has both.
+    const int own = batchUnitObjectType();
+    if (own != 0 && Load_Trlr_Fields(Bu_Num, own, recordType, Bu_Plant, 0))
+        return own;
+    return 0;
+}
 
 void BatchUnit::Build_Link() {
     if (Bu_Type == 1)
@@ -257,8 +292,9 @@ void BatchUnit::buildIpSocket() {
     int localPort = -1;
     {
         const ValueErrMsgModeScope quiet(kDropValueReports);
-        if (Load_Trlr_Fields(Bu_Num, 0, 1, Bu_Plant, 0))
-            Get_Trlr_Int(Bu_Num, 0, 1, localPort, QStringLiteral("LOCAL_IP_PORT"), Bu_Plant, 0);
+        const int objectType = linkSettingsObjectType(1);
+        if (Load_Trlr_Fields(Bu_Num, objectType, 1, Bu_Plant, 0))
+            Get_Trlr_Int(Bu_Num, objectType, 1, localPort, QStringLiteral("LOCAL_IP_PORT"), Bu_Plant, 0);
     }
     try {
         msg_tcp_udp = std::make_unique<TYzoUdp>();
@@ -395,6 +431,36 @@ int BatchUnit::Count_Silos_In_Bu(int, int) const {
     return int(q->Fields(0).AsInteger());
 }
 
+QString BatchUnit::No_Silos_Reason() const {
+    // The unit's silos count only on a weighing channel; a new silo is on none until one is set.
+    auto q = Open_Sql(QStringLiteral("select count(*) from XQ_BU_SILOS where BUS_PLANT = :P and "
+                                     "BUS_BU_NUMBER = :U and BUS_RAW_MAT_PERCENT >= 0"),
+                      {{"P", Bu_Plant}, {"U", Bu_Num}});
+    return q->Fields(0).AsInteger() > 0
+               ? QStringLiteral(
+                     "its silos are on no weighing channel (Weighing channel, BUS_WGH_CHN_NUM, is 0)")
+               : QStringLiteral("it has no silos (BATCH_UNIT_SILOS of the unit in the System Tree)");
+}
+
+QStringList BatchUnit::Lacks() const {
+    QStringList lines;
+    if (Link_Timer_Setup(Bu_Type).hasHandler && !Link_Settings_Found)
+        lines << QStringLiteral(
+                     "Batch unit %1 is not served: it has no link settings (its Data in the System "
+                     "Tree: %2)")
+                     .arg(Bu_Num)
+                     .arg(Bu_Type == 10 ? QStringLiteral("File exchange")
+                                        : QStringLiteral("Controller link"));
+    if (No_Of_Channels == 0)
+        lines << QStringLiteral("Batch unit %1 shows no silo lines: ").arg(Bu_Num) +
+                     (Count_Silos_In_Bu(Bu_Plant, Bu_Num) == 0
+                          ? No_Silos_Reason()
+                          : QStringLiteral(
+                                "its weighing channels (value table %1) have no lines (File > Tables)")
+                                .arg(Channel_tbl));
+    return lines;
+}
+
 int BatchUnit::Count_Silos_In_channel(int Channel_No) const {
     auto q = Open_Sql(
         QStringLiteral("select count(*) from XQ_BU_SILOS where BUS_PLANT = :P and BUS_BU_NUMBER = :U "
@@ -406,7 +472,8 @@ int BatchUnit::Count_Silos_In_channel(int Channel_No) const {
 bool BatchUnit::Build_Channels(int tabHeight) {
     No_Of_Silos = Count_Silos_In_Bu(Bu_Plant, Bu_Num);
     if (No_Of_Silos == 0) {
-        Show_Msg(word("No Silos Defined for this Bathc Unit"));
+        Show_Msg(word("No Silos Defined for this Bathc Unit") + QStringLiteral(" %1: ").arg(Bu_Num) +
+                 No_Silos_Reason());
         return false;
     }
     for (auto& s : Silos)
@@ -814,7 +881,10 @@ QString BatchUnit::Kelvane_Interface() {
         if (prepared)
             leaveUnpreparedRequest(*prepared);
         offerStart(prepared ? prepared->status : 0);
-        return QStringLiteral("Start Kelvane Production on Req#") + request;
+        // A unit linked by messages or files only prepares here; its operator starts the load.
+        return Bu_Type == 11 ? QStringLiteral("Start Kelvane Production on Req#") + request
+                             : QStringLiteral("Prepare Load on Req#") + request +
+                                   QStringLiteral(" for unit ") + QString::number(Bu_Num);
     }
     offerStart(status);
     if (status == 100) {
@@ -874,17 +944,30 @@ void BatchUnit::leaveUnpreparedRequest(const LoadRequestRow& prepared) {
 bool BatchUnit::takeNextRequest() {
     if (!Takes_Own_Requests() || bu_Status != 0 || Bu_terminal < 1)
         return false;
-    for (const LoadRequestRow& r : Read_Unheld_Terminal_Requests(Bu_Plant, Bu_terminal)) {
-        if (Passed_Over.contains({r.dispatcher, r.number}))
-            continue;
+    std::vector<LoadRequestRow> waiting = Read_Unheld_Terminal_Requests(Bu_Plant, Bu_terminal);
+    // The loads this unit passed over wait behind every other load of the terminal: it takes one again
+    // only when no other is left to take.
+    const auto passedOver = [this](const LoadRequestRow& r) {
+        return Passed_Over.contains({r.dispatcher, r.number});
+    };
+    std::stable_partition(waiting.begin(), waiting.end(),
+                          [&](const LoadRequestRow& r) { return !passedOver(r); });
+    for (const LoadRequestRow& r : waiting) {
         // Another unit, or a controller, may take it between the read and the write: one of them wins.
         if (Take_Request_For_Unit(r.dispatcher, r.number, Bu_Plant, Bu_terminal, Bu_Num) == 0)
             continue;
+        const bool again = passedOver(r);
         Passed_Over.clear();
         Write_Log(QStringLiteral("Req#") + QString::number(r.number) + QStringLiteral(" of terminal ") +
                       QString::number(Bu_terminal) + QStringLiteral(" taken by unit ") +
                       QString::number(Bu_Num),
                   kZolt);
+        if (again) {
+            // The operator sees that this is the load handed back before.
+            const QString text = QStringLiteral("Returned load taken again: Req#");
+            Write_Log(text + QString::number(r.number), kZolt);
+            Show_Status_Text(Translate_Word(text) + QString::number(r.number), BuColor::Yellow);
+        }
         return true;
     }
     return false;
@@ -1230,12 +1313,27 @@ void BatchUnit::End_Prod() {
     const int batcher = Current_User_Id();
     {
         DbTransaction tx;
-        if (!ulAutomatic) {
+        // An end tried before may have stored the load and then failed (the database stopped answering
+        // before the docket was ended): the request it marked produced says so, and the load is stored no
+        // second time. The docket the request names is the load's, also after a try whose number went
+        // back with its transaction.
+        const std::optional<LoadRequestRow> request = Read_Load_Request(Shd_Temp_Disp, Shd_Temp_No);
+        const bool stored = !ulAutomatic && request && request->status >= kProductionEnd;
+        if (request) {
+            bu_shd_plant = request->docketPlant;
+            Bu_Shd_number = request->docketNumber;
+        }
+        forgetKeptLoad();
+        if (stored)
+            Write_Log(QStringLiteral("end_prod: Load#") + QString::number(Shd_Temp_No) +
+                          QStringLiteral(" stored before, its docket ended now"),
+                      kBatch);
+        if (!ulAutomatic && !stored) {
             const int unitCode = Bu_Num * 10000 + Bu_terminal;
             Mark_Request_Produced(Shd_Temp_Disp, Shd_Temp_No, weighOnExit ? kProductionEnd : kProduced, Now(),
                                   Bu_Virtual_production ? -unitCode : unitCode, batcher, false);
         }
-        if (prodQnt > 0) {
+        if (prodQnt > 0 && !stored) {
             for (int i = 1; i <= kMaxSiloLines; ++i) {
                 TSilo_Obj* s = Silos[size_t(i)].get();
                 if (!s)
@@ -1290,7 +1388,7 @@ void BatchUnit::End_Prod() {
         }
         // The matched result record has served its load.
         UL_Last_msg_rcvd.reset();
-        if (!weighOnExit)
+        if (!weighOnExit && !stored)
             Prepare_SHD_TEMP(bu_shd_plant, Bu_Shd_number,
                              Bu_Type == 2 || Bu_Virtual_production ? kProduced : 0);
         tx.commit();
@@ -1328,6 +1426,92 @@ void BatchUnit::End_Prod() {
     last_batch_started_manualy = 0;
 }
 
+// --- the load kept as the controller's reports move it
+
+namespace {
+
+// The unit's load as it stands; a weighing kept before stays in it, also when it went back to zero.
+KeptLoad currentLoad(const BatchUnit& u) {
+    KeptLoad k;
+    k.dispatcher = u.Shd_Temp_Disp;
+    k.request = u.Shd_Temp_No;
+    k.status = u.bu_Status;
+    k.lastBatch = u.last_batch_started;
+    k.lastBatchManual = u.last_batch_started_manualy;
+    for (int b = 1; b <= kMaxBatches; ++b)
+        if (u.Batch_id[size_t(b)] >= 1)
+            k.batches << b;
+    const KeptLoad* before = u.Kept_Load.get();
+    const bool sameLoad = before && before->dispatcher == k.dispatcher && before->request == k.request;
+    for (int i = 1; i <= u.No_Of_Silos && i <= kMaxSiloLines; ++i) {
+        const TSilo_Obj* s = u.Silos[size_t(i)].get();
+        if (!s)
+            continue;
+        for (int b = 1; b <= kMaxBatches; ++b) {
+            const KeptLoad::Weighing w{s->S_Batch_req[size_t(b)], s->s_Batch_Target[size_t(b)],
+                                       s->s_Batch_qnt[size_t(b)], s->s_Batch_Moisture[size_t(b)]};
+            const std::pair key{b, s->silo_Num};
+            if (w.target != 0 || w.actual != 0 || w.moisture != 0 ||
+                (sameLoad && before->weighings.contains(key)))
+                k.weighings.insert(key, w);
+        }
+    }
+    return k;
+}
+
+} // namespace
+
+void BatchUnit::Keep_Load_Progress() {
+    if (Shd_Temp_No <= 0 || bu_Status <= 0)
+        return;
+    KeptLoad now = currentLoad(*this);
+    if (Kept_Load && *Kept_Load == now)
+        return;
+    Write_Kept_Load(Bu_Plant, Bu_Num, Kept_Load.get(), now);
+    Kept_Load = std::make_unique<KeptLoad>(std::move(now));
+}
+
+bool BatchUnit::Restore_Load_Progress() {
+    std::optional<KeptLoad> k = Read_Kept_Load(Bu_Plant, Bu_Num, Shd_Temp_Disp, Shd_Temp_No);
+    if (!k)
+        return false;
+    bu_Status = k->status;
+    last_batch_started = k->lastBatch;
+    last_batch_started_manualy = k->lastBatchManual;
+    Batch_id.fill(0);
+    for (int b : std::as_const(k->batches))
+        if (b >= 1 && b <= kMaxBatches)
+            Batch_id[size_t(b)] = b;
+    // The moisture each silo reported last, as its line showed it.
+    QMap<int, double> lastMoisture;
+    for (auto it = k->weighings.cbegin(); it != k->weighings.cend(); ++it) {
+        const auto [b, silo] = it.key();
+        const int i = get_silo_Inx(silo, 0, 0);
+        TSilo_Obj* s = i >= 1 && i <= kMaxSiloLines ? Silos[size_t(i)].get() : nullptr;
+        if (!s || b < 1 || b > kMaxBatches)
+            continue; // a silo the card no longer batches: nothing of the load to put it on
+        const KeptLoad::Weighing& w = it.value();
+        s->S_Batch_req[size_t(b)] = w.req;
+        s->s_Batch_Target[size_t(b)] = w.target;
+        s->s_Batch_qnt[size_t(b)] = w.actual;
+        s->s_Batch_Moisture[size_t(b)] = w.moisture;
+        lastMoisture.insert(i, w.moisture);
+    }
+    for (auto it = lastMoisture.cbegin(); it != lastMoisture.cend(); ++it) {
+        TSilo_Obj& s = *Silos[size_t(it.key())];
+        s.Show_Weighed(it.value());
+        s.Humidity_percent = truncInt(it.value() * 100);
+    }
+    Kept_Load = std::make_unique<KeptLoad>(std::move(*k));
+    Show_Silo_Lines();
+    return true;
+}
+
+void BatchUnit::forgetKeptLoad() {
+    Forget_Kept_Load(Bu_Plant, Bu_Num);
+    Kept_Load.reset();
+}
+
 void BatchUnit::Return_to_wait() {
     if (appContext().sink().ask(
             Translate_Word(QStringLiteral("Are you Sure ? By Confiming This Message All Data Will Be Lost.")),
@@ -1339,12 +1523,17 @@ void BatchUnit::Return_to_wait() {
 void BatchUnit::Leave_Request(bool giveBack) {
     Enable_Buttons({Button::Start, Button::Whgt, Button::Load, Button::Manual, Button::Return_to_wait},
                    false);
-    if (giveBack) {
-        // A unit that takes its loads itself hands the request back to its terminal, unheld, and passes
-        // over it until it has taken another.
-        Give_Request_Back(Shd_Temp_Disp, Shd_Temp_No, Takes_Own_Requests());
-        if (Takes_Own_Requests() && Shd_Temp_No > 0)
-            Passed_Over.append({Shd_Temp_Disp, Shd_Temp_No});
+    {
+        DbTransaction tx;
+        if (giveBack) {
+            // A unit that takes its loads itself hands the request back to its terminal, unheld, and
+            // takes it again only when no other load of the terminal waits.
+            Give_Request_Back(Shd_Temp_Disp, Shd_Temp_No, Takes_Own_Requests());
+            if (Takes_Own_Requests() && Shd_Temp_No > 0)
+                Passed_Over.append({Shd_Temp_Disp, Shd_Temp_No});
+        }
+        forgetKeptLoad();
+        tx.commit();
     }
     Bu_Virtual_production = false;
     if (Bu_Type == 1 && error_code > 0)

@@ -23,6 +23,7 @@
 #include <utility>
 
 class BatchUnit;
+struct KeptLoad;
 class QObject;
 class TQZRZQQuery;
 class TFrm_Tiris_chk;
@@ -99,6 +100,9 @@ public:
     void edt_qnt_req_onexit(const QString& typed);
     void edt_req_unit_onexit(const QString& typed);
     void edt_moisture_onexit(const QString& typed);
+    // Shows what the controller reported weighed in the batches counted since the last one weighed by
+    // hand, against the request, with the moisture it reported last.
+    void Show_Weighed(double moisture);
 
 private:
     double prodQnt() const;
@@ -198,7 +202,8 @@ public:
     int Error_tbl = 0;
     int Channel_tbl = kDefaultChannelTable;
 
-    // Link settings from the unit's trailer record.
+    // Link settings from the unit's trailer record; found false when the unit has none.
+    bool Link_Settings_Found = false;
     bool Enable_Batchs = false, Scale_info = false, Allow_manual_additions = false;
     int Send_tbl = -1;
     QString Comm_dir, Send_Template, Send_FName, RCV_Template, RCV_FName, W_END_FNAME;
@@ -212,6 +217,21 @@ public:
     // The controller link of link type 3, freed with the unit; the link state the unit last saw.
     QPointer<TZQ_UDP_Comm_obj> BU_ZQ_Udp_Client;
     int prev_bu_zq_udp_comm_status = 0;
+    // What the unit last kept in the database of its load under way (plant/batchunit/kept_load.h).
+    std::unique_ptr<KeptLoad> Kept_Load;
+    // A report is kept before the controller hears it acknowledged: the load as it stands (stage, batch
+    // counters, counted batches, every batch's weighing of every silo) goes to the database, only what
+    // changed since the last keeping, so that a program started again after a stop of any kind goes on
+    // with the load where this one left it. Nothing while the unit has no load under way; database
+    // errors reach the caller, and the unit then still remembers the keeping before.
+    void Keep_Load_Progress();
+    // The load kept for the current request back on the silo lines, which show it as the reports did,
+    // with the stage, the batch counters and the counted batches; false when nothing was kept for it.
+    bool Restore_Load_Progress();
+    // Set by the program's build on a unit that takes its loads itself: until the cycle has looked for
+    // a load started on it before (Take_Back_Started_Load), the controller's reports wait unhandled and
+    // unacknowledged, so that none reaches a unit that does not know its load.
+    bool Reports_Wait_For_Take_Back = false;
     QString last_rcvd_msg_for_display;
     DateTime last_rcv_msg_datetime;
     // The IP-message socket of a type-1 unit; it takes datagrams from the controller's address only.
@@ -258,6 +278,11 @@ public:
     bool Build_Channels(int tabHeight);
 
     int Count_Silos_In_Bu(int Plant_No, int Bu_No) const;
+    // Why a unit has no silo to show: no silo on a weighing channel, or no silo.
+    QString No_Silos_Reason() const;
+    // What the unit lacks to be served, a line each for its program's main tab and log: its link
+    // settings, or its weighing channels (no silo line shows).
+    QStringList Lacks() const;
     int Count_Silos_In_channel(int Channel_No) const;
     // The 1-based silo line of the silo number, or (silo number 0) of the channel and logical number;
     // 0 when none matches.
@@ -363,8 +388,8 @@ public:
     // without a request it takes the next one released to its plant and terminal that no unit holds. A
     // database-linked unit's controller writes its own number instead.
     bool Takes_Own_Requests() const { return !Loaded_fromSrvr && Bu_Type != 11; }
-    // Requests (dispatcher, number) this unit passes over when it takes its next one: those its operator
-    // handed back, and one another program started meanwhile.
+    // Requests (dispatcher, number) this unit takes only when no other load of its terminal waits: those
+    // its operator handed back, and one another program started meanwhile.
     QList<std::pair<int, int>> Passed_Over;
 
     // Takes the request assigned to the unit and acts on its status; the text of what it did.
@@ -409,8 +434,11 @@ public:
 
 private:
     bool link_timer_on = false;
+    // The load's end is stored or the load given back: what was kept of it goes.
+    void forgetKeptLoad();
     // Takes the next request of the unit's plant and terminal that no unit holds, in the order the board
-    // lists the terminal's loads; false when there is none to take.
+    // lists the terminal's loads, those passed over last (the status line says so); false when there is
+    // none to take.
     bool takeNextRequest();
     // Lets go of a request the unit took itself and could not prepare.
     void leaveUnpreparedRequest(const LoadRequestRow& prepared);
@@ -422,6 +450,8 @@ private:
     // Takes the next docket number of the docket plant of the customer's company and the item.
     int takeDocketNumber(const QString& who, int customer, const QString& item, int& plant) const;
 
+    // The object type the unit's link settings of the record type are read under.
+    int linkSettingsObjectType(int recordType) const;
     void readLinkSettings(int recordType, const QStringList& fields);
     void buildIpSocket();
     void buildUlClient();

@@ -25,12 +25,14 @@
 #include "masterdata/plants/unit_silo_writes.h"
 #include "orders/requests/load_request_plant.h"
 #include "plant/batchunit/batch_unit.h"
+#include "plant/batchunit/kept_load.h"
 #include "plant/batchunit/load_handoff.h"
 #include "plant/batchunit/loading.h"
 #include "plant/batchunit/modifications.h"
 #include "plant/batchunit/unit_status.h"
 
 #include <exception>
+#include <optional>
 
 namespace {
 
@@ -120,9 +122,9 @@ void refuseGoneRequest(BatchUnit& u) {
     Show_Msg(word("Load request not found, not started: ") + number);
 }
 
-// The request does not wait prepared: started already (a second press, or another program's start),
-// so no second load and no second ticket; or not prepared (yet). A unit that was starting it afresh lets
-// it go, and passes over one started elsewhere.
+// The request does not wait prepared and is not the unit's own started load: started by another unit
+// or program, so no second load and no second ticket; or not prepared (yet). A unit that was starting it
+// afresh lets it go, and passes over one started elsewhere.
 void refuseUnpreparedRequest(BatchUnit& u, bool fresh, int status) {
     const QString number = QString::number(u.Shd_Temp_No);
     const bool started = status >= RequestStatus::BatchingStarted;
@@ -143,8 +145,9 @@ void refuseUnpreparedRequest(BatchUnit& u, bool fresh, int status) {
 }
 
 // Steps 16 and 17: the ticket number, the mark on the request and the hand-over to the weighing step.
-// The mark is written only while the request waits prepared, and the ticket is drawn with it, so two
-// starts of one request make one load with one ticket.
+// The mark is written while the request waits prepared, and the ticket is drawn with it; the unit's own
+// started load keeps both when it is started again. So two starts of one request make one load with one
+// ticket.
 void markAndHandOver(BatchUnit& u, bool fresh) {
     if (!u.Ticket)
         u.Ticket = std::make_unique<BatchCard>();
@@ -158,6 +161,11 @@ void markAndHandOver(BatchUnit& u, bool fresh) {
             u.Shd_Ul_ticket_num = int(Next_Counter(u.Bu_Plant, kTicketCounter));
         marked = Mark_Request_Started(u.Shd_Temp_Disp, u.Shd_Temp_No, u.Ticket->Prod_qnt, u.Bu_Num, Now(),
                                       u.Shd_Ul_ticket_num);
+        // The unit's own load, started before (Start again after a forced end, or after "No
+        // Quantities"), is handed over again with its ticket and its one start mark.
+        if (marked == 0 && !fresh && u.Shd_Temp_No > 0)
+            marked = Mark_Request_Started_Again(u.Shd_Temp_Disp, u.Shd_Temp_No, u.Ticket->Prod_qnt, u.Bu_Num,
+                                                Now(), u.Shd_Ul_ticket_num);
         if (marked > 0 || u.Shd_Temp_No <= 0)
             tx.commit();
     }
@@ -171,6 +179,11 @@ void markAndHandOver(BatchUnit& u, bool fresh) {
     }
     u.bu_Manual = false;
     if (!Check_Req_qty(u)) {
+        // The operator types what each silo is to give, per unit of product, and starts again.
+        for (int i = 1; i <= u.No_Of_Silos && i <= kMaxSiloLines; ++i)
+            if (TSilo_Obj* s = u.Silos[size_t(i)].get())
+                s->Req_Unit_Editable = true;
+        u.Show_Silo_Lines();
         Show_Msg(word("No Quantities"));
         return;
     }
@@ -269,11 +282,32 @@ void Start(BatchUnit& u) {
     });
 }
 
-QString Take_Back_Started_Load(BatchUnit& u) {
+namespace {
+// The request waits prepared (99) while the unit's tab does not show it (the program was started again
+// after preparing it): the tab shows it as the preparation left it, its card and silo lines, nothing
+// written or sent. Whether it showed the load.
+bool showPreparedLoad(BatchUnit& u) {
+    // The card keeps the request's number (its plant becomes the unit's with the split).
+    if (u.Ticket && u.Ticket->Date_time == u.Shd_Temp_No)
+        return false; // shown since its preparation
+    // The card as the preparation left it; the unit's silos still ask for what it wrote to them.
+    if (!prepareCard(u, true))
+        return false;
+    u.Clear_silos();
+    u.Load_silos();
+    u.Show_Shd_Num(QStringLiteral("T-") + QString::number(u.Shd_Temp_No));
+    return true;
+}
+
+QString takeBackStartedLoad(BatchUnit& u) {
     if (!u.Takes_Own_Requests() || u.bu_Status != 0 || !u.Start_First_Time || u.Shd_Temp_No <= 0 ||
         u.Passed_Over.contains({u.Shd_Temp_Disp, u.Shd_Temp_No}))
         return {};
     const std::optional<LoadRequestRow> r = Read_Load_Request(u.Shd_Temp_Disp, u.Shd_Temp_No);
+    if (r && r->prodUnit == u.Bu_Num && r->status == RequestStatus::TakenByPlant)
+        return showPreparedLoad(u) ? QStringLiteral("Prepared Req#") + QString::number(u.Shd_Temp_No) +
+                                         QStringLiteral(" shown on unit ") + QString::number(u.Bu_Num)
+                                   : QString();
     if (!r || r->prodUnit != u.Bu_Num ||
         r->status != RequestStatus::TakenByPlant + RequestStatus::BatchingStarted)
         return {};
@@ -287,21 +321,38 @@ QString Take_Back_Started_Load(BatchUnit& u) {
     u.bu_Manual = false;
     u.last_batch_started = 0;
     u.last_batch_started_manualy = 0;
-    // Where the hand-over left it: the controller's reports of the load go on from there.
+    // Where the hand-over left it, or where the controller's reports kept before the stop left it: its
+    // further reports go on from there, and its silence is watched as after a start.
     u.bu_Status = BuStage::WaitWeighing;
+    const bool kept = u.Restore_Load_Progress();
+    QString where;
+    if (kept)
+        where = QStringLiteral(", at ") + Status_Line(u.bu_Status, u.last_batch_started_manualy, QString()) +
+                QStringLiteral(" with %1 weighings kept").arg(u.Kept_Load->weighings.size());
     using B = BatchUnit::Button;
     u.Enable_Buttons({B::Start, B::Whgt, B::Load}, false);
     u.Enable_Buttons({B::Manual, B::Force_end, B::End_Prod, B::Return_to_wait}, true);
+    if (u.Bu_Type == 2 || u.Bu_Type == 3)
+        u.heartbeat_timer = 60;
     if (u.Bu_Type == 10)
         u.Enable_Link_Timer();
     Write_Log(QStringLiteral("Load#") + QString::number(u.Shd_Temp_No) + QStringLiteral(" of unit ") +
                   QString::number(u.Bu_Num) + QStringLiteral(" started before, taken back with its ticket ") +
-                  QString::number(u.Shd_Ul_ticket_num),
+                  QString::number(u.Shd_Ul_ticket_num) + where,
               QStringLiteral("ZOLT"));
     u.Show_Shd_Num(QStringLiteral("T-") + QString::number(u.Shd_Temp_No));
     u.Refresh_Lbl_Status();
     return QStringLiteral("Took back the started load Req#") + QString::number(u.Shd_Temp_No) +
-           QStringLiteral(" -> Ticket# ") + QString::number(u.Shd_Ul_ticket_num);
+           QStringLiteral(" -> Ticket# ") + QString::number(u.Shd_Ul_ticket_num) + where;
+}
+
+} // namespace
+
+QString Take_Back_Started_Load(BatchUnit& u) {
+    const QString text = takeBackStartedLoad(u);
+    // Looked for (an error on the way reaches the caller, and the reports wait for the next look).
+    u.Reports_Wait_For_Take_Back = false;
+    return text;
 }
 
 void reset_controller(BatchUnit& u) {
@@ -331,7 +382,11 @@ void reset_controller(BatchUnit& u) {
     }
 }
 
-void Write_alarm_Msg(BatchUnit& u, int silo_num_prm, int alarm_code) {
+namespace {
+
+// The alarm row of the unit's load, or of the unit without a load; a failed insert is logged and dropped,
+// or, with unansweredReachesCaller, reaches the caller when the database did not answer.
+void insertAlarm(BatchUnit& u, int silo_num_prm, int alarm_code, bool unansweredReachesCaller) {
     BatchMsgRow row;
     const bool withLoad = u.Shd_Temp_No != 0;
     row.plant = withLoad ? u.Shd_Temp_Disp : u.Bu_Plant;
@@ -342,9 +397,32 @@ void Write_alarm_Msg(BatchUnit& u, int silo_num_prm, int alarm_code) {
     row.silo = silo_num_prm;
     row.errorCode = alarm_code;
     QString error;
+    std::optional<DbError> failure;
     // An alarm that cannot be kept must not stop the link that reported it.
-    if (!Run_Tolerated([&] { Insert_Batch_Msg(row); }, 0, &error))
-        Write_Log(QStringLiteral("Write_alarm_Msg failed: ") + error, kBatch);
+    if (Run_Tolerated(
+            [&] {
+                try {
+                    Insert_Batch_Msg(row);
+                } catch (const DbError& e) {
+                    failure = e;
+                    throw;
+                }
+            },
+            0, &error))
+        return;
+    if (unansweredReachesCaller && failure && failure->notAnswered())
+        throw *failure;
+    Write_Log(QStringLiteral("Write_alarm_Msg failed: ") + error, kBatch);
+}
+
+} // namespace
+
+void Write_alarm_Msg(BatchUnit& u, int silo_num_prm, int alarm_code) {
+    insertAlarm(u, silo_num_prm, alarm_code, false);
+}
+
+void Keep_alarm_Msg(BatchUnit& u, int silo_num_prm, int alarm_code) {
+    insertAlarm(u, silo_num_prm, alarm_code, true);
 }
 
 bool Check_Itm_Weigh_On_Exit(const QString& Item_Code) {

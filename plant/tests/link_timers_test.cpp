@@ -3,6 +3,7 @@
 // exchange in the unit's folder. The links' watchdogs are stepped by hand with the test's clock; each
 // case checks what the unit shows, what the controller got and what landed in the database.
 
+#include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
 #include "core/runtime/ini.h"
 #include "core/values/packed_record.h"
@@ -27,9 +28,12 @@
 #include "testsupport/value_lines.h"
 
 #include <QFile>
+#include <QSemaphore>
 #include <QSet>
+#include <QSqlQuery>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QThread>
 #include <QTimer>
 
 namespace link_timers_test {
@@ -88,6 +92,54 @@ protected:
     }
 };
 
+// Another program's writer holding the database until released, on a thread of its own: SQLite's write
+// lock, or on PostgreSQL the tables a load's reports and its end write, locked against writers while
+// readers go on.
+class DatabaseHolder {
+public:
+    explicit DatabaseHolder(DbKind kind) : m_kind(kind) {}
+    ~DatabaseHolder() { release(); }
+    void hold() {
+        if (m_thread)
+            return;
+        m_thread.reset(QThread::create([this] {
+            try {
+                DbBinding binding(ZQ_DATABASE_OBJECT());
+                QSqlQuery q(binding.database());
+                m_held = m_kind == DbKind::SQLite
+                             ? q.exec("BEGIN IMMEDIATE")
+                             : q.exec("BEGIN") &&
+                                   q.exec("LOCK TABLE XQ_BU_LOAD, XQ_BU_LOAD_WEIGHING, XQ_BU_SILOS, "
+                                          "XQ_SHD_TEMP, XQ_SHIP_DOCK, XQ_TEMP_MIX_COMP, XQ_SHD_BATCH_MSG IN "
+                                          "EXCLUSIVE MODE");
+                m_heldSignal.release();
+                m_releaseSignal.acquire();
+                q.exec("ROLLBACK");
+            } catch (const DbError&) {
+                m_heldSignal.release();
+            }
+        }));
+        m_thread->start();
+        m_heldSignal.acquire();
+        EXPECT_TRUE(m_held) << "the other writer did not get the database";
+    }
+    void release() {
+        if (!m_thread)
+            return;
+        if (m_held)
+            m_releaseSignal.release();
+        m_thread->wait();
+        m_thread.reset();
+        m_held = false;
+    }
+
+private:
+    DbKind m_kind;
+    std::unique_ptr<QThread> m_thread;
+    QSemaphore m_heldSignal, m_releaseSignal;
+    bool m_held = false;
+};
+
 // --- the controller UDP link
 
 class UdpLinkTimer : public LinkTimers {
@@ -114,6 +166,51 @@ protected:
         u.reset();
         LinkTimers::TearDown();
     }
+    // The unit of an operator's station as its program builds it when started, on a new connection
+    // whose messages are numbered from 1 on both sides; its loads end without material added by hand.
+    void startStation() {
+        connectUnit(false);
+        m_sent = 0;
+        m_seen.clear();
+        m_frames.clear();
+        u->Allow_manual_additions = false;
+    }
+    // A started station's load: the request the unit took and prepared (the item's mix, putItemMix),
+    // started by the operator, the controller's first batch started.
+    void startStationLoad(int req) {
+        exec(QStringLiteral("delete from XQ_SHD_TEMP where SDT_PROD_UNIT = 3 or SDT_DATE = %1")
+                 .arg(requestNumberOf(3)));
+        putLoadRequest(req, 3, 99);
+        exec(
+            QStringLiteral("update XQ_SHD_TEMP set SDT_PROD_UNIT = 3, SDT_BATCH_BOOK = 1 where SDT_DATE = %1")
+                .arg(req));
+        RequestCard::Store(req);
+        ASSERT_FALSE(HasFatalFailure());
+        startStation();
+        u->Shd_Temp_Disp = kDispatcher;
+        u->Shd_Temp_No = req;
+        linkUp();
+        tick();
+        Start(*u);
+        ASSERT_EQ(u->bu_Status, 11);
+        sent();
+        says("CMD=62,BATCHID=1");
+    }
+    int requestColumn(int req, const char* column) {
+        return scalar(QStringLiteral("select %1 from XQ_SHD_TEMP where SDT_DATE = %2")
+                          .arg(QLatin1String(column))
+                          .arg(req))
+            .toInt();
+    }
+    // The controller's weighing of silo n in the first batch: 100 n + 7 of a target of 100 n, at a
+    // moisture of n / 2; silos 1 to 4 hold raw materials 1 to 4.
+    static QString weighing(int silo) {
+        return QStringLiteral("CMD=51,SILO=%1,BATCHID=1,TARGET=%2,QTY=%3,MOISTURE=%4")
+            .arg(silo)
+            .arg(silo * 100)
+            .arg(silo * 100 + 7)
+            .arg(silo * 0.5);
+    }
 
     // The controller answers the link's connect request.
     void linkUp() {
@@ -121,15 +218,35 @@ protected:
         ASSERT_EQ(link->Comm_status, 1);
     }
     void tick() { TimerBUTimer_03(*u, nullptr); }
-    // The controller sends one data message; the link takes it; the unit's timer ticks once.
+    // The controller sends one data message; the link takes it; the unit's timer ticks once, and only
+    // the unit's keeping of it has it acknowledged.
     void says(const QString& fields) {
-        ++m_sent;
-        const QString ack = "A:" + With_Crc(QStringLiteral("MSGID=%1").arg(m_sent));
-        QStringList answer = peer.exchangeFrame("M", QStringLiteral("MSGID=%1,").arg(m_sent) + fields);
-        EXPECT_TRUE(answer.removeOne(ack)) << fields.toStdString();
-        m_frames << answer; // data the link sent meanwhile
+        arrives(fields);
         tick();
+        EXPECT_TRUE(acknowledged(m_sent)) << fields.toStdString();
     }
+    // The controller's next data message reaches the link, which does not acknowledge it on arrival.
+    void arrives(const QString& fields) {
+        ++m_sent;
+        m_lastFields = fields;
+        resends();
+    }
+    // The controller sends its last message again, as it does while it hears no acknowledgement.
+    void resends() {
+        const QStringList answer =
+            peer.exchangeFrame("M", QStringLiteral("MSGID=%1,").arg(m_sent) + m_lastFields);
+        EXPECT_FALSE(answer.contains(ackOf(m_sent)))
+            << "acknowledged on arrival: " << m_lastFields.toStdString();
+        m_frames << answer; // data the link sent meanwhile
+    }
+    // Whether the controller has got the acknowledgement of its message since.
+    bool acknowledged(int number) {
+        QStringList answer = peer.afterProbe();
+        const bool got = answer.removeOne(ackOf(number));
+        m_frames << answer;
+        return got;
+    }
+    static QString ackOf(int number) { return "A:" + With_Crc(QStringLiteral("MSGID=%1").arg(number)); }
     // The data messages the link sends within a few watchdog steps, each acknowledged once, without
     // their number and CRC; a resend of one already seen is not counted again.
     QStringList sent(int ticks = 40) {
@@ -166,6 +283,7 @@ protected:
     std::unique_ptr<TimerUnit> u;
     TZQ_UDP_Comm_obj* link = nullptr;
     int m_sent = 0;
+    QString m_lastFields;
     QStringList m_frames;
     QSet<int> m_seen;
 };
@@ -325,78 +443,266 @@ TEST_P(UdpLinkTimer, LoadFromStartToTheEndOfProduction) {
     EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join('|').toStdString();
 }
 
-// A station stopped dead after the controller weighed the load, and started again: the unit takes the
-// load started on it back with its ticket, and the controller's further reports end it, with its one
-// docket; the operator is offered its end meanwhile.
+// A station stopped dead in the middle of a load, and started again: the unit takes the load started on
+// it back with its ticket, where the controller's reports kept before the stop left it (the weighings on
+// its silo lines, the stage on its status line, none of the moisture the silos kept from the load before),
+// and the controller's further reports end it with its one docket: every weighing reported, before the
+// stop and after it, on the docket, in its batch rows and in stock. The operator is offered its end
+// meanwhile. Stopped after two weighings with the third one sent and not yet handled, the controller
+// resends that one to the new program; stopped after all four, only the end follows.
 TEST_P(UdpLinkTimer, AStationStoppedInTheMiddleOfALoadEndsItWhenStartedAgain) {
+    const struct {
+        int keptBefore;   // weighings reported and acknowledged before the stop
+        bool oneInFlight; // the next one reached the station, which stopped before handling it
+    } cases[] = {{2, true}, {4, false}};
+    putItemMix();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keptBefore);
+        const int req = 3000 + c.keptBefore;
+        // The moisture the silos were left with by the load before.
+        exec("update XQ_BU_SILOS set BUS_HUMIDITY_PERCENT = 777 where BUS_BU_NUMBER = 3");
+        startStationLoad(req);
+        ASSERT_FALSE(HasFatalFailure());
+        for (int silo = 1; silo <= c.keptBefore; ++silo)
+            says(weighing(silo));
+        if (c.oneInFlight)
+            arrives(weighing(c.keptBefore + 1));
+        const int ticket =
+            scalar(QStringLiteral("select SDT_PHYSICAL_NUM from XQ_SHD_TEMP where SDT_DATE = %1").arg(req))
+                .toInt();
+        ASSERT_GT(ticket, 0);
+
+        // Stopped dead: nothing of the unit survives. Started again, its cycle finds the load started on it.
+        u.reset();
+        restartProcessState();
+        Plant().sleep = [this](int ms) { clock->advanceMSecs(ms); };
+        startStation();
+        // As the program builds a unit that takes its loads itself.
+        u->Reports_Wait_For_Take_Back = true;
+        linkUp();
+        tick();
+        sent();
+        // The report the station did not handle comes again before its cycle has looked for the load:
+        // it waits, unacknowledged.
+        if (c.oneInFlight) {
+            arrives(weighing(c.keptBefore + 1));
+            tick();
+            EXPECT_FALSE(acknowledged(m_sent));
+            EXPECT_EQ(u->bu_Status, 0);
+        }
+        u->Kelvane_Interface();
+        EXPECT_FALSE(Take_Back_Started_Load(*u).isEmpty());
+        EXPECT_EQ(u->Shd_Temp_No, req);
+        EXPECT_EQ(u->Shd_Ul_ticket_num, ticket);
+        EXPECT_FALSE(u->Start_First_Time);
+        EXPECT_EQ(u->bu_Status, 12) << "weighing the first batch, as the reports kept left it";
+        for (int silo = 1; silo <= 4; ++silo) {
+            SCOPED_TRACE(silo);
+            const TSilo_Obj& line = *u->Silos[size_t(u->get_silo_Inx(silo, 0, 0))];
+            const bool weighed = silo <= c.keptBefore;
+            EXPECT_EQ(line.Actual_Text, weighed ? QString::number(silo * 100 + 7) : QString("*"));
+            EXPECT_EQ(line.Moisture_Text, weighed ? QString::number(silo * 0.5) : QString("7.77"));
+        }
+        using B = ::BatchUnit::Button;
+        for (B b : {B::End_Prod, B::Force_end, B::Manual})
+            EXPECT_TRUE(u->Button_Enabled(b)) << int(b);
+        EXPECT_FALSE(u->Button_Enabled(B::Start));
+        EXPECT_TRUE(sent().isEmpty()) << "the load is not sent again";
+
+        if (c.oneInFlight) {
+            tick();
+            EXPECT_TRUE(acknowledged(m_sent));
+        }
+        // The controller's silence is watched as on a load handed over here: the time-out shows.
+        for (int i = 0; i < kHeartbeatTicks; ++i)
+            tick();
+        EXPECT_EQ(u->Status_Text, "Time out for Communication with the Controller");
+        for (int silo = c.keptBefore + (c.oneInFlight ? 2 : 1); silo <= 4; ++silo)
+            says(weighing(silo));
+        says("CMD=53");
+        says("CMD=68");
+        says("CMD=69");
+        EXPECT_EQ(u->bu_Status, 0);
+        EXPECT_TRUE(sink->messages.filter("Out of Sync").isEmpty()) << sink->messages.join('|').toStdString();
+        EXPECT_GE(requestColumn(req, "SDT_STATUS"), 10000);
+        EXPECT_EQ(requestColumn(req, "SDT_PHYSICAL_NUM"), ticket);
+        const int docket = requestColumn(req, "SDT_SHD_NUM");
+        ASSERT_GT(docket, 0);
+        // The docket step builds its docket once; the unit's next cycle lets the request go.
+        Do_Shd(kPlant, true);
+        u->Kelvane_Interface();
+        Do_Shd(kPlant, true);
+        EXPECT_EQ(
+            scalar(QStringLiteral("select count(*) from XQ_SHIP_DOCK where SHD_NUMBER = %1").arg(docket))
+                .toInt(),
+            1);
+        EXPECT_EQ(
+            scalar(QStringLiteral("select count(*) from XQ_SHD_TEMP where SDT_DATE = %1").arg(req)).toInt(),
+            0);
+        for (int silo = 1; silo <= 4; ++silo) {
+            SCOPED_TRACE(silo);
+            const QString onDocket =
+                QStringLiteral(" where SDQ_NUMBER = %1 and SDQ_SILO_CODE = %2").arg(docket).arg(silo);
+            EXPECT_DOUBLE_EQ(scalar("select SDQ_REAL_QNT from XQ_SHD_PQNT" + onDocket).toDouble(),
+                             silo * 100 + 7);
+            EXPECT_DOUBLE_EQ(scalar("select SDQ_HUM_PER from XQ_SHD_PQNT" + onDocket).toDouble(), silo * 0.5);
+            EXPECT_DOUBLE_EQ(
+                scalar(QStringLiteral("select SBQ_ACTUAL_QNT from XQ_SHD_BATCH_QNT where "
+                                      "SBQ_SHD_NUMBER = %1 and SBQ_BATCH_ID = 1 and SBQ_SILO = %2")
+                           .arg(docket)
+                           .arg(silo))
+                    .toDouble(),
+                silo * 100 + 7);
+        }
+        EXPECT_EQ(
+            scalar(
+                QStringLiteral("select count(*) from XQ_SHD_BATCH_QNT where SBQ_SHD_NUMBER = %1").arg(docket))
+                .toInt(),
+            4)
+            << "each weighing once";
+        u.reset();
+    }
+    // In stock, each silo's use of both loads once.
+    for (int silo = 1; silo <= 4; ++silo)
+        EXPECT_DOUBLE_EQ(
+            scalar(QStringLiteral("select sum(STTR_QNT) from XQ_STOCK_TRAN where STTR_TYPE = 0 and "
+                                  "STTR_SILO_NO = %1")
+                       .arg(silo))
+                .toDouble(),
+            -2 * (silo * 100 + 7))
+            << silo;
+}
+
+// Another program holds the database longer than the unit waits for it, in the middle of a load: a
+// report the unit could not keep is not acknowledged, nor its resends while the database stays held; its
+// resend once the database answers is, and the load ends once, with every weighing on its docket and in
+// stock. Held while a weighing comes, while the end comes, and from inside the end's wait for its
+// docket, after the load was stored and before its docket was ended.
+TEST_P(UdpLinkTimer, AReportTheDatabaseDidNotTakeIsNotAcknowledged) {
+    // An alarm of the controller between the weighings: its row is what keeps it.
+    const QString reports[] = {weighing(1), weighing(2), "CMD=50,ERROR=250,SILO=2",
+                               weighing(3), weighing(4), "CMD=53",
+                               "CMD=68",    "CMD=69"};
+    const struct {
+        const char* name;
+        int heldAt;        // the report the database is held for
+        bool inDocketWait; // held only once the end waits for its docket
+    } cases[] = {{"a weighing", 3, false},
+                 {"an alarm", 2, false},
+                 {"the end", 7, false},
+                 {"the docket's end", 7, true}};
+    // The unit waits for the database a moment, not a minute.
+    exec(isPg() ? "SET statement_timeout TO 300" : "PRAGMA busy_timeout = 300");
+    DatabaseHolder holder(kind());
+    putItemMix();
+    int loads = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int req = 4000 + ++loads;
+        startStationLoad(req);
+        ASSERT_FALSE(HasFatalFailure());
+        bool waited = false;
+        Plant().sleep = [&](int ms) {
+            if (c.inDocketWait && !waited)
+                holder.hold();
+            waited = true;
+            clock->advanceMSecs(ms);
+        };
+        for (int i = 0; i < int(std::size(reports)); ++i) {
+            if (i != c.heldAt) {
+                says(reports[i]);
+                continue;
+            }
+            if (!c.inDocketWait)
+                holder.hold();
+            arrives(reports[i]);
+            tick();
+            EXPECT_FALSE(acknowledged(m_sent));
+            resends();
+            tick();
+            EXPECT_FALSE(acknowledged(m_sent)) << "while the database is held";
+            holder.release();
+            resends();
+            tick();
+            EXPECT_TRUE(acknowledged(m_sent)) << "once the database answers";
+        }
+        EXPECT_EQ(u->bu_Status, 0);
+        EXPECT_EQ(u->Shd_Temp_No, 0);
+        EXPECT_EQ(alarms(250), loads) << "each load's alarm once";
+        EXPECT_EQ(sink->messages.filter("Operation Error").size(), loads)
+            << sink->messages.join('|').toStdString();
+        EXPECT_GE(requestColumn(req, "SDT_STATUS"), 10000);
+        const int docket = requestColumn(req, "SDT_SHD_NUM");
+        ASSERT_GT(docket, 0);
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from XQ_SHD_PQNT where SDQ_NUMBER = %1").arg(docket))
+                      .toInt(),
+                  4)
+            << "stored once";
+        for (int silo = 1; silo <= 4; ++silo) {
+            SCOPED_TRACE(silo);
+            EXPECT_DOUBLE_EQ(
+                scalar(QStringLiteral("select SDQ_REAL_QNT from XQ_SHD_PQNT where SDQ_NUMBER = %1 "
+                                      "and SDQ_SILO_CODE = %2")
+                           .arg(docket)
+                           .arg(silo))
+                    .toDouble(),
+                silo * 100 + 7);
+            EXPECT_DOUBLE_EQ(
+                scalar(QStringLiteral("select sum(STTR_QNT) from XQ_STOCK_TRAN where STTR_TYPE = 0 "
+                                      "and STTR_SILO_NO = %1")
+                           .arg(silo))
+                    .toDouble(),
+                -loads * (silo * 100 + 7))
+                << "each load's use once";
+        }
+    }
+}
+
+// A station stopped after its unit prepared a load, and started again, shows the prepared load on the
+// unit's tab (its silo lines and item) with Start offered, as before the stop; Start then starts it.
+TEST_P(UdpLinkTimer, AStationStartedAgainShowsTheLoadItHadPrepared) {
     putItemMix();
     const int req = requestNumberOf(3);
-    RequestCard::Store(req);
-    ASSERT_FALSE(HasFatalFailure());
-    exec(QStringLiteral("update XQ_SHD_TEMP set SDT_STATUS = 99 where SDT_DATE = %1").arg(req));
+    exec(QStringLiteral("update XQ_SHD_TEMP set SDT_PROD_UNIT = 3 where SDT_DATE = %1").arg(req));
     u->Loaded_fromSrvr = false;
-    u->Shd_Temp_Disp = kDispatcher;
-    u->Shd_Temp_No = req;
+    u->Bu_terminal = 3;
     linkUp();
     tick();
-    Start(*u);
-    ASSERT_EQ(u->bu_Status, 11);
-    sent();
-    says("CMD=62,BATCHID=1");
-    for (int silo = 1; silo <= 4; ++silo)
-        says(QStringLiteral("CMD=51,SILO=%1,BATCHID=1,TARGET=%2,QTY=%2").arg(silo).arg(silo * 100));
-    const int ticket =
-        scalar(QStringLiteral("select SDT_PHYSICAL_NUM from XQ_SHD_TEMP where SDT_DATE = %1").arg(req))
-            .toInt();
-    ASSERT_GT(ticket, 0);
+    // Said of a unit that only prepares: its operator starts the load.
+    EXPECT_EQ(u->Kelvane_Interface(), QStringLiteral("Prepare Load on Req#%1 for unit 3").arg(req));
+    ASSERT_EQ(
+        scalar(QStringLiteral("select SDT_STATUS from XQ_SHD_TEMP where SDT_DATE = %1").arg(req)).toInt(),
+        99);
+    ASSERT_EQ(u->No_Of_Silos, 4);
+    const QString item = u->Item_Desc_Text();
 
-    // Stopped dead: nothing of the unit survives. Started again, its cycle finds the load started on it.
     u.reset();
     connectUnit(false);
-    // A new connection: the messages of both sides are numbered from 1 again.
+    u->Bu_terminal = 3;
     m_sent = 0;
     m_seen.clear();
     m_frames.clear();
-    u->Allow_manual_additions = false;
     linkUp();
     tick();
-    sent();
-    u->Kelvane_Interface();
-    EXPECT_FALSE(Take_Back_Started_Load(*u).isEmpty());
+    EXPECT_EQ(u->Kelvane_Interface(), "");
+    EXPECT_EQ(Take_Back_Started_Load(*u), QStringLiteral("Prepared Req#%1 shown on unit 3").arg(req));
     EXPECT_EQ(u->Shd_Temp_No, req);
-    EXPECT_EQ(u->Shd_Ul_ticket_num, ticket);
-    EXPECT_FALSE(u->Start_First_Time);
-    EXPECT_EQ(u->bu_Status, 1) << "waiting for the controller, as after the hand-over";
-    using B = ::BatchUnit::Button;
-    for (B b : {B::End_Prod, B::Force_end, B::Manual})
-        EXPECT_TRUE(u->Button_Enabled(b)) << int(b);
-    EXPECT_FALSE(u->Button_Enabled(B::Start));
-    EXPECT_TRUE(sent().isEmpty()) << "the load is not sent again";
-
-    says("CMD=53");
-    says("CMD=68");
-    says("CMD=69");
+    ASSERT_NE(u->Silos[1], nullptr);
+    EXPECT_EQ(u->No_Of_Silos, 4);
+    EXPECT_GT(u->Silos[1]->Qnt_Req, 0);
+    EXPECT_EQ(u->Item_Desc_Text(), item);
     EXPECT_EQ(u->bu_Status, 0);
-    EXPECT_TRUE(sink->messages.filter("Out of Sync").isEmpty()) << sink->messages.join('|').toStdString();
-    const auto column = [&](const char* name) {
-        return scalar(QStringLiteral("select %1 from XQ_SHD_TEMP where SDT_DATE = %2")
-                          .arg(QLatin1String(name))
-                          .arg(req))
-            .toInt();
-    };
-    EXPECT_GE(column("SDT_STATUS"), 10000);
-    EXPECT_EQ(column("SDT_PHYSICAL_NUM"), ticket);
-    const int docket = column("SDT_SHD_NUM");
-    ASSERT_GT(docket, 0);
-    // The docket step builds its docket once; the unit's next cycle lets the request go.
-    Do_Shd(kPlant, true);
-    u->Kelvane_Interface();
-    Do_Shd(kPlant, true);
+    EXPECT_TRUE(u->Button_Enabled(::BatchUnit::Button::Start));
+    // Shown once: the next cycles leave the tab as it is.
+    const auto lines = u->Silos[1].get();
+    EXPECT_EQ(u->Kelvane_Interface(), "");
+    EXPECT_EQ(Take_Back_Started_Load(*u), "");
+    EXPECT_EQ(u->Silos[1].get(), lines);
+    Start(*u);
+    EXPECT_EQ(u->bu_Status, 11);
     EXPECT_EQ(
-        scalar(QStringLiteral("select count(*) from XQ_SHIP_DOCK where SHD_NUMBER = %1").arg(docket)).toInt(),
-        1);
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from XQ_SHD_TEMP where SDT_DATE = %1").arg(req)).toInt(),
-              0);
+        scalar(QStringLiteral("select SDT_STATUS from XQ_SHD_TEMP where SDT_DATE = %1").arg(req)).toInt(),
+        199);
 }
 
 TEST_P(UdpLinkTimer, BatchWeighedOutsideTheBatchPlacesIsNotStored) {
@@ -572,18 +878,23 @@ TEST_P(UdpLinkTimer, ReentrantTicksOnlyCountTheWatchdogDown) {
     u->bu_Status = 31;
     u->in_timer_operation = true;
     u->Bu_wdog_counter = 3;
-    says("CMD=62");
+    arrives("CMD=62");
+    tick();
     tick();
     EXPECT_EQ(u->bu_Status, 31);
     EXPECT_EQ(u->Bu_wdog_counter, 1);
+    EXPECT_FALSE(acknowledged(m_sent)) << "not handled yet";
     tick();
     EXPECT_FALSE(u->in_timer_operation);
     tick();
     EXPECT_EQ(u->bu_Status, 32);
-    // A stopped timer does nothing.
+    EXPECT_TRUE(acknowledged(m_sent));
+    // A stopped timer does nothing, and the controller hears nothing of its message.
     u->Disable_Link_Timer();
-    says("CMD=68");
+    arrives("CMD=68");
+    tick();
     EXPECT_EQ(u->bu_Status, 32);
+    EXPECT_FALSE(acknowledged(m_sent));
 }
 
 TEST_P(UdpLinkTimer, BadFramesReachNoTimer) {

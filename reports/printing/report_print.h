@@ -36,9 +36,11 @@ QString Report_Folder();
 // printers for a text that needs one.
 bool Report_Printer_Available(const QString& printerText);
 
-// Runs one report over the sources bound now; true when it was printed, written or designed.
+// Runs one report over the sources bound now; true when it was printed, written or designed. The
+// document name is what a printer's queue and a PDF's proposed file go by; empty: the report's name.
 bool Exec_Rave_Project(QString reportName, const QString& type, const QString& description, int objNo,
-                       int repNo, int mode, int copies, const QString& printerText);
+                       int repNo, int mode, int copies, const QString& printerText,
+                       const QString& documentName = QString());
 
 // The owner of the bound sources, as the application owns them; a source is a child of it named
 // "RPQueryConnection1", 2 or 3.
@@ -55,7 +57,7 @@ bool Run_Rave_Report(TQZRZQQuery* mainQry, TQZRZQQuery* detailQry, const QString
 // in that order; no description.
 bool Run_Rave_Report_Doc(TQZRZQQuery* qry1, TQZRZQQuery* qry2, TQZRZQQuery* qry3, const QString& printerText,
                          int copies, int mode, int objNo, int repNo, const QString& type,
-                         const QString& repName);
+                         const QString& repName, const QString& documentName = QString());
 // A string grid's query on source 1, described by the given text.
 bool Run_Rave_Report_Stg(TQZRZQQuery* mainQry, const QString& descText, const QString& repName,
                          const QString& printerText, int copies, int mode, int repNo, int objNo,

@@ -34,6 +34,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -886,6 +887,52 @@ TEST_P(ViewTables, TheFirstUserListsEveryShippedTable) {
                 missing << t;
         EXPECT_EQ(missing.join(' ').toStdString(), "") << (onlySql ? "Designed Reports" : "Tables");
         EXPECT_EQ(listed.size(), want.size());
+    }
+}
+
+// The board's own views are listed under File > Tables as well: View asks for what they show (the
+// dispatcher, the order) by its name, and opens their rows.
+TEST_P(ViewTables, TheBoardsViewsAskForWhatTheyShow) {
+    logIn(0, {});
+    for (const auto& [truck, dispatcher] : {std::pair{12, 1}, {13, 2}})
+        Insert_Row("XQ_TRC_WORK_PLAN", {"TWP_TRUCK_ID", "TWP_SERIAL", "TWP_DISPATCHER"},
+                   {truck, 0, dispatcher});
+    Insert_Row("XQ_TRUCKS", {"TRU_ID", "TRU_NO", "TRU_DEF_DISPATCHER"}, {12, "TR-12", 1});
+    const struct {
+        int table;
+        QStringList labels, typed;
+        int rows;
+    } cases[] = {
+        {7201, {"Dispatcher"}, {"1"}, 0},
+        {7202, {"Dispatcher"}, {"1"}, 1},
+        {7203, {"Order plant", "Order"}, {"2", "1"}, 0},
+        {7208, {"From dispatcher", "To dispatcher"}, {"1", "3"}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        QStringList asked;
+        appContext().modalHandler = [&](QDialog* d) {
+            auto* p = qobject_cast<TFrm_Get_Tbl_Params*>(d);
+            if (!p)
+                return int(QDialog::Rejected);
+            p->show();
+            for (int i = 0; i < c.typed.size(); ++i) {
+                auto* label = p->findChild<QLabel*>(QString("Param_Label_%1").arg(i));
+                auto* edit = p->findChild<QLineEdit*>(QString("Ed_Val_%1").arg(i));
+                if (!label || !edit)
+                    return int(QDialog::Rejected);
+                asked << label->text();
+                edit->setText(c.typed[i]);
+            }
+            p->Btn_Ok->click();
+            return p->result();
+        };
+        sink->messages.clear();
+        std::unique_ptr<TFrm_View_Tbl> v(open(c.table));
+        EXPECT_EQ(asked, c.labels);
+        EXPECT_TRUE(v->Build_Success);
+        EXPECT_EQ(v->MyQry->Active() ? v->MyQry->RecordCount() : -1, c.rows);
+        EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join("|").toStdString();
     }
 }
 

@@ -727,8 +727,12 @@ void TFrm_LDispatch::closeEvent(QCloseEvent* event) {
     tmrSilosView->stop();
     TimerBlink->stop();
     TGlobalForm::closeEvent(event);
-    if (event->isAccepted())
-        stopRefreshWorker();
+    if (!event->isAccepted())
+        return;
+    stopRefreshWorker();
+    // The board is the program: it ends with it, even while other screens of it are open (the last
+    // window's close alone would leave the process running behind them).
+    Terminate_Application();
 }
 
 bool TFrm_LDispatch::event(QEvent* event) {

@@ -10,6 +10,7 @@
 #include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
+#include "customers/sites/sites.h"
 #include "dispatch/menus/menu_commands.h"
 #include "platform/paths.h"
 
@@ -106,6 +107,29 @@ void changeSupervisorPassword() {
     Show_Modal(&dialog);
 }
 
+// The site screen shows one owner's sites: the menu asks for the customer first and shows that
+// customer's job sites. Without one it shows the mirror sites, the templates of distances and trip
+// times that belong to no customer, as its title says.
+QVariantMap siteOwnerPresets(const MenuCommand& c, const QVariantMap& presets) {
+    const QString pickerClass = QStringLiteral("TFRM_SELECT_ACCOUNT");
+    // A program without the screen says so once, without asking first.
+    if (!Is_Form_Registered(c.className) || !Is_Form_Registered(pickerClass))
+        return presets;
+    const OpenedForm picker =
+        Open_Form(pickerClass,
+                  {{QStringLiteral("Obj_TYPE"), 1},
+                   {QStringLiteral("Locate_Account"), 0},
+                   {QStringLiteral("windowTitle"),
+                    Translate_Word(QStringLiteral("Sites of which customer? (none: the mirror sites)"))}},
+                  true);
+    const int account = picker.fields.value(QStringLiteral("Locate_Account")).toInt();
+    if (account <= 0)
+        return presets;
+    QVariantMap owned = presets;
+    owned.insert(Account_Sites_Fields(account));
+    return owned;
+}
+
 void openForm(int code, const MenuCommand& c, const QVariantMap& presets) {
     if (!Is_Form_Registered(c.className)) {
         return Tell_Not_Available(QStringLiteral("Menu command %1").arg(code), c.caption, c.className);
@@ -159,6 +183,9 @@ void run(int code) {
         return openPublicIni();
     case Step::Terminate:
         return Terminate_Application();
+    case Step::SiteOwner:
+        presets = siteOwnerPresets(*c, presets);
+        break;
     }
     openForm(code, *c, presets);
 }
