@@ -15,6 +15,7 @@
 #include "core/values/packed_record.h"
 #include "reports/forms/exec_sql.h"
 #include "reports/forms/get_tbl_params.h"
+#include "reports/forms/rep_manage.h"
 #include "reports/forms/report_printer_host.h"
 #include "reports/forms/view_tables.h"
 #include "reports/forms/view_tbl.h"
@@ -39,6 +40,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
@@ -80,6 +84,7 @@ protected:
     }
     void TearDown() override {
         appContext().modalHandler = nullptr;
+        Free_Rep_Manage_Form(); // made on the database of this test
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         Set_Dm_Values(nullptr);
         Set_dm_Kind(nullptr);
@@ -385,6 +390,38 @@ TEST_P(ViewTbl, MarkedSubTablesPrintOnceForEveryRow) {
     v->omprint1->click();
     EXPECT_EQ(printed, 2);
     EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join('|').toStdString();
+}
+
+// The accounts list of a new installation prints from its print button: report management offers the
+// shipped listing, and its PDF shows the grid's columns under the grid's titles, not every column of
+// the table squeezed into the page.
+TEST_P(ViewTbl, TheShippedListingOfAMenuScreenPrintsTheGridsColumns) {
+    QDir().mkpath(path("rep"));
+    QFile::copy(sourceDir() + "/data/install/reports/Prj_Default.RAV", path("rep/Prj_Default.RAV"));
+    writeDefinition(definitionLines(), "tranfile=" + path("ENG.txt").toUtf8() + "\nRep_Dir=" +
+                                           path("rep").toUtf8() + "\nREP_DEFAULT_PROJECT=Prj_Default.RAV\n");
+    Insert_Row("XQ_SUP_CUS", {"SUPPLIER_CUSTOMER_CODE", "NAME", "CST_CITY"}, {1201, "Harbour Ltd", "Haifa"});
+    std::unique_ptr<TFrm_View_Tbl> v(open(5110));
+    ASSERT_TRUE(v->Build_Success) << sink->messages.join('|').toStdString();
+    const QString pdf = path("accounts.pdf");
+    appContext().modalHandler = [&](QDialog* d) {
+        if (auto* dialog = qobject_cast<QPrintDialog*>(d)) {
+            dialog->printer()->setOutputFileName(pdf);
+            return int(QDialog::Accepted);
+        }
+        if (auto* print = d->findChild<QPushButton*>("Bt_Print_Pdf"))
+            print->click();
+        return int(QDialog::Rejected);
+    };
+    v->omprint1->click();
+    EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join('|').toStdString();
+    QProcess text;
+    text.start("pdftotext", {"-layout", pdf, "-"});
+    text.waitForFinished(60000);
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    for (const char* shown : {"Account", "Name", "City", "1201", "Harbour Ltd", "Haifa"})
+        EXPECT_TRUE(printed.contains(shown)) << shown << " in " << printed.toStdString();
+    EXPECT_FALSE(printed.contains("CST_DIGITAL_INVOICE")) << printed.toStdString();
 }
 
 // A statement sub-table asks "Are You Sure ?!" of a logged-in user and runs at OK; without a login
