@@ -8,6 +8,8 @@ TZQ_UDP_Comm_obj* Create_Controller_Link(QObject* owner, const ControllerLinkSet
     link->local_port_num = settings.localPort;
     if (settings.readTimeOut > 0)
         link->Read_Time_Out = settings.readTimeOut;
+    // A report is the controller's to resend until the unit has stored it.
+    link->Ack_When_Kept = true;
     link->Start_client();
     return link;
 }

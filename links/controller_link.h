@@ -15,5 +15,6 @@ struct ControllerLinkSettings {
 inline constexpr int kDefaultControllerPort = 2071;
 
 // Creates and starts the link (owned by `owner`); its log is "ZQ_DRV_" + the unit number. A socket
-// that cannot be opened leaves the link created and logs it; the unit sees Comm_status 0.
+// that cannot be opened leaves the link created and logs it; the unit sees Comm_status 0. The
+// controller's reports are acknowledged once the unit has kept them (Ack_When_Kept).
 TZQ_UDP_Comm_obj* Create_Controller_Link(QObject* owner, const ControllerLinkSettings& settings);

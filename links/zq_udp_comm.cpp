@@ -175,6 +175,28 @@ void TZQ_UDP_Comm_obj::re_activate_client() {
         logLine(QStringLiteral("Xmt Msg Failed ->") + frame);
 }
 
+void TZQ_UDP_Comm_obj::Rcvd_msg_Kept(int number) {
+    if (number == 0 || number != m_awaitingKeep)
+        return;
+    m_awaitingKeep = 0;
+    sendToHost(QStringLiteral("A:") + With_Crc(QStringLiteral("MSGID=") + QString::number(number)));
+}
+
+void TZQ_UDP_Comm_obj::Rcvd_msg_Not_Kept(int number) {
+    if (number == 0 || number != m_awaitingKeep)
+        return;
+    m_awaitingKeep = 0;
+    if (Last_rcvd_msg == number)
+        --Last_rcvd_msg;
+    if (m_lastQueuedNumber == number) {
+        m_lastQueuedNumber = 0;
+        m_lastQueuedBody.clear();
+    }
+    std::erase_if(RCV_Buffer, [number](const auto& m) { return m->msg_number == number; });
+    new_rcvd = !RCV_Buffer.empty();
+    logLine(QStringLiteral("Rcv Msg Not Kept, left unacknowledged ->MSGID=") + QString::number(number));
+}
+
 void TZQ_UDP_Comm_obj::requestConnect() {
     re_activate_client();
     oper_counter = kConnectPause;
@@ -399,14 +421,20 @@ void TZQ_UDP_Comm_obj::handleData(const QString& body, const QHostAddress& sende
         sendText(QStringLiteral("N:") + With_Crc(QStringLiteral("MSGID=0,ERROR_CODE=3")), sender, senderPort);
         return;
     }
+    const QString ack = QStringLiteral("A:") + With_Crc(QStringLiteral("MSGID=") + QString::number(number));
     // In 64 bits: a peer's number may be the largest there is.
     if (qint64(number) == qint64(Last_rcvd_msg) + 1) {
         const bool repeat = number == m_lastQueuedNumber && body == m_lastQueuedBody;
         ++Last_rcvd_msg;
         time_of_last_data_trans = now();
         out_of_sync_counter = 0;
-        sendText(QStringLiteral("A:") + With_Crc(QStringLiteral("MSGID=") + QString::number(number)), sender,
-                 senderPort);
+        if (repeat && number == m_awaitingKeep) {
+            // Taken before the reconnect and not kept yet: its acknowledgement follows the keeping.
+            logLine(QStringLiteral("Rcv Msg Awaiting Keep ->M:") + body);
+            return;
+        }
+        if (!Ack_When_Kept || repeat)
+            sendText(ack, sender, senderPort);
         if (repeat) {
             // Already taken before the reconnect: the peer only missed its acknowledgement.
             logLine(QStringLiteral("Rcv Msg Repeated ->M:") + body);
@@ -414,12 +442,19 @@ void TZQ_UDP_Comm_obj::handleData(const QString& body, const QHostAddress& sende
         }
         m_lastQueuedNumber = number;
         m_lastQueuedBody = body;
+        if (Ack_When_Kept)
+            m_awaitingKeep = number;
         auto msg = std::make_unique<Tcommon_msg>();
         msg->msg_number = number;
         msg->Msg_Fields = fields;
         msg->packetType = Field_Value(fields, QStringLiteral("CMD")).trimmed().toInt();
         msg->msg_rcv_time = now();
         add_Rcvd_msg(std::move(msg));
+        return;
+    }
+    // The peer resends what it has not heard acknowledged: no answer, and no step out of sequence.
+    if (number == m_awaitingKeep && number == Last_rcvd_msg) {
+        logLine(QStringLiteral("Rcv Msg Awaiting Keep ->M:") + body);
         return;
     }
     if (out_of_sync_counter < kMaxOutOfSync) {

@@ -15,6 +15,9 @@
 //   frame goes out. The message is sent again under its number first: the peer acknowledges it once,
 //   whether it takes it now or had taken it, and the handshake then names it. A peer that refuses the
 //   number knows nothing of it; the handshake goes on and the message follows as new;
+// - with Ack_When_Kept, a received data message is acknowledged only once its owner has kept it: until
+//   then a repeat of it gets no answer, and a message its owner could not keep is given back, so that
+//   the peer's resend of it is taken as new;
 // - everything runs on the thread that owns the object (datagrams arrive through the event loop);
 //   every "now" comes from the application's clock.
 
@@ -71,6 +74,9 @@ public:
     int Comm_status = 0;
     int Read_Time_Out = 3000;
     bool Do_refresh_link = false;
+    // Set by an owner that must keep each received data message before the peer may count it delivered:
+    // the message is acknowledged when the owner says it was kept, not on arrival.
+    bool Ack_When_Kept = false;
 
     // Opens the socket and starts the watchdog. False when the socket could not be opened.
     bool Start_client();
@@ -87,6 +93,11 @@ public:
     void add_Rcvd_record(const QString& commaText);
     void Refresh_link() { Do_refresh_link = true; }
     void re_activate_client();
+    // The owner kept the received message of that number: it is acknowledged now.
+    void Rcvd_msg_Kept(int number);
+    // The owner could not keep it: it leaves the receive queue unacknowledged, and the peer's resend of
+    // it is taken as a new message.
+    void Rcvd_msg_Not_Kept(int number);
     void clear_buffers();
     void add_to_trace(const QString& line);
     QString Read_from_trace();
@@ -124,6 +135,8 @@ private:
     // The last data message queued, by number and body: its resend after a reconnect is no new message.
     int m_lastQueuedNumber = 0;
     QString m_lastQueuedBody;
+    // The received message taken and not yet kept by the owner (0: none); it is acknowledged once kept.
+    int m_awaitingKeep = 0;
     // A peer's connect request answered once the unsettled message is: its number and sender.
     bool m_connectOwed = false;
     int m_owedNumber = 0;

@@ -277,6 +277,18 @@ protected:
             ms);
     }
 
+    // The controller sends its report numbered so; the unit acknowledges it once it has kept it. The
+    // frames the controller got until then, the acknowledgement last.
+    QStringList reportAndWaitForAck(UdpPeer& controller, int number, const QString& report) {
+        controller.sendFrame(QStringLiteral("M"), QStringLiteral("MSGID=%1,").arg(number) + report);
+        const QString ack = QStringLiteral("A:") + With_Crc(QStringLiteral("MSGID=%1").arg(number));
+        QStringList got;
+        EXPECT_TRUE(receive(controller, got, [&](const QString& f) { return f == ack; }))
+            << got.join(QLatin1Char('|')).toStdString() << pelluxReport();
+        EXPECT_EQ(got.count(ack), 1) << got.join(QLatin1Char('|')).toStdString();
+        return got;
+    }
+
     // What the plant servers said and logged, for a failure's message.
     std::string pelluxReport() {
         QString text;
@@ -615,10 +627,7 @@ TEST_P(LoadRoad, UdpLinkedUnitMeetsItsControllerOnTheWire) {
     for (const QString& report : reports) {
         SCOPED_TRACE(report.toStdString());
         ++number;
-        const QStringList answer =
-            controller.exchangeFrame(QStringLiteral("M"), QStringLiteral("MSGID=%1,").arg(number) + report);
-        const QString ack = QStringLiteral("A:") + With_Crc(QStringLiteral("MSGID=%1").arg(number));
-        EXPECT_EQ(answer.count(ack), 1) << answer.join(QLatin1Char('|')).toStdString();
+        const QStringList answer = reportAndWaitForAck(controller, number, report);
         EXPECT_TRUE(answer.filter(QStringLiteral("MSGID=1,CMD=20")).isEmpty()) << "announced once";
     }
     for (const auto& p : servers)
@@ -717,10 +726,7 @@ TEST_P(LoadRoad, UdpLinkedUnitMeetsItsControllerOnTheWire) {
     for (const QString& report : reports) {
         SCOPED_TRACE(report.toStdString());
         ++number;
-        const QStringList answer =
-            controller.exchangeFrame(QStringLiteral("M"), QStringLiteral("MSGID=%1,").arg(number) + report);
-        const QString ack = QStringLiteral("A:") + With_Crc(QStringLiteral("MSGID=%1").arg(number));
-        EXPECT_EQ(answer.count(ack), 1) << answer.join(QLatin1Char('|')).toStdString();
+        const QStringList answer = reportAndWaitForAck(controller, number, report);
         for (const QString& f : answer)
             if (f.startsWith(QLatin1String("M:"))) {
                 const int id = Field_Value(Comma_Text_Split(f.mid(2)), QStringLiteral("MSGID")).toInt();

@@ -6,6 +6,12 @@
 DbError::DbError(Kind kind, const QString& text, const QString& nativeCode)
     : std::runtime_error(text.toStdString()), m_kind(kind), m_text(text), m_native(nativeCode) {}
 
+bool DbError::notAnswered() const {
+    // 57014: PostgreSQL cancelled the statement at its time-out, most often waiting for a lock.
+    return m_kind == Kind::Busy || m_kind == Kind::Deadlock || m_kind == Kind::LostConnection ||
+           m_native == QLatin1String("57014");
+}
+
 namespace {
 
 // A row refused by a rule of its table (a required value, a check, a reference), by the native code:

@@ -35,6 +35,10 @@ public:
     Kind kind() const { return m_kind; }
     QString text() const { return m_text; }
     QString nativeCode() const { return m_native; }
+    // The database did not answer (busy or locked past its wait, a deadlock, a statement given up after
+    // its time-out, the connection gone) rather than refusing the work: the same work may succeed once
+    // it answers again.
+    bool notAnswered() const;
 
 private:
     Kind m_kind;

@@ -200,6 +200,48 @@ TEST_F(UdpLinkTest, AMessageIsTakenOnceAcrossAReconnect) {
     }
 }
 
+// An owner that keeps each report before it counts as delivered: a report is acknowledged once kept, and
+// until then the peer's resends of it (also after a reconnect) get no answer and are not queued again,
+// nor counted out of sequence. A report its owner could not keep leaves the queue unacknowledged, and
+// the peer's resend of it is taken as new.
+TEST_F(UdpLinkTest, ReportsAreAcknowledgedOnceKept) {
+    link->Ack_When_Kept = true;
+    registerLink();
+    EXPECT_EQ(peer.exchange(Frame_Bytes(dataFrame(1, "CMD=51,SILO=1"))), QStringList());
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(peer.exchange(Frame_Bytes(dataFrame(1, "CMD=51,SILO=1"))), QStringList()) << i;
+    EXPECT_EQ(received(), QList<int>{1});
+    EXPECT_TRUE(link->client_registered) << "resends of a report not yet kept are no fault of the peer";
+    link->Rcvd_msg_Kept(1);
+    EXPECT_EQ(peer.afterProbe(), QStringList{frame("A", "MSGID=1")});
+    link->Rcvd_msg_Kept(1);
+    EXPECT_EQ(peer.afterProbe(), QStringList()) << "acknowledged once";
+    // Kept, a resend (its acknowledgement lost) is acknowledged again and not taken twice.
+    EXPECT_EQ(peer.exchange(Frame_Bytes(dataFrame(1, "CMD=51,SILO=1"))), QStringList{frame("A", "MSGID=1")});
+
+    // Not kept: gone from the queue, and its resend is new.
+    EXPECT_EQ(peer.exchange(Frame_Bytes(dataFrame(2, "CMD=69"))), QStringList());
+    EXPECT_EQ(received(), (QList<int>{1, 2}));
+    link->Rcvd_msg_Not_Kept(2);
+    EXPECT_EQ(peer.afterProbe(), QStringList()) << "not acknowledged";
+    EXPECT_EQ(received(), QList<int>{1});
+    EXPECT_EQ(link->Last_rcvd_msg, 1);
+    EXPECT_EQ(peer.exchange(Frame_Bytes(dataFrame(2, "CMD=69"))), QStringList());
+    EXPECT_EQ(received(), (QList<int>{1, 2}));
+    link->Rcvd_msg_Kept(2);
+    EXPECT_EQ(peer.afterProbe(), QStringList{frame("A", "MSGID=2")});
+
+    // Across the peer's reconnect, which names the number before the report it still holds.
+    EXPECT_EQ(peer.exchange(Frame_Bytes(dataFrame(3, "CMD=53"))), QStringList());
+    EXPECT_EQ(peer.exchangeFrame("C", "MSGID=2,SYS=01,CMD=11"),
+              QStringList{frame("C", "MSGID=0,SYS=01,CMD=12")});
+    EXPECT_EQ(peer.exchange(Frame_Bytes(dataFrame(3, "CMD=53"))), QStringList());
+    EXPECT_EQ(received(), (QList<int>{1, 2, 3}));
+    link->Rcvd_msg_Kept(3);
+    EXPECT_EQ(peer.afterProbe(), QStringList{frame("A", "MSGID=3")});
+    EXPECT_EQ(linesWith("Rcv Msg Not Kept, left unacknowledged ->MSGID=2"), 1);
+}
+
 // A message the peer may have taken (sent, not acknowledged) is asked for under its number before any
 // handshake, since a connect frame sets the peer's count to the last acknowledged number. The peer's
 // answer decides what the handshake names: its acknowledgement the message, which is then settled;

@@ -35,6 +35,7 @@
 #include "masterdata/plants/unit_silo_writes.h"
 #include "orders/requests/load_request.h"
 #include "orders/requests/load_request_plant.h"
+#include "plant/batchunit/kept_load.h"
 #include "plant/batchunit/unit_status.h"
 #include "plant/plant_context.h"
 #include "plant/zolt_log.h"
@@ -145,6 +146,20 @@ void TSilo_Obj::edt_moisture_onexit(const QString& typed) {
             s_Batch_Moisture[size_t(batch)] = moisture;
     }
     Humidity_percent = truncInt(moisture * 100);
+}
+
+void TSilo_Obj::Show_Weighed(double moisture) {
+    const int manual = S_Batch_unit_owner ? S_Batch_unit_owner->last_batch_started_manualy : 0;
+    const int last = S_Batch_unit_owner ? S_Batch_unit_owner->last_batch_started : 0;
+    Qnt_Actual = 0;
+    for (int b = std::max(1, manual + 1); b <= std::min(kMaxBatches, last); ++b)
+        Qnt_Actual += s_Batch_qnt[size_t(b)];
+    Actual_Text = Unit_Num_Text(Qnt_Actual);
+    Moisture_Text = Unit_Num_Text(moisture);
+    const double diff = Qnt_Actual - Qnt_Req;
+    Diff_Text = std::fabs(diff) < 100 ? Unit_Num_Text(Round_By(QStringLiteral("R"), diff, 0.01))
+                                      : Unit_Num_Text(double(Trunc_Exact(diff)));
+    Gauge = Qnt_Req > 0 ? truncInt(Qnt_Actual / Qnt_Req * 100) : kGaugeMax;
 }
 
 // --- unit
@@ -1230,12 +1245,27 @@ void BatchUnit::End_Prod() {
     const int batcher = Current_User_Id();
     {
         DbTransaction tx;
-        if (!ulAutomatic) {
+        // An end tried before may have stored the load and then failed (the database stopped answering
+        // before the docket was ended): the request it marked produced says so, and the load is stored no
+        // second time. The docket the request names is the load's, also after a try whose number went
+        // back with its transaction.
+        const std::optional<LoadRequestRow> request = Read_Load_Request(Shd_Temp_Disp, Shd_Temp_No);
+        const bool stored = !ulAutomatic && request && request->status >= kProductionEnd;
+        if (request) {
+            bu_shd_plant = request->docketPlant;
+            Bu_Shd_number = request->docketNumber;
+        }
+        forgetKeptLoad();
+        if (stored)
+            Write_Log(QStringLiteral("end_prod: Load#") + QString::number(Shd_Temp_No) +
+                          QStringLiteral(" stored before, its docket ended now"),
+                      kBatch);
+        if (!ulAutomatic && !stored) {
             const int unitCode = Bu_Num * 10000 + Bu_terminal;
             Mark_Request_Produced(Shd_Temp_Disp, Shd_Temp_No, weighOnExit ? kProductionEnd : kProduced, Now(),
                                   Bu_Virtual_production ? -unitCode : unitCode, batcher, false);
         }
-        if (prodQnt > 0) {
+        if (prodQnt > 0 && !stored) {
             for (int i = 1; i <= kMaxSiloLines; ++i) {
                 TSilo_Obj* s = Silos[size_t(i)].get();
                 if (!s)
@@ -1290,7 +1320,7 @@ void BatchUnit::End_Prod() {
         }
         // The matched result record has served its load.
         UL_Last_msg_rcvd.reset();
-        if (!weighOnExit)
+        if (!weighOnExit && !stored)
             Prepare_SHD_TEMP(bu_shd_plant, Bu_Shd_number,
                              Bu_Type == 2 || Bu_Virtual_production ? kProduced : 0);
         tx.commit();
@@ -1328,6 +1358,92 @@ void BatchUnit::End_Prod() {
     last_batch_started_manualy = 0;
 }
 
+// --- the load kept as the controller's reports move it
+
+namespace {
+
+// The unit's load as it stands; a weighing kept before stays in it, also when it went back to zero.
+KeptLoad currentLoad(const BatchUnit& u) {
+    KeptLoad k;
+    k.dispatcher = u.Shd_Temp_Disp;
+    k.request = u.Shd_Temp_No;
+    k.status = u.bu_Status;
+    k.lastBatch = u.last_batch_started;
+    k.lastBatchManual = u.last_batch_started_manualy;
+    for (int b = 1; b <= kMaxBatches; ++b)
+        if (u.Batch_id[size_t(b)] >= 1)
+            k.batches << b;
+    const KeptLoad* before = u.Kept_Load.get();
+    const bool sameLoad = before && before->dispatcher == k.dispatcher && before->request == k.request;
+    for (int i = 1; i <= u.No_Of_Silos && i <= kMaxSiloLines; ++i) {
+        const TSilo_Obj* s = u.Silos[size_t(i)].get();
+        if (!s)
+            continue;
+        for (int b = 1; b <= kMaxBatches; ++b) {
+            const KeptLoad::Weighing w{s->S_Batch_req[size_t(b)], s->s_Batch_Target[size_t(b)],
+                                       s->s_Batch_qnt[size_t(b)], s->s_Batch_Moisture[size_t(b)]};
+            const std::pair key{b, s->silo_Num};
+            if (w.target != 0 || w.actual != 0 || w.moisture != 0 ||
+                (sameLoad && before->weighings.contains(key)))
+                k.weighings.insert(key, w);
+        }
+    }
+    return k;
+}
+
+} // namespace
+
+void BatchUnit::Keep_Load_Progress() {
+    if (Shd_Temp_No <= 0 || bu_Status <= 0)
+        return;
+    KeptLoad now = currentLoad(*this);
+    if (Kept_Load && *Kept_Load == now)
+        return;
+    Write_Kept_Load(Bu_Plant, Bu_Num, Kept_Load.get(), now);
+    Kept_Load = std::make_unique<KeptLoad>(std::move(now));
+}
+
+bool BatchUnit::Restore_Load_Progress() {
+    std::optional<KeptLoad> k = Read_Kept_Load(Bu_Plant, Bu_Num, Shd_Temp_Disp, Shd_Temp_No);
+    if (!k)
+        return false;
+    bu_Status = k->status;
+    last_batch_started = k->lastBatch;
+    last_batch_started_manualy = k->lastBatchManual;
+    Batch_id.fill(0);
+    for (int b : std::as_const(k->batches))
+        if (b >= 1 && b <= kMaxBatches)
+            Batch_id[size_t(b)] = b;
+    // The moisture each silo reported last, as its line showed it.
+    QMap<int, double> lastMoisture;
+    for (auto it = k->weighings.cbegin(); it != k->weighings.cend(); ++it) {
+        const auto [b, silo] = it.key();
+        const int i = get_silo_Inx(silo, 0, 0);
+        TSilo_Obj* s = i >= 1 && i <= kMaxSiloLines ? Silos[size_t(i)].get() : nullptr;
+        if (!s || b < 1 || b > kMaxBatches)
+            continue; // a silo the card no longer batches: nothing of the load to put it on
+        const KeptLoad::Weighing& w = it.value();
+        s->S_Batch_req[size_t(b)] = w.req;
+        s->s_Batch_Target[size_t(b)] = w.target;
+        s->s_Batch_qnt[size_t(b)] = w.actual;
+        s->s_Batch_Moisture[size_t(b)] = w.moisture;
+        lastMoisture.insert(i, w.moisture);
+    }
+    for (auto it = lastMoisture.cbegin(); it != lastMoisture.cend(); ++it) {
+        TSilo_Obj& s = *Silos[size_t(it.key())];
+        s.Show_Weighed(it.value());
+        s.Humidity_percent = truncInt(it.value() * 100);
+    }
+    Kept_Load = std::make_unique<KeptLoad>(std::move(*k));
+    Show_Silo_Lines();
+    return true;
+}
+
+void BatchUnit::forgetKeptLoad() {
+    Forget_Kept_Load(Bu_Plant, Bu_Num);
+    Kept_Load.reset();
+}
+
 void BatchUnit::Return_to_wait() {
     if (appContext().sink().ask(
             Translate_Word(QStringLiteral("Are you Sure ? By Confiming This Message All Data Will Be Lost.")),
@@ -1339,12 +1455,17 @@ void BatchUnit::Return_to_wait() {
 void BatchUnit::Leave_Request(bool giveBack) {
     Enable_Buttons({Button::Start, Button::Whgt, Button::Load, Button::Manual, Button::Return_to_wait},
                    false);
-    if (giveBack) {
-        // A unit that takes its loads itself hands the request back to its terminal, unheld, and passes
-        // over it until it has taken another.
-        Give_Request_Back(Shd_Temp_Disp, Shd_Temp_No, Takes_Own_Requests());
-        if (Takes_Own_Requests() && Shd_Temp_No > 0)
-            Passed_Over.append({Shd_Temp_Disp, Shd_Temp_No});
+    {
+        DbTransaction tx;
+        if (giveBack) {
+            // A unit that takes its loads itself hands the request back to its terminal, unheld, and
+            // passes over it until it has taken another.
+            Give_Request_Back(Shd_Temp_Disp, Shd_Temp_No, Takes_Own_Requests());
+            if (Takes_Own_Requests() && Shd_Temp_No > 0)
+                Passed_Over.append({Shd_Temp_Disp, Shd_Temp_No});
+        }
+        forgetKeptLoad();
+        tx.commit();
     }
     Bu_Virtual_production = false;
     if (Bu_Type == 1 && error_code > 0)

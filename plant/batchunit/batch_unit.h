@@ -23,6 +23,7 @@
 #include <utility>
 
 class BatchUnit;
+struct KeptLoad;
 class QObject;
 class TQZRZQQuery;
 class TFrm_Tiris_chk;
@@ -99,6 +100,9 @@ public:
     void edt_qnt_req_onexit(const QString& typed);
     void edt_req_unit_onexit(const QString& typed);
     void edt_moisture_onexit(const QString& typed);
+    // Shows what the controller reported weighed in the batches counted since the last one weighed by
+    // hand, against the request, with the moisture it reported last.
+    void Show_Weighed(double moisture);
 
 private:
     double prodQnt() const;
@@ -212,6 +216,21 @@ public:
     // The controller link of link type 3, freed with the unit; the link state the unit last saw.
     QPointer<TZQ_UDP_Comm_obj> BU_ZQ_Udp_Client;
     int prev_bu_zq_udp_comm_status = 0;
+    // What the unit last kept in the database of its load under way (plant/batchunit/kept_load.h).
+    std::unique_ptr<KeptLoad> Kept_Load;
+    // A report is kept before the controller hears it acknowledged: the load as it stands (stage, batch
+    // counters, counted batches, every batch's weighing of every silo) goes to the database, only what
+    // changed since the last keeping, so that a program started again after a stop of any kind goes on
+    // with the load where this one left it. Nothing while the unit has no load under way; database
+    // errors reach the caller, and the unit then still remembers the keeping before.
+    void Keep_Load_Progress();
+    // The load kept for the current request back on the silo lines, which show it as the reports did,
+    // with the stage, the batch counters and the counted batches; false when nothing was kept for it.
+    bool Restore_Load_Progress();
+    // Set by the program's build on a unit that takes its loads itself: until the cycle has looked for
+    // a load started on it before (Take_Back_Started_Load), the controller's reports wait unhandled and
+    // unacknowledged, so that none reaches a unit that does not know its load.
+    bool Reports_Wait_For_Take_Back = false;
     QString last_rcvd_msg_for_display;
     DateTime last_rcv_msg_datetime;
     // The IP-message socket of a type-1 unit; it takes datagrams from the controller's address only.
@@ -409,6 +428,8 @@ public:
 
 private:
     bool link_timer_on = false;
+    // The load's end is stored or the load given back: what was kept of it goes.
+    void forgetKeptLoad();
     // Takes the next request of the unit's plant and terminal that no unit holds, in the order the board
     // lists the terminal's loads; false when there is none to take.
     bool takeNextRequest();

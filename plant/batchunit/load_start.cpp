@@ -25,12 +25,14 @@
 #include "masterdata/plants/unit_silo_writes.h"
 #include "orders/requests/load_request_plant.h"
 #include "plant/batchunit/batch_unit.h"
+#include "plant/batchunit/kept_load.h"
 #include "plant/batchunit/load_handoff.h"
 #include "plant/batchunit/loading.h"
 #include "plant/batchunit/modifications.h"
 #include "plant/batchunit/unit_status.h"
 
 #include <exception>
+#include <optional>
 
 namespace {
 
@@ -269,7 +271,9 @@ void Start(BatchUnit& u) {
     });
 }
 
-QString Take_Back_Started_Load(BatchUnit& u) {
+namespace {
+
+QString takeBackStartedLoad(BatchUnit& u) {
     if (!u.Takes_Own_Requests() || u.bu_Status != 0 || !u.Start_First_Time || u.Shd_Temp_No <= 0 ||
         u.Passed_Over.contains({u.Shd_Temp_Disp, u.Shd_Temp_No}))
         return {};
@@ -287,8 +291,14 @@ QString Take_Back_Started_Load(BatchUnit& u) {
     u.bu_Manual = false;
     u.last_batch_started = 0;
     u.last_batch_started_manualy = 0;
-    // Where the hand-over left it: the controller's reports of the load go on from there.
+    // Where the hand-over left it, or where the controller's reports kept before the stop left it: its
+    // further reports go on from there.
     u.bu_Status = BuStage::WaitWeighing;
+    const bool kept = u.Restore_Load_Progress();
+    QString where;
+    if (kept)
+        where = QStringLiteral(", at ") + Status_Line(u.bu_Status, u.last_batch_started_manualy, QString()) +
+                QStringLiteral(" with %1 weighings kept").arg(u.Kept_Load->weighings.size());
     using B = BatchUnit::Button;
     u.Enable_Buttons({B::Start, B::Whgt, B::Load}, false);
     u.Enable_Buttons({B::Manual, B::Force_end, B::End_Prod, B::Return_to_wait}, true);
@@ -296,12 +306,21 @@ QString Take_Back_Started_Load(BatchUnit& u) {
         u.Enable_Link_Timer();
     Write_Log(QStringLiteral("Load#") + QString::number(u.Shd_Temp_No) + QStringLiteral(" of unit ") +
                   QString::number(u.Bu_Num) + QStringLiteral(" started before, taken back with its ticket ") +
-                  QString::number(u.Shd_Ul_ticket_num),
+                  QString::number(u.Shd_Ul_ticket_num) + where,
               QStringLiteral("ZOLT"));
     u.Show_Shd_Num(QStringLiteral("T-") + QString::number(u.Shd_Temp_No));
     u.Refresh_Lbl_Status();
     return QStringLiteral("Took back the started load Req#") + QString::number(u.Shd_Temp_No) +
-           QStringLiteral(" -> Ticket# ") + QString::number(u.Shd_Ul_ticket_num);
+           QStringLiteral(" -> Ticket# ") + QString::number(u.Shd_Ul_ticket_num) + where;
+}
+
+} // namespace
+
+QString Take_Back_Started_Load(BatchUnit& u) {
+    const QString text = takeBackStartedLoad(u);
+    // Looked for (an error on the way reaches the caller, and the reports wait for the next look).
+    u.Reports_Wait_For_Take_Back = false;
+    return text;
 }
 
 void reset_controller(BatchUnit& u) {
@@ -331,7 +350,11 @@ void reset_controller(BatchUnit& u) {
     }
 }
 
-void Write_alarm_Msg(BatchUnit& u, int silo_num_prm, int alarm_code) {
+namespace {
+
+// The alarm row of the unit's load, or of the unit without a load; a failed insert is logged and dropped,
+// or, with unansweredReachesCaller, reaches the caller when the database did not answer.
+void insertAlarm(BatchUnit& u, int silo_num_prm, int alarm_code, bool unansweredReachesCaller) {
     BatchMsgRow row;
     const bool withLoad = u.Shd_Temp_No != 0;
     row.plant = withLoad ? u.Shd_Temp_Disp : u.Bu_Plant;
@@ -342,9 +365,32 @@ void Write_alarm_Msg(BatchUnit& u, int silo_num_prm, int alarm_code) {
     row.silo = silo_num_prm;
     row.errorCode = alarm_code;
     QString error;
+    std::optional<DbError> failure;
     // An alarm that cannot be kept must not stop the link that reported it.
-    if (!Run_Tolerated([&] { Insert_Batch_Msg(row); }, 0, &error))
-        Write_Log(QStringLiteral("Write_alarm_Msg failed: ") + error, kBatch);
+    if (Run_Tolerated(
+            [&] {
+                try {
+                    Insert_Batch_Msg(row);
+                } catch (const DbError& e) {
+                    failure = e;
+                    throw;
+                }
+            },
+            0, &error))
+        return;
+    if (unansweredReachesCaller && failure && failure->notAnswered())
+        throw *failure;
+    Write_Log(QStringLiteral("Write_alarm_Msg failed: ") + error, kBatch);
+}
+
+} // namespace
+
+void Write_alarm_Msg(BatchUnit& u, int silo_num_prm, int alarm_code) {
+    insertAlarm(u, silo_num_prm, alarm_code, false);
+}
+
+void Keep_alarm_Msg(BatchUnit& u, int silo_num_prm, int alarm_code) {
+    insertAlarm(u, silo_num_prm, alarm_code, true);
 }
 
 bool Check_Itm_Weigh_On_Exit(const QString& Item_Code) {

@@ -40,8 +40,10 @@ void Start(BatchUnit& unit);
 // started on the unit that the unit does not drive (the program was stopped in the middle of it: the
 // unit at rest, its current request started at 199 with its ticket) is taken back, without writing or
 // sending anything, its card and silo lines rebuilt, waiting for the controller's reports as after the
-// hand-over, with End, Force End and Manual offered to the operator. The text of what it did; empty
-// when there was nothing to take back or the card cannot be rebuilt.
+// hand-over, with End, Force End and Manual offered to the operator; what the controller reported of it
+// and the unit kept (BatchUnit::Keep_Load_Progress) is back on its silo lines, at the stage it left.
+// The text of what it did; empty when there was nothing to take back or the card cannot be rebuilt.
+// Once it has looked, the controller's reports held for it go on to the unit.
 QString Take_Back_Started_Load(BatchUnit& unit);
 
 // The "Reset" button: the stage goes to 0 at once; after the operator's Yes the controller is reset by
@@ -51,6 +53,9 @@ void reset_controller(BatchUnit& unit);
 // One alarm row of the unit's load (or of the unit, without a load); a failed insert is logged and
 // dropped.
 void Write_alarm_Msg(BatchUnit& unit, int silo_num_prm, int alarm_code);
+// The same for a report acknowledged only once kept: when the database does not answer, the error
+// reaches the caller and no row is written.
+void Keep_alarm_Msg(BatchUnit& unit, int silo_num_prm, int alarm_code);
 
 // True when the item is weighed on exit; an unknown item is not.
 bool Check_Itm_Weigh_On_Exit(const QString& Item_Code);

@@ -1,5 +1,6 @@
 #include "plant/batchunit/udp_link_timer.h"
 
+#include "core/db/db.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/log.h"
 #include "core/runtime/show_msg.h"
@@ -105,7 +106,7 @@ void statusMessage(BatchUnit& u, TZQ_UDP_Comm_obj& link, const QStringList& f) {
             u.Error_color = BuColor::Yellow;
         }
         if (e >= 200 || (e > 100 && u.bu_Status > 0)) {
-            Write_alarm_Msg(u, silo, e);
+            Keep_alarm_Msg(u, silo, e);
             if (!goOn) {
                 Show_Msg(word("Operation Error") + shown);
                 u.Enable_Buttons({B::Manual}, true);
@@ -147,16 +148,7 @@ void siloResult(BatchUnit& u, const QStringList& f, int statusBatch) {
     s->s_Batch_Target[size_t(batch)] = target;
     s->s_Batch_qnt[size_t(batch)] = qty;
     s->s_Batch_Moisture[size_t(batch)] = moisture;
-    s->Qnt_Actual = 0;
-    for (int b = std::max(1, u.last_batch_started_manualy + 1);
-         b <= std::min(kMaxBatches, u.last_batch_started); ++b)
-        s->Qnt_Actual += s->s_Batch_qnt[size_t(b)];
-    s->Actual_Text = Unit_Num_Text(s->Qnt_Actual);
-    s->Moisture_Text = Unit_Num_Text(moisture);
-    const double diff = s->Qnt_Actual - s->Qnt_Req;
-    s->Diff_Text = std::fabs(diff) < 100 ? Unit_Num_Text(Round_By(QStringLiteral("R"), diff, 0.01))
-                                         : Unit_Num_Text(double(Trunc_Exact(diff)));
-    s->Gauge = s->Qnt_Req > 0 ? int(Trunc_Exact(s->Qnt_Actual / s->Qnt_Req * 100)) : kGaugeMax;
+    s->Show_Weighed(moisture);
     s->edt_moisture_onexit(s->Moisture_Text);
     u.Show_Silo_Lines();
 }
@@ -209,47 +201,68 @@ Tcommon_msg* nextNew(TZQ_UDP_Comm_obj& link) {
     return nullptr;
 }
 
+void handleReport(BatchUnit& u, TZQ_UDP_Comm_obj& link, int type, const QStringList& fields, int batch) {
+    switch (type) {
+    case 50:
+        statusMessage(u, link, fields);
+        break;
+    case 51:
+        siloResult(u, fields, batch);
+        break;
+    case 53:
+    case 54:
+        discharge(u);
+        break;
+    case 61:
+        clearError(u);
+        u.last_batch_started = 0;
+        u.Wdog_Timer = 10;
+        break;
+    case 62:
+        batchStarted(u, fields, batch);
+        break;
+    case 68:
+        batchWeighed(u, batch);
+        break;
+    case 69:
+        productionEnd(u);
+        break;
+    default:
+        break;
+    }
+}
+
 void handleMessages(BatchUnit& u, TZQ_UDP_Comm_obj& link, QString& marker) {
-    if (!link.new_rcvd)
+    if (!link.new_rcvd || u.Reports_Wait_For_Take_Back)
         return;
     // A handler may let the event loop run (the end of a load waits for its docket), and the link may
     // then take datagrams and drop handled messages: each message is copied out before it is handled.
     while (Tcommon_msg* m = nextNew(link)) {
         const int batch = u.bu_Status / 10;
         m->Msg_status = Tcommon_msg::kProcessed;
+        const int number = m->msg_number;
         const QStringList fields = m->Msg_Fields;
         const int type = m->packetType;
         Write_Log(QStringLiteral("Respond to Msg:") + Comma_Text_Join(fields), kBatch);
         Write_Log(QStringLiteral("Rcvd Msg:") + statusText(u), kBatch);
         marker = QStringLiteral("Start ") + QString::number(type);
-        switch (type) {
-        case 50:
-            statusMessage(u, link, fields);
-            break;
-        case 51:
-            siloResult(u, fields, batch);
-            break;
-        case 53:
-        case 54:
-            discharge(u);
-            break;
-        case 61:
-            clearError(u);
-            u.last_batch_started = 0;
-            u.Wdog_Timer = 10;
-            break;
-        case 62:
-            batchStarted(u, fields, batch);
-            break;
-        case 68:
-            batchWeighed(u, batch);
-            break;
-        case 69:
-            productionEnd(u);
-            break;
-        default:
-            break;
+        // A report is acknowledged once the load as it leaves it is kept. One the database did not take
+        // goes back unacknowledged: the controller resends it, and its handling again finds done what was
+        // done. Any other failure is logged and the report acknowledged, as no resend would mend it.
+        try {
+            handleReport(u, link, type, fields, batch);
+            u.Keep_Load_Progress();
+        } catch (const DbError& e) {
+            if (e.notAnswered())
+                link.Rcvd_msg_Not_Kept(number);
+            else
+                link.Rcvd_msg_Kept(number);
+            throw;
+        } catch (...) {
+            link.Rcvd_msg_Kept(number);
+            throw;
         }
+        link.Rcvd_msg_Kept(number);
         marker.clear();
         Write_Log(QStringLiteral("After Msg RCVD :") + statusText(u), kBatch);
         // Every handled message restarts the silence limit while the heartbeat runs.

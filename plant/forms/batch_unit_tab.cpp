@@ -210,6 +210,7 @@ bool TBatch_Unit::Build(QObject* The_Owner, TQZRZQQuery& Qry_Batch_Unit, bool Fr
 
     // 9: the mode.
     Loaded_fromSrvr = From_srvr;
+    Reports_Wait_For_Take_Back = Takes_Own_Requests();
     if (!From_srvr) {
         OnShow = [this] { do_on_show(); };
         buildButtons();

@@ -114,6 +114,15 @@ protected:
         u.reset();
         LinkTimers::TearDown();
     }
+    // The unit of an operator's station as its program builds it when started, on a new connection
+    // whose messages are numbered from 1 on both sides; its loads end without material added by hand.
+    void startStation() {
+        connectUnit(false);
+        m_sent = 0;
+        m_seen.clear();
+        m_frames.clear();
+        u->Allow_manual_additions = false;
+    }
 
     // The controller answers the link's connect request.
     void linkUp() {
@@ -121,15 +130,28 @@ protected:
         ASSERT_EQ(link->Comm_status, 1);
     }
     void tick() { TimerBUTimer_03(*u, nullptr); }
-    // The controller sends one data message; the link takes it; the unit's timer ticks once.
+    // The controller sends one data message; the link takes it; the unit's timer ticks once, and only
+    // the unit's keeping of it has it acknowledged.
     void says(const QString& fields) {
-        ++m_sent;
-        const QString ack = "A:" + With_Crc(QStringLiteral("MSGID=%1").arg(m_sent));
-        QStringList answer = peer.exchangeFrame("M", QStringLiteral("MSGID=%1,").arg(m_sent) + fields);
-        EXPECT_TRUE(answer.removeOne(ack)) << fields.toStdString();
-        m_frames << answer; // data the link sent meanwhile
+        arrives(fields);
         tick();
+        EXPECT_TRUE(acknowledged(m_sent)) << fields.toStdString();
     }
+    // The controller's next data message reaches the link, which does not acknowledge it on arrival.
+    void arrives(const QString& fields) {
+        ++m_sent;
+        const QStringList answer = peer.exchangeFrame("M", QStringLiteral("MSGID=%1,").arg(m_sent) + fields);
+        EXPECT_FALSE(answer.contains(ackOf(m_sent))) << "acknowledged on arrival: " << fields.toStdString();
+        m_frames << answer; // data the link sent meanwhile
+    }
+    // Whether the controller has got the acknowledgement of its message since.
+    bool acknowledged(int number) {
+        QStringList answer = peer.afterProbe();
+        const bool got = answer.removeOne(ackOf(number));
+        m_frames << answer;
+        return got;
+    }
+    static QString ackOf(int number) { return "A:" + With_Crc(QStringLiteral("MSGID=%1").arg(number)); }
     // The data messages the link sends within a few watchdog steps, each acknowledged once, without
     // their number and CRC; a resend of one already seen is not counted again.
     QStringList sent(int ticks = 40) {
@@ -325,78 +347,159 @@ TEST_P(UdpLinkTimer, LoadFromStartToTheEndOfProduction) {
     EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join('|').toStdString();
 }
 
-// A station stopped dead after the controller weighed the load, and started again: the unit takes the
-// load started on it back with its ticket, and the controller's further reports end it, with its one
-// docket; the operator is offered its end meanwhile.
+// A station stopped dead in the middle of a load, and started again: the unit takes the load started on
+// it back with its ticket, where the controller's reports kept before the stop left it (the weighings on
+// its silo lines, the stage on its status line, none of the moisture the silos kept from the load before),
+// and the controller's further reports end it with its one docket: every weighing reported, before the
+// stop and after it, on the docket, in its batch rows and in stock. The operator is offered its end
+// meanwhile. Stopped after two weighings with the third one sent and not yet handled, the controller
+// resends that one to the new program; stopped after all four, only the end follows.
 TEST_P(UdpLinkTimer, AStationStoppedInTheMiddleOfALoadEndsItWhenStartedAgain) {
-    putItemMix();
-    const int req = requestNumberOf(3);
-    RequestCard::Store(req);
-    ASSERT_FALSE(HasFatalFailure());
-    exec(QStringLiteral("update XQ_SHD_TEMP set SDT_STATUS = 99 where SDT_DATE = %1").arg(req));
-    u->Loaded_fromSrvr = false;
-    u->Shd_Temp_Disp = kDispatcher;
-    u->Shd_Temp_No = req;
-    linkUp();
-    tick();
-    Start(*u);
-    ASSERT_EQ(u->bu_Status, 11);
-    sent();
-    says("CMD=62,BATCHID=1");
-    for (int silo = 1; silo <= 4; ++silo)
-        says(QStringLiteral("CMD=51,SILO=%1,BATCHID=1,TARGET=%2,QTY=%2").arg(silo).arg(silo * 100));
-    const int ticket =
-        scalar(QStringLiteral("select SDT_PHYSICAL_NUM from XQ_SHD_TEMP where SDT_DATE = %1").arg(req))
-            .toInt();
-    ASSERT_GT(ticket, 0);
-
-    // Stopped dead: nothing of the unit survives. Started again, its cycle finds the load started on it.
-    u.reset();
-    connectUnit(false);
-    // A new connection: the messages of both sides are numbered from 1 again.
-    m_sent = 0;
-    m_seen.clear();
-    m_frames.clear();
-    u->Allow_manual_additions = false;
-    linkUp();
-    tick();
-    sent();
-    u->Kelvane_Interface();
-    EXPECT_FALSE(Take_Back_Started_Load(*u).isEmpty());
-    EXPECT_EQ(u->Shd_Temp_No, req);
-    EXPECT_EQ(u->Shd_Ul_ticket_num, ticket);
-    EXPECT_FALSE(u->Start_First_Time);
-    EXPECT_EQ(u->bu_Status, 1) << "waiting for the controller, as after the hand-over";
-    using B = ::BatchUnit::Button;
-    for (B b : {B::End_Prod, B::Force_end, B::Manual})
-        EXPECT_TRUE(u->Button_Enabled(b)) << int(b);
-    EXPECT_FALSE(u->Button_Enabled(B::Start));
-    EXPECT_TRUE(sent().isEmpty()) << "the load is not sent again";
-
-    says("CMD=53");
-    says("CMD=68");
-    says("CMD=69");
-    EXPECT_EQ(u->bu_Status, 0);
-    EXPECT_TRUE(sink->messages.filter("Out of Sync").isEmpty()) << sink->messages.join('|').toStdString();
-    const auto column = [&](const char* name) {
-        return scalar(QStringLiteral("select %1 from XQ_SHD_TEMP where SDT_DATE = %2")
-                          .arg(QLatin1String(name))
-                          .arg(req))
-            .toInt();
+    const struct {
+        int keptBefore;   // weighings reported and acknowledged before the stop
+        bool oneInFlight; // the next one reached the station, which stopped before handling it
+    } cases[] = {{2, true}, {4, false}};
+    // Silo n weighs 100 n + 7 at a moisture of n / 2; silos 1 to 4 hold raw materials 1 to 4.
+    const auto weighing = [](int silo) {
+        return QStringLiteral("CMD=51,SILO=%1,BATCHID=1,TARGET=%2,QTY=%3,MOISTURE=%4")
+            .arg(silo)
+            .arg(silo * 100)
+            .arg(silo * 100 + 7)
+            .arg(silo * 0.5);
     };
-    EXPECT_GE(column("SDT_STATUS"), 10000);
-    EXPECT_EQ(column("SDT_PHYSICAL_NUM"), ticket);
-    const int docket = column("SDT_SHD_NUM");
-    ASSERT_GT(docket, 0);
-    // The docket step builds its docket once; the unit's next cycle lets the request go.
-    Do_Shd(kPlant, true);
-    u->Kelvane_Interface();
-    Do_Shd(kPlant, true);
-    EXPECT_EQ(
-        scalar(QStringLiteral("select count(*) from XQ_SHIP_DOCK where SHD_NUMBER = %1").arg(docket)).toInt(),
-        1);
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from XQ_SHD_TEMP where SDT_DATE = %1").arg(req)).toInt(),
-              0);
+    putItemMix();
+    exec(QStringLiteral("delete from XQ_SHD_TEMP where SDT_DATE = %1").arg(requestNumberOf(3)));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keptBefore);
+        // The load the station's unit took and prepared.
+        const int req = 3000 + c.keptBefore;
+        putLoadRequest(req, 3, 99);
+        exec(
+            QStringLiteral("update XQ_SHD_TEMP set SDT_PROD_UNIT = 3, SDT_BATCH_BOOK = 1 where SDT_DATE = %1")
+                .arg(req));
+        RequestCard::Store(req);
+        ASSERT_FALSE(HasFatalFailure());
+        // The moisture the silos were left with by the load before.
+        exec("update XQ_BU_SILOS set BUS_HUMIDITY_PERCENT = 777 where BUS_BU_NUMBER = 3");
+        startStation();
+        u->Shd_Temp_Disp = kDispatcher;
+        u->Shd_Temp_No = req;
+        linkUp();
+        tick();
+        Start(*u);
+        ASSERT_EQ(u->bu_Status, 11);
+        sent();
+        says("CMD=62,BATCHID=1");
+        for (int silo = 1; silo <= c.keptBefore; ++silo)
+            says(weighing(silo));
+        if (c.oneInFlight)
+            arrives(weighing(c.keptBefore + 1));
+        const int ticket =
+            scalar(QStringLiteral("select SDT_PHYSICAL_NUM from XQ_SHD_TEMP where SDT_DATE = %1").arg(req))
+                .toInt();
+        ASSERT_GT(ticket, 0);
+
+        // Stopped dead: nothing of the unit survives. Started again, its cycle finds the load started on it.
+        u.reset();
+        restartProcessState();
+        Plant().sleep = [this](int ms) { clock->advanceMSecs(ms); };
+        startStation();
+        // As the program builds a unit that takes its loads itself.
+        u->Reports_Wait_For_Take_Back = true;
+        linkUp();
+        tick();
+        sent();
+        // The report the station did not handle comes again before its cycle has looked for the load:
+        // it waits, unacknowledged.
+        if (c.oneInFlight) {
+            arrives(weighing(c.keptBefore + 1));
+            tick();
+            EXPECT_FALSE(acknowledged(m_sent));
+            EXPECT_EQ(u->bu_Status, 0);
+        }
+        u->Kelvane_Interface();
+        EXPECT_FALSE(Take_Back_Started_Load(*u).isEmpty());
+        EXPECT_EQ(u->Shd_Temp_No, req);
+        EXPECT_EQ(u->Shd_Ul_ticket_num, ticket);
+        EXPECT_FALSE(u->Start_First_Time);
+        EXPECT_EQ(u->bu_Status, 12) << "weighing the first batch, as the reports kept left it";
+        for (int silo = 1; silo <= 4; ++silo) {
+            SCOPED_TRACE(silo);
+            const TSilo_Obj& line = *u->Silos[size_t(u->get_silo_Inx(silo, 0, 0))];
+            const bool weighed = silo <= c.keptBefore;
+            EXPECT_EQ(line.Actual_Text, weighed ? QString::number(silo * 100 + 7) : QString("*"));
+            EXPECT_EQ(line.Moisture_Text, weighed ? QString::number(silo * 0.5) : QString("7.77"));
+        }
+        using B = ::BatchUnit::Button;
+        for (B b : {B::End_Prod, B::Force_end, B::Manual})
+            EXPECT_TRUE(u->Button_Enabled(b)) << int(b);
+        EXPECT_FALSE(u->Button_Enabled(B::Start));
+        EXPECT_TRUE(sent().isEmpty()) << "the load is not sent again";
+
+        if (c.oneInFlight) {
+            tick();
+            EXPECT_TRUE(acknowledged(m_sent));
+        }
+        for (int silo = c.keptBefore + (c.oneInFlight ? 2 : 1); silo <= 4; ++silo)
+            says(weighing(silo));
+        says("CMD=53");
+        says("CMD=68");
+        says("CMD=69");
+        EXPECT_EQ(u->bu_Status, 0);
+        EXPECT_TRUE(sink->messages.filter("Out of Sync").isEmpty()) << sink->messages.join('|').toStdString();
+        const auto column = [&](const char* name) {
+            return scalar(QStringLiteral("select %1 from XQ_SHD_TEMP where SDT_DATE = %2")
+                              .arg(QLatin1String(name))
+                              .arg(req))
+                .toInt();
+        };
+        EXPECT_GE(column("SDT_STATUS"), 10000);
+        EXPECT_EQ(column("SDT_PHYSICAL_NUM"), ticket);
+        const int docket = column("SDT_SHD_NUM");
+        ASSERT_GT(docket, 0);
+        // The docket step builds its docket once; the unit's next cycle lets the request go.
+        Do_Shd(kPlant, true);
+        u->Kelvane_Interface();
+        Do_Shd(kPlant, true);
+        EXPECT_EQ(
+            scalar(QStringLiteral("select count(*) from XQ_SHIP_DOCK where SHD_NUMBER = %1").arg(docket))
+                .toInt(),
+            1);
+        EXPECT_EQ(
+            scalar(QStringLiteral("select count(*) from XQ_SHD_TEMP where SDT_DATE = %1").arg(req)).toInt(),
+            0);
+        for (int silo = 1; silo <= 4; ++silo) {
+            SCOPED_TRACE(silo);
+            const QString onDocket =
+                QStringLiteral(" where SDQ_NUMBER = %1 and SDQ_SILO_CODE = %2").arg(docket).arg(silo);
+            EXPECT_DOUBLE_EQ(scalar("select SDQ_REAL_QNT from XQ_SHD_PQNT" + onDocket).toDouble(),
+                             silo * 100 + 7);
+            EXPECT_DOUBLE_EQ(scalar("select SDQ_HUM_PER from XQ_SHD_PQNT" + onDocket).toDouble(), silo * 0.5);
+            EXPECT_DOUBLE_EQ(
+                scalar(QStringLiteral("select SBQ_ACTUAL_QNT from XQ_SHD_BATCH_QNT where "
+                                      "SBQ_SHD_NUMBER = %1 and SBQ_BATCH_ID = 1 and SBQ_SILO = %2")
+                           .arg(docket)
+                           .arg(silo))
+                    .toDouble(),
+                silo * 100 + 7);
+        }
+        EXPECT_EQ(
+            scalar(
+                QStringLiteral("select count(*) from XQ_SHD_BATCH_QNT where SBQ_SHD_NUMBER = %1").arg(docket))
+                .toInt(),
+            4)
+            << "each weighing once";
+        u.reset();
+    }
+    // In stock, each silo's use of both loads once.
+    for (int silo = 1; silo <= 4; ++silo)
+        EXPECT_DOUBLE_EQ(
+            scalar(QStringLiteral("select sum(STTR_QNT) from XQ_STOCK_TRAN where STTR_TYPE = 0 and "
+                                  "STTR_SILO_NO = %1")
+                       .arg(silo))
+                .toDouble(),
+            -2 * (silo * 100 + 7))
+            << silo;
 }
 
 TEST_P(UdpLinkTimer, BatchWeighedOutsideTheBatchPlacesIsNotStored) {
@@ -572,18 +675,23 @@ TEST_P(UdpLinkTimer, ReentrantTicksOnlyCountTheWatchdogDown) {
     u->bu_Status = 31;
     u->in_timer_operation = true;
     u->Bu_wdog_counter = 3;
-    says("CMD=62");
+    arrives("CMD=62");
+    tick();
     tick();
     EXPECT_EQ(u->bu_Status, 31);
     EXPECT_EQ(u->Bu_wdog_counter, 1);
+    EXPECT_FALSE(acknowledged(m_sent)) << "not handled yet";
     tick();
     EXPECT_FALSE(u->in_timer_operation);
     tick();
     EXPECT_EQ(u->bu_Status, 32);
-    // A stopped timer does nothing.
+    EXPECT_TRUE(acknowledged(m_sent));
+    // A stopped timer does nothing, and the controller hears nothing of its message.
     u->Disable_Link_Timer();
-    says("CMD=68");
+    arrives("CMD=68");
+    tick();
     EXPECT_EQ(u->bu_Status, 32);
+    EXPECT_FALSE(acknowledged(m_sent));
 }
 
 TEST_P(UdpLinkTimer, BadFramesReachNoTimer) {

@@ -1,0 +1,38 @@
+#pragma once
+// The rows of the load under way on a batch unit whose controller reports over the message link, as
+// the unit last kept it (XQ_BU_LOAD, one row per unit, and XQ_BU_LOAD_WEIGHING, one row per batch and
+// silo of that load): what the controller's reports made of the load, read back by a program started
+// again after a stop of any kind (BatchUnit::Keep_Load_Progress, Restore_Load_Progress).
+//
+// Invariants: the rows hold the unit's current load only (the first writing of a load drops what an
+// earlier one left); they go in the transaction that stores the load's end, or when the load is given
+// back.
+
+#include <QList>
+#include <QMap>
+#include <optional>
+#include <utility>
+
+struct KeptLoad {
+    int dispatcher = 0, request = 0;
+    int status = 0, lastBatch = 0, lastBatchManual = 0;
+    QList<int> batches; // the counted batch places
+    struct Weighing {
+        double req = 0, target = 0, actual = 0, moisture = 0;
+        bool operator==(const Weighing&) const = default;
+    };
+    // By batch and silo number.
+    QMap<std::pair<int, int>, Weighing> weighings;
+    bool operator==(const KeptLoad&) const = default;
+};
+
+// Writes the unit's load as it is now: only what changed since `before` (what was last written, for
+// the same request), or, without it, the whole load in place of any rows the unit had. Database
+// errors reach the caller.
+void Write_Kept_Load(int plant, int unit, const KeptLoad* before, const KeptLoad& now);
+
+// The load kept for the unit's request; none when nothing was kept for it.
+std::optional<KeptLoad> Read_Kept_Load(int plant, int unit, int dispatcher, int request);
+
+// Drops the unit's rows.
+void Forget_Kept_Load(int plant, int unit);
