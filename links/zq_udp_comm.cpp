@@ -21,6 +21,9 @@ constexpr int kConnectPause = -100;
 constexpr int kActNow = 100;
 // 51 transmissions in all: the first and 50 resends.
 constexpr int kMaxResends = 50;
+// Unanswered asks for a message the peer may have taken before each further ask is followed by a
+// connect frame: a controller started anew may answer nothing until it has a handshake.
+constexpr int kAsksBeforeConnect = 3;
 // Out-of-sequence frames answered in a row before the seventh drops the link.
 constexpr int kMaxOutOfSync = 6;
 // A client with nothing to send keeps the link alive after this much silence.
@@ -161,7 +164,11 @@ void TZQ_UDP_Comm_obj::add_Rcvd_record(const QString& commaText) {
 }
 
 QString TZQ_UDP_Comm_obj::connectBody(const QString& cmd, bool withSys) const {
-    QString body = QStringLiteral("MSGID=") + QString::number(Last_acked_msg);
+    return connectBody(cmd, withSys, Last_acked_msg);
+}
+
+QString TZQ_UDP_Comm_obj::connectBody(const QString& cmd, bool withSys, int number) const {
+    QString body = QStringLiteral("MSGID=") + QString::number(number);
     if (withSys)
         body += QStringLiteral(",SYS=") + Client_id;
     return body + QStringLiteral(",CMD=") + cmd;
@@ -209,6 +216,8 @@ void TZQ_UDP_Comm_obj::clear_buffers() {
     Last_xmted_msg = 0;
     Last_acked_msg = 0;
     m_connectOwed = false;
+    m_unansweredAsks = 0;
+    m_claimed = 0;
 }
 
 void TZQ_UDP_Comm_obj::add_to_trace(const QString& line) {
@@ -317,6 +326,8 @@ void TZQ_UDP_Comm_obj::handleAck(const QString& body) {
     Current_xmted_msg->Msg_status = Tcommon_msg::kAcked;
     Current_xmted_msg = nullptr;
     Last_acked_msg = number;
+    m_unansweredAsks = 0;
+    m_claimed = 0;
     // The message is settled: the handshake it held back names it now.
     if (m_connectOwed) {
         m_connectOwed = false;
@@ -359,14 +370,26 @@ void TZQ_UDP_Comm_obj::handleConnect(const QString& body, const QHostAddress& se
     if (cmd != QLatin1String("11") && cmd != QLatin1String("12"))
         return;
     const bool request = cmd == QLatin1String("11");
-    if (Tcommon_msg* m = unsettled(); m && request) {
+    Tcommon_msg* m = unsettled();
+    if (m && request) {
         // Answered now, the peer would count from our last acknowledged number and take the message
-        // again: it is asked for first, and the answer follows its acknowledgement.
-        m_connectOwed = true;
+        // again: it is asked for first, and the answer follows its acknowledgement. Once our own
+        // connect frame went with the ask, its answer registers the link instead.
+        m_connectOwed = !askForUnsettled(m, sender, senderPort);
         m_owedNumber = msgId;
         m_owedSender = sender;
         m_owedPort = senderPort;
-        askForUnsettled(m, sender, senderPort);
+        return;
+    }
+    if (m && m_claimed == m->msg_number) {
+        // The peer took the connect frame that named the message but had not answered the ask before
+        // it: it ignored the ask and never took the message. Its count goes back before the message,
+        // which then follows the handshake as new.
+        m_claimed = 0;
+        const QString frame = QStringLiteral("C:") + With_Crc(connectBody(QStringLiteral("11"), true));
+        logLine((sendText(frame, sender, senderPort) ? QStringLiteral("Xmt Msg ->")
+                                                     : QStringLiteral("Xmt Msg Failed ->")) +
+                frame);
         return;
     }
     completeConnect(request, msgId, sender, senderPort);
@@ -375,6 +398,9 @@ void TZQ_UDP_Comm_obj::handleConnect(const QString& body, const QHostAddress& se
 void TZQ_UDP_Comm_obj::completeConnect(bool request, int number, const QHostAddress& sender,
                                        quint16 senderPort) {
     Comm_status = 1;
+    m_connectOwed = false;
+    m_unansweredAsks = 0;
+    m_claimed = 0;
     // The message that was in flight keeps its status and goes out again first.
     Current_xmted_msg = nullptr;
     client_registered = true;
@@ -400,7 +426,7 @@ Tcommon_msg* TZQ_UDP_Comm_obj::unsettled() const {
     return nullptr;
 }
 
-void TZQ_UDP_Comm_obj::askForUnsettled(Tcommon_msg* m, const QHostAddress& to, quint16 port) {
+bool TZQ_UDP_Comm_obj::askForUnsettled(Tcommon_msg* m, const QHostAddress& to, quint16 port) {
     Current_xmted_msg = m;
     const QDateTime at = now();
     m->Msg_last_xmt = at;
@@ -409,6 +435,18 @@ void TZQ_UDP_Comm_obj::askForUnsettled(Tcommon_msg* m, const QHostAddress& to, q
         logLine(QStringLiteral("Xmt Msg (1) ->") + m->Xmt_str);
     else
         logLine(QStringLiteral("Xmt Msg Failed (1) ->") + m->Xmt_str);
+    if (++m_unansweredAsks <= kAsksBeforeConnect)
+        return false;
+    // Asked in vain: the controller may answer nothing until it has a handshake. A connect frame
+    // follows the ask and names the message itself, so a controller that answers every frame and
+    // took it (now, from the ask, or before) keeps its count; one that ignored the ask answers the
+    // handshake alone, and its count is then set back before the message.
+    m_claimed = m->msg_number;
+    const QString frame =
+        QStringLiteral("C:") + With_Crc(connectBody(QStringLiteral("11"), true, m->msg_number));
+    logLine((sendText(frame, to, port) ? QStringLiteral("Xmt Msg ->") : QStringLiteral("Xmt Msg Failed ->")) +
+            frame);
+    return true;
 }
 
 void TZQ_UDP_Comm_obj::handleData(const QString& body, const QHostAddress& sender, quint16 senderPort) {
@@ -487,6 +525,8 @@ void TZQ_UDP_Comm_obj::handleNak(const QString& body) {
     }
     if (!Current_xmted_msg || Current_xmted_msg->msg_number != number)
         return;
+    m_unansweredAsks = 0;
+    m_claimed = 0;
     // Refused while asked for before a handshake: the peer counts elsewhere and knows nothing of it.
     // The handshake goes on under the last acknowledged number; the message follows it as new.
     if (m_connectOwed) {
@@ -498,9 +538,17 @@ void TZQ_UDP_Comm_obj::handleNak(const QString& body) {
         requestConnect();
         return;
     }
-    sendToHost(Current_xmted_msg->Xmt_str);
-    ++Current_xmted_msg->Msg_retries;
-    Current_xmted_msg->Msg_last_xmt = now();
+    // Sent again at once, within the limit the time-out's resends keep: a peer that refuses every
+    // transmission drops the link as a silent one does.
+    Tcommon_msg* m = Current_xmted_msg;
+    if (m->Msg_retries > kMaxResends) {
+        dropLink();
+        m->Msg_retries = 1;
+        return;
+    }
+    sendToHost(m->Xmt_str);
+    ++m->Msg_retries;
+    m->Msg_last_xmt = now();
     Last_Xmt_Time = now();
 }
 

@@ -14,7 +14,12 @@
 //   number, so while an own message went out unacknowledged (the peer may have taken it) no connect
 //   frame goes out. The message is sent again under its number first: the peer acknowledges it once,
 //   whether it takes it now or had taken it, and the handshake then names it. A peer that refuses the
-//   number knows nothing of it; the handshake goes on and the message follows as new;
+//   number knows nothing of it; the handshake goes on and the message follows as new. A controller
+//   started anew may answer nothing until it has a handshake: after three unanswered asks each ask is
+//   followed by a connect frame naming the message, and the controller's answers decide (its
+//   acknowledgement settles the message; a handshake without it sets its count back before the
+//   message, which then goes as new);
+// - a negative acknowledgement's resend counts with the time-out's: 51 transmissions in all;
 // - with Ack_When_Kept, a received data message is acknowledged only once its owner has kept it: until
 //   then a repeat of it gets no answer, and a message its owner could not keep is given back, so that
 //   the peer's resend of it is taken as new;
@@ -119,12 +124,14 @@ private:
     void handleData(const QString& body, const QHostAddress& sender, quint16 senderPort);
     void handleNak(const QString& body);
     QString connectBody(const QString& cmd, bool withSys) const;
+    QString connectBody(const QString& cmd, bool withSys, int number) const;
     // Registers the peer whose connect frame named `number`; answers a request (CMD 11).
     void completeConnect(bool request, int number, const QHostAddress& sender, quint16 senderPort);
     // The own message that went out and is not acknowledged: the peer may have taken it.
     Tcommon_msg* unsettled() const;
-    // Sends it again, in flight, to ask the peer for it before any handshake.
-    void askForUnsettled(Tcommon_msg* m, const QHostAddress& to, quint16 port);
+    // Sends it again, in flight, to ask the peer for it before any handshake; after unanswered asks a
+    // connect frame naming it follows (true then).
+    bool askForUnsettled(Tcommon_msg* m, const QHostAddress& to, quint16 port);
     // A connect request now; the next one waits about 11.1 s.
     void requestConnect();
     void dropLink();
@@ -142,4 +149,8 @@ private:
     int m_owedNumber = 0;
     QHostAddress m_owedSender;
     quint16 m_owedPort = 0;
+    // Asks for the unsettled message since its last answer or handshake.
+    int m_unansweredAsks = 0;
+    // The unsettled message a connect frame of ours named, until an answer settles what the peer holds.
+    int m_claimed = 0;
 };

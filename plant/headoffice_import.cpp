@@ -1,5 +1,6 @@
 #include "plant/headoffice_import.h"
 
+#include "core/db/db.h"
 #include "core/db/db_statements.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
@@ -16,10 +17,12 @@
 #include "reports/exchange/xml_file.h"
 #include "reports/exchange/xml_import.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
+#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -63,9 +66,36 @@ bool moveInto(const QString& file, const QString& folder, const QString& name) {
     return true;
 }
 
+// The widths of the columns that remember received files by name and by where they lie.
+constexpr int kNameWidth = 255;
+constexpr int kPathWidth = 1000;
+
+QString hexDigest(const QByteArray& bytes, QCryptographicHash::Algorithm algorithm) {
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, algorithm).toHex());
+}
+
+// A key for a column of that many characters: the text when it fits, else its start and a digest of the
+// whole, so that texts that differ only past the cut stay apart.
+QString fittedKey(const QString& text, int width) {
+    if (text.size() <= width)
+        return text;
+    const QString digest = hexDigest(text.toUtf8(), QCryptographicHash::Sha1);
+    return text.left(width - digest.size() - 1) + u'#' + digest;
+}
+
+// The digest of a file's content; empty when it cannot be read.
+QString contentDigest(const QString& file) {
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(&f);
+    return QString::fromLatin1(hash.result().toHex());
+}
+
 // Received files remembered in the database (XQ_RCVD_FILES): those imported already that could not be
 // removed or backed up, by where they lie, size and time of change, so that each is imported once, also
-// when it stays in its folder across a restart; and the files of load requests, by name.
+// when it stays in its folder across a restart; and the files of load requests, by name and content.
 struct FileStamp {
     QString path;
     qint64 size = 0;
@@ -74,7 +104,12 @@ struct FileStamp {
 
 FileStamp stampOf(const QString& file) {
     const QFileInfo info(file);
-    return {info.absoluteFilePath(), info.size(), info.lastModified().toMSecsSinceEpoch()};
+    return {fittedKey(info.absoluteFilePath(), kPathWidth), info.size(),
+            info.lastModified().toMSecsSinceEpoch()};
+}
+
+QString nameKey(const QString& file) {
+    return fittedKey(QFileInfo(file).fileName().toUpper(), kNameWidth);
 }
 
 bool keptAside(const QString& file) {
@@ -86,24 +121,40 @@ bool keptAside(const QString& file) {
 }
 
 void rememberFile(const QString& file) {
-    if (keptAside(file))
-        return;
     const FileStamp f = stampOf(file);
-    Exec_Sql(QStringLiteral("insert into XQ_RCVD_FILES (RCF_NAME, RCF_PATH, RCF_SIZE, RCF_CHANGED, "
-                            "RCF_IMPORTED) values (:N, :P, :S, :C, :T)"),
-             {{"N", QFileInfo(file).fileName().toUpper()},
-              {"P", f.path},
-              {"S", f.size},
-              {"C", f.changed},
-              {"T", Now().days()}});
+    const QString name = nameKey(file);
+    const QString digest = contentDigest(file);
+    if (First_Number(QStringLiteral("select count(*) from XQ_RCVD_FILES where RCF_PATH = :P and RCF_SIZE = "
+                                    ":S and RCF_CHANGED = :C and RCF_NAME = :N and RCF_DIGEST = :D"),
+                     {{"P", f.path}, {"S", f.size}, {"C", f.changed}, {"N", name}, {"D", digest}})
+            .value_or(0) > 0)
+        return;
+    Exec_Sql(
+        QStringLiteral("insert into XQ_RCVD_FILES (RCF_NAME, RCF_PATH, RCF_SIZE, RCF_CHANGED, "
+                       "RCF_IMPORTED, RCF_DIGEST) values (:N, :P, :S, :C, :T, :D)"),
+        {{"N", name}, {"P", f.path}, {"S", f.size}, {"C", f.changed}, {"T", Now().days()}, {"D", digest}});
 }
 
-// A file of load requests of that name (upper-cased) was imported before: the name carries the
-// request's key and the number of the sender's pass, so it is the same file again.
-bool requestsReceivedBefore(const QString& upperName) {
-    return First_Number(QStringLiteral("select count(*) from XQ_RCVD_FILES where RCF_NAME = :N"),
-                        {{"N", upperName}})
-               .value_or(0) > 0;
+// Why a file of load requests is not imported: the same file (its name carries the request's key and
+// the number of the sender's pass) with the same content was imported before. The same name with other
+// content is the sender's change of its requests, which the guard of received rows lets through as far
+// as the plant has not taken them. A file remembered before its content was, is taken for the same.
+QString repeatedRequests(const QString& file) {
+    const QString digest = contentDigest(file);
+    bool seen = false;
+    auto q = Open_Sql(QStringLiteral("select RCF_DIGEST from XQ_RCVD_FILES where RCF_NAME = :N"),
+                      {{"N", nameKey(file)}});
+    for (q->First(); !q->Eof(); q->Next()) {
+        seen = true;
+        const QString before = q->Fields(0).AsString();
+        if (before.isEmpty() || before == digest)
+            return QStringLiteral("its load requests were received before");
+    }
+    if (seen)
+        Log_Zolt(QStringLiteral("Received ") + file +
+                     QStringLiteral(" again with other content: taken as a change"),
+                 0);
+    return QString();
 }
 
 void keepAside(const QString& file, const QString& why) {
@@ -127,25 +178,67 @@ QStringList notKeptAside(const QString& folder, const QStringList& files) {
     return out;
 }
 
-// Sets a received file aside without importing it: moved into the folder with a note beside it that
-// says why, and the reason logged. The pass goes on with the next file; a restart would not help.
+// The name a file is set aside under, with room for the note beside it: a name too long for the file
+// system is shortened, with a digest of the whole and its extension kept.
+QString asideName(const QString& name) {
+    constexpr int kNameBytes = 255 - 7; // ".REASON"
+    if (name.toUtf8().size() <= kNameBytes)
+        return name;
+    const int dot = int(name.lastIndexOf(u'.'));
+    const QString extension = dot >= 0 && name.size() - dot <= 5 ? name.mid(dot) : QString();
+    QString shortened;
+    for (const QChar c : name) {
+        if ((shortened + c).toUtf8().size() > 200)
+            break;
+        shortened += c;
+    }
+    return shortened + u'~' + hexDigest(name.toUtf8(), QCryptographicHash::Sha1).left(8) + extension;
+}
+
+// Sets a received file aside without importing it (further): moved into the folder with a note beside it
+// that says why, and the reason logged. The pass goes on with the next file; a restart would not help.
 void refuseFile(const QString& file, const QString& folder, const QString& name, const QString& reason) {
     Log_Zolt(QStringLiteral("Refused ") + file + QStringLiteral(": ") + reason, kFileErrCode);
-    if (!moveInto(file, folder, name)) {
+    if (!QFileInfo::exists(file))
+        return;
+    const QString kept = asideName(name);
+    if (!moveInto(file, folder, kept)) {
         rememberFile(file); // where it is, once
         return;
     }
-    QFile note(folder + name + QStringLiteral(".REASON"));
+    QFile note(folder + kept + QStringLiteral(".REASON"));
     if (note.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
         note.write(reason.toUtf8() + '\n');
+}
+
+// The size limit of a received file in KB. A setting that is no whole number above 0 leaves the
+// default, and the log says so once for each such text.
+int importFileLimitKb() {
+    const auto& setting = ini::concrete::maxImportFileKb;
+    const int fallback = setting.defaultValue;
+    static QString reported;
+    static const ResetStep reset([] { reported.clear(); });
+    if (!setting.isSet())
+        return fallback;
+    const int kb = setting.valueOr(0);
+    if (kb >= 1)
+        return kb;
+    if (const QString text = setting.text(); text != reported) {
+        reported = text;
+        Log_Zolt(
+            QStringLiteral("CONCRETE/%1 is \"%2\", not a whole number of KB above 0: a received file may "
+                           "have %3 KB, the default")
+                .arg(QLatin1String(setting.key), text)
+                .arg(fallback),
+            kFileErrCode);
+    }
+    return fallback;
 }
 
 // Refuses (sets aside with its reason) a file too large to read whole without stalling the cycle;
 // true when it did.
 bool refusedForSize(const QString& file, const QString& folder, const QString& name) {
-    int limitKb = ini::concrete::maxImportFileKb();
-    if (limitKb < 1)
-        limitKb = ini::concrete::maxImportFileKb.defaultValue;
+    const int limitKb = importFileLimitKb();
     const qint64 size = QFileInfo(file).size();
     if (size <= qint64(limitKb) * 1024)
         return false;
@@ -154,6 +247,17 @@ bool refusedForSize(const QString& file, const QString& folder, const QString& n
                    .arg(size)
                    .arg(limitKb)
                    .arg(QLatin1String(ini::concrete::maxImportFileKb.key)));
+    return true;
+}
+
+// Refuses a head-office file whose name no sender of the exchange writes: one longer than the names the
+// exchange remembers. True when it did.
+bool refusedForName(const QString& file, const QString& folder, const QString& upperName) {
+    if (upperName.size() <= kNameWidth)
+        return false;
+    refuseFile(file, folder, upperName,
+               QStringLiteral("its name is longer than the %1 characters a received file's name may have")
+                   .arg(kNameWidth));
     return true;
 }
 
@@ -271,10 +375,170 @@ void readAdditions(const QDomElement& element, const QList<QPair<QString, QVaria
     }
 }
 
+enum class Next { Go, Stop };
+
+// A failure of the database rather than of the file: the file waits in its folder for the next pass.
+bool databaseAwayOrBusy(const DbError& e) {
+    return e.kind() == DbError::Kind::Busy || e.kind() == DbError::Kind::Deadlock ||
+           e.kind() == DbError::Kind::LostConnection;
+}
+
+// Handles one file of a folder. A failure of the file itself never ends the pass: the file is set aside
+// in the folder given with what went wrong, and the pass goes on with the next one.
+Next guarded(const QString& file, const QString& aside, const QString& name,
+             const std::function<Next()>& handle) {
+    QString failure;
+    try {
+        return handle();
+    } catch (const DbError& e) {
+        if (databaseAwayOrBusy(e))
+            throw;
+        failure = QString::fromUtf8(e.what());
+    } catch (const std::exception& e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    refuseFile(file, aside, name, QStringLiteral("its handling failed: ") + failure);
+    return Next::Go;
+}
+
+// The definition of a head-office XML file by its first letter; 0 for none.
+int definitionOf(QChar letter) {
+    const PlantSettings& s = Plant().settings;
+    if (letter == QLatin1Char('C'))
+        return s.Cust_XML_I;
+    if (letter == QLatin1Char('L'))
+        return s.CONTRACT_XML_I;
+    if (letter == QLatin1Char('O'))
+        return s.Order_Xml_I;
+    if (letter == QLatin1Char('P'))
+        // Another plant's load requests travel by the load-request definition, which serves both ways.
+        return s.SDT_XML_E;
+    return 0;
+}
+
+void traceCopy(const QString& file, const QString& upperName) {
+    const QString traceDir = localFolder(Plant().settings.LCLDIR + QStringLiteral("\\TRC\\"));
+    QDir().mkpath(traceDir);
+    const QString target = traceDir + Now().toQDateTime().toString(QStringLiteral("yyyyMMddhhmmss")) +
+                           QLatin1Char('_') + upperName;
+    QFile::remove(target);
+    QFile::copy(file, target);
+}
+
+// One file of the auto-import folder.
+Next autoImportFile(ImportHost& view, const QString& folder, const QString& name, const QString& aside) {
+    const QString upper = name.toUpper();
+    const QString path = folder + name;
+    view.showFileName(upper);
+    if (readsAscii(upper) && refusedForSize(path, aside, name))
+        return Next::Go;
+    if (upper.endsWith(QLatin1String("XML"))) {
+        // Nothing chooses a definition here, and a document must not name its own tables.
+        view.console(QStringLiteral("Refused XML(auto import) :") + folder + upper);
+        refuseFile(path, aside, name,
+                   QStringLiteral("no exchange definition receives the files of the auto-import folder"));
+    } else if (isAsciiImport(upper)) {
+        view.repaint();
+        const int number = Ascii_Import_Def_Of(upper);
+        if (number > 0) {
+            const QString tag =
+                QStringLiteral("(auto import-") + QString::number(number) + QStringLiteral("):");
+            view.console(QStringLiteral("Before Import ") + tag + folder + upper);
+            view.importAscii(number, path);
+            view.console(QStringLiteral("After Import ") + tag + folder + upper);
+            settleImported(view, path);
+        }
+    }
+    return Next::Go;
+}
+
+// An "IMP" text file of the incoming folder: imported by its definition, and removed also when it names
+// none.
+void receivedTextFile(ImportHost& view, const QString& real, const QString& path, const QString& upper) {
+    const int number = Ascii_Import_Def_Of(upper);
+    if (number > 0) {
+        const QString tag = QStringLiteral("(") + QString::number(number) + QStringLiteral("):");
+        view.console(QStringLiteral("Before Import ") + tag + path);
+        view.importAscii(number, real);
+        view.console(QStringLiteral("After Import ") + tag + path);
+    }
+    settleImported(view, real);
+}
+
+// One file of the incoming folder; requestsImported takes the result of a file of load requests.
+Next receivedFile(ImportHost& view, const QString& folder, const QString& name, bool& requestsImported) {
+    const PlantSettings& s = Plant().settings;
+    const QString failures = localFolder(s.LCLDIR + QStringLiteral("\\RCV_FAILURE\\"));
+    const QString upper = name.toUpper();
+    const QString real = folder + name;
+    const QString path = folder + upper;
+    const bool xml = upper.endsWith(QLatin1String("XML"));
+    if ((xml || readsAscii(upper)) &&
+        (refusedForName(real, failures, upper) || refusedForSize(real, failures, upper)))
+        return Next::Go;
+    if (!xml) {
+        if (isAsciiImport(upper))
+            receivedTextFile(view, real, path, upper);
+        return Next::Go;
+    }
+    const QChar letter = upper.at(0);
+    const int definition = definitionOf(letter);
+    const QString tag = QStringLiteral("(") + letter + QStringLiteral(")");
+    const bool requests = letter == QLatin1Char('P');
+    QString refused;
+    if (definition < 1)
+        refused = QStringLiteral("no exchange definition receives the files of letter ") + letter;
+    else if (requests)
+        refused = repeatedRequests(real);
+    if (!refused.isEmpty()) {
+        view.console(QStringLiteral("Refused XML") + tag + QStringLiteral(" :") + path);
+        refuseFile(real, failures, upper, refused);
+        return Next::Go;
+    }
+    view.console(QStringLiteral("Before Import XML") + tag + QStringLiteral(" :") + path);
+    const bool ok = view.importXml(definition, real, refused);
+    // A file refused whole wrote nothing, and says nothing of the requests received before it.
+    if (requests && (ok || refused.isEmpty()))
+        requestsImported = ok;
+    if (Service_Flags().Kill_Server) {
+        Log_Zolt(QStringLiteral("After Import XML") + tag + QStringLiteral(" ABORTED :") + path,
+                 kFileErrCode);
+        return Next::Stop;
+    }
+    if (s.file_trace && QFileInfo::exists(real))
+        traceCopy(real, upper);
+    if (!refused.isEmpty()) {
+        // What the file may write is written; the file waits for an operator with its reason.
+        if (requests && ok)
+            rememberFile(real);
+        view.console(QStringLiteral("Refused XML") + tag + QStringLiteral(" :") + path);
+        refuseFile(real, failures, upper, refused);
+        return Next::Go;
+    }
+    if (!ok) {
+        Log_Zolt(QStringLiteral("After Import XML") + tag + QStringLiteral(" FAILURE :") + path,
+                 kFileErrCode);
+        Ensure_Dir(s.LCLDIR + QStringLiteral("\\RCV_FAILURE"));
+        moveInto(real, failures, upper);
+        requestRestart();
+        return Next::Stop;
+    }
+    view.console(QStringLiteral("After Import XML") + tag + QStringLiteral(" :") + path);
+    if (requests)
+        rememberFile(real);
+    settleImported(view, real);
+    return Next::Go;
+}
+
 } // namespace
 
-bool ImportHost::importXml(int definition, const QString& file) {
-    return Import_Received_Xml(definition, file);
+bool ImportHost::importXml(int definition, const QString& file, QString& refused) {
+    // Where the installation's settings, the units' claims and the exchange's memory of what it received
+    // and ended live: a received file could change how the plant runs, who drives a unit, or make it
+    // import again or forget.
+    static const QStringList kept{QStringLiteral("XQVALUES"), QStringLiteral("XQ_BU_DRIVER"),
+                                  QStringLiteral("XQ_RCVD_FILES"), QStringLiteral("XQ_SHD_TEMP_ENDED")};
+    return Import_Received_Xml(definition, file, kept, refused);
 }
 
 bool ImportHost::removeFile(const QString& file) {
@@ -355,17 +619,22 @@ void ImportXmlAppOrders(ImportHost& view) {
         for (int i = 0; i < files.size(); ++i) {
             view.showLog(QStringLiteral("In ImportXmlAppOrders In Loop fileList.items.. ") +
                          QString::number(i + 1));
-            const QString upper = files[i].toUpper();
-            if (refusedForSize(folder + files[i], backup, files[i]))
-                continue;
-            view.console(QStringLiteral("Before Import Xml App Order (") + upper + QStringLiteral(") "));
-            if (Import_Xml_App_Order(folder + files[i]))
-                view.console(QStringLiteral("After Import Xml App Order (") + upper + QStringLiteral(") "));
-            else
-                view.console(QStringLiteral("ERROR after Import Xml App Order (") + upper +
-                             QStringLiteral(") "));
-            if (!moveInto(folder + files[i], backup, files[i]))
-                keepAside(folder + files[i], QStringLiteral("could not be backed up"));
+            const QString file = folder + files[i];
+            guarded(file, backup, files[i], [&] {
+                const QString upper = files[i].toUpper();
+                if (refusedForSize(file, backup, files[i]))
+                    return Next::Go;
+                view.console(QStringLiteral("Before Import Xml App Order (") + upper + QStringLiteral(") "));
+                if (Import_Xml_App_Order(file))
+                    view.console(QStringLiteral("After Import Xml App Order (") + upper +
+                                 QStringLiteral(") "));
+                else
+                    view.console(QStringLiteral("ERROR after Import Xml App Order (") + upper +
+                                 QStringLiteral(") "));
+                if (!moveInto(file, backup, files[i]))
+                    keepAside(file, QStringLiteral("could not be backed up"));
+                return Next::Go;
+            });
         }
     } catch (const std::exception& e) {
         Log_Err(QStringLiteral("Global error on XML Import, App Orders,error msg:") +
@@ -375,48 +644,24 @@ void ImportXmlAppOrders(ImportHost& view) {
 }
 
 bool Do_Import(ImportHost& view) {
-    const PlantSettings& s = Plant().settings;
     bool more = false;
     bool requestsImported = false;
 
     QString autoDir = ini::concrete::autoImportDir();
-
     if (autoDir.size() > 3) {
         autoDir = localFolder(autoDir);
+        const QString aside = localFolder(QStringLiteral("c:\\temp\\"));
         QStringList files = notKeptAside(autoDir, folderFiles(autoDir));
         if (files.size() > kFilesPerPass) {
             more = true;
             files = files.mid(0, kFilesPerPass);
         }
-        for (const QString& name : files) {
-            const QString upper = name.toUpper();
-            const QString path = autoDir + name;
-            view.showFileName(upper);
-            const QString aside = localFolder(QStringLiteral("c:\\temp\\"));
-            if (readsAscii(upper) && refusedForSize(path, aside, name))
-                continue;
-            if (upper.endsWith(QLatin1String("XML"))) {
-                // Nothing chooses a definition here, and a document must not name its own tables.
-                view.console(QStringLiteral("Refused XML(auto import) :") + autoDir + upper);
-                refuseFile(
-                    path, aside, name,
-                    QStringLiteral("no exchange definition receives the files of the auto-import folder"));
-            } else if (isAsciiImport(upper)) {
-                view.repaint();
-                const int number = Ascii_Import_Def_Of(upper);
-                if (number > 0) {
-                    const QString tag =
-                        QStringLiteral("(auto import-") + QString::number(number) + QStringLiteral("):");
-                    view.console(QStringLiteral("Before Import ") + tag + autoDir + upper);
-                    view.importAscii(number, path);
-                    view.console(QStringLiteral("After Import ") + tag + autoDir + upper);
-                    settleImported(view, path);
-                }
-            }
-        }
+        for (const QString& name : files)
+            guarded(autoDir + name, aside, name, [&] { return autoImportFile(view, autoDir, name, aside); });
     }
 
-    const QString rcv = localFolder(s.LCLDIR + QStringLiteral("\\RCV\\"));
+    const QString rcv = localFolder(Plant().settings.LCLDIR + QStringLiteral("\\RCV\\"));
+    const QString failures = localFolder(Plant().settings.LCLDIR + QStringLiteral("\\RCV_FAILURE\\"));
     QStringList files = notKeptAside(rcv, folderFiles(rcv));
     view.showLog(QStringLiteral("Found ") + QString::number(files.size()) + QStringLiteral(" Files"));
     if (files.size() > kFilesPerPass) {
@@ -425,77 +670,10 @@ bool Do_Import(ImportHost& view) {
     }
     for (int i = 0; i < files.size(); ++i) {
         view.showLog(QStringLiteral("In DO_IMPORT In Loop fileList.items.. ") + QString::number(i + 1));
-        const QString upper = files[i].toUpper();
-        const QString real = rcv + files[i];
-        const QString path = rcv + upper;
-        if ((upper.endsWith(QLatin1String("XML")) || readsAscii(upper)) &&
-            refusedForSize(real, localFolder(s.LCLDIR + QStringLiteral("\\RCV_FAILURE\\")), upper))
-            continue;
-        if (!upper.endsWith(QLatin1String("XML"))) {
-            if (!isAsciiImport(upper))
-                continue;
-            const int number = Ascii_Import_Def_Of(upper);
-            if (number > 0) {
-                const QString tag = QStringLiteral("(") + QString::number(number) + QStringLiteral("):");
-                view.console(QStringLiteral("Before Import ") + tag + path);
-                view.importAscii(number, real);
-                view.console(QStringLiteral("After Import ") + tag + path);
-            }
-            settleImported(view, real);
-            continue;
-        }
-        const QChar letter = upper.at(0);
-        int definition = 0;
-        if (letter == QLatin1Char('C'))
-            definition = s.Cust_XML_I;
-        else if (letter == QLatin1Char('L'))
-            definition = s.CONTRACT_XML_I;
-        else if (letter == QLatin1Char('O'))
-            definition = s.Order_Xml_I;
-        else if (letter == QLatin1Char('P'))
-            // Another plant's load requests travel by the load-request definition, which serves both ways.
-            definition = s.SDT_XML_E;
-        const QString tag = QStringLiteral("(") + letter + QStringLiteral(")");
-        const bool requests = letter == QLatin1Char('P');
-        QString refused;
-        if (definition < 1)
-            refused = QStringLiteral("no exchange definition receives the files of letter ") + letter;
-        else if (requests && requestsReceivedBefore(upper))
-            refused = QStringLiteral("its load requests were received before");
-        if (!refused.isEmpty()) {
-            view.console(QStringLiteral("Refused XML") + tag + QStringLiteral(" :") + path);
-            refuseFile(real, localFolder(s.LCLDIR + QStringLiteral("\\RCV_FAILURE\\")), upper, refused);
-            continue;
-        }
-        view.console(QStringLiteral("Before Import XML") + tag + QStringLiteral(" :") + path);
-        const bool ok = view.importXml(definition, real);
-        if (requests)
-            requestsImported = ok;
-        if (Service_Flags().Kill_Server) {
-            Log_Zolt(QStringLiteral("After Import XML") + tag + QStringLiteral(" ABORTED :") + path,
-                     kFileErrCode);
+        const QString& name = files[i];
+        if (guarded(rcv + name, failures, name.toUpper(),
+                    [&] { return receivedFile(view, rcv, name, requestsImported); }) == Next::Stop)
             return false;
-        }
-        if (s.file_trace && QFileInfo::exists(real)) {
-            const QString traceDir = localFolder(s.LCLDIR + QStringLiteral("\\TRC\\"));
-            QDir().mkpath(traceDir);
-            const QString target = traceDir + Now().toQDateTime().toString(QStringLiteral("yyyyMMddhhmmss")) +
-                                   QLatin1Char('_') + upper;
-            QFile::remove(target);
-            QFile::copy(real, target);
-        }
-        if (!ok) {
-            Log_Zolt(QStringLiteral("After Import XML") + tag + QStringLiteral(" FAILURE :") + path,
-                     kFileErrCode);
-            Ensure_Dir(s.LCLDIR + QStringLiteral("\\RCV_FAILURE"));
-            moveInto(real, localFolder(s.LCLDIR + QStringLiteral("\\RCV_FAILURE\\")), upper);
-            requestRestart();
-            return false;
-        }
-        view.console(QStringLiteral("After Import XML") + tag + QStringLiteral(" :") + path);
-        if (requests)
-            rememberFile(real);
-        settleImported(view, real);
     }
     if (requestsImported)
         Settle_Received_Load_Requests();

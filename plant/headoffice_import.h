@@ -7,15 +7,19 @@
 // their real names. A handled file never vanishes without a copy: when its backup or failure folder
 // cannot take it, it stays where it is. A file is imported once: one that cannot be removed or backed
 // up after its import is remembered in the database (by where it lies, size and time) and passed over
-// from then on, also after a restart; so is every file of load requests, by its name, and one received
-// again under that name is set aside.
+// from then on, also after a restart; so is every file of load requests, by its name and content: the
+// same file received again is set aside, the same name with other content is taken as a change.
 //
 // A received XML file is imported only by the definition its letter chooses (load requests "P" by the
 // load-request definition); a file no definition receives, and every XML file of the auto-import
-// folder, is set aside with its reason. A received document writes only the tables of the exchange,
-// whatever the definition names. What any received file writes into the load requests passes the
-// guard of received rows (core/orders/received_requests.h). A file larger than
-// CONCRETE/MAX_IMPORT_FILE_KB is set aside unread, with its reason, before anything reads it.
+// folder, is set aside with its reason. A received document writes only the tables its definition
+// names, never the protected ones, and is set aside with its reason when any of its rows was refused
+// for that, or when it is refused whole for its shape (nested too deep, a row wider than its tables).
+// What any received file writes into the load requests passes the guard of received rows
+// (core/orders/received_requests.h). A file larger than CONCRETE/MAX_IMPORT_FILE_KB, or a head-office
+// file whose name is longer than the exchange remembers, is set aside unread with its reason.
+// One file's failure never ends the pass: the file is set aside with what went wrong, unless the
+// database is away or busy, when the file waits for the next pass.
 
 #include <QString>
 
@@ -29,9 +33,9 @@ public:
     // The auto-import file in hand (lbl_file_name).
     virtual void showFileName(const QString&) {}
     virtual void repaint() {}
-    // The XML import of a received file by a definition (0: the document names its tables); true when
-    // it was read to its end.
-    virtual bool importXml(int definition, const QString& file);
+    // The XML import of a received file by a definition; true when it was read to its end. refused:
+    // why the document was refused whole (the result is false) or some of its rows were; else empty.
+    virtual bool importXml(int definition, const QString& file, QString& refused);
     // The ASCII import of a file by a definition.
     virtual void importAscii(int definition, const QString& file);
     // Removes a handled file; false when it stays.

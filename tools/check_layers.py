@@ -19,8 +19,10 @@ Fails (exit 1, one line per fault) on:
     (CORE_ENTITY_SCHEMAS). A write is seen in an SQL text, through a row writer's first argument, a
     "%N" filled by .arg(), a name joined onto a statement's head with "+" (a constant, a shape's
     table, a struct's table member, or a parameter followed to the function's callers in the file),
-    and a dataset posted (the table its text was opened on, or named by setUpdateTable). A dataset
-    handed in and posted must name its table where it is posted.
+    and a dataset posted (the table its text was set to or opened on by Open_Sql, Open_Sql_In or
+    Open_Kept_Sql, in its own function for a local or a parameter and anywhere in the file for a
+    member, or the table setUpdateTable names). A dataset handed in and posted must name its table
+    where it is posted.
     The generic table and list screens write the table their stored definition names (the trucks'
     rows through definition 7209, for one): a table's name there is data, not code, and the check
     does not see it. Those screens are the owners' sanctioned door for such tables; code never
@@ -776,19 +778,32 @@ def joined_after(text, lit_end):
     return joined_operand(text, lit_end + m.end()) if m else None
 
 
+def declares_local(text, var, lo, hi):
+    """Whether a dataset named var is declared between lo and hi (a function's body)."""
+    decl = re.compile(r"(?<![\w.>:])(?:auto|TQZRZQQuery|TQZRZQTable|std::unique_ptr\s*<[^;=()]*>)\s*[*&]?\s*"
+                      + re.escape(var) + r"\s*[=;({]")
+    return decl.search(text, lo, hi) is not None
+
+
 def dataset_writes(text, consts, shapes, scope, params):
     """Tables written by posting a dataset: the table its text was opened on or set to write, in the same
-    function for a local, anywhere in the file for a member. A dataset handed in as a parameter, with
-    no table named for it where it is posted, is returned as its function's name in unnamed."""
+    function for a parameter or a local, anywhere in the file for a member. A dataset handed in as a
+    parameter, with no table named for it where it is posted, is returned as its function's name in
+    unnamed."""
     tables, unnamed = set(), set()
     for m in POST_RE.finditer(text):
         var = m.group(1)
         f = scope.enclosing(m.start())
-        lo, hi = (f[2], f[3]) if f and var in f[1] else (0, len(text))
+        local = f and (var in f[1] or declares_local(text, var, f[2], f[3]))
+        lo, hi = (f[2], f[3]) if local else (0, len(text))
         found = set()
-        uses = re.compile(r"\b" + re.escape(var) + r"\s*(?:\.|->)\s*(setSqlText|addSql|setUpdateTable)\s*\(")
+        v = re.escape(var)
+        # Where the dataset gets its text: set on it, opened into it, or returned by an open.
+        uses = re.compile(r"\b" + v + r"\s*(?:\.|->)\s*(setSqlText|addSql|setUpdateTable)\s*\(|"
+                          r"\b" + v + r"\s*=\s*(Open_Sql|Open_Kept_Sql)\s*\(|"
+                          r"\b(Open_Sql_In)\s*\(\s*\*?\s*" + v + r"\s*,")
         for u in uses.finditer(text, lo, hi):
-            start = u.end() - 1
+            start = u.end() - 1 if u.group(1) or u.group(2) else text.index("(", u.start())
             body = text[start : closing(text, start)]
             if u.group(1) == "setUpdateTable":
                 args = split_args(body[1:-1])
@@ -800,10 +815,6 @@ def dataset_writes(text, consts, shapes, scope, params):
                     operand = joined_after(body, lit.end())
                     if operand:
                         found |= named_tables(operand, start + lit.start(), text, consts, shapes, scope, params)
-        opened = re.compile(r"\b" + re.escape(var) + r"\s*=\s*Open_Sql\s*\(")
-        for o in opened.finditer(text, lo, hi):
-            start = o.end() - 1
-            found |= {t.upper() for t in FROM_TABLE_RE.findall(text[start : closing(text, start)])}
         if found:
             tables |= found
         elif f and var in f[1]:

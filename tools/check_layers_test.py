@@ -153,6 +153,16 @@ CASES = [
                         '    m_row->setSqlText(QStringLiteral("select * from ") + Item_Row_Shape().table());\n}\n'
                         'void Db::save() {\n    m_row->Post();\n}\n'},
      "core/db/db.cpp: writes XQ_ITEMS, which only masterdata writes"),
+    ("a dataset opened into by Open_Sql_In on another folder's table, then posted",
+     {"core/db/db.cpp": '#include "core/db/db.h"\nvoid Db::open() {\n    TQZRZQQuery q;\n'
+                        '    Open_Sql_In(q, QStringLiteral("select * from XQ_ITEMS where ITEM_CODE = :C"), {});\n'
+                        '    q.Edit();\n    q.Post();\n}\n'},
+     "core/db/db.cpp: writes XQ_ITEMS, which only masterdata writes"),
+    ("a dataset returned by Open_Kept_Sql on another folder's table, then posted",
+     {"core/db/db.cpp": '#include "core/db/db.h"\nvoid Db::open() {\n'
+                        '    auto q = Open_Kept_Sql(QStringLiteral("select * from ") + QLatin1String("XQ_ITEMS"));\n'
+                        '    q->Edit();\n    q->Post();\n}\n'},
+     "core/db/db.cpp: writes XQ_ITEMS, which only masterdata writes"),
     ("a dataset handed in, posted without naming its table",
      {"masterdata/items/items.cpp": '#include "masterdata/items/items.h"\nvoid Delete_Item() {\n}\n'
                                     'void Save_Row(TQZRZQQuery& row) {\n    row.Edit();\n    row.Post();\n}\n'},
@@ -241,6 +251,17 @@ def main():
         faults = check_layers.check(root, None)
         if faults:
             failures.append(f"the owner's post of a handed dataset, a log line: {faults}")
+    # Two functions' local datasets of one name: one reads another folder's table, the other posts its
+    # own; the post writes only the table its own function opened.
+    with tempfile.TemporaryDirectory() as root:
+        write_tree(root, {**BASE, "masterdata/items/items.cpp": '#include "masterdata/items/items.h"\n'
+                          'void Delete_Item() {\n    auto q = Open_Sql(QStringLiteral("select * from XQ_COUNTERS"));\n'
+                          '    show(q);\n}\n'
+                          'void Save_Item() {\n    auto q = Open_Sql(QStringLiteral("select * from XQ_ITEMS"));\n'
+                          '    q.Edit();\n    q.Post();\n}\n'})
+        faults = check_layers.check(root, None)
+        if faults:
+            failures.append(f"local datasets of one name in two functions: {faults}")
     # Names of a typed-row table's columns that map no values: a list of names, a grid's column with its
     # title, a field read by name; and the owner's own map.
     with tempfile.TemporaryDirectory() as root:
@@ -270,7 +291,7 @@ def main():
             failures.append(f"known list: new {new}, remaining {remaining}, stale {stale}")
     for f in failures:
         print("FAIL:", f)
-    print(f"{len(CASES) + 6 - len(failures)} passed, {len(failures)} failed")
+    print(f"{len(CASES) + 7 - len(failures)} passed, {len(failures)} failed")
     return 1 if failures else 0
 
 

@@ -199,14 +199,15 @@ protected:
     // CONCRETE/OPERATOR_STATION is "T", here beside the server on the same installation, at the
     // terminal the office addressed the UDP unit's load to.
     QProcess* startStation() {
-        const QString serverIni = QString::fromUtf8(readBytes(iniPath()));
+        // The station's own keys go into a copy of the server's ini: the server's file is never written
+        // meanwhile, since a server just started may be reading it (and would take itself for a station).
+        const QString stationIni = writeFile("station.ini", readBytes(iniPath()));
+        Reset_INI({QStringLiteral("prog"), stationIni});
         Put_INI("CONCRETE", "OPERATOR_STATION", "T");
         Put_INI("CONCRETE", "BATCH_TERMINAL", QString::number(kUdpUnit));
         Put_INI("GENERAL", "LOG_ZOLT", path("zolt-station.log"));
         Put_INI("GENERAL", "LOG_QZR_ERR", path("err-station.log"));
         Put_INI("GENERAL", "LOG_QZR_ZQ", path("main-station.log"));
-        const QString stationIni = writeFile("station.ini", readBytes(iniPath()));
-        writeFile("sovrane.ini", serverIni.toUtf8());
         Reset_INI({QStringLiteral("prog"), iniPath()});
         bool started = false;
         servers.push_back(Start_Pellux(QStringLiteral(SOVRANE_PELLUX_PROGRAM), path(QString()), stationIni,
@@ -572,6 +573,35 @@ TEST_P(LoadRoad, KilledServerAndASecondServerStillBuildTheLoadOnce) {
         EXPECT_EQ(servers[i]->state(), QProcess::Running) << "server " << i << " ran beside the other";
     stopPellux();
     expectBuiltOnce(number, load.order);
+}
+
+// A received file that crashed the plant server at every start (tables nested 3000 deep in a customer
+// file): the running server sets it aside with its reason, imports the file after it and runs on.
+TEST_P(LoadRoad, TheServerSetsAsideADeepReceivedFileAndRunsOn) {
+    Put_INI("CONCRETE", "Comm_Type", "ONLINE");
+    Put_INI("XJT_FTP", "LCLDIR", path("ex"));
+    Put_INI("CONCRETE", "Cust_XML_I", "41");
+    Insert_Row("XQTBLDEF", {"TABLEID", "TABLENAME"}, {9400, "XQ_CONTRACTS"});
+    Insert_Row("XQASCIIDEF", {"ASCII_DEF_ID", "TBL_DEF_NUMBER"}, {41, 9400});
+    QByteArray deep = "<QZRDb>";
+    for (int i = 0; i < 3000; ++i)
+        deep += "<T TblName='XQ_CONTRACTS'>";
+    deep += "<NEW_ROW><CTR_NUMBER TypeId='1' IsKey='T'>60</CTR_NUMBER></NEW_ROW>";
+    for (int i = 0; i < 3000; ++i)
+        deep += "</T>";
+    writeFile("ex/RCV/C_1.XML", deep + "</QZRDb>");
+    writeFile("ex/RCV/C_2.XML", "<QZRDb><T TblName='XQ_CONTRACTS'><NEW_ROW><CTR_NUMBER TypeId='1' "
+                                "IsKey='T'>61</CTR_NUMBER></NEW_ROW></T></QZRDb>");
+
+    QProcess* server = startPellux();
+    ASSERT_FALSE(HasFailure());
+    ASSERT_TRUE(waitFor("select count(*) from XQ_CONTRACTS where CTR_NUMBER = 61", 1)) << pelluxReport();
+    EXPECT_EQ(scalar("select count(*) from XQ_CONTRACTS where CTR_NUMBER = 60").toInt(), 0);
+    EXPECT_EQ(QString::fromUtf8(readBytes(path("ex/RCV_FAILURE/C_1.XML.REASON"))).trimmed(),
+              "its elements nest deeper than 64 levels");
+    QTest::qWait(1200); // a few more cycles
+    EXPECT_EQ(server->state(), QProcess::Running) << pelluxReport();
+    EXPECT_TRUE(readLines(path("zolt.log")).filter("Main Cycle Exception").isEmpty()) << pelluxReport();
 }
 
 SOVRANE_DB_TEST(LoadRoad);

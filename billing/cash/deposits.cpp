@@ -2,6 +2,7 @@
 
 #include "billing/invoices/settlement.h"
 #include "billing/rows/invoice_codes.h"
+#include "billing/rows/payment_types.h"
 #include "billing/rows/receipt_rows.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
@@ -67,13 +68,8 @@ DepositPaymentType Read_Deposit_Payment_Type(int line) {
 }
 
 QList<DepositPaymentType> Read_Deposit_Payment_Types() {
-    QList<int> lines;
-    auto q = Open_Sql(QStringLiteral("select LINEID from XQVALUES where TABLEID = :T order by LINEID"),
-                      {{"T", Payment_Types_Table()}});
-    for (q->First(); !q->Eof(); q->Next())
-        lines << int(q->Fields(0).AsInteger());
     QList<DepositPaymentType> types;
-    for (int line : lines)
+    for (int line : Payment_Type_Lines())
         types << Read_Deposit_Payment_Type(line);
     return types;
 }

@@ -1,5 +1,6 @@
 #include "billing/invoices/settlement.h"
 
+#include "billing/rows/payment_types.h"
 #include "core/accounts/account_rows.h"
 #include "core/accounts/account_writes.h"
 #include "core/db/db.h"
@@ -259,13 +260,21 @@ double Update_Invoice_Paid(int invType, int invBranch, int invNo, bool noRequest
 
 namespace {
 
-// Post-dated cheques of type-1 receipts matching `receiptWhere` (over alias R): cheque lines due after
-// the cut-off, and with deposits active those not deposited yet whatever their due date.
+// Post-dated cheques of type-1 receipts matching `receiptWhere` (over alias R): lines of a post-dated
+// payment type due after the cut-off, and with deposits active those not deposited yet whatever their
+// due date. Cash and the other types paid at once never count: receipt entry does not count them
+// either, and a cash line is never deposited line by line, so it would count for ever.
 QString chequesSql(const QString& receiptWhere, bool depositsActive) {
+    QStringList types;
+    for (int type : Post_Dated_Payment_Types())
+        types << QString::number(type);
+    const QString postDated = types.isEmpty() ? QStringLiteral("1 = 0")
+                                              : QStringLiteral("C.RCTL_PAYMENT_TYPE in (") +
+                                                    types.join(QLatin1Char(',')) + QLatin1Char(')');
     return QStringLiteral("(select coalesce(sum(C.RCTL_AMOUNT), 0) from XQ_RCT_LINE_CASHTRN C, XQ_RECEIPTS R "
                           "where C.RCTL_TYPE = 1 and C.RCTL_STATUS >= 0 and R.RCT_TYPE = 1 "
                           "and C.RCTL_BRANCH_NO = R.RCT_BRANCH_NO and C.RCTL_NO = R.RCT_NO and ") +
-           receiptWhere +
+           postDated + QStringLiteral(" and ") + receiptWhere +
            (depositsActive ? QStringLiteral(" and (C.RCTL_DUE_DATE > :CUTOFF or C.RCTL_NO_CONNECTION = 0))")
                            : QStringLiteral(" and C.RCTL_DUE_DATE > :CUTOFF)"));
 }

@@ -16,6 +16,7 @@
 #include "core/values/value_readers.h"
 #include "reports/printing/document_print.h"
 #include "reports/printing/report_host.h"
+#include "reports/printing/report_manage.h"
 #include "reports/printing/report_print.h"
 #include "screens/data/data_modules.h"
 #include "screens/query/table_sql.h"
@@ -30,6 +31,7 @@ namespace {
 
 constexpr int kPrintouts = 103;
 constexpr int kReferenceTypes = 112;
+constexpr int kInvoiceTypes = 109;
 constexpr int kShellFailed = 230306;
 constexpr int kNotPrinted = 230529;
 constexpr int kDigitalTable = 230726;
@@ -247,14 +249,14 @@ bool Prepare_Receipt_Qry(DocumentQueries& doc, int type, int branch, int number,
     return true;
 }
 
-void Print_Receipt(int type, int branch, int number, int mode) {
+void Print_Receipt(int type, int branch, int number, int mode, bool firstPrint) {
     const QString printer = Doc_General_Printer(ini::general::receiptPrinter);
     DocumentQueries doc;
     ReceiptPrintout def;
     if (!Prepare_Receipt_Qry(doc, type, branch, number, def))
         return;
     const QString repName = Get_Rep_Name(kTypeT, def.baseTable, 1);
-    if (def.status != 0) {
+    if (def.status != 0 && !firstPrint) {
         doc.Doc_Caption = Copy_Caption();
         doc.print(printer, 1, Design_Mode_On() ? 3 : mode, def.baseTable, 1, repName);
         return;
@@ -379,8 +381,9 @@ void Print_Invoice(int type, int branch, int number, int mode, int extraCopies) 
                              Translate_Word(QStringLiteral("כן – שמור מסמך PDF")) + QStringLiteral("\r\n") +
                              Translate_Word(QStringLiteral("לא – הדפס"));
     const int answer = appContext().sink().ask(question, MessageSink::Yes | MessageSink::No, MessageSink::No);
-    const bool produced =
-        doc.print(answer == MessageSink::Yes ? kPdfPrinterName : printer, 1, 0, objNo, type);
+    const bool pdf = answer == MessageSink::Yes;
+    const bool produced = doc.print(pdf ? kPdfPrinterName : printer, 1, 0, objNo, type, QString(),
+                                    pdf ? Invoice_Document_Name(type, branch, number) : QString());
     // A failed original leaves the invoice new, so it is not offered for collection and the next print
     // is the original again.
     if (!produced)
@@ -392,6 +395,16 @@ void Print_Invoice(int type, int branch, int number, int mode, int extraCopies) 
         doc.reopenMain();
         doc.print(printer, copies, extraCopies != 0 ? 1 : 0, objNo, type);
     }
+}
+
+QString Invoice_Document_Name(int type, int branch, int number) {
+    QString kind;
+    Get_Val_Desc(kInvoiceTypes, type, kind);
+    // "Debit/Credit invoice": a file name may hold no slash.
+    kind = Clean_File_Name(kind.replace(QLatin1Char('/'), QLatin1Char('-')));
+    if (kind.isEmpty())
+        kind = QStringLiteral("Invoice");
+    return kind + QLatin1Char(' ') + QString::number(branch) + QLatin1Char('-') + QString::number(number);
 }
 
 void Mark_Invoice_Printed(int type, int branch, int number) {

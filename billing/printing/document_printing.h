@@ -27,7 +27,10 @@ struct ReceiptPrintout {
     int status = 0;
 };
 bool Prepare_Receipt_Qry(DocumentQueries& doc, int type, int branch, int number, ReceiptPrintout& out);
-void Print_Receipt(int type, int branch, int number, int mode);
+// A receipt at status 0, or on its first print (the receipt just created, whose settlement already
+// moved its status), prints its original, is marked printed and prints its copies; any other print is
+// one sheet captioned as a copy, or the designer in design mode.
+void Print_Receipt(int type, int branch, int number, int mode, bool firstPrint = false);
 void Mark_Receipt_Printed(int type, int branch, int number);
 
 // --- deposits
@@ -46,6 +49,9 @@ struct InvoicePrintout {
 // when the invoice is missing or its tables cannot be built.
 bool Get_Invoice_Printout_Def(DocumentQueries& doc, int type, int branch, int number, InvoicePrintout& out);
 void Print_Invoice(int type, int branch, int number, int mode, int extraCopies);
+// The name an invoice saved as a PDF is proposed under: its kind (value table 109, "Invoice" when the
+// table does not name it) and its number as its sheet shows it, branch-number.
+QString Invoice_Document_Name(int type, int branch, int number);
 // Installs the printing of built invoices and new receipts, which their creation calls after the
 // commit.
 void Install_Billing_Printers();

@@ -25,12 +25,6 @@ double cents(double value) {
     return Round_By(QStringLiteral("R"), value, 0.01);
 }
 
-QString fieldOr(int table, int line, const char* field, const char* caption) {
-    QString text;
-    Get_Val_Fld_Str(table, line, QLatin1String(field), text);
-    return text.trimmed().isEmpty() ? QString::fromLatin1(caption) : text;
-}
-
 ReceiptPrinter& printer() {
     static ReceiptPrinter installed;
     static const ResetStep reset([] { installed = nullptr; });
@@ -71,24 +65,6 @@ int cashClosingBranch(const ReceiptEntry& e) {
 }
 
 } // namespace
-
-PaymentType Read_Payment_Type(int table, int line) {
-    PaymentType t;
-    Get_Val_Fld_Int(table, line, QStringLiteral("RCTL_PAY_STAT"), t.payStat);
-    Get_Val_Fld_Int(table, line, QStringLiteral("RCTL_DEP_STAT"), t.depStat);
-    Get_Val_Fld_Bool(table, line, QStringLiteral("INPUT_MAIN"), t.inputMain);
-    Get_Val_Fld_Bool(table, line, QStringLiteral("INPUT_SEC"), t.inputSec);
-    Get_Val_Fld_Bool(table, line, QStringLiteral("INPUT_SUB"), t.inputSub);
-    t.mainDesc = fieldOr(table, line, "MAIN_DESC", "Main Reference");
-    t.secDesc = fieldOr(table, line, "SEC_DESC", "Secondary Reference");
-    t.subDesc = fieldOr(table, line, "SUB_DESC", "Secondary TYPE");
-    Get_Val_Fld_Int(table, line, QStringLiteral("SUBTABLE"), t.subTable);
-    Get_Val_Fld_Bool(table, line, QStringLiteral("SPLIT_MAIN"), t.splitMain);
-    Get_Val_Fld_Bool(table, line, QStringLiteral("INPUT_DUE_DATE"), t.inputDueDate);
-    Get_Val_Fld_Int(table, line, QStringLiteral("DUE_DATE_DEF_TYPE"), t.dueDateDefType);
-    Get_Val_Fld_Int(table, line, QStringLiteral("DUE_DATE_OFFSET"), t.dueDateOffset);
-    return t;
-}
 
 DateTime Payment_Type_Due_Date(const PaymentType& type, DateTime from) {
     return Calc_Due_Date(type.dueDateDefType, from).addDays(type.dueDateOffset);
@@ -206,9 +182,9 @@ void Set_Receipt_Printer(ReceiptPrinter p) {
     printer() = std::move(p);
 }
 
-void Print_New_Receipt(int type, int branch, int number, int mode) {
+void Print_New_Receipt(int type, int branch, int number, int mode, bool firstPrint) {
     if (printer())
-        printer()(type, branch, number, mode);
+        printer()(type, branch, number, mode, firstPrint);
     else
         Write_Log(
             QStringLiteral("Receipt printing not available (branch %1, receipt %2)").arg(branch).arg(number));
@@ -276,5 +252,5 @@ void Create_Receipt(const ReceiptEntry& e, const Trecordlist& invoices, int& num
     });
     number = drawn;
 
-    Print_New_Receipt(doc.header.type, e.branch, drawn, 1);
+    Print_New_Receipt(doc.header.type, e.branch, drawn, 1, true);
 }

@@ -8,6 +8,7 @@
 // receipt and invoices in one transaction: a failure leaves no row of the receipt and no invoice
 // touched. The print follows the commit, so nothing leaves the process while the transaction is open.
 
+#include "billing/rows/payment_types.h"
 #include "core/types/datetime.h"
 
 #include <QList>
@@ -17,22 +18,6 @@
 class Trecordlist;
 
 // --- payment types
-
-struct PaymentType {
-    int payStat = 0, depStat = 0;
-    bool inputMain = false, inputSec = false, inputSub = false;
-    QString mainDesc, secDesc, subDesc; // the default captions when the field is empty
-    int subTable = 0;
-    bool splitMain = false;
-    bool inputDueDate = false;
-    int dueDateDefType = 0, dueDateOffset = 0;
-
-    // A cheque dated on: it is deposited later, so it raises the customer's delayed-cheque debit.
-    bool postDated() const {
-        return payStat > 0 && depStat > 0 && payStat != depStat && inputDueDate && dueDateDefType > 0;
-    }
-};
-PaymentType Read_Payment_Type(int table, int line);
 
 // The due date a payment type proposes: its payment terms from the day, then its offset in days.
 DateTime Payment_Type_Due_Date(const PaymentType& type, DateTime from);
@@ -99,12 +84,14 @@ struct ReceiptEntry {
     QList<ReceiptGridRow> rows;
 };
 
-// Prints a new receipt (type, branch, number, print mode). The printing subsystem installs it; none
-// installed logs that printing is not available.
-using ReceiptPrinter = std::function<void(int type, int branch, int number, int mode)>;
+// Prints a new receipt (type, branch, number, print mode, first print). The printing subsystem installs
+// it; none installed logs that printing is not available. A first print is the original with its
+// copies whatever the status says: a receipt is settled before its print, so its status no longer
+// tells that it was never printed.
+using ReceiptPrinter = std::function<void(int type, int branch, int number, int mode, bool firstPrint)>;
 void Set_Receipt_Printer(ReceiptPrinter printer);
 // Prints a receipt through the installed printing, or logs that printing is not available.
-void Print_New_Receipt(int type, int branch, int number, int mode);
+void Print_New_Receipt(int type, int branch, int number, int mode, bool firstPrint);
 
 // Creates the receipt from the lines (those of amount 0 are left out), allocates it to the invoices
 // of the list, settles invoices and receipt, and prints it once all that is committed. number is set

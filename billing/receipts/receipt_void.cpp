@@ -256,7 +256,8 @@ int Void_Receipt(const ReceiptVoidRequest& q, const ReceiptVoidPlan& plan, QStri
         return 0;
     }
     ReCalc_Inv_Rct_Debit(r.account);
-    Print_New_Receipt(r.type, q.station, number, 1);
+    // The voiding receipt is born voided: it prints as a copy.
+    Print_New_Receipt(r.type, q.station, number, 1, false);
     return number;
 }
 
@@ -356,6 +357,10 @@ InvoiceKey Storno_Receipt_Lines(const ReceiptStornoRequest& q, QString& refusal)
         refusal = c.message;
         return {};
     }
+    // Rebuilt from the documents, as after a void: the lines taken out may never have counted among
+    // the post-dated cheques (paid at once, or at the bank and due), so lowering by them alone could
+    // leave a figure the next recount would change.
+    ReCalc_Inv_Rct_Debit(receipt->account);
     const InvoiceKey key{InvoiceKind::DebitCredit, drawn.branch, int(drawn.number)};
     Print_New_Invoice(key, 0, 0);
     return key;

@@ -61,8 +61,9 @@ struct ReceiptStornoRequest {
 };
 
 // Writes the debit invoice of the chosen lines and marks them; returns its key (number 0 with the
-// refusal when a check fails or a line was stornoed meanwhile). The invoice is printed after the
-// commit. A DbError reaches the caller with nothing written.
+// refusal when a check fails or a line was stornoed meanwhile). The account's balances are then
+// recalculated and the invoice printed, after the commit. A DbError reaches the caller with nothing
+// written.
 InvoiceKey Storno_Receipt_Lines(const ReceiptStornoRequest& request, QString& refusal);
 
 // The status invoices return to when a receipt allocated to them is voided: 10, or for a direct-debit

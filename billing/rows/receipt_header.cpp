@@ -53,8 +53,14 @@ std::optional<QVariantMap> Receipt_Lines_Presets(const ReceiptHeaderChoice& c, D
     }
     const std::optional<PlantRow> branch = Read_Plant(c.branch);
     const int cashClose = branch ? branch->cashCloseBranch : 0;
+    // Said on every receipt until it is set: the message says where.
     if (cashClose == 0)
-        say("Deposit Branch is Not Defined");
+        appContext().sink().message(
+            Translate_Word(QStringLiteral("Deposit Branch is Not Defined")) + QStringLiteral(": ") +
+            Translate_Word(QStringLiteral("enter the branch's \"Deposit branch\" in the System Tree (File > "
+                                          "System Tree). Until then the money is received at the branch "
+                                          "GENERAL/Cash_Closing_BRANCH of the ini file names, else at this "
+                                          "branch.")));
     QVariantMap p{{QStringLiteral("BRANCH_NO"), c.branch},
                   {QStringLiteral("Is_Walkin"), c.walkin ? QStringLiteral("T") : QStringLiteral("F")},
                   {QStringLiteral("Curr_No"), c.currency.trimmed().toInt()},

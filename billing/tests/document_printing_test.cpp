@@ -5,7 +5,10 @@
 #include "billing/invoices/invoice_build.h"
 #include "billing/printing/document_printing.h"
 #include "billing/receipts/receipt_entry.h"
+#include "billing/tests/receipt_fixture.h"
+#include "core/runtime/clock.h"
 #include "core/runtime/translate.h"
+#include "core/types/record_list.h"
 #include "reports/tests/document_fixture.h"
 #include "testsupport/value_lines.h"
 
@@ -72,6 +75,50 @@ TEST_P(DocumentPrinting, AReceiptPrintsItsOriginalOnceThenCopies) {
     Print_Receipt(1, 1, 40, 2);
     EXPECT_EQ(sheets(), QStringList({"design  x1 -"}));
     EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join('\n').toStdString();
+}
+
+// A receipt just created is settled before its first print, so its status already says it is covered;
+// that print is still its original followed by the print-out's copies, never the designer.
+TEST_P(DocumentPrinting, ANewReceiptPrintsItsOriginalAndItsCopies) {
+    Put_Receipt_Payment_Types(1);
+    int invoice = 200;
+    for (const char* design : {"", "DESIGN_MODE=T\n"}) {
+        SCOPED_TRACE(design);
+        ++invoice;
+        Insert_Row(
+            "XQ_INVOICES",
+            {"INV_TYPE", "INV_BRANCH_NO", "INVOICE_NO", "INV_ACCOUNT_NO", "INV_STATUS", "INVOICE_TOTAL"},
+            {2, 1, invoice, 501, 10, 500.0});
+        settings("BRANCH=1\nRECEIPT_PRINTER=Cash desk\n" + QByteArray(design));
+        Install_Billing_Printers();
+        printed.clear();
+        ReceiptGridRow cash;
+        cash.payType = "1";
+        cash.amount = 500;
+        cash.currency = "0";
+        ReceiptEntry entry;
+        entry.branch = 1;
+        entry.account = 501;
+        entry.dateOf = Now();
+        entry.rows = {cash};
+        Trecordlist invoices;
+        invoices.AddRecord(QString(), 2, 1, invoice, 0, 500, 0, 10);
+        int number = 0;
+        Create_Receipt(entry, invoices, number);
+        Set_Receipt_Printer(nullptr);
+        ASSERT_GT(number, 0);
+        EXPECT_EQ(sheets(), QStringList({"print Cash desk x1 Original", "print Cash desk x1 Copy"}));
+        // Fully covered by its allocation: the print leaves the settlement's status.
+        EXPECT_EQ(scalar(QString("select RCT_STATUS from XQ_RECEIPTS where RCT_BRANCH_NO = 1 and RCT_NO = %1")
+                             .arg(number))
+                      .toInt(),
+                  2);
+        // Printed again later, it is one sheet captioned as a copy.
+        printed.clear();
+        settings("RECEIPT_PRINTER=Cash desk\n");
+        Print_Receipt(1, 1, number, 2);
+        EXPECT_EQ(sheets(), QStringList({"dialog Office x1 Copy"}));
+    }
 }
 
 TEST_P(DocumentPrinting, AReceiptPdfShowsItsCaptionAndItsInvoices) {
@@ -162,6 +209,22 @@ TEST_P(DocumentPrinting, AnInvoicesFirstPrintMarksItAndPrintsItsCopies) {
     EXPECT_EQ(sheets(), QStringList({"dialog Office x1 Copy"}));
     EXPECT_EQ(invoiceStatus(1), 11);
     EXPECT_TRUE(sink->questions.isEmpty());
+}
+
+// Saved as a PDF on its first print, an invoice is proposed under its kind and number, as its sheet
+// shows it, not under the name of its report.
+TEST_P(DocumentPrinting, AnInvoiceSavedAsPdfIsProposedUnderItsNumber) {
+    settings("INVOICE_PRINTER=Invoices\n");
+    exec("update XQ_SUP_CUS set NUMBER_OF_COPIES = 1");
+    sink->willAnswer(MessageSink::Yes);
+    Print_Invoice(1, 1, 100, 0, 0);
+    ASSERT_EQ(printed.size(), 2u);
+    EXPECT_EQ(printed[0].printer, "Microsoft Print to PDF");
+    EXPECT_EQ(printed[0].report, "Periodic invoice 1-100");
+    EXPECT_EQ(printed[1].printer, "Invoices"); // the copy goes to the invoice printer as before
+    // A kind whose name holds a character no file name may.
+    EXPECT_EQ(Invoice_Document_Name(3, 12, 7), "Debit-Credit invoice 12-7");
+    EXPECT_EQ(Invoice_Document_Name(4, 12, 7), "Invoice 12-7"); // a kind the table does not name
 }
 
 // The question before an invoice's first print passes the dictionary line by line: with the shipped

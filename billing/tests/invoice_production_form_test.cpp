@@ -1,4 +1,4 @@
-// Invoice production opened by class name: the type kept until the invoice is made, a customer
+// Invoice production opened by class name: the type asked again after every activation, a customer
 // whose break rule needs a site stopped without one, the details form handed the main account, and a
 // change of customer dropping the dockets chosen for the one before.
 
@@ -76,22 +76,28 @@ protected:
 };
 SOVRANE_DB_TEST(InvoiceProductionForm);
 
-// The type chosen stays through a change of customer type, the docket choice and the window's
-// activations, until the invoice is made; an unclosed docket is named and invoiced all the same.
-TEST_P(InvoiceProductionForm, TheTypeStaysUntilTheInvoiceIsMade) {
+// The type chosen stays through a change of customer type and of customer; the return from the docket
+// choice activates the window again, which clears it, so "Ok" asks for it again. Chosen again, the
+// invoice is made: an unclosed docket is named and invoiced all the same.
+TEST_P(InvoiceProductionForm, TheTypeIsAskedAgainAfterAnActivation) {
     Register_Form(kSelectTrnForm, [](QWidget* owner) { return new ChosenDockets(owner); });
     EXPECT_TRUE(form->Rad_Reg->isChecked()); // a company branch starts with accounts
     form->rdg_inv_type->setCurrentIndex(1);
     QTest::mouseClick(form->Rad_Wi, Qt::LeftButton);
     QTest::mouseClick(form->Rad_Reg, Qt::LeftButton);
     customer(15);
-    QEvent deactivate(QEvent::WindowDeactivate), activate(QEvent::WindowActivate);
-    QApplication::sendEvent(form, &deactivate);
-    QTest::mouseClick(form->Btn_Transactions, Qt::LeftButton);
-    QApplication::sendEvent(form, &activate);
     EXPECT_EQ(form->rdg_inv_type->currentIndex(), 1);
-    EXPECT_TRUE(sink->messages.isEmpty());
+    QEvent deactivate(QEvent::WindowDeactivate), activate(QEvent::WindowActivate);
+    QApplication::sendEvent(form, &deactivate); // the docket choice opens
+    QTest::mouseClick(form->Btn_Transactions, Qt::LeftButton);
+    QApplication::sendEvent(form, &activate); // and closes
+    EXPECT_EQ(form->rdg_inv_type->currentIndex(), -1);
+    QTest::mouseClick(form->Btn_Ok, Qt::LeftButton);
+    EXPECT_EQ(sink->messages, QStringList{"Please select an invoice type."});
+    EXPECT_TRUE(handed.isEmpty());
 
+    sink->messages.clear();
+    form->rdg_inv_type->setCurrentIndex(1);
     sink->willAnswer(MessageSink::Ok);
     QTest::mouseClick(form->Btn_Ok, Qt::LeftButton);
     EXPECT_EQ(
@@ -105,6 +111,21 @@ TEST_P(InvoiceProductionForm, TheTypeStaysUntilTheInvoiceIsMade) {
     QTest::mouseClick(form->Btn_Ok, Qt::LeftButton);
     EXPECT_EQ(sink->messages, QStringList{"Please select an invoice type."});
     EXPECT_EQ(handed, QList<int>{20});
+}
+
+// Choosing the type from its own drop-down list may deactivate the window while the list is open (no
+// window manager); coming back from the list keeps the choice, coming back from a dialog does not.
+TEST_P(InvoiceProductionForm, TheTypeChosenFromItsListStays) {
+    QEvent deactivate(QEvent::WindowDeactivate), activate(QEvent::WindowActivate);
+    form->rdg_inv_type->showPopup();
+    QApplication::sendEvent(form, &deactivate);
+    form->rdg_inv_type->setCurrentIndex(1);
+    form->rdg_inv_type->hidePopup();
+    QApplication::sendEvent(form, &activate);
+    EXPECT_EQ(form->rdg_inv_type->currentIndex(), 1);
+    QApplication::sendEvent(form, &deactivate); // a dialog opens
+    QApplication::sendEvent(form, &activate);   // and closes
+    EXPECT_EQ(form->rdg_inv_type->currentIndex(), -1);
 }
 
 TEST_P(InvoiceProductionForm, ASiteBreakCustomerNeedsASite) {

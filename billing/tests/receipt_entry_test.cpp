@@ -189,7 +189,8 @@ TEST_P(ReceiptCreation, CashAndPostDatedChequePayAnInvoice) {
     allocate(list, 2, 11, 501, 300);
     // What the print (and a "No printer is installed" box over it) finds: receipt and invoice settled.
     QList<int> printedStatus;
-    Set_Receipt_Printer([&](int type, int branch, int number, int mode) {
+    Set_Receipt_Printer([&](int type, int branch, int number, int mode, bool firstPrint) {
+        EXPECT_TRUE(firstPrint);
         EXPECT_EQ(type, 1);
         EXPECT_EQ(branch, 11);
         EXPECT_EQ(mode, 1);

@@ -141,11 +141,16 @@ TEST_P(ReceiptForms, ContinueChecksDateAndCustomer) {
     EXPECT_EQ(sink->messages, QStringList{"The Receipt Can Not be Created in the Future"});
     EXPECT_TRUE(opened.isEmpty());
 
-    // Today goes on; the branch has no cash-closing branch, which is said and passed over.
+    // Today goes on; the branch has no cash-closing branch, which is said with where to set it and
+    // passed over.
     sink->messages.clear();
     header->Dtp_Today->setDate(kNow.date());
     QTest::mouseClick(header->Btn_Continue, Qt::LeftButton);
-    EXPECT_EQ(sink->messages, QStringList{"Deposit Branch is Not Defined"});
+    EXPECT_EQ(
+        sink->messages,
+        QStringList{"Deposit Branch is Not Defined: enter the branch's \"Deposit branch\" in the System "
+                    "Tree (File > System Tree). Until then the money is received at the branch "
+                    "GENERAL/Cash_Closing_BRANCH of the ini file names, else at this branch."});
     EXPECT_EQ(opened, QStringList{"FRM_RECEIPTS_LINES"});
     EXPECT_EQ(presets, QList<int>{15});
     EXPECT_TRUE(header->Edt_Account_No->text().isEmpty());
@@ -324,6 +329,31 @@ TEST_P(ReceiptForms, CancelOfTheChoiceEmptiesTheList) {
         EXPECT_DOUBLE_EQ(d->Total_Selected, c.keep ? 900 : 0);
         delete d;
     }
+}
+
+// Return in "Amount To Pay Now" takes the amount typed: a chosen invoice keeps its place in the list
+// with the new amount, one not chosen yet is chosen with it.
+TEST_P(ReceiptForms, ReturnInTheAmountTakesIt) {
+    invoice(501, 600, 1);
+    Trecordlist list;
+    auto* d = static_cast<TFRM_SELECT_INVOICE*>(Create_Form(
+        kSelectInvoiceForm, {{"Account_No", 15}, {"Invoice_Selected", QVariant::fromValue(&list)}}));
+    d->show();
+    d->Dbg_Invoices->setCurrentCell(0, 0);
+    for (const auto& [typed, shown] : {std::pair{"250", "250.00"}, std::pair{"120", "120.00"}}) {
+        SCOPED_TRACE(typed);
+        d->Edt_Inv_To_Pay->setFocus();
+        d->Edt_Inv_To_Pay->selectAll();
+        QTest::keyClicks(d->Edt_Inv_To_Pay, QString::fromLatin1(typed));
+        QTest::keyClick(d->Edt_Inv_To_Pay, Qt::Key_Return);
+        ASSERT_EQ(list.Count(), 1);
+        EXPECT_DOUBLE_EQ(list.record(0).Ammount, QString::fromLatin1(typed).toDouble());
+        EXPECT_EQ(d->Dbg_Invoices->item(0, 8)->text(), "X");
+        EXPECT_EQ(d->Edt_Inv_To_Pay->text(), QString::fromLatin1(shown));
+        EXPECT_TRUE(d->isVisible());
+    }
+    EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join('|').toStdString();
+    delete d;
 }
 
 // The choice opens with every column as wide as its title and its cells, all within the window.

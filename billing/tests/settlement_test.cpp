@@ -1,4 +1,5 @@
 #include "billing/invoices/settlement.h"
+#include "billing/tests/receipt_fixture.h"
 
 #include "core/accounts/record_deletes.h"
 #include "core/db/db.h"
@@ -226,15 +227,17 @@ TEST_P(SettlementTest, AccountBalances) {
     invoice(5, 400, 20, 1, 1, 8, today - 5, today - 1, 400);
     receipt(1, 300, 1, 1, 7, 1, today - 3);
     receipt(2, 20, 1, 1, 7, 2, today - 3);
-    auto cheque = [this](int line, double amount, double due, int deposit) {
+    Put_Receipt_Payment_Types(1);
+    auto cheque = [this](int line, double amount, double due, int deposit, int payType = 2) {
         insertRow("XQ_RCT_LINE_CASHTRN",
-                  {"RCTL_TYPE", "RCTL_BRANCH_NO", "RCTL_NO", "RCTL_LINE_NO", "RCTL_AMOUNT", "RCTL_DUE_DATE",
-                   "RCTL_STATUS", "RCTL_NO_CONNECTION"},
-                  {1, 1, 1, line, amount, due, 0, deposit});
+                  {"RCTL_TYPE", "RCTL_BRANCH_NO", "RCTL_NO", "RCTL_LINE_NO", "RCTL_PAYMENT_TYPE",
+                   "RCTL_AMOUNT", "RCTL_DUE_DATE", "RCTL_STATUS", "RCTL_NO_CONNECTION"},
+                  {1, 1, 1, line, payType, amount, due, 0, deposit});
     };
-    cheque(1, 150, today + 10, 9); // post-dated
-    cheque(2, 70, today - 10, 0);  // not deposited yet
-    cheque(3, 40, today - 10, 9);  // deposited and due
+    cheque(1, 150, today + 10, 9);    // post-dated
+    cheque(2, 70, today - 10, 0);     // not deposited yet
+    cheque(3, 40, today - 10, 9);     // deposited and due
+    cheque(4, 500, today + 10, 0, 1); // cash: never a post-dated cheque
 
     auto sup = [this](const char* column, int account) {
         return scalar(QStringLiteral("select %1 from XQ_SUP_CUS where SUPPLIER_CUSTOMER_CODE = %2")
@@ -328,12 +331,14 @@ TEST_P(SettlementTest, WalkinDebit) {
     insertRow("XQ_RECEIPTS",
               {"RCT_TYPE", "RCT_BRANCH_NO", "RCT_NO", "RCT_AMOUNT", "RCT_ACCOUNT_NO", "RCT_WALKIN_BRANCH"},
               {1, 1, 1, 100.0, 0, 44});
-    insertRow("XQ_RCT_LINE_CASHTRN",
-              {"RCTL_TYPE", "RCTL_BRANCH_NO", "RCTL_NO", "RCTL_LINE_NO", "RCTL_AMOUNT", "RCTL_DUE_DATE",
-               "RCTL_STATUS", "RCTL_NO_CONNECTION"},
-              {1, 1, 1, 1, 60.0, today, 0, 0});
+    Put_Receipt_Payment_Types(1);
+    for (const auto& [line, payType, amount] : {std::tuple{1, 2, 60.0}, {2, 1, 40.0}})
+        insertRow("XQ_RCT_LINE_CASHTRN",
+                  {"RCTL_TYPE", "RCTL_BRANCH_NO", "RCTL_NO", "RCTL_LINE_NO", "RCTL_PAYMENT_TYPE",
+                   "RCTL_AMOUNT", "RCTL_DUE_DATE", "RCTL_STATUS", "RCTL_NO_CONNECTION"},
+                  {1, 1, 1, line, payType, amount, today, 0, 0});
     // Cut-off tomorrow: a cheque due today is not post-dated; with deposits active it counts while not
-    // deposited.
+    // deposited. The cash line never counts.
     EXPECT_NEAR(ReCalc_Walkin_Debit(44), 200, 1e-9);
     Put_INI("GENERAL", "DEPOSIT_ACTIVE", "T");
     EXPECT_NEAR(ReCalc_Walkin_Debit(44), 260, 1e-9);

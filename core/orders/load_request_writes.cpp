@@ -376,21 +376,42 @@ int Give_Prepared_Request_Back(int dispatcher, int number, DateTime preparedBefo
                      {"T", preparedBefore.days()}});
 }
 
-int Mark_Request_Started(int dispatcher, int number, double prodQnt, int unit, DateTime startProd,
-                         int physicalNum) {
-    return Exec_Sql(QStringLiteral("update %1 set SDT_STATUS = SDT_STATUS + 100, SDT_QNT_PROD = :Q, "
-                                   "SDT_PROD_UNIT = :U, SDT_START_PROD = :T, SDT_PHYSICAL_NUM = :F "
-                                   "where SDT_DISPATCHER = :D and SDT_DATE = :N and SDT_STATUS = :R and "
-                                   "coalesce(SDT_PROD_UNIT, 0) in (0, :HELD)")
-                        .arg(table()),
+namespace {
+
+// A start's mark on the request: the status as given, the quantity to produce, the unit (:U), the start
+// of production and the physical ticket number (:F), where the condition holds.
+int markStart(const QString& status, const QString& condition, int dispatcher, int number, double prodQnt,
+              int unit, DateTime startProd, int physicalNum) {
+    return Exec_Sql(QStringLiteral("update %1 set SDT_STATUS = %2, SDT_QNT_PROD = :Q, SDT_PROD_UNIT = :U, "
+                                   "SDT_START_PROD = :T, SDT_PHYSICAL_NUM = :F where SDT_DISPATCHER = :D and "
+                                   "SDT_DATE = :N and %3")
+                        .arg(table(), status, condition),
                     {{"Q", prodQnt},
                      {"U", unit},
                      {"T", startProd.days()},
                      {"F", physicalNum},
                      {"D", dispatcher},
-                     {"N", number},
-                     {"R", RequestStatus::TakenByPlant},
-                     {"HELD", unit}});
+                     {"N", number}});
+}
+
+} // namespace
+
+int Mark_Request_Started(int dispatcher, int number, double prodQnt, int unit, DateTime startProd,
+                         int physicalNum) {
+    return markStart(QStringLiteral("SDT_STATUS + %1").arg(RequestStatus::BatchingStarted),
+                     QStringLiteral("SDT_STATUS = %1 and coalesce(SDT_PROD_UNIT, 0) in (0, :U)")
+                         .arg(RequestStatus::TakenByPlant),
+                     dispatcher, number, prodQnt, unit, startProd, physicalNum);
+}
+
+int Mark_Request_Started_Again(int dispatcher, int number, double prodQnt, int unit, DateTime startProd,
+                               int physicalNum) {
+    return markStart(QStringLiteral("SDT_STATUS"),
+                     QStringLiteral("SDT_STATUS >= %1 and SDT_STATUS < %2 and SDT_PROD_UNIT = :U and "
+                                    "coalesce(SDT_PHYSICAL_NUM, 0) = :F")
+                         .arg(RequestStatus::BatchingStarted)
+                         .arg(RequestStatus::WeighedOnExitOnly),
+                     dispatcher, number, prodQnt, unit, startProd, physicalNum);
 }
 
 void Take_Request_Docket_Number(int dispatcher, int number, const RequestDocketNumber& v) {

@@ -113,6 +113,12 @@ int Give_Prepared_Request_Back(int dispatcher, int number, DateTime preparedBefo
 // held by no other unit, so a load is started once. The rows changed.
 int Mark_Request_Started(int dispatcher, int number, double prodQnt, int unit, DateTime startProd,
                          int physicalNum);
+// The unit's own started load started again (after a forced end, or after nothing was requested): the
+// same columns written again but the status, which keeps its one start mark; only while the request is
+// started and not yet produced, held by the unit and carrying its physical ticket number, so another
+// unit's or program's start is never taken over. The rows changed.
+int Mark_Request_Started_Again(int dispatcher, int number, double prodQnt, int unit, DateTime startProd,
+                               int physicalNum);
 
 // What the unit writes on the request when it takes its docket number.
 struct RequestDocketNumber {

@@ -75,10 +75,13 @@ QString Guard_Received_Insert(const QString& table, SqlRow& row) {
     for (const auto& [column, fresh] : productionColumns())
         if (QVariant* value = valueOf(row, column))
             *value = fresh;
-    if (QVariant* status = valueOf(row, kStatus))
-        *status = RequestStatus::New;
-    else
+    // A load the office released to a terminal must reach the plant's units as released.
+    if (QVariant* status = valueOf(row, kStatus)) {
+        if (!isOfficeStatus(*status))
+            *status = RequestStatus::New;
+    } else {
         row.append({kStatus, RequestStatus::New});
+    }
     return QString();
 }
 

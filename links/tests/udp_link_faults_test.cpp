@@ -30,6 +30,15 @@ protected:
         return l;
     }
 
+    // One 100 ms step of the link and the controller, and the datagrams between them.
+    void stepBoth(TZQ_UDP_Comm_obj& link, RulesController& controller) {
+        clock->advanceMSecs(100);
+        link.Wdog_tick();
+        controller.tick();
+        for (int i = 0; i < 4; ++i)
+            QCoreApplication::processEvents();
+    }
+
     int refusals() {
         int n = 0;
         for (const QString& l : readLines(path("link.log")))
@@ -247,13 +256,7 @@ TEST_F(UdpFaultTest, AMessageCaughtInACutIsTakenOnce) {
         RulesController controller;
         auto link = makeClient(controller.port());
         controller.setLinkPort(link->localPort());
-        const auto step = [&] {
-            clock->advanceMSecs(100);
-            link->Wdog_tick();
-            controller.tick();
-            for (int i = 0; i < 4; ++i)
-                QCoreApplication::processEvents();
-        };
+        const auto step = [&] { stepBoth(*link, controller); };
         const auto stepUntil = [&](const std::function<bool()>& done) {
             for (int i = 0; i < 6000 && !done(); ++i)
                 step();
@@ -278,6 +281,52 @@ TEST_F(UdpFaultTest, AMessageCaughtInACutIsTakenOnce) {
         const int next = link->Xmt_data_string("CMD=22");
         EXPECT_TRUE(stepUntil([&] { return link->Last_acked_msg == next; }));
         EXPECT_EQ(controller.taken, (QStringList{"CMD=35", "CMD=21,LOADID=5", "CMD=22"}));
+    }
+}
+
+// A controller started anew in the middle of a run of loads, with a message of ours on its way. Some
+// controllers answer nothing to a sender they have no handshake with, so asking for that message by its
+// number reaches nothing: after a few unanswered asks the link connects again and the controller's
+// answer decides. Every message is taken once and in order, by either kind of controller, whether it
+// asks to connect itself or waits for the plant.
+TEST_F(UdpFaultTest, AControllerStartedAnewGetsEveryMessageOnce) {
+    const struct {
+        const char* name;
+        bool ignoresStrangers;
+        bool asksToConnect;
+    } cases[] = {
+        {"ignores strangers, waits for the plant", true, false},
+        {"ignores strangers, asks to connect", true, true},
+        {"answers every frame, asks to connect", false, true},
+        {"answers every frame, waits for the plant", false, false},
+    };
+    constexpr int kMessages = 20;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RulesController controller;
+        controller.ignoresStrangers = c.ignoresStrangers;
+        auto link = makeClient(controller.port());
+        controller.setLinkPort(link->localPort());
+        const auto step = [&] { stepBoth(*link, controller); };
+        QStringList sent;
+        const auto queue = [&](int from, int to) {
+            for (int i = from; i <= to; ++i) {
+                sent << "CMD=51,SEQ=" + QString::number(i);
+                link->Xmt_data_string(sent.last());
+            }
+        };
+        // Seven taken and acknowledged; the controller then starts anew and the rest follow.
+        queue(1, 7);
+        for (int tick = 0; tick < 600 && !(controller.taken.size() == 7 && link->Xmt_buff_empty); ++tick)
+            step();
+        ASSERT_EQ(controller.taken.size(), 7);
+        controller.restart(c.asksToConnect);
+        queue(8, kMessages);
+        // Twenty simulated minutes at most.
+        for (int tick = 0; tick < 12000 && controller.taken.size() < kMessages; ++tick)
+            step();
+        EXPECT_EQ(controller.taken, sent);
+        EXPECT_EQ(link->Comm_status, 1);
     }
 }
 

@@ -75,7 +75,9 @@ private:
 // refuses other numbers, drops its link at the seventh out-of-sequence frame in a row (with a connect
 // request) and, while dropped, asks again every 111 steps; a connect frame's number becomes the last it
 // took. It keeps no memory of what it took beyond that number, so what it takes twice shows. A cut
-// loses what it sends or what it is sent.
+// loses what it sends or what it is sent. Some controllers, started anew, answer nothing to a sender
+// they have no handshake with (ignoresStrangers) and may wait for the plant to connect rather than
+// ask themselves.
 class RulesController {
 public:
     RulesController() {
@@ -88,15 +90,17 @@ public:
     bool cutToLink = false;
     bool cutFromLink = false;
     bool registered = false;
+    bool ignoresStrangers = false;
     int lastRcvd = 0;
     // The fields of every data message taken, in order, keep-alives left out.
     QStringList taken;
 
-    // Started anew: it forgets its count and asks to connect.
-    void restart() {
+    // Started anew: it forgets its count and, unless told to wait, asks to connect.
+    void restart(bool asksToConnect = true) {
         lastRcvd = 0;
         registered = false;
         m_outOfSync = 0;
+        m_wasRegistered = asksToConnect;
     }
 
     // One 100 ms step of its watchdog.
@@ -139,7 +143,7 @@ private:
                 send(QStringLiteral("C"), QStringLiteral("MSGID=0,SYS=01,CMD=12"));
             return;
         }
-        if (letter != QLatin1Char('M'))
+        if (letter != QLatin1Char('M') || (ignoresStrangers && !registered))
             return;
         if (Check_Rcvd_Frame(body, fields, number) != kFrameGood) {
             send(QStringLiteral("N"), QStringLiteral("MSGID=0,ERROR_CODE=3"));

@@ -31,6 +31,17 @@ protected:
         return l;
     }
 
+    // A new link, registered, with a load sent and not acknowledged; the load's frame.
+    QString loadOnItsWay() {
+        link = makeLink();
+        peer.take();
+        registerLink();
+        link->Xmt_data_string("CMD=21,LOADID=5");
+        const QString sent = link->XMT_Buffer.back()->Xmt_str;
+        EXPECT_EQ(tickUntilSent(20), QStringList{sent});
+        return sent;
+    }
+
     // The controller's answer to the link's connect request.
     void registerLink() {
         EXPECT_EQ(peer.exchangeFrame("C", "MSGID=0,CMD=12"), QStringList());
@@ -260,12 +271,7 @@ TEST_F(UdpLinkTest, AMessageThePeerMayHaveTakenIsAskedForBeforeAHandshake) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        link = makeLink();
-        peer.take();
-        registerLink();
-        link->Xmt_data_string("CMD=21,LOADID=5");
-        const QString sent = link->XMT_Buffer.back()->Xmt_str;
-        ASSERT_EQ(tickUntilSent(20), QStringList{sent});
+        const QString sent = loadOnItsWay();
         if (c.peerConnects) {
             EXPECT_EQ(peer.exchangeFrame("C", "MSGID=0,SYS=01,CMD=11"), QStringList{sent});
         } else {
@@ -355,6 +361,107 @@ TEST_F(UdpLinkTest, SilentPeerGetsFiftyOneTransmissions) {
     registerLink();
     link->Xmt_data_string("CMD=22");
     EXPECT_EQ(tickUntilSent(20), QStringList{dataFrame(2, "CMD=22")});
+}
+
+// A negative acknowledgement sends the message again at once; those sends count with the time-out's
+// resends, so a peer that refuses every transmission gets 51 in all, as a silent one does, and the link
+// drops instead of sending without end.
+TEST_F(UdpLinkTest, RefusedTransmissionsCountWithTheResends) {
+    const struct {
+        const char* name;
+        int refuseEvery; // the peer refuses each n-th transmission and stays silent on the others
+    } cases[] = {{"refuses every transmission", 1}, {"refuses every other one", 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        link = makeLink();
+        peer.take();
+        registerLink();
+        link->Xmt_data_string("CMD=21,LOADID=5");
+        const QString sent = link->XMT_Buffer.back()->Xmt_str;
+        QStringList pending = tickUntilSent(20);
+        int transmissions = 0;
+        for (int round = 0; round < 500 && link->Comm_status == 1; ++round) {
+            for (const QString& f : pending)
+                transmissions += f == sent ? 1 : 0;
+            pending = transmissions % c.refuseEvery == 0 ? peer.exchangeFrame("N", "MSGID=1,ERROR_CODE=0")
+                                                         : tickUntilSent(40);
+        }
+        for (const QString& f : pending)
+            transmissions += f == sent ? 1 : 0;
+        EXPECT_EQ(transmissions, 51);
+        EXPECT_EQ(link->Comm_status, 0);
+        EXPECT_FALSE(link->client_registered);
+    }
+}
+
+// Some controllers, started anew, answer nothing to a sender they have no handshake with, so a message
+// asked for under its number gets no answer. After three unanswered asks each further ask is followed
+// by a connect frame that names the message itself, and the controller's answers decide: with its
+// acknowledgement the message is settled and the handshake names it; a handshake alone means the ask
+// was ignored, so the controller's count is set back before the message, which then goes as new.
+TEST_F(UdpLinkTest, UnansweredAsksAreFollowedByAConnectFrameNamingTheMessage) {
+    const struct {
+        const char* name;
+        bool peerConnects;     // the controller asks to connect; else the link dropped on its own
+        QStringList answers;   // the controller's answers to the ask and the connect frame
+        QStringList linkSends; // what the link sends on them
+        bool taken;
+    } cases[] = {
+        {"dropped; the controller ignored the ask",
+         false,
+         {"C:MSGID=0,CMD=12"},
+         {"C:MSGID=0,SYS=01,CMD=11"},
+         false},
+        {"dropped; the controller took the message",
+         false,
+         {"A:MSGID=1", "C:MSGID=0,CMD=12"},
+         {"C:MSGID=1,SYS=01,CMD=11"},
+         true},
+        {"dropped; the controller knows nothing of it",
+         false,
+         {"N:MSGID=1,ERROR_CODE=0", "C:MSGID=0,CMD=12"},
+         {"C:MSGID=0,SYS=01,CMD=11"},
+         false},
+        {"the controller asks; it ignored the ask",
+         true,
+         {"C:MSGID=0,CMD=12"},
+         {"C:MSGID=0,SYS=01,CMD=11"},
+         false},
+        {"the controller asks; it took the message", true, {"A:MSGID=1", "C:MSGID=0,CMD=12"}, {}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString sent = loadOnItsWay();
+        if (!c.peerConnects) {
+            link->client_registered = false; // dropped, as after 51 unanswered sends
+            link->Comm_status = 0;
+        }
+        const auto attempt = [&] {
+            return c.peerConnects ? peer.exchangeFrame("C", "MSGID=0,SYS=01,CMD=11") : tickUntilSent(200);
+        };
+        for (int ask = 1; ask <= 3; ++ask)
+            EXPECT_EQ(attempt(), QStringList{sent}) << "ask " << ask;
+        EXPECT_EQ(attempt(), (QStringList{sent, frame("C", "MSGID=1,SYS=01,CMD=11")}));
+        QStringList got;
+        for (const QString& a : c.answers)
+            got << peer.exchangeFrame(a.left(1), a.mid(2));
+        QStringList expected;
+        for (const QString& f : c.linkSends)
+            expected << frame(f.left(1), f.mid(2));
+        EXPECT_EQ(got, expected);
+        if (!link->client_registered)
+            registerLink();
+        EXPECT_EQ(link->Comm_status, 1);
+        EXPECT_EQ(link->Last_acked_msg, c.taken ? 1 : 0);
+        // Not taken, the message goes out as new and its acknowledgement settles it.
+        if (!c.taken) {
+            EXPECT_EQ(tickUntilSent(200), QStringList{sent});
+            peer.exchangeFrame("A", "MSGID=1");
+            EXPECT_EQ(link->Last_acked_msg, 1);
+        }
+        link->Xmt_data_string("CMD=22");
+        EXPECT_EQ(tickUntilSent(200), QStringList{dataFrame(2, "CMD=22")});
+    }
 }
 
 TEST_F(UdpLinkTest, ValuesWithSpacesAndCommasArriveWhole) {

@@ -128,6 +128,8 @@ void TSilo_Obj::edt_qnt_req_onexit(const QString& typed) {
 }
 
 void TSilo_Obj::edt_req_unit_onexit(const QString& typed) {
+    // The edit keeps what was typed: the next batches take their quantities from it.
+    Req_Unit_Text = typed;
     const double perUnit = Str_To_Float_Def(typed, 0);
     const double prod = prodQnt();
     Qnt_Req = Round_By_Size(prod > 0 ? perUnit * prod : perUnit);
@@ -889,17 +891,30 @@ void BatchUnit::leaveUnpreparedRequest(const LoadRequestRow& prepared) {
 bool BatchUnit::takeNextRequest() {
     if (!Takes_Own_Requests() || bu_Status != 0 || Bu_terminal < 1)
         return false;
-    for (const LoadRequestRow& r : Read_Unheld_Terminal_Requests(Bu_Plant, Bu_terminal)) {
-        if (Passed_Over.contains({r.dispatcher, r.number}))
-            continue;
+    std::vector<LoadRequestRow> waiting = Read_Unheld_Terminal_Requests(Bu_Plant, Bu_terminal);
+    // The loads this unit passed over wait behind every other load of the terminal: it takes one again
+    // only when no other is left to take.
+    const auto passedOver = [this](const LoadRequestRow& r) {
+        return Passed_Over.contains({r.dispatcher, r.number});
+    };
+    std::stable_partition(waiting.begin(), waiting.end(),
+                          [&](const LoadRequestRow& r) { return !passedOver(r); });
+    for (const LoadRequestRow& r : waiting) {
         // Another unit, or a controller, may take it between the read and the write: one of them wins.
         if (Take_Request_For_Unit(r.dispatcher, r.number, Bu_Plant, Bu_terminal, Bu_Num) == 0)
             continue;
+        const bool again = passedOver(r);
         Passed_Over.clear();
         Write_Log(QStringLiteral("Req#") + QString::number(r.number) + QStringLiteral(" of terminal ") +
                       QString::number(Bu_terminal) + QStringLiteral(" taken by unit ") +
                       QString::number(Bu_Num),
                   kZolt);
+        if (again) {
+            // The operator sees that this is the load handed back before.
+            const QString text = QStringLiteral("Returned load taken again: Req#");
+            Write_Log(text + QString::number(r.number), kZolt);
+            Show_Status_Text(Translate_Word(text) + QString::number(r.number), BuColor::Yellow);
+        }
         return true;
     }
     return false;
@@ -1459,7 +1474,7 @@ void BatchUnit::Leave_Request(bool giveBack) {
         DbTransaction tx;
         if (giveBack) {
             // A unit that takes its loads itself hands the request back to its terminal, unheld, and
-            // passes over it until it has taken another.
+            // takes it again only when no other load of the terminal waits.
             Give_Request_Back(Shd_Temp_Disp, Shd_Temp_No, Takes_Own_Requests());
             if (Takes_Own_Requests() && Shd_Temp_No > 0)
                 Passed_Over.append({Shd_Temp_Disp, Shd_Temp_No});

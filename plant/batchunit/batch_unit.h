@@ -382,8 +382,8 @@ public:
     // without a request it takes the next one released to its plant and terminal that no unit holds. A
     // database-linked unit's controller writes its own number instead.
     bool Takes_Own_Requests() const { return !Loaded_fromSrvr && Bu_Type != 11; }
-    // Requests (dispatcher, number) this unit passes over when it takes its next one: those its operator
-    // handed back, and one another program started meanwhile.
+    // Requests (dispatcher, number) this unit takes only when no other load of its terminal waits: those
+    // its operator handed back, and one another program started meanwhile.
     QList<std::pair<int, int>> Passed_Over;
 
     // Takes the request assigned to the unit and acts on its status; the text of what it did.
@@ -431,7 +431,8 @@ private:
     // The load's end is stored or the load given back: what was kept of it goes.
     void forgetKeptLoad();
     // Takes the next request of the unit's plant and terminal that no unit holds, in the order the board
-    // lists the terminal's loads; false when there is none to take.
+    // lists the terminal's loads, those passed over last (the status line says so); false when there is
+    // none to take.
     bool takeNextRequest();
     // Lets go of a request the unit took itself and could not prepare.
     void leaveUnpreparedRequest(const LoadRequestRow& prepared);

@@ -122,9 +122,9 @@ void refuseGoneRequest(BatchUnit& u) {
     Show_Msg(word("Load request not found, not started: ") + number);
 }
 
-// The request does not wait prepared: started already (a second press, or another program's start),
-// so no second load and no second ticket; or not prepared (yet). A unit that was starting it afresh lets
-// it go, and passes over one started elsewhere.
+// The request does not wait prepared and is not the unit's own started load: started by another unit
+// or program, so no second load and no second ticket; or not prepared (yet). A unit that was starting it
+// afresh lets it go, and passes over one started elsewhere.
 void refuseUnpreparedRequest(BatchUnit& u, bool fresh, int status) {
     const QString number = QString::number(u.Shd_Temp_No);
     const bool started = status >= RequestStatus::BatchingStarted;
@@ -145,8 +145,9 @@ void refuseUnpreparedRequest(BatchUnit& u, bool fresh, int status) {
 }
 
 // Steps 16 and 17: the ticket number, the mark on the request and the hand-over to the weighing step.
-// The mark is written only while the request waits prepared, and the ticket is drawn with it, so two
-// starts of one request make one load with one ticket.
+// The mark is written while the request waits prepared, and the ticket is drawn with it; the unit's own
+// started load keeps both when it is started again. So two starts of one request make one load with one
+// ticket.
 void markAndHandOver(BatchUnit& u, bool fresh) {
     if (!u.Ticket)
         u.Ticket = std::make_unique<BatchCard>();
@@ -160,6 +161,11 @@ void markAndHandOver(BatchUnit& u, bool fresh) {
             u.Shd_Ul_ticket_num = int(Next_Counter(u.Bu_Plant, kTicketCounter));
         marked = Mark_Request_Started(u.Shd_Temp_Disp, u.Shd_Temp_No, u.Ticket->Prod_qnt, u.Bu_Num, Now(),
                                       u.Shd_Ul_ticket_num);
+        // The unit's own load, started before (Start again after a forced end, or after "No
+        // Quantities"), is handed over again with its ticket and its one start mark.
+        if (marked == 0 && !fresh && u.Shd_Temp_No > 0)
+            marked = Mark_Request_Started_Again(u.Shd_Temp_Disp, u.Shd_Temp_No, u.Ticket->Prod_qnt, u.Bu_Num,
+                                                Now(), u.Shd_Ul_ticket_num);
         if (marked > 0 || u.Shd_Temp_No <= 0)
             tx.commit();
     }
@@ -173,6 +179,11 @@ void markAndHandOver(BatchUnit& u, bool fresh) {
     }
     u.bu_Manual = false;
     if (!Check_Req_qty(u)) {
+        // The operator types what each silo is to give, per unit of product, and starts again.
+        for (int i = 1; i <= u.No_Of_Silos && i <= kMaxSiloLines; ++i)
+            if (TSilo_Obj* s = u.Silos[size_t(i)].get())
+                s->Req_Unit_Editable = true;
+        u.Show_Silo_Lines();
         Show_Msg(word("No Quantities"));
         return;
     }

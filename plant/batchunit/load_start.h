@@ -6,9 +6,11 @@
 // when the terminal asks for that, writes the requested quantities to the unit's silos, marks the request
 // (status + 100, ticket number, start time) and hands the load to the weighing step of its link type.
 // A start that finds the unit busy, or the card already sent, only marks the request and hands over
-// again. The mark is written only while the request waits prepared (status 99): a start of a request
-// started already (a second press, another program's start) starts nothing and says so. A request found
-// gone when it is marked starts no load: the unit leaves it and says so. The
+// again. The mark (status + 100, the ticket) is written while the request waits prepared (status 99); the
+// unit's own started load started again (after a forced end, or after "No Quantities", when the operator
+// typed the quantities) keeps its mark and ticket and is handed over again. A start of a request another
+// unit or program started starts nothing and says so. A request found gone when it is marked starts no
+// load: the unit leaves it and says so. The
 // operator's dialog opens without blocking: the unit waits on Waiting_For_Operator and the
 // dialog's close runs the rest of the start.
 //

@@ -3,6 +3,7 @@
 // auto-import folders (ten files a pass, the definition by first letter, "IMP" text files, a failed or
 // stopped import, trace copies, the clean-up after load requests from other plants).
 
+#include "core/db/db.h"
 #include "core/db/db_statements.h"
 #include "core/orders/load_request_writes.h"
 #include "core/runtime/app_context.h"
@@ -11,9 +12,12 @@
 #include "core/types/format_settings.h"
 #include "plant/headoffice_import.h"
 #include "plant/plant_context.h"
+#include "plant/tests/test_unit.h"
 #include "reports/exchange/ascii_run.h"
+#include "reports/exchange/xml_export.h"
 #include "reports/service/batch_oper.h"
 #include "testsupport/db_test.h"
+#include "testsupport/plant_fixture.h"
 #include "testsupport/scoped_env.h"
 #include "testsupport/value_lines.h"
 
@@ -30,7 +34,7 @@ namespace headoffice_import_test {
 class RecordingHost : public ImportHost {
 public:
     void console(const QString& t) override { lines << t; }
-    bool importXml(int definition, const QString& file) override {
+    bool importXml(int definition, const QString& file, QString&) override {
         const QString name = QFileInfo(file).fileName();
         xml << QStringLiteral("%1 %2").arg(definition).arg(name);
         if (onImport)
@@ -315,9 +319,38 @@ TEST_P(HeadOfficeImport, AFileOverTheSizeLimitIsSetAsideUnread) {
     }
 }
 
-// A received document writes the tables of the exchange only, whatever the installation's definition
-// names: a row of another table is refused, naming it, and what is there stays.
-TEST_P(HeadOfficeImport, AReceivedFileWritesOnlyTheTablesOfTheExchange) {
+// A size limit that is no whole number of KB above 0 leaves the default, and the log says so, once
+// for each such text, naming the value used.
+TEST_P(HeadOfficeImport, ASizeLimitThatIsNoNumberLeavesTheDefaultAndTheLogSaysSo) {
+    const QByteArray file = "<QZRDb>" + QByteArray(3000, ' ') + "</QZRDb>";
+    for (const char* limit : {"0", "-1", "abc", "2KB"}) {
+        SCOPED_TRACE(limit);
+        Put_INI("CONCRETE", "MAX_IMPORT_FILE_KB", limit);
+        host.xml.clear();
+        for (const char* name : {"C_1.XML", "C_2.XML"}) {
+            writeFile(QString("ex/RCV/") + name, file);
+            EXPECT_FALSE(Do_Import(host));
+        }
+        EXPECT_EQ(host.xml, QStringList({"41 C_1.XML", "41 C_2.XML"})) << "3000 bytes, within the default";
+        EXPECT_EQ(
+            readLines(path("zolt.log"))
+                .filter(QString("CONCRETE/MAX_IMPORT_FILE_KB is \"%1\", not a whole number of KB above 0: "
+                                "a received file may have 4096 KB, the default")
+                            .arg(limit))
+                .size(),
+            1);
+    }
+    Put_INI("CONCRETE", "MAX_IMPORT_FILE_KB", "2");
+    writeFile("ex/RCV/C_3.XML", file);
+    EXPECT_FALSE(Do_Import(host));
+    EXPECT_TRUE(zoltLogged("3015 bytes, more than the 2 KB a received file may have"));
+}
+
+// A received document writes the tables the installation's own definition names, a table the shipped
+// definitions never name among them, but never the value tables or the units' claims: a row of those is
+// refused, naming the table, what is there stays, and the file is set aside with the refusal while the
+// pass goes on with the next file.
+TEST_P(HeadOfficeImport, AReceivedFileWritesTheTablesOfTheInstallationsDefinitionButNeverItsSettings) {
     Insert_Row("XQVALUES", {"TABLEID", "LINEID", "DATA"}, {9990, 1, "smtp.own"});
     const struct {
         const char* name;
@@ -325,19 +358,25 @@ TEST_P(HeadOfficeImport, AReceivedFileWritesOnlyTheTablesOfTheExchange) {
         const char* row;
         const char* check;
         const char* expected;
+        const char* refusal; // empty: written, and the file removed
     } cases[] = {
         {"a contract", "XQ_CONTRACTS",
          "<CTR_NUMBER TypeId='1' IsKey='T'>7</CTR_NUMBER><CTR_DESCRIPTION TypeId='4' "
          "IsKey='F'>received</CTR_DESCRIPTION>",
-         "select max(CTR_DESCRIPTION) from XQ_CONTRACTS where CTR_NUMBER = 7", "received"},
+         "select max(CTR_DESCRIPTION) from XQ_CONTRACTS where CTR_NUMBER = 7", "received", ""},
+        {"a table only the installation receives", "XQ_TRUCKS",
+         "<TRU_ID TypeId='1' IsKey='T'>31</TRU_ID><TRU_NO TypeId='4' IsKey='F'>77-301</TRU_NO>",
+         "select max(TRU_NO) from XQ_TRUCKS where TRU_ID = 31", "77-301", ""},
         {"a look-up line", "XQVALUES",
          "<TABLEID TypeId='1' IsKey='T'>9990</TABLEID><LINEID TypeId='1' IsKey='T'>1</LINEID>"
          "<DATA TypeId='4' IsKey='F'>smtp.elsewhere</DATA>",
-         "select max(DATA) from XQVALUES where TABLEID = 9990", "smtp.own"},
+         "select max(DATA) from XQVALUES where TABLEID = 9990", "smtp.own",
+         "Table XQVALUES is never written from a received file"},
         {"a unit's claim", "XQ_BU_DRIVER",
          "<BUD_PLANT TypeId='1' IsKey='T'>1</BUD_PLANT><BUD_BU_NUMBER TypeId='1' IsKey='T'>2</BUD_BU_NUMBER>"
          "<BUD_HOLDER TypeId='4' IsKey='F'>intruder</BUD_HOLDER>",
-         "select count(*) from XQ_BU_DRIVER", "0"},
+         "select count(*) from XQ_BU_DRIVER", "0",
+         "Table XQ_BU_DRIVER is never written from a received file"},
     };
     ImportHost engines; // the real import
     int tableId = 9400;
@@ -348,19 +387,27 @@ TEST_P(HeadOfficeImport, AReceivedFileWritesOnlyTheTablesOfTheExchange) {
         exec("delete from XQASCIIDEF where ASCII_DEF_ID = 41");
         Insert_Row("XQASCIIDEF", {"ASCII_DEF_ID", "TBL_DEF_NUMBER"}, {41, tableId});
         sink->messages.clear();
+        QDir(path("ex/RCV_FAILURE")).removeRecursively();
         writeFile(
             "ex/RCV/C_1.XML",
             QString("<QZRDb><T TblName='%1'><NEW_ROW>%2</NEW_ROW></T></QZRDb>").arg(c.table, c.row).toUtf8());
+        writeFile("ex/RCV/X_2.XML", "<QZRDb/>"); // no definition: set aside, the pass going on
         EXPECT_FALSE(Do_Import(engines));
         EXPECT_EQ(scalar(c.check).toString(), c.expected);
-        const bool written = QString(c.table) == "XQ_CONTRACTS";
-        const QString refusal =
-            QString("Update failed on XML Import ,Table:%1,error msg:Table %1 is not a table "
-                    "of the exchange: a received file never writes it")
-                .arg(c.table);
-        EXPECT_EQ(sink->messages.size(), written ? 0 : 1) << sink->messages.join('|').toStdString();
-        EXPECT_EQ(sink->messages.join('|').startsWith(refusal), !written);
         EXPECT_TRUE(files("ex/RCV").isEmpty());
+        EXPECT_FALSE(Plant().Restart_after_destroy);
+        if (!*c.refusal) {
+            EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join('|').toStdString();
+            EXPECT_EQ(files("ex/RCV_FAILURE"), QStringList({"X_2.XML", "X_2.XML.REASON"}));
+            continue;
+        }
+        ASSERT_EQ(sink->messages.size(), 1);
+        EXPECT_TRUE(sink->messages[0].startsWith(
+            QString("Update failed on XML Import ,Table:%1,error msg:%2").arg(c.table, c.refusal)))
+            << sink->messages[0].toStdString();
+        EXPECT_EQ(QString::fromUtf8(readBytes(path("ex/RCV_FAILURE/C_1.XML.REASON"))).trimmed(),
+                  QString("a row was refused: ") + c.refusal);
+        EXPECT_TRUE(zoltLogged("Refused " + path("ex/RCV/C_1.XML") + ": a row was refused: " + c.refusal));
     }
 }
 
@@ -412,9 +459,12 @@ TEST_P(HeadOfficeImport, AReceivedFileRunsNothingAndWritesOnlyItsDefinitionsTabl
     EXPECT_EQ(scalar("select CTR_DESCRIPTION from XQ_CONTRACTS where CTR_NUMBER = 5").toString(), "morning")
         << "the definition's own table is written";
     EXPECT_TRUE(files("ex/RCV").isEmpty());
-    EXPECT_EQ(files("ex/RCV_FAILURE"), QStringList({"X_1.XML", "X_1.XML.REASON"}));
+    EXPECT_EQ(files("ex/RCV_FAILURE"),
+              QStringList({"C_2.XML", "C_2.XML.REASON", "X_1.XML", "X_1.XML.REASON"}));
     EXPECT_TRUE(zoltLogged("Refused " + path("ex/RCV/X_1.XML") +
                            ": no exchange definition receives the files of letter X"));
+    EXPECT_EQ(QString::fromUtf8(readBytes(path("ex/RCV_FAILURE/C_2.XML.REASON"))).trimmed(),
+              "5 rows were refused, the first: Table XQ_BATCH_OPER is never written from an exchange file");
     EXPECT_FALSE(Plant().Restart_after_destroy);
 
     // A program the installation starts afterwards has run once the document's would have.
@@ -633,6 +683,86 @@ TEST_P(ReceivedRequests, TheSameRequestFileReceivedAgainBringsNothingBack) {
     EXPECT_EQ(count("select count(*) from XQ_SHD_TEMP"), 1) << "another pass's file of the request";
 }
 
+// A new request received keeps a status the office gives (0 to 98: waiting, released to a terminal);
+// one of the plant's (99 and above) comes in waiting, with nothing of a production, through either door.
+TEST_P(ReceivedRequests, ANewRequestKeepsTheOfficesStatusAndNeverOneOfThePlants) {
+    const struct {
+        int sent, stored;
+    } cases[] = {{0, 0}, {1, 1}, {98, 98}, {99, 0}, {199, 0}, {10000, 0}, {-3, 0}};
+    int file = 0;
+    for (const Door door : kDoors)
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(doorName(door)) + ", status " + std::to_string(c.sent));
+            exec("delete from XQ_SHD_TEMP");
+            Received r;
+            r.status = c.sent;
+            r.unit = 5;
+            r.physical = 31;
+            receive(door, r, QString::number(++file));
+            EXPECT_FALSE(Do_Import(engines));
+            EXPECT_EQ(stored(2, 7), QStringLiteral("2 7 %1 0 0 0 0 0 6").arg(c.stored));
+        }
+}
+
+// A file of load requests is remembered by its name and its content. The sender's file sent again
+// under its name with a new quantity is its change, taken under the guard's rules: a request still
+// waiting takes it, one the plant has taken or ended does not. The same content once more is a repeat,
+// set aside with its reason.
+TEST_P(ReceivedRequests, AChangedFileUnderTheSameNameIsTakenAsAChange) {
+    const struct {
+        const char* name;
+        std::function<void()> meanwhile; // what becomes of the request before the change arrives
+        QString after;                   // the request's columns once the change is in
+    } cases[] = {
+        {"still waiting", [] {}, "2 7 0 0 0 0 0 0 12"},
+        {"taken by the plant", [this] { exec("update XQ_SHD_TEMP set SDT_STATUS = 99"); },
+         "2 7 99 0 0 0 0 0 8"},
+        {"ended here",
+         [this] {
+             exec("update XQ_SHD_TEMP set SDT_STATUS = 10000, SDT_SHD_PLANT = 5, SDT_SHD_NUM = 4242, "
+                  "SDT_SHD_CREATED = 'F'");
+             ASSERT_TRUE(Claim_Request_Docket(2, 7));
+             ASSERT_EQ(Delete_Produced_Request(2, 7), 1);
+         },
+         "-"},
+    };
+    int pass = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("delete from XQ_SHD_TEMP");
+        const QString name = QStringLiteral("2_7#10000000%1").arg(++pass);
+        Received sent;
+        sent.status = 0;
+        sent.qntProd = 8;
+        receive(Door::Xml, sent, name);
+        EXPECT_FALSE(Do_Import(engines));
+        EXPECT_EQ(stored(2, 7), "2 7 0 0 0 0 0 0 8");
+        c.meanwhile();
+
+        sent.qntProd = 12;
+        receive(Door::Xml, sent, name);
+        EXPECT_FALSE(Do_Import(engines));
+        EXPECT_EQ(stored(2, 7), c.after);
+        EXPECT_TRUE(files("ex/RCV").isEmpty());
+        EXPECT_FALSE(QFile::exists(path("ex/RCV_FAILURE/P" + name + ".XML")));
+
+        receive(Door::Xml, sent, name);
+        EXPECT_FALSE(Do_Import(engines));
+        EXPECT_EQ(stored(2, 7), c.after);
+        EXPECT_EQ(QString::fromUtf8(readBytes(path("ex/RCV_FAILURE/P" + name + ".XML.REASON"))).trimmed(),
+                  "its load requests were received before");
+    }
+    // A file remembered by its name alone, before its content was: whatever it holds now, it is taken
+    // for the same file.
+    exec("delete from XQ_SHD_TEMP");
+    Insert_Row("XQ_RCVD_FILES", {"RCF_NAME", "RCF_PATH"}, {"P2_7#1000000099.XML", "elsewhere"});
+    receive(Door::Xml, Received{}, "2_7#1000000099");
+    EXPECT_FALSE(Do_Import(engines));
+    EXPECT_EQ(stored(2, 7), "-");
+    EXPECT_TRUE(QFile::exists(path("ex/RCV_FAILURE/P2_7#1000000099.XML")));
+    EXPECT_FALSE(Plant().Restart_after_destroy);
+}
+
 // Once the plant has built a request's docket, no received file creates that request again through
 // either door, also when its row is gone; another request of the same file still comes in.
 TEST_P(ReceivedRequests, ARequestWhoseDocketWasBuiltHereIsNeverCreatedAgain) {
@@ -654,12 +784,84 @@ TEST_P(ReceivedRequests, ARequestWhoseDocketWasBuiltHereIsNeverCreatedAgain) {
         receive(door, other, QString::number(++file));
         EXPECT_FALSE(Do_Import(engines));
         EXPECT_EQ(stored(2, 7), "-");
-        EXPECT_EQ(stored(2, 8), "2 8 0 0 0 0 0 0 6");
+        EXPECT_EQ(stored(2, 8), "2 8 1 0 0 0 0 0 6") << "released, as the file says";
         EXPECT_TRUE(files("ex/RCV").isEmpty());
     }
     EXPECT_EQ(
         readLines(path("xml.log")).filter("Load request 2/7 is not created again: its docket 5/4242").size(),
         1);
+}
+
+// Received files no peer of the exchange writes, each of which once crashed, stalled or swelled the
+// plant: tables nested thousands deep, a row of 120,000 fields, a name too long to remember. Each is
+// set aside with its reason; the good file after them is imported in the same pass, and nothing
+// restarts.
+TEST_P(ReceivedRequests, AHostileFileIsSetAsideWithItsReasonAndThePassGoesOn) {
+    Insert_Row("XQTBLDEF", {"TABLEID", "TABLENAME"}, {9400, "XQ_CONTRACTS"});
+    Insert_Row("XQASCIIDEF", {"ASCII_DEF_ID", "TBL_DEF_NUMBER"}, {41, 9400});
+    const auto nested = [](int levels) {
+        QByteArray text = "<QZRDb>";
+        for (int i = 0; i < levels; ++i)
+            text += "<T TblName='X'>";
+        text += "<NEW_ROW><CTR_NUMBER TypeId='1' IsKey='T'>1</CTR_NUMBER></NEW_ROW>";
+        for (int i = 0; i < levels; ++i)
+            text += "</T>";
+        return text + "</QZRDb>";
+    };
+    QByteArray wide =
+        "<QZRDb><T TblName='XQ_CONTRACTS'><NEW_ROW><CTR_NUMBER TypeId='1' IsKey='T'>2</CTR_NUMBER>";
+    for (int i = 0; i < 120000; ++i)
+        wide += QStringLiteral("<F%1 TypeId='4'>1</F%1>").arg(i).toUtf8();
+    wide += "</NEW_ROW></T></QZRDb>";
+    // Each of these letters takes three characters upper-cased: 249 bytes on disk, 369 characters.
+    const QString longName = "P2_7#" + QString(120, QChar(0x0390)) + ".XML";
+    const struct {
+        const char* name;
+        QString file;
+        QByteArray content;
+        const char* reason; // what the reason says, in part
+    } cases[] = {
+        {"3000 tables nested", "C_1.XML", nested(3000), "its elements nest deeper than 64 levels"},
+        {"140,000 tables nested", "C_2.XML", nested(140000), "its elements nest deeper than 64 levels"},
+        {"a row of 120,000 fields", "C_3.XML", wide, "a row has more than"},
+        {"a name too long to remember", longName, {}, "its name is longer than the 255 characters"},
+    };
+    for (const auto& c : cases) {
+        if (c.content.isEmpty())
+            receive(Door::Xml, Received{}, c.file.mid(1, c.file.size() - 5));
+        else
+            writeFile("ex/RCV/" + c.file, c.content);
+    }
+    writeFile("ex/RCV/C_9.XML",
+              "<QZRDb><T TblName='XQ_CONTRACTS'><NEW_ROW><CTR_NUMBER TypeId='1' "
+              "IsKey='T'>9</CTR_NUMBER><CTR_DESCRIPTION TypeId='4' IsKey='F'>good</CTR_DESCRIPTION>"
+              "</NEW_ROW></T></QZRDb>");
+
+    EXPECT_FALSE(Do_Import(engines));
+    EXPECT_EQ(scalar("select CTR_DESCRIPTION from XQ_CONTRACTS where CTR_NUMBER = 9").toString(), "good");
+    EXPECT_EQ(count("select count(*) from XQ_CONTRACTS"), 1);
+    EXPECT_EQ(stored(2, 7), "-");
+    EXPECT_FALSE(Service_Flags().Kill_Server);
+    EXPECT_FALSE(Plant().Restart_after_destroy);
+    EXPECT_TRUE(files("ex/RCV").isEmpty());
+    const QStringList aside = files("ex/RCV_FAILURE");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Set aside under its name, or under a shortened form of it where the name does not fit.
+        QStringList kept;
+        for (const QString& f : aside)
+            if (f.startsWith(c.file.left(3)) && f.endsWith(".XML"))
+                kept << f;
+        ASSERT_EQ(kept.size(), 1) << aside.join(", ").toStdString();
+        if (!c.content.isEmpty()) {
+            EXPECT_EQ(kept[0], c.file);
+            EXPECT_EQ(readBytes(path("ex/RCV_FAILURE/" + kept[0])), c.content);
+        }
+        const QString reason =
+            QString::fromUtf8(readBytes(path("ex/RCV_FAILURE/" + kept[0] + ".REASON"))).trimmed();
+        EXPECT_TRUE(reason.contains(c.reason)) << reason.toStdString();
+        EXPECT_TRUE(zoltLogged(reason));
+    }
 }
 
 TEST_P(HeadOfficeImport, AFileKeptAsideIsNotImportedAgainAfterARestart) {
@@ -689,6 +891,51 @@ TEST_P(HeadOfficeImport, TextFilesByTheirAsciiDefinition) {
         << "IMP0 is deleted unimported here";
     EXPECT_TRUE(host.lines.contains("Before Import (auto import-12):" + path("auto") + "/IMP12_0815.TXT"));
     EXPECT_TRUE(host.lines.contains("After Import (3):" + path("ex/RCV/IMP3.TXT")));
+}
+
+// A file whose handling fails is set aside with what went wrong and the pass goes on; a database that
+// is away or busy ends the pass instead, every file staying where it is for the next one.
+TEST_P(HeadOfficeImport, AFileWhoseHandlingFailsIsSetAsideUnlessTheDatabaseIsAway) {
+    const struct {
+        const char* name;
+        DbError error;
+        QStringList rcvAfter, asideAfter;
+    } cases[] = {
+        {"a failure of the file",
+         DbError(DbError::Kind::General, "value too long"),
+         {},
+         {"C_1.XML", "C_1.XML.REASON"}},
+        {"the database away",
+         DbError(DbError::Kind::LostConnection, "server closed the connection"),
+         {"C_1.XML", "L_2.XML"},
+         {}},
+        {"the database busy", DbError(DbError::Kind::Busy, "database is locked"), {"C_1.XML", "L_2.XML"}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(path("ex/RCV_FAILURE")).removeRecursively();
+        host.xml.clear();
+        host.onImport = [&c](const QString& name) {
+            if (name == "C_1.XML")
+                throw c.error;
+        };
+        writeFile("ex/RCV/C_1.XML", "<QZRDb/>");
+        writeFile("ex/RCV/L_2.XML", "<QZRDb/>");
+        const bool goesOn = c.rcvAfter.isEmpty();
+        if (goesOn)
+            EXPECT_FALSE(Do_Import(host));
+        else
+            EXPECT_THROW(Do_Import(host), DbError);
+        EXPECT_EQ(host.xml, goesOn ? QStringList({"41 C_1.XML", "42 L_2.XML"}) : QStringList{"41 C_1.XML"});
+        EXPECT_EQ(files("ex/RCV"), c.rcvAfter);
+        EXPECT_EQ(files("ex/RCV_FAILURE"), c.asideAfter);
+        if (goesOn)
+            EXPECT_EQ(QString::fromUtf8(readBytes(path("ex/RCV_FAILURE/C_1.XML.REASON"))).trimmed(),
+                      "its handling failed: value too long");
+        EXPECT_FALSE(Plant().Restart_after_destroy);
+        QDir(path("ex/RCV")).removeRecursively();
+        QDir().mkpath(path("ex/RCV"));
+    }
 }
 
 TEST_P(HeadOfficeImport, AFailedImportStopsThePassAndRestarts) {
@@ -772,6 +1019,73 @@ TEST_P(HeadOfficeImport, LoadRequestsFromOtherPlantsAreSettledOnceAfterTheLoop) 
     EXPECT_EQ(count("select SDT_SHD_PLANT from XQ_SHD_TEMP where SDT_DATE = 1"), -1);
     EXPECT_EQ(count("select count(*) from XQ_SHD_TEMP"), 4);
     EXPECT_TRUE(Plant().Restart_after_destroy);
+}
+
+// Another plant's office releases a load to a terminal of this plant: the request arrives in a "P"
+// file as that plant's export writes it, at status 1 (an item its code says is produced), and waits for
+// this plant's units as the office's own loads do.
+class ReleasedElsewhere : public PlantTest {
+protected:
+    static constexpr int kDbUnit = 5;
+    static constexpr int kUdpUnit = 3;
+    static constexpr int kRequestDefinition = 9113; // the shipped definition of load requests
+
+    void SetUp() override {
+        PlantTest::SetUp();
+        putItemMix();
+        Put_INI("GENERAL", "LOG_ZOLT", path("zolt.log"));
+        QDir().mkpath(path("ex/RCV"));
+        Plant().settings.LCLDIR = path("ex");
+        Plant().settings.SDT_XML_E = kRequestDefinition;
+        Service_Flags().Kill_Server = false;
+    }
+    void TearDown() override {
+        Service_Flags().Kill_Server = false;
+        PlantTest::TearDown();
+    }
+    // The other plant's export of its request, which is then no row of this plant's until it arrives.
+    void sendFromElsewhere(int number) {
+        ASSERT_TRUE(Export_Xml_Def(kRequestDefinition, {kDispatcher, number}, path("ex/RCV") + "/",
+                                   QStringLiteral("P%1_%2#1000000001.XML").arg(kDispatcher).arg(number)));
+        exec(QStringLiteral("delete from XQ_SHD_TEMP where SDT_DATE = %1").arg(number));
+    }
+    QVariant request(int number, const char* column) {
+        return scalar(QStringLiteral("select coalesce(%1, 0) from XQ_SHD_TEMP where SDT_DATE = %2")
+                          .arg(QLatin1String(column))
+                          .arg(number));
+    }
+};
+SOVRANE_DB_TEST(ReleasedElsewhere);
+
+TEST_P(ReleasedElsewhere, ALoadReleasedToThisPlantsTerminalIsPreparedAndTaken) {
+    const int forController = requestNumberOf(kDbUnit), forStation = requestNumberOf(kUdpUnit);
+    sendFromElsewhere(forController);
+    sendFromElsewhere(forStation);
+    ImportHost engines; // the real import
+    EXPECT_FALSE(Do_Import(engines));
+    for (const int number : {forController, forStation}) {
+        SCOPED_TRACE(number);
+        EXPECT_EQ(request(number, "SDT_STATUS").toInt(), 1);
+        EXPECT_EQ(request(number, "SDT_PROD_UNIT").toInt(), 0) << "held by no unit yet";
+    }
+
+    // The database-linked unit's controller picks its load (its unit's number on the row), and the
+    // unit prepares it.
+    exec(QStringLiteral("update XQ_SHD_TEMP set SDT_PROD_UNIT = %1 where SDT_DATE = %2")
+             .arg(kDbUnit)
+             .arg(forController));
+    auto controllerUnit = TestUnit::Build(kDbUnit, kDbUnit);
+    EXPECT_EQ(controllerUnit->Kelvane_Interface(),
+              "Start Kelvane Production on Req#" + QString::number(forController));
+    EXPECT_EQ(request(forController, "SDT_STATUS").toInt(), 99);
+
+    // A station's unit takes the load of its terminal and prepares it.
+    auto stationUnit = TestUnit::Build(kUdpUnit, kUdpUnit, false);
+    stationUnit->Loaded_fromSrvr = false;
+    stationUnit->Kelvane_Interface();
+    EXPECT_EQ(request(forStation, "SDT_PROD_UNIT").toInt(), kUdpUnit);
+    EXPECT_EQ(request(forStation, "SDT_STATUS").toInt(), 99);
+    EXPECT_EQ(stationUnit->Shd_Temp_No, forStation);
 }
 
 } // namespace headoffice_import_test

@@ -13,6 +13,7 @@
 #include "plant/batchunit/stop_continue.h"
 #include "plant/forms/batch_unit_tab.h"
 #include "plant/forms/frm_modifications.h"
+#include "plant/plant_context.h"
 #include "plant/tests/request_card.h"
 #include "platform/codepage.h"
 #include "screens/data/value_tables.h"
@@ -24,7 +25,9 @@
 #include <QDir>
 #include <QFile>
 #include <QNetworkDatagram>
+#include <QRegularExpression>
 #include <QUdpSocket>
+#include <stdexcept>
 
 namespace load_start_test {
 
@@ -141,6 +144,23 @@ protected:
     }
     // A silo line of the unit's current load, as Load_silos leaves it.
     static TSilo_Obj& siloLine(::BatchUnit& u, int place) { return *u.Silos[size_t(place)]; }
+    // A start whose card asks nothing of the unit's silos: the item's mix has no quantities yet, and the
+    // terminal keeps a card's zero lines (it offers the modifications dialog, left with Continue).
+    std::unique_ptr<OperatorUnit> startWithNoQuantities(int number) {
+        exec("update XQ_BBK_MIX_COMP set BBC_QNT = 0");
+        storeCard(requestNumberOf(number));
+        Load_Start_Settings().Modif_Type = 1;
+        auto u = unit(number);
+        Start(*u);
+        return u;
+    }
+    // The silo line of the load's raw material.
+    static TSilo_Obj& lineOf(::BatchUnit& u, int rawMat) {
+        for (int i = 1; i <= u.No_Of_Silos; ++i)
+            if (u.Silos[size_t(i)] && u.Silos[size_t(i)]->Raw_MAt == rawMat)
+                return *u.Silos[size_t(i)];
+        throw std::runtime_error("no silo line of the raw material");
+    }
     void putPlantBookPeriod() {
         Insert_Row("XQ_PLANT_BOOKS", {"PLB_PLANT", "PLB_PERIOD_START", "PLB_BATCH_BOOK_NO"},
                    {kPlant, plantNow().addDays(-5).days(), 1});
@@ -216,18 +236,20 @@ TEST_P(LoadStart, StartOfATakenLoadOnlyMarksAndHandsOver) {
     EXPECT_EQ(sink->messages.count("No Quantities"), 3);
 }
 
-// Two starts of one request make one load with one ticket: the operator's second press, or a second
-// program's unit that took the same request, is refused and says so; the load under way goes on.
+// Two starts of one request make one load with one ticket: a second program's unit that took the same
+// request is refused and says so, and the load under way goes on; the operator's second press on the
+// unit that started it hands the load over again, with its ticket and without a second start mark.
 TEST_P(LoadStart, TwoStartsOfOneRequestMakeOneLoad) {
     const int req = requestNumberOf(3);
     storeCard(req);
     const struct {
         const char* what;
         bool sameUnit;
+        bool refused;
         int secondStage; // of the unit pressed second, after its press
     } cases[] = {
-        {"the operator presses Start again", true, 11},
-        {"another program's unit starts it too", false, 0},
+        {"the operator presses Start again", true, false, 21},
+        {"another program's unit starts it too", false, true, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -246,13 +268,111 @@ TEST_P(LoadStart, TwoStartsOfOneRequestMakeOneLoad) {
         EXPECT_EQ(
             sink->messages.filter(QStringLiteral("Load already started, not started again: %1").arg(req))
                 .size(),
-            1)
+            c.refused ? 1 : 0)
             << sink->messages.join('|').toStdString();
-        EXPECT_EQ(first->bu_Status, 11) << "the load under way goes on";
         EXPECT_EQ(first->Shd_Ul_ticket_num, ticket);
+        if (c.refused) {
+            EXPECT_EQ(first->bu_Status, 11) << "the load under way goes on";
+        }
         EXPECT_EQ(second.bu_Status, c.secondStage);
         EXPECT_EQ(second.Shd_Temp_No, c.sameUnit ? req : 0);
     }
+}
+
+// After a forced end the operator types the material to add (per unit of product) on a silo line and
+// presses Start again: the added quantity goes to the controller, the load keeps its ticket and its start
+// mark. An IP controller gets it in its silo request, a UDP controller in the next batch's load message.
+TEST_P(LoadStart, AfterForceEndTheAddedMaterialGoesOutWithStart) {
+    for (const int number : {3, 1}) {
+        SCOPED_TRACE(number);
+        sink->messages.clear();
+        const int req = requestNumberOf(number);
+        setRequest(req, "SDT_STATUS = 99");
+        storeCard(req);
+        auto u = unit(number);
+        u->Allow_manual_additions = true; // the operator ends the load with "End"
+        Start(*u);
+        ASSERT_EQ(request(req, "SDT_STATUS").toInt(), 199);
+        const int ticket = request(req, "SDT_PHYSICAL_NUM").toInt();
+        if (number == 1) {
+            ASSERT_EQ(received(6).size(), 6); // the first silo request: L, four S and E
+        }
+        u->force_end();
+        ASSERT_EQ(u->bu_Status % 10, 5);
+        TSilo_Obj& water = lineOf(*u, 4);
+        EXPECT_TRUE(water.Req_Unit_Editable);
+        water.edt_req_unit_onexit("10");
+        EXPECT_EQ(water.Req_Unit_Text, "10") << "what the operator typed stays in the edit";
+        Start(*u);
+        EXPECT_EQ(request(req, "SDT_STATUS").toInt(), 199);
+        EXPECT_EQ(request(req, "SDT_PHYSICAL_NUM").toInt(), ticket);
+        EXPECT_EQ(Get_Counter(kPlant, 12), ticket) << "one ticket";
+        EXPECT_TRUE(sink->messages.filter("not started").isEmpty()) << sink->messages.join('|').toStdString();
+        if (number == 1) {
+            // Only the water line asks for something now: 10 a unit for a load of 8.
+            const QString to = "127.0.0.1:" + QString::number(controller.localPort()) + ">";
+            const QStringList sent = received(3);
+            ASSERT_EQ(sent.size(), 3) << sent.join('|').toStdString();
+            EXPECT_TRUE(sent[0].startsWith(to + "L01")) << sent[0].toStdString();
+            EXPECT_TRUE(
+                sent[1].startsWith(to + QStringLiteral("S01%1").arg(water.silo_Num, 2, 10, QChar('0'))))
+                << sent[1].toStdString();
+            EXPECT_TRUE(sent[1].endsWith("00080000")) << sent[1].toStdString();
+            EXPECT_EQ(sent[2], to + "E01");
+        } else {
+            EXPECT_EQ(u->bu_Status, 21) << "the second batch";
+            const QStringList fields = ZQ_Load_Req_Fields(*u);
+            EXPECT_EQ(fields.filter(QRegularExpression("^QTY\\d+=")),
+                      QStringList{QStringLiteral("QTY%1=10").arg(water.silo_Num)});
+        }
+    }
+}
+
+// A load whose silo lines ask for nothing: the start marks it and says "No Quantities", and the lines take
+// the quantities the operator types (per unit of product); Start then hands the load over once, with the
+// ticket and the start mark of the first press.
+TEST_P(LoadStart, AfterNoQuantitiesTypedQuantitiesAndStartHandTheLoadOver) {
+    const int req = requestNumberOf(3);
+    auto u = startWithNoQuantities(3);
+    ASSERT_EQ(sink->messages.count("No Quantities"), 1);
+    ASSERT_EQ(request(req, "SDT_STATUS").toInt(), 199);
+    const int ticket = request(req, "SDT_PHYSICAL_NUM").toInt();
+    ASSERT_EQ(u->No_Of_Silos, 4);
+    EXPECT_EQ(u->bu_Status, 0) << "nothing weighs yet";
+    for (int i = 1; i <= u->No_Of_Silos; ++i)
+        EXPECT_TRUE(siloLine(*u, i).Req_Unit_Editable) << i;
+    lineOf(*u, 1).edt_req_unit_onexit("300");
+    lineOf(*u, 4).edt_req_unit_onexit("150");
+    Start(*u);
+    EXPECT_EQ(request(req, "SDT_STATUS").toInt(), 199);
+    EXPECT_EQ(request(req, "SDT_PHYSICAL_NUM").toInt(), ticket);
+    EXPECT_EQ(Get_Counter(kPlant, 12), ticket) << "one ticket";
+    EXPECT_EQ(u->bu_Status, 11) << "the first batch waits for the controller";
+    EXPECT_EQ(ZQ_Load_Req_Fields(*u).filter(QRegularExpression("^QTY\\d+=")),
+              (QStringList{QStringLiteral("QTY%1=300").arg(lineOf(*u, 1).silo_Num),
+                           QStringLiteral("QTY%1=150").arg(lineOf(*u, 4).silo_Num)}));
+    EXPECT_EQ(sink->messages.count("No Quantities"), 1);
+    EXPECT_TRUE(sink->messages.filter("not started").isEmpty()) << sink->messages.join('|').toStdString();
+}
+
+// "End" of a load that "No Quantities" left with nothing weighed ends it as produced: the request ends
+// with its docket number for the docket step, nothing is stored as used and no stock moves, and the unit
+// is ready for its next load.
+TEST_P(LoadStart, EndAfterNoQuantitiesEndsTheLoadWithNothingUsed) {
+    Plant().sleep = [this](int ms) { clock->advanceMSecs(ms); };
+    const int req = requestNumberOf(3);
+    auto u = startWithNoQuantities(3);
+    ASSERT_EQ(request(req, "SDT_STATUS").toInt(), 199);
+    u->End_Prod();
+    EXPECT_EQ(request(req, "SDT_STATUS").toInt(), 10100);
+    EXPECT_GT(request(req, "SDT_SHD_NUM").toInt(), 0);
+    EXPECT_EQ(request(req, "SDT_SHD_CREATED").toString(), "F");
+    for (const char* table : {"XQ_SHD_PQNT", "XQ_SHD_BATCH_QNT", "XQ_SHD_BATCH_SCALE_QNT", "XQ_STOCK_TRAN"})
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from %1").arg(QLatin1String(table))).toInt(), 0)
+            << table;
+    EXPECT_EQ(u->bu_Status, 0);
+    EXPECT_EQ(u->Shd_Temp_No, 0);
+    EXPECT_TRUE(u->Start_First_Time);
 }
 
 TEST_P(LoadStart, TrimWaterByTheRequestsRatio) {

@@ -9,6 +9,7 @@
 #include "core/orders/load_request_writes.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
+#include "core/runtime/message_sink.h"
 #include "core/values/value_readers.h"
 #include "plant/batchunit/batch_unit.h"
 #include "plant/batchunit/loading.h"
@@ -491,6 +492,53 @@ TEST_P(OperatorStation, AStationsUnitTakesTheNextLoadOfItsTerminal) {
     EXPECT_EQ(Take_Request_For_Unit(kDispatcher, third, kPlant, kUdpUnit, 1), 0);
     EXPECT_EQ(requestColumn(third, "SDT_PROD_UNIT").toInt(), kUdpUnit);
     EXPECT_FALSE(zolt().filter(QStringLiteral("Req#%1 of terminal 3 taken by unit 3").arg(third)).isEmpty());
+}
+
+// A load the operator handed back waits behind the other loads of the terminal; when none waits, the
+// unit takes it again and its status line says that the load was returned.
+TEST_P(OperatorStation, AReturnedLoadIsTakenAgainWhenNoOtherWaits) {
+    putItemMix();
+    const int returned = requestNumberOf(kUdpUnit), other = 2002;
+    const struct {
+        const char* what;
+        bool otherWaiting;
+        int taken; // the unit's request after its next cycle
+    } cases[] = {
+        {"alone on its terminal: taken again", false, returned},
+        {"another load waits: that one first", true, other},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec(QStringLiteral("delete from XQ_SHD_TEMP where SDT_DATE = %1").arg(other));
+        if (c.otherWaiting)
+            putLoadRequest(other, kUdpUnit, 1);
+        exec(
+            QStringLiteral("update XQ_SHD_TEMP set SDT_BATCH_BOOK = 1, SDT_PROD_UNIT = NULL, SDT_STATUS = 1, "
+                           "SDT_PHYSICAL_NUM = 0 where SDT_REQ_BATCH_TERMINAL = %1")
+                .arg(kUdpUnit));
+        auto u = unitOf(kUdpUnit, kUdpUnit, true);
+        u->Kelvane_Interface();
+        ASSERT_EQ(u->Shd_Temp_No, returned);
+        ASSERT_EQ(request(returned), 99);
+        sink->willAnswer(MessageSink::Ok);
+        u->Return_to_wait();
+        ASSERT_EQ(request(returned), 1);
+        ASSERT_EQ(requestColumn(returned, "SDT_PROD_UNIT").toInt(), 0);
+
+        u->Kelvane_Interface();
+        EXPECT_EQ(u->Shd_Temp_No, c.taken);
+        EXPECT_EQ(request(c.taken), 99);
+        EXPECT_EQ(requestColumn(c.taken, "SDT_PROD_UNIT").toInt(), kUdpUnit);
+        const QString said = QStringLiteral("Returned load taken again: Req#%1").arg(returned);
+        if (c.otherWaiting) {
+            EXPECT_EQ(request(returned), 1) << "waits, unheld";
+            EXPECT_EQ(requestColumn(returned, "SDT_PROD_UNIT").toInt(), 0);
+            EXPECT_NE(u->Status_Text, said);
+        } else {
+            EXPECT_EQ(u->Status_Text, said);
+            EXPECT_FALSE(zolt().filter(said).isEmpty());
+        }
+    }
 }
 
 // A station that ends up without a unit says why, on its main tab and in the log.

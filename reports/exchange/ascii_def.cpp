@@ -3,13 +3,8 @@
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
 #include "core/db/dialect.h"
-#include "core/db/schema_def.h"
 
-#include <QHash>
-#include <QMultiHash>
-#include <QVariantMap>
 #include <algorithm>
-#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -133,57 +128,6 @@ bool Is_Protected_From_Exchange(const QString& table) {
         // settings and the connections of other databases
         QStringLiteral("XQ_SPECIFIC_INI_VALUES"), QStringLiteral("GENINFO"), QStringLiteral("XQDATABASES")};
     return protectedTables.contains(table.trimmed().toUpper());
-}
-
-namespace {
-// The shipped rows of a table, each as column -> value.
-QList<QVariantMap> shippedRows(const QString& table) {
-    QList<QVariantMap> out;
-    for (const RowsDef& r : All_Rows_Defs()) {
-        if (r.table != table)
-            continue;
-        for (const QVariantList& row : r.rows) {
-            QVariantMap m;
-            for (qsizetype i = 0; i < r.columns.size() && i < row.size(); ++i)
-                m.insert(r.columns[i].toUpper(), row[i]);
-            out << m;
-        }
-    }
-    return out;
-}
-} // namespace
-
-const QSet<QString>& Exchange_Tables() {
-    static const QSet<QString> tables = [] {
-        QHash<int, QString> names;
-        for (const QVariantMap& t : shippedRows(QStringLiteral("XQTBLDEF")))
-            names.insert(t.value(QStringLiteral("TABLEID")).toInt(),
-                         t.value(QStringLiteral("TABLENAME")).toString().trimmed().toUpper());
-        QMultiHash<int, int> subTables;
-        for (const QVariantMap& f : shippedRows(QStringLiteral("XQKNFLDDEF")))
-            if (f.value(QStringLiteral("FIELDTYPEID")).toInt() > 998)
-                subTables.insert(-f.value(QStringLiteral("KINDID")).toInt(),
-                                 f.value(QStringLiteral("SELECTID")).toInt());
-        QSet<QString> out;
-        QSet<int> seen;
-        std::function<void(int)> walk = [&](int id) {
-            if (id <= 0 || seen.contains(id))
-                return;
-            seen.insert(id);
-            if (const QString name = names.value(id); !name.isEmpty())
-                out.insert(name);
-            for (const int sub : subTables.values(id))
-                walk(sub);
-        };
-        for (const QVariantMap& d : shippedRows(QStringLiteral("XQASCIIDEF"))) {
-            if (const QString table = d.value(QStringLiteral("TABLE_NAME")).toString().trimmed().toUpper();
-                !table.isEmpty())
-                out.insert(table);
-            walk(d.value(QStringLiteral("TBL_DEF_NUMBER")).toInt());
-        }
-        return out;
-    }();
-    return tables;
 }
 
 QStringList Checked_Import_Table(const QString& table) {

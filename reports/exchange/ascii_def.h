@@ -6,7 +6,6 @@
 // Table and column names come from rows anyone with the definition screens can edit: before a name
 // reaches a statement it is checked to be a column of the table in the database.
 
-#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -91,12 +90,6 @@ QStringList Checked_Exchange_Table(const QString& table);
 // rights, batch operations and their lines, definitions (exchange, screen, report, menu) and
 // settings. A file that could write them could log in, grant itself rights or run a program.
 bool Is_Protected_From_Exchange(const QString& table);
-
-// The tables of the exchange between the plants and the head office: those the shipped exchange
-// definitions name (their table, or their user table with its sub-tables), upper-cased. What an
-// installation adds or changes in its definitions is not among them: a document received from outside
-// writes only these.
-const QSet<QString>& Exchange_Tables();
 
 // Checked_Exchange_Table for a table an import is about to write: also throws for a protected one.
 QStringList Checked_Import_Table(const QString& table);

@@ -7,6 +7,7 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -23,16 +24,36 @@ bool startsWithUtf16Mark(const QByteArray& bytes) {
     return bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
 }
 
-// Refuses a document type before the document object sees it: its entity declarations could expand
-// without end or name files outside the document.
-void refuseDocumentType(const QString& text) {
+// Checks the document's shape with a streaming reader before the document object sees it: a document
+// type (its entity declarations could expand without end or name files outside the document), a depth
+// or a row width beyond the bounds. The reader keeps one entry per open element, at most bounds.depth.
+// A document that does not parse is left to the document object, which says where.
+void checkShape(const QString& text, const XmlBounds& bounds) {
+    struct Open {
+        bool row;
+        int children;
+    };
+    std::vector<Open> open;
     QXmlStreamReader reader(text);
     while (!reader.atEnd()) {
         reader.readNext();
         if (reader.isDTD())
             fail(QStringLiteral("a document type is not allowed in an exchange document"));
-        if (reader.isStartElement())
-            return; // a document type can only come before the root
+        if (reader.isEndElement() && !open.empty()) {
+            open.pop_back();
+        } else if (reader.isStartElement()) {
+            if (qsizetype(open.size()) >= bounds.depth)
+                throw XmlRefused(QStringLiteral("its elements nest deeper than %1 levels")
+                                     .arg(bounds.depth)
+                                     .toStdString());
+            if (!open.empty() && open.back().row && bounds.rowFields >= 0 &&
+                ++open.back().children > bounds.rowFields)
+                throw XmlRefused(QStringLiteral("a row has more than %1 fields, more than the columns of "
+                                                "any table it may write")
+                                     .arg(bounds.rowFields)
+                                     .toStdString());
+            open.push_back({reader.name() == QLatin1String("NEW_ROW"), 0});
+        }
     }
 }
 
@@ -81,7 +102,7 @@ QByteArray Encode_Xml_Text(const QString& text, const QString& encoding) {
     return bytes;
 }
 
-QDomDocument Parse_Xml_Bytes(const QByteArray& bytes) {
+QDomDocument Parse_Xml_Bytes(const QByteArray& bytes, const XmlBounds& bounds) {
     QString text;
     if (startsWithUtf16Mark(bytes)) {
         text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2),
@@ -99,7 +120,7 @@ QDomDocument Parse_Xml_Bytes(const QByteArray& bytes) {
                 fail(QStringLiteral("The document is not valid %1 text").arg(encoding));
         }
     }
-    refuseDocumentType(text);
+    checkShape(text, bounds);
     QDomDocument doc;
     QString error;
     int line = 0, column = 0;
@@ -108,11 +129,11 @@ QDomDocument Parse_Xml_Bytes(const QByteArray& bytes) {
     return doc;
 }
 
-QDomDocument Load_Xml_File(const QString& path) {
+QDomDocument Load_Xml_File(const QString& path, const XmlBounds& bounds) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         fail(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
-    return Parse_Xml_Bytes(file.readAll());
+    return Parse_Xml_Bytes(file.readAll(), bounds);
 }
 
 void Write_Xml_File(const QString& path, const QByteArray& bytes) {

@@ -2,13 +2,15 @@
 // Exchange documents as files. A document declares its encoding; Qt reads and writes only Unicode
 // encodings itself, so a single-byte code page (windows-1255 and the like) goes through the code-page
 // helper in both directions. A received document is outside input: one with a document type (and so
-// with entity declarations) is refused before it is parsed, and no external entity is ever loaded.
+// with entity declarations), or one nested deeper or with wider rows than its bounds, is refused before
+// it is parsed, and no external entity is ever loaded.
 
 #include <QByteArray>
 #include <QDomDocument>
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <stdexcept>
 #include <vector>
 
 // An element of a document being written. Attributes keep the order they were added in: readers on
@@ -37,12 +39,30 @@ QString Xml_Declared_Encoding(const QByteArray& bytes);
 // Unicode one). Throws std::runtime_error when the code page is unknown or a character has no byte in it.
 QByteArray Encode_Xml_Text(const QString& text, const QString& encoding);
 
-// Parses a document's bytes; throws std::runtime_error on a parse error, an unknown code page or a
-// document type.
-QDomDocument Parse_Xml_Bytes(const QByteArray& bytes);
+// The deepest a document may nest its elements. The exchange's documents nest four levels (root,
+// table, row, field) and one more per sub-table; a far deeper one is no document of the exchange, and
+// would cost the parser time that grows with the square of its depth.
+inline constexpr int kXmlMaxDepth = 64;
 
-// Loads and parses a file; throws std::runtime_error when it cannot be read or parsed.
-QDomDocument Load_Xml_File(const QString& path);
+// The shape a document must keep to be parsed into a document object at all.
+struct XmlBounds {
+    int depth = kXmlMaxDepth;
+    // The most child elements a row ("NEW_ROW") may have; below 0 any number.
+    int rowFields = -1;
+};
+
+// A document outside its bounds, refused whole before it is parsed; what() says why.
+class XmlRefused : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Parses a document's bytes; throws XmlRefused for a document outside the bounds, std::runtime_error
+// on a parse error, an unknown code page or a document type.
+QDomDocument Parse_Xml_Bytes(const QByteArray& bytes, const XmlBounds& bounds = {});
+
+// Loads and parses a file; throws as Parse_Xml_Bytes does, and std::runtime_error when it cannot be read.
+QDomDocument Load_Xml_File(const QString& path, const XmlBounds& bounds = {});
 
 // Writes bytes to a file, replacing it; throws std::runtime_error when it cannot be written.
 void Write_Xml_File(const QString& path, const QByteArray& bytes);

@@ -23,6 +23,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
 #include <exception>
 #include <stdexcept>
 #include <vector>
@@ -134,15 +135,20 @@ void runOperationElement(const QDomElement& e, const QSet<int>& known) {
 // One document's walk over its table elements. Reports wait in `reports` until the transaction ends.
 class XmlImport {
 public:
-    XmlImport(bool update, QSet<QString> tables, int defId, bool exchangeOnly)
-        : m_update(update), m_tables(std::move(tables)), m_defId(defId), m_exchangeOnly(exchangeOnly) {}
+    XmlImport(bool update, QSet<QString> tables, int defId, QStringList kept)
+        : m_update(update), m_tables(std::move(tables)), m_defId(defId), m_kept(std::move(kept)) {}
 
     // Imports the element and its following siblings into the table; true when it stopped at an
     // operation element.
     bool XMLrecurse(const QDomElement& element, const QString& table);
+    // The most columns a table the document may write has; -1 when none of them exists.
+    int widestTable();
 
     QStringList reports;
     int written = 0;
+    // The rows refused for what they would write, and why the first was.
+    int refusedRows = 0;
+    QString firstRefusal;
 
 private:
     void importRow(const QDomElement& row, const QString& table);
@@ -152,6 +158,8 @@ private:
     QVariantList Set_Xml_Row_Params() const;
     // Empty when the table exists and every field names one of its columns, else why not.
     QString checkNames(const QString& table);
+    // The table's columns, upper-cased; empty when it is no table of the database.
+    const QStringList& columnsOf(const QString& key);
     // Runs the statement under a savepoint with the row's values bound; false with the error on failure.
     bool run(const QString& table, const QString& sql, const SqlRow& row, int& rows, QString& error,
              DbError::Kind& kind);
@@ -166,7 +174,7 @@ private:
     bool m_update;
     QSet<QString> m_tables; // the definition's tables, upper-cased: the only ones written
     int m_defId;
-    bool m_exchangeOnly; // a received document: the tables of the exchange only
+    QStringList m_kept; // tables a received document never writes
     std::vector<Txml_node> m_nodes;
     std::vector<bool> m_keys;              // per node: a key field
     QHash<QString, QStringList> m_columns; // upper-cased columns by upper-cased table; empty: no table
@@ -259,28 +267,40 @@ QString XmlImport::checkNames(const QString& table) {
     const QString key = table.trimmed().toUpper();
     if (Is_Protected_From_Exchange(key))
         return QStringLiteral("Table ") + table + QStringLiteral(" is never written from an exchange file");
-    if (m_exchangeOnly && !Exchange_Tables().contains(key))
-        return QStringLiteral("Table ") + table +
-               QStringLiteral(" is not a table of the exchange: a received file never writes it");
+    if (m_kept.contains(key))
+        return QStringLiteral("Table ") + table + QStringLiteral(" is never written from a received file");
     if (!m_tables.contains(key))
         return QStringLiteral("Table ") + table + QStringLiteral(" is not one exchange definition ") +
                QString::number(m_defId) + QStringLiteral(" receives");
+    const QStringList& columns = columnsOf(key);
+    if (columns.isEmpty())
+        return QStringLiteral("Table ") + table + QStringLiteral(" does not exist");
+    for (const Txml_node& n : m_nodes)
+        if (!Dialect::isIdentifier(n.fld_name) || !columns.contains(n.fld_name.toUpper()))
+            return QStringLiteral("Field ") + n.fld_name + QStringLiteral(" is not a column of ") + table;
+    return QString();
+}
+
+const QStringList& XmlImport::columnsOf(const QString& key) {
     auto it = m_columns.find(key);
     if (it == m_columns.end()) {
         QStringList columns;
         try {
-            columns = Checked_Import_Table(table);
+            columns = Checked_Import_Table(key);
         } catch (const std::runtime_error&) {
-            // Not a table of the database: every row of it is refused below.
+            // Not a table of the database (or a protected one): every row of it is refused.
         }
         it = m_columns.insert(key, columns);
     }
-    if (it->isEmpty())
-        return QStringLiteral("Table ") + table + QStringLiteral(" does not exist");
-    for (const Txml_node& n : m_nodes)
-        if (!Dialect::isIdentifier(n.fld_name) || !it->contains(n.fld_name.toUpper()))
-            return QStringLiteral("Field ") + n.fld_name + QStringLiteral(" is not a column of ") + table;
-    return QString();
+    return *it;
+}
+
+int XmlImport::widestTable() {
+    int widest = -1;
+    for (const QString& table : m_tables)
+        if (const qsizetype n = columnsOf(table).size(); n > 0)
+            widest = std::max(widest, int(n));
+    return widest;
 }
 
 bool XmlImport::run(const QString& table, const QString& sql, const SqlRow& row, int& rows, QString& error,
@@ -328,6 +348,8 @@ void XmlImport::importRow(const QDomElement& row, const QString& table) {
     if (const QString refused = checkNames(table); !refused.isEmpty()) {
         reports << QStringLiteral("Update failed on XML Import ,Table:") + table +
                        QStringLiteral(",error msg:") + refused;
+        if (refusedRows++ == 0)
+            firstRefusal = refused;
         Write_Log(QStringLiteral("After Insert/Update: ") + table, kImportTag);
         return;
     }
@@ -409,7 +431,8 @@ void XmlImport::updateRow(const QString& table, const SqlRow& fields, DbError::K
         rowWritten();
 }
 
-bool importDocument(int defId, const QString& fileName, bool update, bool exchangeOnly);
+bool importDocument(int defId, const QString& fileName, bool update, const QStringList& kept,
+                    QString* received);
 
 } // namespace
 
@@ -418,15 +441,18 @@ void Set_Xml_Import_Row_Hook(std::function<void(int rowsWritten)> hook) {
 }
 
 bool Import_Xml_Def(int defId, const QString& fileName, bool update) {
-    return importDocument(defId, fileName, update, false);
+    return importDocument(defId, fileName, update, {}, nullptr);
 }
 
-bool Import_Received_Xml(int defId, const QString& fileName) {
-    return importDocument(defId, fileName, true, true);
+bool Import_Received_Xml(int defId, const QString& fileName, const QStringList& kept, QString& refused) {
+    refused.clear();
+    return importDocument(defId, fileName, true, kept, &refused);
 }
 
 namespace {
-bool importDocument(int defId, const QString& fileName, bool update, bool exchangeOnly) {
+// received: a document from outside the installation, which gets why it was refused, wholly or in part.
+bool importDocument(int defId, const QString& fileName, bool update, const QStringList& kept,
+                    QString* received) {
     try {
         QString definitionFile;
         int tableId = 0;
@@ -450,7 +476,24 @@ bool importDocument(int defId, const QString& fileName, bool update, bool exchan
                                          .arg(defId)
                                          .toStdString());
         const QString path = Local_Path(file);
-        const QDomDocument doc = Load_Xml_File(path);
+        // A received row has at most as many fields as the widest table it may write has columns: a wider
+        // one names some column twice or names no column, and is refused before the document is parsed.
+        XmlImport walk(update, std::move(tables), defId, kept);
+        XmlBounds bounds;
+        if (received)
+            bounds.rowFields = walk.widestTable();
+        QDomDocument doc;
+        try {
+            doc = Load_Xml_File(path, bounds);
+        } catch (const XmlRefused& e) {
+            if (!received)
+                throw;
+            *received = QString::fromUtf8(e.what());
+            Write_Log(QStringLiteral("After Import Xml : ") + fileName + u'(' + file +
+                          QStringLiteral(") : REFUSED, ") + *received,
+                      kImportTag);
+            return false;
+        }
         const QDomElement root = doc.documentElement();
         if (root.tagName() != QLatin1String("QZRDb")) {
             Tables_Error(QStringLiteral("Unknown document type!"));
@@ -464,7 +507,6 @@ bool importDocument(int defId, const QString& fileName, bool update, bool exchan
             first = first.nextSiblingElement();
         }
 
-        XmlImport walk(update, std::move(tables), defId, exchangeOnly);
         std::exception_ptr failure;
         try {
             DbTransaction transaction;
@@ -484,6 +526,11 @@ bool importDocument(int defId, const QString& fileName, bool update, bool exchan
             Tables_Error(report);
         if (failure)
             std::rethrow_exception(failure);
+        if (received && walk.refusedRows > 0)
+            *received = (walk.refusedRows == 1
+                             ? QStringLiteral("a row was refused: ")
+                             : QStringLiteral("%1 rows were refused, the first: ").arg(walk.refusedRows)) +
+                        walk.firstRefusal;
 
         if (stopRequested()) {
             Write_Log(QStringLiteral("After Import Xml : ") + fileName + u'(' + file +

@@ -20,6 +20,7 @@
 // refuses, or an existing row it keeps as it stands, is logged and not written.
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 // Error-log code of an insert that failed for another reason than a key already there.
@@ -39,10 +40,13 @@ struct Txml_node {
 bool Import_Xml_Def(int defId, const QString& fileName, bool update);
 
 // A document received from outside the installation (the plants' exchange with the head office and
-// with each other), imported as above with the update flag: it writes only the tables of the exchange
-// (Exchange_Tables()), whatever the installation's definition names; a row of another table is
-// refused, naming the table.
-bool Import_Received_Xml(int defId, const QString& fileName);
+// with each other), imported as above with the update flag. kept: the tables of the receiver's own state,
+// upper-cased, which a received document never writes whatever the definition names; a row of one is
+// refused, naming it. A document nested deeper than the exchange's documents, or with a row of more
+// fields than the widest table of its definition has columns, is refused whole before it is parsed.
+// refused: why the document was refused, wholly (the result is false) or in some of its rows (the
+// others are written); empty when it was not.
+bool Import_Received_Xml(int defId, const QString& fileName, const QStringList& kept, QString& refused);
 
 // Called after each row an import has handled, with the rows it wrote so far; nullptr for none. Lets a
 // caller watch a long import, as the tests do to stop one part-way.

@@ -184,7 +184,7 @@ void DocumentQueries::release() {
 }
 
 bool DocumentQueries::print(const QString& printerText, int copies, int mode, int objNo, int repNo,
-                            const QString& repName) {
+                            const QString& repName, const QString& documentName) {
     // A print waits on printers, dialogs and the designer: under a transaction it would hold the
     // database's write lock all that time. A caller prints after its commit.
     if (Transactions_Held() > 0) {
@@ -192,7 +192,7 @@ bool DocumentQueries::print(const QString& printerText, int copies, int mode, in
         return false;
     }
     return Run_Rave_Report_Doc(&Doc_Qry_Main, &Doc_Qry_Sec, &Doc_Qry_Remark, printerText, copies, mode, objNo,
-                               repNo, kTypeT, repName);
+                               repNo, kTypeT, repName, documentName);
 }
 
 void Invoice_ReportCalcFields(TQZRZQQuery& query, const DocumentQueries& doc) {

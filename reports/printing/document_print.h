@@ -60,9 +60,10 @@ public:
     void reopenMain();
     // Releases the three queries (also done on destruction).
     void release();
-    // Runs the document's report over its queries; true when it was produced.
+    // Runs the document's report over its queries; true when it was produced. The document name is
+    // what a PDF's proposed file goes by; empty: the report's name.
     bool print(const QString& printerText, int copies, int mode, int objNo, int repNo,
-               const QString& repName = QString());
+               const QString& repName = QString(), const QString& documentName = QString());
 };
 
 // Sets "Source_Or_Copy" of the current row of an invoice's or docket's main query.

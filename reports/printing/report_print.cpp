@@ -115,7 +115,8 @@ bool printOnPrinter(const ReportPages& pages, int mode, int copies, const QStrin
 }
 
 bool produce(const ReportProject& project, const QString& reportName, ReportOutputKind kind, int mode,
-             int copies, const QString& text, const QString& printerText, const QString& description) {
+             int copies, const QString& text, const QString& printerText, const QString& description,
+             const QString& documentName) {
     const ReportDef* def = project.find(reportName);
     if (!def) {
         Show_Msg(reportName + (mode == 0 ? QStringLiteral(" ") : QStringLiteral("  ")) +
@@ -140,7 +141,7 @@ bool produce(const ReportProject& project, const QString& reportName, ReportOutp
     case ReportOutputKind::Printer:
         break;
     }
-    return printOnPrinter(pages, mode, copies, reportName);
+    return printOnPrinter(pages, mode, copies, documentName.isEmpty() ? reportName : documentName);
 }
 
 bool designReport(ReportProject& project, const QString& projectPath, const QString& reportName,
@@ -268,7 +269,8 @@ QString Report_Folder() {
 }
 
 bool Exec_Rave_Project(QString reportName, const QString& type, const QString& description, int objNo,
-                       int repNo, int mode, int copies, const QString& printerText) {
+                       int repNo, int mode, int copies, const QString& printerText,
+                       const QString& documentName) {
     ReportPrintState& st = Report_Print_State();
     const QString current = Current_Printer();
     if (st.Normal_Printer.isEmpty() && current != kPdfPrinterName)
@@ -293,7 +295,8 @@ bool Exec_Rave_Project(QString reportName, const QString& type, const QString& d
     try {
         ReportProject project = Load_Report_Project(projectPath);
         if (mode <= 2)
-            produced = produce(project, reportName, kind, mode, copies, text, printerText, description);
+            produced = produce(project, reportName, kind, mode, copies, text, printerText, description,
+                               documentName);
         else if (mode == 3)
             produced = designReport(project, projectPath, reportName, description);
     } catch (const ReportFormatError& e) {
@@ -328,13 +331,14 @@ bool Run_Rave_Report(TQZRZQQuery* mainQry, TQZRZQQuery* detailQry, const QString
 
 bool Run_Rave_Report_Doc(TQZRZQQuery* qry1, TQZRZQQuery* qry2, TQZRZQQuery* qry3, const QString& printerText,
                          int copies, int mode, int objNo, int repNo, const QString& type,
-                         const QString& repName) {
+                         const QString& repName, const QString& documentName) {
     std::array<TQZRZQQuery*, 3> queries{qry1, qry2, qry3};
     for (TQZRZQQuery*& q : queries)
         if (q && q->sqlText().size() <= 5)
             q = nullptr;
     return bindAndRun(queries, mode, [&] {
-        return Exec_Rave_Project(repName, type, QString(), objNo, repNo, mode, copies, printerText);
+        return Exec_Rave_Project(repName, type, QString(), objNo, repNo, mode, copies, printerText,
+                                 documentName);
     });
 }
 

@@ -31,9 +31,11 @@ QHash<QString, QString> Report_Description_Params(const QString& description);
 // General/Rep_Dir trimmed, with a separator at its end.
 QString Report_Folder();
 
-// Runs one report over the sources bound now; true when it was printed, written or designed.
+// Runs one report over the sources bound now; true when it was printed, written or designed. The
+// document name is what a printer's queue and a PDF's proposed file go by; empty: the report's name.
 bool Exec_Rave_Project(QString reportName, const QString& type, const QString& description, int objNo,
-                       int repNo, int mode, int copies, const QString& printerText);
+                       int repNo, int mode, int copies, const QString& printerText,
+                       const QString& documentName = QString());
 
 // The owner of the bound sources, as the application owns them; a source is a child of it named
 // "RPQueryConnection1", 2 or 3.
@@ -50,7 +52,7 @@ bool Run_Rave_Report(TQZRZQQuery* mainQry, TQZRZQQuery* detailQry, const QString
 // in that order; no description.
 bool Run_Rave_Report_Doc(TQZRZQQuery* qry1, TQZRZQQuery* qry2, TQZRZQQuery* qry3, const QString& printerText,
                          int copies, int mode, int objNo, int repNo, const QString& type,
-                         const QString& repName);
+                         const QString& repName, const QString& documentName = QString());
 // A string grid's query on source 1, described by the given text.
 bool Run_Rave_Report_Stg(TQZRZQQuery* mainQry, const QString& descText, const QString& repName,
                          const QString& printerText, int copies, int mode, int repNo, int objNo,

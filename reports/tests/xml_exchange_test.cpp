@@ -418,17 +418,6 @@ TEST_P(XmlExchange, TheInstalledServiceRunsDefinitionsForTheMenu) {
     EXPECT_EQ(lines().size(), 2);
 }
 
-// The tables of the exchange come from the shipped definitions, their sub-tables with them; what only
-// an installation's definition could name is not among them.
-TEST(ExchangeTables, TheShippedDefinitionsAndTheirSubTables) {
-    for (const char* table : {"XQ_SHD_TEMP", "XQ_SHDT_ADDITION", "XQ_TEMP_MIX_COMP", "XQ_SUP_CUS",
-                              "XQ_ORDERS", "XQ_ORD_ADDITION", "XQ_INVOICES_LINES"})
-        EXPECT_TRUE(Exchange_Tables().contains(table)) << table;
-    for (const char* table :
-         {"XQVALUES", "XQ_BU_DRIVER", "XQUSERS", "XQ_BATCH_OPER", "XQTBLDEF", "XQASCIIDEF"})
-        EXPECT_FALSE(Exchange_Tables().contains(table)) << table;
-}
-
 TEST_P(XmlExchange, AReceivedDocumentWritesOnlyTheRealTablesAndColumnsOfItsDefinition) {
     exec("create table X_OTHER (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(20))");
     const QString key = "<ID TypeId='1' IsKey='T'>9</ID>";

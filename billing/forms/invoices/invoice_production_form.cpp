@@ -23,6 +23,7 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDialog>
+#include <QEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -202,6 +203,16 @@ void TInvoice_F::setVisible(bool visible) {
             }
         });
     StartedForm<QWidget>::setVisible(visible);
+}
+
+bool TInvoice_F::event(QEvent* e) {
+    // Every activation, also the return from a dialog, asks for the type again; not the return from
+    // one of this window's own drop-down lists (the type's, a date's), where the type is chosen.
+    if (e->type() == QEvent::WindowDeactivate)
+        m_leftForPopup = QApplication::activePopupWidget() != nullptr;
+    else if (e->type() == QEvent::WindowActivate && !std::exchange(m_leftForPopup, false))
+        rdg_inv_type->setCurrentIndex(-1);
+    return StartedForm<QWidget>::event(e);
 }
 
 int TInvoice_F::branch() const {

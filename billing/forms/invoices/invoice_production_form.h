@@ -63,6 +63,8 @@ public:
     bool must_enter_site = false;
 
 protected:
+    bool event(QEvent* e) override;
+
 private:
     void buildDocumentBoxes();
     void wireControls();
@@ -71,6 +73,7 @@ private:
     int branch() const;
     void showContract();
     bool m_resetting = false;
-    int m_walkinAccount = 0; // the collecting account of the walk-in branch, for the walk-in's sites
+    bool m_leftForPopup = false; // deactivated while one of its drop-down lists opened
+    int m_walkinAccount = 0;     // the collecting account of the walk-in branch, for the walk-in's sites
     int m_customerContract = 0;
 };

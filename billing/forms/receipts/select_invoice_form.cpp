@@ -10,6 +10,7 @@
 
 #include <QFormLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -76,6 +77,7 @@ TFRM_SELECT_INVOICE::TFRM_SELECT_INVOICE(QWidget* parent) : StartedForm<QDialog>
         if (Edt_Inv_To_Pay->isModified())
             guarded("TFRM_SELECT_INVOICE.PayNowExit", [this] { Pay_Now_Changed(); });
     });
+    Edt_Inv_To_Pay->installEventFilter(this);
     connect(Btn_Continue, &QPushButton::clicked, this, &QDialog::accept);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -200,4 +202,28 @@ void TFRM_SELECT_INVOICE::Pay_Now_Changed() {
         return;
     }
     Refresh(key);
+}
+
+void TFRM_SELECT_INVOICE::Pay_Now_Return() {
+    const OpenInvoice* invoice = currentInvoice();
+    Trecordlist* l = list();
+    if (!invoice || !l)
+        return;
+    if (!Is_Selected(*l, invoice->key))
+        Select();
+    else if (Edt_Inv_To_Pay->isModified())
+        Pay_Now_Changed();
+}
+
+bool TFRM_SELECT_INVOICE::eventFilter(QObject* watched, QEvent* event) {
+    // Return must not reach the dialog too: its default button ("Select") would drop the invoice whose
+    // amount was just changed.
+    if (watched == Edt_Inv_To_Pay && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            guarded("TFRM_SELECT_INVOICE.PayNowReturn", [this] { Pay_Now_Return(); });
+            return true;
+        }
+    }
+    return StartedForm<QDialog>::eventFilter(watched, event);
 }

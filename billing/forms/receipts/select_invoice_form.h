@@ -2,8 +2,8 @@
 // The choice of the open invoices a receipt pays, into the opener's list (Invoice_Selected, a
 // Trecordlist*): a click or "Select" toggles the invoice under the cursor, "Amount To Pay Now" changes
 // what a chosen one is paid, "Select All" fills the list in due-date order up to the receipt's limit.
-// "Continue" keeps the list; "Cancel" and closing by the window empty it. Total_Selected holds the
-// list's total when the dialog closes.
+// Return in the amount takes it and stays in the dialog. "Continue" keeps the list; "Cancel" and
+// closing by the window empty it. Total_Selected holds the list's total when the dialog closes.
 
 #include "billing/receipts/open_invoices.h"
 #include "core/forms/start_form.h"
@@ -46,6 +46,11 @@ public:
     void Select();
     void Select_All();
     void Pay_Now_Changed();
+    // Return in "Amount To Pay Now": a chosen invoice takes the amount, one not chosen is chosen with it.
+    void Pay_Now_Return();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     Trecordlist* list() const;
