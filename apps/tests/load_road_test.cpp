@@ -1167,8 +1167,8 @@ TEST_P(DatabaseOutage, ThePlantComesBackAndEndsEachLoadOnce) {
                          .arg(dbReq)
                          .arg(udpReq)) == 0;
     };
-    ASSERT_TRUE(stepUntil(ended, 40000)) << pelluxReport();
-    EXPECT_TRUE(controller.done());
+    // The station acknowledges the production end once it has ended the load.
+    ASSERT_TRUE(stepUntil([&] { return ended() && controller.done(); }, 40000)) << pelluxReport();
     // Still running, both of them.
     EXPECT_FALSE(Pellux_Processes(iniPath()).isEmpty()) << "the server";
     EXPECT_FALSE(Pellux_Processes(path("station.ini")).isEmpty()) << "the station";
@@ -1189,6 +1189,12 @@ TEST_P(DatabaseOutage, ThePlantComesBackAndEndsEachLoadOnce) {
         SCOPED_TRACE(w.rawMat);
         EXPECT_DOUBLE_EQ(weighed(serverDocket, w.rawMat), w.qnt);
         EXPECT_DOUBLE_EQ(weighed(stationDocket, w.rawMat), w.qnt);
+        // Both loads drawn from stock once each.
+        EXPECT_DOUBLE_EQ(scalar(QStringLiteral("select sum(STTR_QNT) from XQ_STOCK_TRAN where STTR_TYPE = 0 "
+                                               "and STTR_RAW_MAT_CODE = %1")
+                                    .arg(w.rawMat))
+                             .toDouble(),
+                         -2 * w.qnt);
     }
 }
 
