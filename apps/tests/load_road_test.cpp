@@ -372,26 +372,30 @@ protected:
                  .arg(kDbUnit));
         setRequest(req, "SDT_STATUS = 10000");
     }
+    // What the controller weighs of each raw material for a load: what was asked for.
+    struct Weighing {
+        int rawMat;
+        double qnt;
+    };
+    static constexpr Weighing kWeighed[] = {{1, 2400}, {2, 6400}, {3, 8000}, {4, 1200}};
+    // The weighed quantity of a raw material on a docket.
+    double weighed(int docketNumber, int rawMat) {
+        return scalar(QStringLiteral("select sum(SDQ_REAL_QNT) from XQ_SHD_PQNT where SDQ_PLANT = %1 and "
+                                     "SDQ_NUMBER = %2 and SDQ_RAW_MAT = %3")
+                          .arg(kPlant)
+                          .arg(docketNumber)
+                          .arg(rawMat))
+            .toDouble();
+    }
     // One docket for the load, its weighed quantities and their stock once each, the order one load on.
     void expectBuiltOnce(int number, int orderNumber) {
         EXPECT_EQ(count("select count(*) from XQ_SHIP_DOCK"), 1) << "one docket for one load";
         EXPECT_EQ(docket(number, "SHD_ORDER_NO").toInt(), orderNumber);
         EXPECT_DOUBLE_EQ(docket(number, "SHD_QNT").toDouble(), kLoadQnt);
         EXPECT_EQ(docket(number, "SHD_ITEM_PRICE").toLongLong(), 76400) << "8 x 95.50";
-        const struct {
-            int rawMat;
-            double qnt;
-        } weighed[] = {{1, 2400}, {2, 6400}, {3, 8000}, {4, 1200}};
-        for (const auto& w : weighed) {
+        for (const auto& w : kWeighed) {
             SCOPED_TRACE(w.rawMat);
-            EXPECT_DOUBLE_EQ(
-                scalar(QStringLiteral("select sum(SDQ_REAL_QNT) from XQ_SHD_PQNT where SDQ_PLANT = %1 "
-                                      "and SDQ_NUMBER = %2 and SDQ_RAW_MAT = %3")
-                           .arg(kPlant)
-                           .arg(number)
-                           .arg(w.rawMat))
-                    .toDouble(),
-                w.qnt);
+            EXPECT_DOUBLE_EQ(weighed(number, w.rawMat), w.qnt);
         }
         EXPECT_EQ(count("select count(*) from XQ_SHD_PQNT"), 4);
         EXPECT_EQ(count("select count(*) from XQ_STOCK_TRAN where STTR_TYPE = 0"), 4);
@@ -1077,16 +1081,6 @@ protected:
         openDatabase(false);
     }
 
-    // The weighed quantity of a raw material on a docket.
-    double weighed(int docketNumber, int rawMat) {
-        return scalar(QStringLiteral("select sum(SDQ_REAL_QNT) from XQ_SHD_PQNT where SDQ_PLANT = %1 and "
-                                     "SDQ_NUMBER = %2 and SDQ_RAW_MAT = %3")
-                          .arg(kPlant)
-                          .arg(docketNumber)
-                          .arg(rawMat))
-            .toDouble();
-    }
-
     std::unique_ptr<PrivatePgServer> pgServer;
     std::unique_ptr<ScopedEnv> pgEnv;
 };
@@ -1181,11 +1175,7 @@ TEST_P(DatabaseOutage, ThePlantComesBackAndEndsEachLoadOnce) {
     const int stationDocket =
         count(QStringLiteral("select SHD_NUMBER from XQ_SHIP_DOCK where SHD_PROD_UNIT = %1").arg(kUdpUnit));
     ASSERT_GT(stationDocket, 0) << pelluxReport();
-    const struct {
-        int rawMat;
-        double qnt;
-    } weighings[] = {{1, 2400}, {2, 6400}, {3, 8000}, {4, 1200}};
-    for (const auto& w : weighings) {
+    for (const auto& w : kWeighed) {
         SCOPED_TRACE(w.rawMat);
         EXPECT_DOUBLE_EQ(weighed(serverDocket, w.rawMat), w.qnt);
         EXPECT_DOUBLE_EQ(weighed(stationDocket, w.rawMat), w.qnt);

@@ -50,6 +50,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -337,9 +338,13 @@ bool TFrm_Xjt_Zolt_Main::openDataModules() {
         showEvents(*unattended);
         operatorSink = appContext().setSink(unattended);
     }
-    m_dm = std::make_unique<TDM_QZR>();
-    if (operatorSink)
-        appContext().setSink(operatorSink);
+    {
+        const auto operatorBack = qScopeGuard([&] {
+            if (operatorSink)
+                appContext().setSink(operatorSink);
+        });
+        m_dm = std::make_unique<TDM_QZR>();
+    }
     m_values = std::make_unique<TDm_Values>();
     m_kinds = std::make_unique<Tdm_Kind>();
     Set_Dm_Values(m_values.get());
