@@ -1,7 +1,10 @@
-// One load as the plant program runs it, from batch card to priced docket and stock: the card of a
-// mix that takes a base item's components and a modification book, less the returned concrete the
-// truck brings back, split over the unit's silos (sand over two), handed to the unit, stored; then
-// the produced load request with its material use and returned material under the request's key, the
+// One load as the plant program runs it, from batch card to priced docket and stock: the request
+// released to the unit's terminal taken by the unit, its program confirming on the way that it still
+// drives the unit; the card of a mix that takes a base item's components and a modification book, less
+// the returned concrete the truck brings back, split over the unit's silos (sand over two), handed to
+// the unit, stored; each report of the controller kept as it comes (the batch started, each silo's
+// weighing, the batch weighed); then the produced load request with its material use and returned
+// material under the request's key, what was kept of the load dropped, the
 // plant's docket step (the docket, its use moved onto it, the truck's trip, the price, the customer's
 // debit, the request marked built) and the use of every silo posted to stock. Against it, timed in
 // turns in the same run on the same kind of database, the bare SQL reads and writes that one load
@@ -13,6 +16,8 @@
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
+#include "core/orders/load_request_writes.h"
+#include "core/orders/order_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/clock.h"
 #include "core/types/datetime.h"
@@ -21,7 +26,9 @@
 #include "engines/card/stored_card.h"
 #include "engines/runs/ship_dock_prices.h"
 #include "engines/stock/usage_stock.h"
+#include "plant/batchunit/kept_load.h"
 #include "plant/ship_dockets.h"
+#include "plant/unit_claims.h"
 #include "testsupport/bench_db.h"
 #include "testsupport/value_lines.h"
 
@@ -32,7 +39,9 @@ namespace {
 const int kLoads = 200 * Bench_Scale();
 // The bare pass writes its stock rows under a plant of its own, so the postings never see them.
 constexpr int kBarePlant = 2;
-constexpr int kPlant = 1, kUnit = 1, kBook = 1, kModifBook = 7;
+constexpr int kPlant = 1, kUnit = 1, kTerminal = 1, kBook = 1, kModifBook = 7;
+// The operator's station that drives the unit.
+const QString kHolder = QStringLiteral("bench:1:/plant");
 constexpr int kCustomer = 1, kSite = 1, kContract = 10;
 constexpr int kTruck = 1, kTransporter = 1;
 constexpr int kReturnedDocket = 1;
@@ -83,7 +92,7 @@ public:
         Insert_Row("XQ_MODIF_OPERATIONS",
                    {"MDO_NO", "MDO_VER", "MDO_ITEM_MASK", "MDO_RAW_MAT_GRP", "MDO_MODIF_TYPE", "MDO_MODIF"},
                    {kModifBook, 1, "C3?", kCementRm, "F", 5.0});
-        Insert_Row("XQ_BATCH_UNITS", {"BTU_PLANT", "BTU_NUMBER", "BTU_PRODUCTION_TYPE"}, {kPlant, kUnit, 11});
+        Insert_Row("XQ_BATCH_UNITS", {"BTU_PLANT", "BTU_NUMBER", "BTU_PRODUCTION_TYPE"}, {kPlant, kUnit, 3});
         for (const Silo& s : kSilos) {
             Insert_Row("XQ_PHIS_SILOS", {"PHS_PLANT", "PHS_NUM", "PHS_RAW_MAT_CODE"},
                        {kPlant, s.number, s.rawMat});
@@ -137,6 +146,8 @@ public:
         for (const auto& [rm, qnt] : returnedUse)
             writeUse(kPlant, kReturnedDocket, 3, rm, qnt);
         tx.commit();
+        // The operator's station drives the unit.
+        Claim_Unit(kPlant, kUnit, UnitDriver::Station, kHolder);
     }
 
     void activate() {
@@ -151,6 +162,16 @@ public:
     // One load of docket `number` through the plant's steps.
     void runLoad(int number, DateTime at) {
         clock->set(at.toQDateTime());
+        // Released to the unit's terminal; the unit's cycle, still driving the unit, takes it.
+        {
+            DbTransaction tx;
+            writeRequest(kPlant, number, 0, at, 1);
+            tx.commit();
+        }
+        confirmClaim();
+        for (const LoadRequestRow& r : Read_Unheld_Terminal_Requests(kPlant, kTerminal))
+            if (Take_Request_For_Unit(r.dispatcher, r.number, kPlant, kTerminal, kUnit) == 0)
+                throw std::runtime_error("the unit did not take its request");
         BatchCard card;
         card.Item_Code = QStringLiteral("C30");
         card.Batch_book = kBook;
@@ -174,10 +195,34 @@ public:
             throw std::runtime_error("a silo split misses 100");
         card.send_to_bu(kPlant, kUnit);
         card.Save_batch_card(true, false);
+        // The start and its hand-over each confirm the unit is still this program's.
+        for (int check = 0; check < 3; ++check)
+            confirmClaim();
+        // The controller's reports, each kept before it is acknowledged: the batch started, the
+        // weighing of each silo, the batch weighed.
+        KeptLoad kept;
+        kept.dispatcher = kPlant;
+        kept.request = number;
+        kept.status = 12;
+        kept.lastBatch = 1;
+        kept.batches = {1};
+        Write_Kept_Load(kPlant, kUnit, nullptr, kept);
+        for (int i = 0; i < card.lineCount(); ++i) {
+            KeptLoad next = kept;
+            const double qnt = card.line(i).Total_qnt;
+            next.weighings.insert({1, card.line(i).Bu_Silo_num}, {qnt, qnt, qnt, 2.5});
+            Write_Kept_Load(kPlant, kUnit, &kept, next);
+            kept = next;
+        }
+        KeptLoad weighed = kept;
+        weighed.status = 16;
+        Write_Kept_Load(kPlant, kUnit, &kept, weighed);
         // The produced request and its weighed use under the request's key, as the unit leaves them.
         {
             DbTransaction tx;
-            writeRequest(kPlant, number, number, at);
+            Forget_Kept_Load(kPlant, kUnit);
+            Mark_Request_Produced(kPlant, number, 10000, at, kUnit * 10000 + kTerminal, 0, false);
+            Set_Request_Docket(kPlant, number, kPlant, number);
             for (int i = 0; i < card.lineCount(); ++i)
                 writeUse(-kPlant, -number, card.line(i).Bu_Silo_num, card.line(i).Raw_mat_code,
                          card.line(i).Total_qnt);
@@ -192,9 +237,12 @@ public:
     }
 
     // The reads and writes one load cannot do without, load by load, through bare prepared
-    // statements: the item, the active versions of the mix and its base, the modification book's kind,
-    // version and operations, the returned docket's use, the silos; the silo hand-over, the card stored
-    // with its totals and again as handed over, the request with its use and returned use; the pass's
+    // statements: the released request, the unit's claim, the terminal's unheld requests and the take;
+    // the item, the active versions of the mix and its base, the modification book's kind, version and
+    // operations, the returned docket's use, the silos; the silo hand-over, the card stored with its
+    // totals and again as handed over, the unit's claim read at the start and the hand-over, each
+    // report kept (the load's row, each silo's weighing, the load's row again), the request produced
+    // with its use and returned use and what was kept dropped; the pass's
     // old-request and produced-request reads, then in one transaction the claim, the docket with its
     // production rows and use moved onto it, the truck's trip and status advance, the request's
     // additions, the price (price lines, contract additions, automatic additions replaced, the
@@ -249,6 +297,27 @@ public:
             const int number = 100000 + n;
             const DateTime at = loadTime(n);
             QList<std::pair<int, double>> lines;
+            // The request released to the unit's terminal; the unit's claim, the terminal's requests no
+            // unit holds, the request taken.
+            sql.begin();
+            sql.run(QStringLiteral(
+                        "insert into XQ_SHD_TEMP (SDT_DISPATCHER, SDT_DATE, SDT_REQ_PLANT,"
+                        " SDT_REQ_BATCH_TERMINAL, SDT_PROD_UNIT, SDT_REQ_DATE, SDT_CUST_CODE, SDT_SITE,"
+                        " SDT_ITEM, SDT_QNT, SDT_STATUS, SDT_SHD_CREATED, SDT_SHD_PLANT, SDT_SHD_NUM)"
+                        " values (?, ?, ?, ?, 0, ?, ?, ?, 'C30', ?, 1, 'T', 0, 0)"),
+                    {kBarePlant, number, kPlant, kTerminal, at.days(), kCustomer, kSite, kLoadQnt});
+            sql.commit();
+            const QString claimRow =
+                QStringLiteral("select BUD_ROLE, BUD_HOLDER from XQ_BU_DRIVER where BUD_PLANT = ? and"
+                               " BUD_BU_NUMBER = ?");
+            sql.readAll(claimRow, {kPlant, kUnit});
+            sql.readAll(QStringLiteral("select * from XQ_SHD_TEMP where SDT_REQ_PLANT = ? and"
+                                       " SDT_REQ_BATCH_TERMINAL = ? and SDT_STATUS = 1 and SDT_PROD_UNIT = 0"
+                                       " and SDT_SHD_NUM = 0"),
+                        {kPlant, kTerminal});
+            sql.run(QStringLiteral("update XQ_SHD_TEMP set SDT_PROD_UNIT = ? where SDT_DISPATCHER = ? and"
+                                   " SDT_DATE = ? and SDT_STATUS = 1 and SDT_PROD_UNIT = 0"),
+                    {kUnit, kBarePlant, number});
             sql.readAll(QStringLiteral("select ITM_UNIT_CODE from XQ_ITEMS where ITEM_CODE = ?"), {"C30"});
             for (const char* item : {"C30", "B30"}) {
                 // The version active at the load's moment, then its ticket and components.
@@ -306,14 +375,47 @@ public:
                     sql.run(insertCardRow, cardRow(number, 0, 0));
                 sql.commit();
             }
-            // The produced request with its use and returned use under the request's key.
+            // The start and its hand-over read the unit's claim again.
+            for (int check = 0; check < 3; ++check)
+                sql.readAll(claimRow, {kPlant, kUnit});
+            // Each report kept: the load's row with the batch started, each silo's weighing, the batch
+            // weighed.
+            const QString dropWeighings =
+                QStringLiteral("delete from XQ_BU_LOAD_WEIGHING where BLW_PLANT = ? and BLW_BU_NUMBER = ?");
+            const QString dropLoad =
+                QStringLiteral("delete from XQ_BU_LOAD where BUL_PLANT = ? and BUL_BU_NUMBER = ?");
+            sql.begin();
+            sql.run(dropWeighings, {kBarePlant, kUnit});
+            sql.run(dropLoad, {kBarePlant, kUnit});
+            sql.run(QStringLiteral(
+                        "insert into XQ_BU_LOAD (BUL_PLANT, BUL_BU_NUMBER, BUL_DISPATCHER, BUL_REQUEST,"
+                        " BUL_STATUS, BUL_LAST_BATCH, BUL_LAST_BATCH_MANUAL, BUL_BATCHES)"
+                        " values (?, ?, ?, ?, 12, 1, 0, '1')"),
+                    {kBarePlant, kUnit, kBarePlant, number});
+            sql.commit();
+            for (const Silo& s : kSilos) {
+                sql.begin();
+                sql.run(QStringLiteral(
+                            "insert into XQ_BU_LOAD_WEIGHING (BLW_PLANT, BLW_BU_NUMBER, BLW_DISPATCHER,"
+                            " BLW_REQUEST, BLW_BATCH, BLW_SILO, BLW_REQ_QNT, BLW_TARGET_QNT,"
+                            " BLW_ACTUAL_QNT, BLW_MOISTURE) values (?, ?, ?, ?, 1, ?, ?, ?, ?, 2.5)"),
+                        {kBarePlant, kUnit, kBarePlant, number, s.number, 100.0, 100.0, 100.0});
+                sql.commit();
+            }
             sql.begin();
             sql.run(QStringLiteral(
-                        "insert into XQ_SHD_TEMP (SDT_DISPATCHER, SDT_DATE, SDT_REQ_PLANT,"
-                        " SDT_REQ_DATE, SDT_CUST_CODE, SDT_SITE, SDT_ITEM, SDT_QNT, SDT_STATUS,"
-                        " SDT_SHD_CREATED, SDT_SHD_PLANT, SDT_SHD_NUM) values (?, ?, ?, ?, ?, ?, 'C30',"
-                        " ?, 10000, 'F', ?, ?)"),
-                    {kBarePlant, number, kPlant, at.days(), kCustomer, kSite, kLoadQnt, kPlant, number});
+                        "update XQ_BU_LOAD set BUL_STATUS = 16 where BUL_PLANT = ? and BUL_BU_NUMBER = ?"),
+                    {kBarePlant, kUnit});
+            sql.commit();
+            // The produced request with its use and returned use under the request's key; what was kept
+            // of the load dropped.
+            sql.begin();
+            sql.run(dropWeighings, {kBarePlant, kUnit});
+            sql.run(dropLoad, {kBarePlant, kUnit});
+            sql.run(QStringLiteral("update XQ_SHD_TEMP set SDT_STATUS = 10000, SDT_END_PROD = ?,"
+                                   " SDT_SHD_CREATED = 'F', SDT_SHD_PLANT = ?, SDT_SHD_NUM = ? where"
+                                   " SDT_DISPATCHER = ? and SDT_DATE = ?"),
+                    {at.days(), kPlant, number, kBarePlant, number});
             for (const Silo& s : kSilos)
                 sql.run(insertUse, {-kBarePlant, -number, s.rawMat, s.number, 100.0, 100.0});
             sql.commit();
@@ -468,17 +570,35 @@ private:
                        {kBook, 0, 0, item, 0, 0, 1, rm, 0, qnt});
     }
     // A produced load request of the unit, its docket number taken.
-    void writeRequest(int dispatcher, int request, int number, DateTime at) {
+    // A load request of the unit's terminal at the status given, held by no unit, numbered for its
+    // docket when a number is given.
+    void writeRequest(int dispatcher, int request, int number, DateTime at, int status) {
         Insert_Row("XQ_SHD_TEMP",
-                   {"SDT_DISPATCHER",  "SDT_DATE",           "SDT_REQ_PLANT",  "SDT_PROD_UNIT",
-                    "SDT_REQ_DATE",    "SDT_WALKIN_CUST_BR", "SDT_CUST_CODE",  "SDT_CONTRACT",
-                    "SDT_SITE",        "SDT_DEST_NUM",       "SDT_ITEM",       "SDT_ITEM_PROD",
-                    "SDT_QNT",         "SDT_QNT_PROD",       "SDT_TRUCK_ID",   "SDT_TRUCK_NO",
-                    "SDT_TRANSPORTER", "SDT_STATUS",         "SDT_BATCH_BOOK", "SDT_SHD_CREATED",
-                    "SDT_SHD_PLANT",   "SDT_SHD_NUM",        "SDT_START_PROD", "SDT_END_PROD"},
-                   {dispatcher,   request, kPlant, kUnit, at.days(), 0,        kCustomer, 0,
-                    kSite,        0,       "C30",  "C30", kLoadQnt,  kLoadQnt, kTruck,    "T-1",
-                    kTransporter, 10000,   kBook,  "F",   kPlant,    number,   at.days(), at.days()});
+                   {"SDT_DISPATCHER",  "SDT_DATE",        "SDT_REQ_PLANT",      "SDT_REQ_BATCH_TERMINAL",
+                    "SDT_PROD_UNIT",   "SDT_REQ_DATE",    "SDT_WALKIN_CUST_BR", "SDT_CUST_CODE",
+                    "SDT_CONTRACT",    "SDT_SITE",        "SDT_DEST_NUM",       "SDT_ITEM",
+                    "SDT_ITEM_PROD",   "SDT_QNT",         "SDT_QNT_PROD",       "SDT_TRUCK_ID",
+                    "SDT_TRUCK_NO",    "SDT_TRANSPORTER", "SDT_STATUS",         "SDT_BATCH_BOOK",
+                    "SDT_SHD_CREATED", "SDT_SHD_PLANT",   "SDT_SHD_NUM",        "SDT_START_PROD",
+                    "SDT_END_PROD"},
+                   {dispatcher, request,
+                    kPlant,     kTerminal,
+                    0,          at.days(),
+                    0,          kCustomer,
+                    0,          kSite,
+                    0,          "C30",
+                    "C30",      kLoadQnt,
+                    kLoadQnt,   kTruck,
+                    "T-1",      kTransporter,
+                    status,     kBook,
+                    "T",        number > 0 ? kPlant : 0,
+                    number,     at.days(),
+                    at.days()});
+    }
+    // The program confirms it still drives the unit.
+    static void confirmClaim() {
+        if (!Confirm_Unit_Claim(kPlant, kUnit, kHolder).granted)
+            throw std::runtime_error("the unit is not this program's");
     }
     void writeDocket(int number, DateTime at) {
         Insert_Row(

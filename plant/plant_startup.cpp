@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QThread>
 #include <stdexcept>
 
@@ -204,6 +205,69 @@ int Served_Batch_Terminal(int configured, int plant, QString& why) {
                     .arg(plant)
                     .arg(terminals.join(QStringLiteral(", ")));
     return 0;
+}
+
+namespace {
+constexpr int kDatabaseLink = 11;
+
+QString numbersText(const QList<int>& list) {
+    QStringList texts;
+    for (int n : list)
+        texts << QString::number(n);
+    return texts.join(QStringLiteral(", "));
+}
+
+// "Batch unit 5 is " or "Batch units 1, 2 are ", and the rest of the line by number.
+QString unitsLine(const QList<int>& units, const QString& one, const QString& several) {
+    return units.size() == 1 ? QStringLiteral("Batch unit %1 is ").arg(units.first()) + one
+                             : QStringLiteral("Batch units %1 are ").arg(numbersText(units)) + several;
+}
+} // namespace
+
+QStringList Units_Left_Out(int plant, bool station, int servedType, const QList<int>& accounted) {
+    auto q = Open_Sql(QStringLiteral("select BTU_NUMBER, BTU_PRODUCTION_TYPE from XQ_BATCH_UNITS where "
+                                     "BTU_PLANT = :P order by BTU_NUMBER"),
+                      {{"P", plant}});
+    QStringList lines;
+    QList<int> others;
+    QMap<int, bool> otherTypes;
+    for (; !q->Eof(); q->Next()) {
+        const int unit = int(q->Fields(0).AsInteger());
+        const int type = int(q->Fields(1).AsInteger());
+        if (accounted.contains(unit))
+            continue;
+        if (type == 0) {
+            lines << QStringLiteral("Batch unit %1 is not served: it has no production type (its Details in "
+                                    "the System Tree)")
+                         .arg(unit);
+        } else if (!Station_Link_Type(type) && type != kDatabaseLink && (station || type != servedType)) {
+            lines << QStringLiteral(
+                         "Batch unit %1 is not served: its production type %2 names no link (1, 2, 3, "
+                         "10, 11)")
+                         .arg(unit)
+                         .arg(type);
+        } else {
+            others << unit;
+            otherTypes.insert(type, true);
+        }
+    }
+    if (others.isEmpty())
+        return lines;
+    if (station) {
+        lines << unitsLine(others,
+                           QStringLiteral("left to the plant server: it is linked through the database "
+                                          "(production type 11)"),
+                           QStringLiteral("left to the plant server: they are linked through the database "
+                                          "(production type 11)"));
+    } else {
+        const QString types = numbersText(otherTypes.keys());
+        const QString server =
+            QStringLiteral(" not this server's %1 (CONCRETE/KELVANE_BU_TYPE)").arg(servedType);
+        lines << unitsLine(
+            others, QStringLiteral("left to other programs: its production type (%1) is").arg(types) + server,
+            QStringLiteral("left to other programs: their production types (%1) are").arg(types) + server);
+    }
+    return lines;
 }
 
 QString Check_Tech_Add_Site() {

@@ -61,6 +61,12 @@ void StartService(const QString& param1, const QString& param2);
 // is missing, for the log and the main form.
 int Served_Batch_Terminal(int configured, int plant, QString& why);
 
+// The plant's units this program does not build and why, for the main tab and the log: no production
+// type, a type that names no link, or another program's type (a station's link types for a server, the
+// database link for a station), those of another program in one line. accounted holds the units already
+// built or named (driven by another program, beyond the tabs there are).
+QStringList Units_Left_Out(int plant, bool station, int servedType, const QList<int>& accounted);
+
 // Whether technical additions are kept per site; sets the application context's flag and returns the
 // line that says so.
 QString Check_Tech_Add_Site();

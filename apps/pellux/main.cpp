@@ -21,6 +21,7 @@
 #include "plant/dispatcher_step.h"
 #include "plant/forms/frm_xjt_zolt_main.h"
 #include "plant/forms/head_office_view.h"
+#include "plant/forms/second_instance.h"
 #include "plant/plant_context.h"
 #include "plant/plant_startup.h"
 #include "plant/silent_steps.h"
@@ -95,7 +96,8 @@ int main(int argc, char** argv) {
     // which may have been closed since.
     Survive_Closed_Console();
     // A server runs without a screen as well.
-    if (!Display_Available(argc, argv))
+    const bool displayed = Display_Available(argc, argv);
+    if (!displayed)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     appContext().program = ProgramKind::Pellux;
@@ -116,11 +118,8 @@ int main(int argc, char** argv) {
     // instance (a one-character last argument) starts while the old one may still hold the lock. A
     // station locks apart from the server.
     SingleInstanceLock instance(Runtime_Lock_File(Instance_Lock_Name(station)));
-    if (!instance.tryLock() && !Skips_Instance_Guard(Plant().arguments)) {
-        Log_Zolt(Second_Instance_Text(), 1);
-        Write_Log(Second_Instance_Text());
-        return 1;
-    }
+    if (!instance.tryLock() && !Skips_Instance_Guard(Plant().arguments))
+        return Refuse_Second_Instance(displayed);
 
     // The screen engine as Dravik has it: its host form comes with the main data module's connections.
     Install_Screen_Engine();

@@ -267,6 +267,16 @@ protected:
                                                          {"MANUAL_ADDITIONS", false}});
         controller.setLinkPort(linkPort);
     }
+    // Every unit of a station takes the loads of its terminal: here the UDP unit is the station's only
+    // one, the plant's other units being database-linked, which the server serves.
+    void stationDrivesTheUdpUnit() {
+        exec(QStringLiteral("update XQ_BATCH_UNITS set BTU_PRODUCTION_TYPE = 11 where BTU_PLANT = %1 and "
+                            "BTU_NUMBER <> %2 and BTU_NUMBER <> %3")
+                 .arg(kPlant)
+                 .arg(kUdpUnit)
+                 .arg(kDbUnit));
+        Put_INI("CONCRETE", "KELVANE_BU_TYPE", "11");
+    }
     // The frames the peer gets until one of them is the one wanted; the frames before it stay in got.
     bool receive(UdpPeer& controller, QStringList& got, const std::function<bool(const QString&)>& wanted,
                  int ms = 15000) {
@@ -288,6 +298,36 @@ protected:
             << got.join(QLatin1Char('|')).toStdString() << pelluxReport();
         EXPECT_EQ(got.count(ack), 1) << got.join(QLatin1Char('|')).toStdString();
         return got;
+    }
+
+    // The controller's reports of the office's load weighed in one batch as asked (2400, 6400, 8000 and
+    // 1200 on silos 1 to 4), discharged, the batch weighed and the load's end.
+    static QStringList loadReports() {
+        return {QStringLiteral("CMD=62,BATCHID=1"),
+                QStringLiteral("CMD=51,SILO=1,BATCHID=1,TARGET=2400,QTY=2400"),
+                QStringLiteral("CMD=51,SILO=2,BATCHID=1,TARGET=6400,QTY=6400"),
+                QStringLiteral("CMD=51,SILO=3,BATCHID=1,TARGET=8000,QTY=8000"),
+                QStringLiteral("CMD=51,SILO=4,BATCHID=1,TARGET=1200,QTY=1200"),
+                QStringLiteral("CMD=53"),
+                QStringLiteral("CMD=68"),
+                QStringLiteral("CMD=69")};
+    }
+    // The controller sends the reports numbered on from `number`, each acknowledged once by the station,
+    // and acknowledges what the station sends it meanwhile (the discharge command) past `acked`.
+    void reportToStation(UdpPeer& controller, const QStringList& reports, int& number, int& acked) {
+        for (const QString& report : reports) {
+            SCOPED_TRACE(report.toStdString());
+            ++number;
+            const QStringList answer = reportAndWaitForAck(controller, number, report);
+            for (const QString& f : answer)
+                if (f.startsWith(QLatin1String("M:"))) {
+                    const int id = Field_Value(Comma_Text_Split(f.mid(2)), QStringLiteral("MSGID")).toInt();
+                    if (id > acked) {
+                        controller.sendFrame(QStringLiteral("A"), QStringLiteral("MSGID=%1").arg(id));
+                        acked = id;
+                    }
+                }
+        }
     }
 
     // What the plant servers said and logged, for a failure's message.
@@ -647,18 +687,8 @@ TEST_P(LoadRoad, UdpLinkedUnitMeetsItsControllerOnTheWire) {
     controller.exchangeFrame(QStringLiteral("A"), QStringLiteral("MSGID=1"));
 
     // The controller's reports, numbered from 1: each is acknowledged by its number.
-    const QString reports[] = {
-        QStringLiteral("CMD=62,BATCHID=1"),
-        QStringLiteral("CMD=51,SILO=1,BATCHID=1,TARGET=2400,QTY=2400"),
-        QStringLiteral("CMD=51,SILO=2,BATCHID=1,TARGET=6400,QTY=6400"),
-        QStringLiteral("CMD=51,SILO=3,BATCHID=1,TARGET=8000,QTY=8000"),
-        QStringLiteral("CMD=51,SILO=4,BATCHID=1,TARGET=1200,QTY=1200"),
-        QStringLiteral("CMD=53"),
-        QStringLiteral("CMD=68"),
-        QStringLiteral("CMD=69"),
-    };
     int number = 0;
-    for (const QString& report : reports) {
+    for (const QString& report : loadReports()) {
         SCOPED_TRACE(report.toStdString());
         ++number;
         const QStringList answer = reportAndWaitForAck(controller, number, report);
@@ -677,14 +707,7 @@ TEST_P(LoadRoad, UdpLinkedUnitMeetsItsControllerOnTheWire) {
     // every docket.
     stopPellux();
     controller.take();
-    // Every unit of a station takes the loads of its terminal: here the UDP unit is the station's only
-    // one, the plant's other units being database-linked.
-    exec(QStringLiteral("update XQ_BATCH_UNITS set BTU_PRODUCTION_TYPE = 11 where BTU_PLANT = %1 and "
-                        "BTU_NUMBER <> %2 and BTU_NUMBER <> %3")
-             .arg(kPlant)
-             .arg(kUdpUnit)
-             .arg(kDbUnit));
-    Put_INI("CONCRETE", "KELVANE_BU_TYPE", "11");
+    stationDrivesTheUdpUnit();
     startPellux();
     QProcess* station = startStation();
     ASSERT_FALSE(HasFailure());
@@ -757,19 +780,7 @@ TEST_P(LoadRoad, UdpLinkedUnitMeetsItsControllerOnTheWire) {
     // each report once and is acknowledged what it sends back (the discharge command).
     int acked = msgId;
     number = 0;
-    for (const QString& report : reports) {
-        SCOPED_TRACE(report.toStdString());
-        ++number;
-        const QStringList answer = reportAndWaitForAck(controller, number, report);
-        for (const QString& f : answer)
-            if (f.startsWith(QLatin1String("M:"))) {
-                const int id = Field_Value(Comma_Text_Split(f.mid(2)), QStringLiteral("MSGID")).toInt();
-                if (id > acked) {
-                    controller.sendFrame(QStringLiteral("A"), QStringLiteral("MSGID=%1").arg(id));
-                    acked = id;
-                }
-            }
-    }
+    reportToStation(controller, loadReports(), number, acked);
 
     // The end of production stored the weighed quantities under the request and numbered it; the
     // server's docket step builds the docket, and once the request has gone the station ends it.
@@ -785,6 +796,73 @@ TEST_P(LoadRoad, UdpLinkedUnitMeetsItsControllerOnTheWire) {
     EXPECT_EQ(count("select count(*) from XQ_BU_DRIVER"), 0) << "both programs gave their units up";
     // One docket of 8 at 95.50: 764.00, stored as 76400; the weighed 2400, 6400, 8000 and 1200 on it and
     // in stock once; the order one load and 8 on; 764.00 + 17% VAT = 893.88 owed for it.
+    expectBuiltOnce(docketNumber, load.order);
+}
+
+// The plant's operator station killed outright (SIGKILL) in the middle of a load on the UDP unit, after
+// the controller's first two weighings were acknowledged, and started again on its installation: it
+// takes the load back with those weighings, the controller's further reports end it, and the server
+// builds its one docket with all four weighings on it and in stock, each once.
+TEST_P(LoadRoad, StationKilledInTheMiddleOfALoadEndsItWithEveryWeighing) {
+    UdpPeer controller;
+    serveUdpUnit(controller);
+    ASSERT_FALSE(HasFatalFailure());
+    stationDrivesTheUdpUnit();
+    const OfficeLoad load = enterOfficeLoad(kUdpUnit);
+    ASSERT_FALSE(HasFailure());
+    const int req = load.request;
+    startPellux();
+    QProcess* station = startStation();
+    ASSERT_FALSE(HasFailure());
+
+    // The station connects and announces its unit; the controller answers as one that restarted with
+    // nothing of its own acknowledged.
+    const QString connect = QStringLiteral("C:") + With_Crc(QStringLiteral("MSGID=0,SYS=01,CMD=11"));
+    const auto announces = [](const QString& f) { return f.contains(QLatin1String(",CMD=20,")); };
+    const auto meet = [&](int controllerAcked) {
+        QStringList got;
+        EXPECT_TRUE(receive(controller, got, [&](const QString& f) { return f == connect; }))
+            << pelluxReport();
+        controller.sendFrame(QStringLiteral("C"), QStringLiteral("MSGID=%1,CMD=12").arg(controllerAcked));
+        got.clear();
+        EXPECT_TRUE(receive(controller, got, announces)) << pelluxReport();
+        controller.sendFrame(QStringLiteral("A"), QStringLiteral("MSGID=1"));
+    };
+    meet(0);
+    ASSERT_TRUE(waitPrepared(req, kUdpUnit)) << pelluxReport();
+    ASSERT_TRUE(press(*station, QStringLiteral("Btn_Start_XQ11_%1").arg(kUdpUnit))) << pelluxReport();
+    ASSERT_TRUE(waitFor("select SDT_STATUS" + requestWhere(req), 199)) << pelluxReport();
+    QStringList got;
+    ASSERT_TRUE(receive(controller, got, [](const QString& f) {
+        return f.contains(QLatin1String(",CMD=21,"));
+    })) << pelluxReport();
+    controller.sendFrame(QStringLiteral("A"), QStringLiteral("MSGID=2"));
+
+    // The batch starts and two silos are weighed; then the station is killed.
+    const QStringList reports = loadReports();
+    int number = 0, acked = 2;
+    reportToStation(controller, reports.mid(0, 3), number, acked);
+    QProcess* killed = station;
+    killed->kill();
+    ASSERT_TRUE(killed->waitForFinished(10000));
+    controller.take();
+
+    // Started again: a new connection, on which the controller goes on after the three reports the
+    // station acknowledged, and the station numbers its own messages from 1 again.
+    station = startStation();
+    ASSERT_FALSE(HasFailure());
+    meet(number);
+    acked = 1;
+    reportToStation(controller, reports.mid(3), number, acked);
+
+    // The end stored every weighing; the server builds the docket, and the station lets the request go.
+    ASSERT_TRUE(waitFor("select 1 - count(*)" + requestWhere(req), 1)) << pelluxReport();
+    for (const auto& p : servers)
+        if (p.get() != killed)
+            EXPECT_EQ(p->state(), QProcess::Running) << pelluxReport();
+    stopPellux();
+    ASSERT_EQ(count("select count(*) from XQ_SHIP_DOCK"), 1) << pelluxReport();
+    const int docketNumber = count("select SHD_NUMBER from XQ_SHIP_DOCK");
     expectBuiltOnce(docketNumber, load.order);
 }
 

@@ -360,13 +360,26 @@ void translateMenus(QWidget* component) {
     }
 }
 
+// What a window's layout needs now. A part hidden or shown by the window's own show reaches the
+// window's layout only through the widgets and layouts between them, not all of which have taken it in
+// yet (a tab control keeps the sizes its pages had): every control's size counts again.
+QSize freshMinimum(QWidget* form) {
+    for (QWidget* w : form->findChildren<QWidget*>())
+        w->updateGeometry();
+    for (QLayout* layout : form->findChildren<QLayout*>())
+        layout->invalidate();
+    if (QLayout* layout = form->layout())
+        layout->activate();
+    return form->minimumSizeHint().expandedTo(form->minimumSize());
+}
+
 // A window whose layout needs more height than the screen has cannot shrink to it, and its Ok and Exit
 // would lie below the screen's edge: only then its content goes into a scroll area. A window wider
 // than the screen keeps its width, since the board and the plan lay out what they show by it.
 bool scrollWhenTooBig(QWidget* form, QSize screen) {
     if (screen.isEmpty() || form->findChild<QScrollArea*>(QStringLiteral("Form_Scroll")))
         return false;
-    const QSize needed = form->minimumSizeHint().expandedTo(form->minimumSize());
+    const QSize needed = freshMinimum(form);
     if (needed.height() <= screen.height())
         return false;
     auto* main = qobject_cast<QMainWindow*>(form);
@@ -396,6 +409,12 @@ bool scrollWhenTooBig(QWidget* form, QSize screen) {
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
         QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
     form->setMinimumHeight(std::min(form->minimumHeight(), screen.height()));
+    // Moved into the scroll area of a window already on the screen, the content shows again (what its
+    // show hid stays hidden).
+    if (form->isVisible()) {
+        scroll->widget()->show();
+        scroll->show();
+    }
     return true;
 }
 
@@ -416,37 +435,78 @@ void fitWidth(QWidget* form, QSize screen, int heldWidth) {
     form->move(std::clamp(form->x(), 0, std::max(0, screen.width() - width)), form->y());
 }
 
-// A form's own show may add to what it shows (buttons by the user's rights, captions by the
-// translation) or hide some of it: once it is on the screen, a window wider than the screen is
-// narrowed where it can be, and one whose minimum has outgrown the screen's height is fitted.
-void fitOnceShown(QWidget* form, QSize screen) {
-    const int heldWidth = std::max(form->minimumSizeHint().width(), form->minimumWidth());
-    QTimer::singleShot(0, form, [form, screen, heldWidth] {
-        fitWidth(form, screen, heldWidth);
-        if (!scrollWhenTooBig(form, screen))
+// Likewise a window that grew on its show past the height it was placed at, to the screen's height or
+// more, held there by what its show then hid, takes the height its layout still needs (never less than
+// the height it was placed at) when its content fits the screen after all.
+void fitHeight(QWidget* form, QSize screen, int placedHeight) {
+    if (screen.isEmpty() || form->height() <= placedHeight || form->height() < screen.height() ||
+        (form->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        return;
+    // Within the screen's free area with the window's frame, where its content allows.
+    const QScreen* shownOn = form->screen();
+    const int room = (shownOn ? shownOn->availableGeometry().height() : screen.height()) -
+                     (form->frameGeometry().height() - form->height());
+    const int height = std::max(freshMinimum(form).height(), std::min(placedHeight, room));
+    if (height < form->height())
+        form->resize(form->width(), height);
+}
+
+// A window is centred by its size when the start-up places it; what its show fills in afterwards (lists
+// of choices, captions) may make its layout grow it past the screen's edge from there. Whenever its own
+// layout resizes it, it moves back onto the screen's free area, as far as it fits there; a size the user
+// gives it through the window's frame is left alone.
+class OnScreenKeeper : public QObject {
+public:
+    explicit OnScreenKeeper(QWidget* form) : QObject(form) {
+        setObjectName(QStringLiteral("Form_On_Screen"));
+        form->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if ((event->type() == QEvent::Resize && !event->spontaneous()) || event->type() == QEvent::Show)
+            keepOnScreen(static_cast<QWidget*>(watched));
+        return false;
+    }
+
+private:
+    static void keepOnScreen(QWidget* form) {
+        const QScreen* screen = form->screen();
+        if (!form->isVisible() || !screen ||
+            (form->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
             return;
+        const QRect free = screen->availableGeometry();
+        const QRect frame = form->frameGeometry();
+        const int x = std::clamp(frame.x(), free.left(),
+                                 std::max(free.left(), free.left() + free.width() - frame.width()));
+        const int y = std::clamp(frame.y(), free.top(),
+                                 std::max(free.top(), free.top() + free.height() - frame.height()));
+        if (x != frame.x() || y != frame.y())
+            form->move(x, y);
+    }
+};
+
+// A form's own show may add to what it shows (buttons by the user's rights, captions by the
+// translation) or hide some of it: once it is on the screen, a window wider or higher than the screen
+// is narrowed where it can be, and one whose minimum has outgrown the screen's height scrolls. `held` is
+// what the layout needed when the window was placed, `placedHeight` the height it was placed at.
+void fitOnceShown(QWidget* form, QSize screen, QSize held, int placedHeight) {
+    QTimer::singleShot(0, form, [form, screen, held, placedHeight] {
+        fitWidth(form, screen, held.width());
+        if (!scrollWhenTooBig(form, screen))
+            return fitHeight(form, screen, placedHeight);
         form->resize(form->width(), std::min(form->height(), screen.height()));
         form->move(form->x(), std::clamp(form->y(), 0, screen.height() - form->height()));
     });
+    if (form->isWindow() &&
+        !form->findChild<QObject*>(QStringLiteral("Form_On_Screen"), Qt::FindDirectChildrenOnly))
+        new OnScreenKeeper(form);
 }
 
-void placeForm(QWidget* form) {
-    const double f = generalSettings().displayFactor;
-    StartState& st = startState();
-    if (!st.screenRecorded) {
-        st.screenRecorded = true;
-        if (QScreen* scr = QGuiApplication::primaryScreen())
-            st.screen = scr->geometry().size();
-    }
-    // Measured before a scroll area takes the content: the window keeps its designed size, cut to the screen.
-    const QSize designed = form->testAttribute(Qt::WA_Resized) ? form->size() : form->sizeHint();
-    scrollWhenTooBig(form, st.screen);
-    fitOnceShown(form, st.screen);
-    if (formStartSteps().installKeyPreview)
-        formStartSteps().installKeyPreview(form);
-    Install_Escape_Leaves(form);
+// The saved place, the whole screen, or the designed size (cut to the screen) centred on it. Gives the
+// height the window is placed at (its layout may hold it higher).
+int placeByDesign(QWidget* form, QSize designed, QSize screen) {
     if (form->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))
-        return;
+        return form->height();
     const std::optional<SavedBounds> saved = Saved_Form_Location(form->objectName());
     if (saved) {
         if (saved->maximised()) {
@@ -455,9 +515,10 @@ void placeForm(QWidget* form) {
             form->move(saved->left, saved->top);
             form->resize(saved->width, saved->height);
         }
-        return;
+        return saved->height;
     }
-    const int sw = st.screen.width(), sh = st.screen.height();
+    const double f = generalSettings().displayFactor;
+    const int sw = screen.width(), sh = screen.height();
     int w = int(designed.width() * f);
     int h = int(designed.height() * f);
     if (sw > 0 && w >= sw)
@@ -466,6 +527,26 @@ void placeForm(QWidget* form) {
         h = sh;
     form->resize(w, h);
     form->move((sw - w) / 2, (sh - h) / 2);
+    return h;
+}
+
+void placeForm(QWidget* form) {
+    StartState& st = startState();
+    if (!st.screenRecorded) {
+        st.screenRecorded = true;
+        if (QScreen* scr = QGuiApplication::primaryScreen())
+            st.screen = scr->geometry().size();
+    }
+    // The window keeps its designed size, cut to the screen. Whether its content needs a scroll area is
+    // decided once it is shown: its own show may hide the parts of another mode that would have held it
+    // taller than the screen.
+    const QSize designed = form->testAttribute(Qt::WA_Resized) ? form->size() : form->sizeHint();
+    const QSize held = form->minimumSizeHint().expandedTo(form->minimumSize());
+    if (formStartSteps().installKeyPreview)
+        formStartSteps().installKeyPreview(form);
+    Install_Escape_Leaves(form);
+    const int placedHeight = placeByDesign(form, designed, st.screen);
+    fitOnceShown(form, st.screen, held, placedHeight);
 }
 
 } // namespace
@@ -587,6 +668,8 @@ void Do_Start_Form(QWidget* component) {
 
     for (QWidget* c : directChildren(component))
         startChild(c);
+    if (formStartSteps().guardLineEntries)
+        formStartSteps().guardLineEntries(component);
 
     translateMenus(component);
 

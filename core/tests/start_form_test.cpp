@@ -180,18 +180,20 @@ TEST_F(StartForm, AWindowTallerThanTheScreenFitsWithItsContentScrolling) {
     }
 }
 
+// A window whose own show hides the part of another mode.
+struct HidingDialog : StartedForm<QDialog> {
+    QWidget* hidden = nullptr;
+    void showEvent(QShowEvent* e) override {
+        StartedForm<QDialog>::showEvent(e);
+        hidden->hide();
+    }
+};
+
 // A window is sized before its own show hides what another mode needs; once shown it narrows to the
 // screen, while one that needs more than the screen keeps what it needs.
 TEST_F(StartForm, AWindowThatHidesPartsOnItsShowNarrowsToTheScreen) {
     install("ENG.txt", "");
     const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
-    struct HidingDialog : StartedForm<QDialog> {
-        QWidget* wide = nullptr;
-        void showEvent(QShowEvent* e) override {
-            StartedForm<QDialog>::showEvent(e);
-            wide->hide();
-        }
-    };
     const struct {
         const char* what;
         int keptWidth;
@@ -210,10 +212,10 @@ TEST_F(StartForm, AWindowThatHidesPartsOnItsShowNarrowsToTheScreen) {
         row->setContentsMargins(0, 0, 0, 0);
         auto* kept = new QWidget;
         kept->setMinimumWidth(c.keptWidth);
-        dialog.wide = new QWidget;
-        dialog.wide->setMinimumWidth(screen.width() + 400);
+        dialog.hidden = new QWidget;
+        dialog.hidden->setMinimumWidth(screen.width() + 400);
         row->addWidget(kept);
-        row->addWidget(dialog.wide);
+        row->addWidget(dialog.hidden);
         dialog.show();
         if (c.widenedTo)
             dialog.resize(c.widenedTo, dialog.height());
@@ -221,6 +223,52 @@ TEST_F(StartForm, AWindowThatHidesPartsOnItsShowNarrowsToTheScreen) {
         EXPECT_EQ(dialog.width(), c.expected);
         EXPECT_GE(dialog.x(), 0);
     }
+}
+
+// Likewise for the height: a window whose show hides the part of another mode that held it taller than
+// the screen fits without a scroll bar; one that needs more after its show still scrolls.
+TEST_F(StartForm, AWindowThatHidesPartsOnItsShowScrollsOnlyWhenStillTooHigh) {
+    install("ENG.txt", "");
+    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+    for (const int kept : {200, screen.height() + 100}) {
+        SCOPED_TRACE(kept);
+        HidingDialog dialog;
+        dialog.setObjectName("Frm_Hiding_Tall");
+        auto* column = new QVBoxLayout(&dialog);
+        auto* stays = new QWidget;
+        stays->setMinimumHeight(kept);
+        dialog.hidden = new QWidget;
+        dialog.hidden->setMinimumHeight(screen.height() + 200);
+        column->addWidget(stays);
+        column->addWidget(dialog.hidden);
+        auto* ok = new QPushButton("OK");
+        column->addWidget(ok);
+        dialog.show();
+        QApplication::processEvents();
+        EXPECT_EQ(dialog.findChild<QScrollArea*>() != nullptr, kept > screen.height());
+        EXPECT_LE(dialog.height(), screen.height());
+        EXPECT_TRUE(ok->isVisibleTo(&dialog));
+    }
+}
+
+// A window is placed by its start-up at its creation; what its show then fills in (choices, lists) may
+// make it grow, and it still lies wholly on the screen, its Ok and Exit within reach.
+TEST_F(StartForm, AWindowThatGrowsOnItsShowStaysOnTheScreen) {
+    install("ENG.txt", "");
+    const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
+    QDialog dialog;
+    dialog.setObjectName("Frm_Growing");
+    dialog.resize(200, 100);
+    auto* column = new QVBoxLayout(&dialog);
+    auto* content = new QWidget;
+    column->addWidget(content);
+    column->addWidget(new QPushButton("OK"));
+    Start_Form(&dialog);
+    content->setMinimumSize(free.width() - 100, free.height() - 150);
+    dialog.show();
+    QApplication::processEvents();
+    EXPECT_GE(dialog.width(), free.width() - 100);
+    EXPECT_TRUE(free.contains(dialog.frameGeometry())) << dialog.x() << "," << dialog.y();
 }
 
 // Escape that no field takes leaves a window through its Exit button, so that the window's own

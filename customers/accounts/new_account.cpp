@@ -48,7 +48,8 @@ QStringList New_Account_Entry_Missing(const NewAccountEntry& entry) {
     bool isNumber = false;
     const qint64 code = entry.number.trimmed().toLongLong(&isNumber);
     QStringList missing;
-    if (!isNumber || code == 0)
+    // Codes are positive: an uninvoiced docket carries its billed account negated.
+    if (!isNumber || code <= 0)
         missing << QStringLiteral("Account number");
     if (entry.name.trimmed().isEmpty())
         missing << QStringLiteral("Account name");

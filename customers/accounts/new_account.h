@@ -19,8 +19,8 @@ struct NewAccountEntry {
 // The code the dialog proposes: the account counter plus one, or -1 when there is no counter.
 qint64 Proposed_Account_Code();
 
-// What the entry lacks, as the dialog labels it: a number (a whole number other than 0), a name, a
-// kind ticked. Empty when the entry is complete.
+// What the entry lacks, as the dialog labels it: a number (a whole number above 0), a name, a kind
+// ticked. Empty when the entry is complete.
 QStringList New_Account_Entry_Missing(const NewAccountEntry& entry);
 
 // An account with this code exists.

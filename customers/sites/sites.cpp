@@ -182,6 +182,15 @@ int Site_Export_Mark() {
     return ini::concrete::plant();
 }
 
+QVariantMap Account_Sites_Fields(int account) {
+    const std::optional<AccountRow> a = Read_Account(account);
+    const bool blockAddSite = ini::general::blockAddSite() != 0;
+    return {{QStringLiteral("Site_Br"), 0},
+            {QStringLiteral("Site_Acc"), account},
+            {QStringLiteral("Site_Acc_NAME"), a ? a->name : QString()},
+            {QStringLiteral("Site_CST_ADD_SITE"), blockAddSite ? (a ? a->addSite : 0) : 1}};
+}
+
 SiteDefaults Load_Site_Defaults(int account, int contractParam, int walkinBranch) {
     SiteDefaults d;
     int contract = 0, customerStatus = 0, customerType = 0;

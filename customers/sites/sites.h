@@ -14,6 +14,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 #include <optional>
 
 struct SiteOwner {
@@ -55,6 +56,11 @@ struct SiteDefaults {
 // contractParam: the contract the screen is limited to (0 = none); walkinBranch: the walk-in
 // customer's branch (0 = none). A missing account or branch reads as zeros.
 SiteDefaults Load_Site_Defaults(int account, int contractParam, int walkinBranch);
+
+// What the site screen opens with to show an account's own job sites: the account, its name, and
+// whether New is offered (the account's CST_ADD_SITE where the installation blocks adding sites,
+// GENERAL/BLOCK_ADD_SITE not 0; else always).
+QVariantMap Account_Sites_Fields(int account);
 
 // The contract number proposed for a walk-in customer's own contract.
 int Walkin_Contract_Number(const SiteDefaults& defaults, int walkinCustomer);

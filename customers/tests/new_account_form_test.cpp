@@ -64,6 +64,7 @@ TEST_P(NewAccountForm, IncompleteEntryOrAnExistingCodeKeepsTheDialogOpen) {
         const char* message;
     } cases[] = {
         {"0", "Granite", true, "Please fill all necessary fields\nAccount number"},
+        {"-5", "Granite", true, "Please fill all necessary fields\nAccount number"},
         {"abc", "Granite", true,
          "Account number must be a whole number from -2147483648 to 2147483647, not \"abc\""},
         {"12345678901", "Granite", true,

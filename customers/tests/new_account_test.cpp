@@ -76,7 +76,8 @@ TEST(NewAccountEntry, NumberNameAndAKindAreNeeded) {
     } cases[] = {
         {{"1201", "Granite", true, false, false}, {}},
         {{" 1201 ", "Granite", false, false, true}, {}}, // internal only
-        {{"-3", "Granite", false, true, false}, {}},
+        // Codes are positive: an uninvoiced docket carries its billed account negated.
+        {{"-5", "Granite", false, true, false}, {"Account number"}},
         {{"0", "Granite", true, false, false}, {"Account number"}},
         {{"abc", "Granite", true, false, false}, {"Account number"}},
         {{"", "Granite", true, false, false}, {"Account number"}},

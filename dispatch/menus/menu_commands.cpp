@@ -46,7 +46,7 @@ QList<MenuCommand> table() {
         entry(120, "TFrm_Tree", "System Tree"),
         entry(130, "TFrm_Xq_Contracts", "General Price lists", {{"From_cust", 0}, {"To_cust", 0}},
               Step::TranslatedTitle),
-        entry(132, "TFRM_SITES", "Sites"),
+        entry(132, "TFRM_SITES", "Sites", {}, Step::SiteOwner),
         entry(133, "TFRM_Projects", "Projects"),
         entry(135, "TFrm_Index_B", "Base Index"),
         entry(140, "TFrm_Index_C", "Complex Index"),

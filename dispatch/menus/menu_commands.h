@@ -22,6 +22,7 @@ enum class MenuCommandStep {
     MailSender,       // starts the outside mail-sender program
     PublicIni,        // opens the shared ini file
     Terminate,        // ends the program
+    SiteOwner,        // asks for the customer whose job sites open; without one, the mirror sites
 };
 
 // Who owns a form opened without waiting: the application (closed when it quits) or nobody.

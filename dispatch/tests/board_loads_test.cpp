@@ -281,7 +281,7 @@ TEST_P(BoardLoadsTest, AfterTheDispatcherPicksATruckOrderMovesLeaveItForTheWaitT
 
     // The dispatcher picks truck 8.
     b.Qry_Trucks->Last();
-    b.orders().Dbg_TrucksCellClick();
+    b.trucks().Dbg_TrucksCellClick();
     EXPECT_EQ(b.Truck_selection_time_counter, 50);
     moveOrders();
     EXPECT_EQ(truckNow(), 8);
@@ -295,7 +295,7 @@ TEST_P(BoardLoadsTest, AfterTheDispatcherPicksATruckOrderMovesLeaveItForTheWaitT
 
     // A double click holds the pick until the next load is created.
     b.Qry_Trucks->Last();
-    b.orders().Dbg_TrucksDblClick();
+    b.trucks().Dbg_TrucksDblClick();
     tick(100);
     moveOrders();
     EXPECT_EQ(truckNow(), 8);

@@ -9,6 +9,7 @@
 #include "dispatch/tests/menu_fixture.h"
 #include "platform/paths.h"
 #include "testsupport/scoped_env.h"
+#include "testsupport/value_lines.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -303,18 +304,26 @@ TEST_P(CommandDispatcherTest, PublicIniSaysWhenTheOpenerFindsNothingToOpenItWith
     appContext().launchHook = nullptr;
     struct Case {
         QByteArray opener;
-        QString said; // empty: opened
+        QString said;        // empty: opened
+        QString errorLogged; // the error log's line: the shell's answer for what the opener said
     };
     const Case cases[] = {
         {"echo \"xdg-open: no terminal emulator available\" >&2\nexit 3\n",
-         "The shared ini file could not be opened: " + shared + "\nxdg-open: no terminal emulator available"},
+         "The shared ini file could not be opened: " + shared + "\nxdg-open: no terminal emulator available",
+         "ShellExecute Error: 31 Code : 2303016"},
+        // No program opens the file: the shell's "no association", not the opener's own number.
+        {"exit 4\n", "The shared ini file could not be opened: " + shared,
+         "ShellExecute Error: 31 Code : 2303016"},
+        {"exit 2\n", "The shared ini file could not be opened: " + shared,
+         "ShellExecute Error: 2 Code : 2303016"},
         // Written aside and renamed: the test reads the file as soon as it exists.
         {"echo \"$1\" >" + path("opened.tmp").toUtf8() + " && mv " + path("opened.tmp").toUtf8() + " " +
              path("opened.txt").toUtf8() + "\n",
-         ""},
+         "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.opener.toStdString());
+        QFile::remove(path("err.log"));
         const QString opener = writeFile("bin/xdg-open", "#!/bin/sh\n" + c.opener);
         QFile::setPermissions(opener,
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -331,11 +340,15 @@ TEST_P(CommandDispatcherTest, PublicIniSaysWhenTheOpenerFindsNothingToOpenItWith
         if (c.said.isEmpty()) {
             EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join('|').toStdString();
             EXPECT_EQ(readLines(path("opened.txt")), QStringList{shared});
+            EXPECT_FALSE(QFile::exists(path("err.log")));
         } else {
             EXPECT_EQ(sink->messages, QStringList{c.said});
-            EXPECT_TRUE(logText("main.log").contains("xdg-open: no terminal emulator available"));
+            const QStringList errors = readLines(path("err.log"));
+            ASSERT_EQ(errors.size(), 1);
+            EXPECT_TRUE(errors[0].endsWith(c.errorLogged)) << errors[0].toStdString();
         }
     }
+    EXPECT_TRUE(logText("main.log").contains("xdg-open: no terminal emulator available"));
 }
 
 TEST_P(CommandDispatcherTest, CloseEndsTheProgramWithoutAsking) {
@@ -344,6 +357,53 @@ TEST_P(CommandDispatcherTest, CloseEndsTheProgramWithoutAsking) {
     Run_Menu_Command(1, 9999);
     EXPECT_EQ(ended, 1);
     EXPECT_TRUE(sink->questions.isEmpty());
+}
+
+// The menu's Sites ask whose sites they are first: the chosen customer's job sites open, as the accounts
+// list opens them; without a customer, the mirror sites, the templates of distances and trip times that
+// belong to no customer.
+TEST_P(CommandDispatcherTest, SitesAskForTheCustomerFirst) {
+    Insert_Row("XQ_SUP_CUS", {"SUPPLIER_CUSTOMER_CODE", "NAME", "CUSTOMER", "CST_ADD_SITE"},
+               {41, "Granite Works", "T", 0});
+    standIns({QStringLiteral("TFRM_SELECT_ACCOUNT")});
+    int chosen = 0;
+    const auto recordAll = appContext().modalHandler;
+    appContext().modalHandler = [&chosen, recordAll](QDialog* d) {
+        auto* form = qobject_cast<StandInForm*>(d);
+        if (form && form->snapshot(true).className == QLatin1String("TFRM_SELECT_ACCOUNT") && chosen > 0)
+            form->setProperty("Locate_Account", chosen);
+        return recordAll(d);
+    };
+    const struct {
+        const char* what;
+        int customer;
+        const char* blockAddSite;
+        QVariantMap sites; // the fields the site screen opens with; empty: the mirror sites
+    } cases[] = {
+        {"a customer chosen",
+         41,
+         "0",
+         {{"Site_Br", 0}, {"Site_Acc", 41}, {"Site_Acc_NAME", "Granite Works"}, {"Site_CST_ADD_SITE", 1}}},
+        {"a customer whose sites may not be added to", 41, "1", {{"Site_Acc", 41}, {"Site_CST_ADD_SITE", 0}}},
+        {"none chosen", 0, "0", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ini(QByteArray("BLOCK_ADD_SITE=") + c.blockAddSite + "\n");
+        chosen = c.customer;
+        opened.clear();
+        Run_Menu_Command(1, 132);
+        ASSERT_EQ(opened.size(), 2);
+        EXPECT_EQ(opened[0].className, "TFRM_SELECT_ACCOUNT");
+        EXPECT_TRUE(opened[0].modal);
+        EXPECT_EQ(opened[0].fields.value("Obj_TYPE"), 1) << "customers";
+        EXPECT_EQ(opened[1].className, "TFRM_SITES");
+        EXPECT_FALSE(opened[1].modal);
+        for (auto it = c.sites.cbegin(); it != c.sites.cend(); ++it)
+            EXPECT_EQ(opened[1].fields.value(it.key()), it.value()) << it.key().toStdString();
+        if (c.sites.isEmpty())
+            EXPECT_FALSE(opened[1].fields.contains("Site_Acc"));
+    }
 }
 
 TEST(MenuCommandTable, CodesAreUniqueAndAscendingSoEveryCodeIsFound) {

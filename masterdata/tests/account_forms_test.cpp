@@ -376,24 +376,45 @@ TEST_P(AccountForms, DetailsAskBeforeSharingATaxNumberAndNoWritesNothing) {
     }
 }
 
-TEST_P(AccountForms, CancellingANewCustomerGivesTheCodeBackAndLeavesNothing) {
-    exec("insert into XQ_COUNTERS (BRANCH, COUNTER_TYPE, COUNTER_VALUE) values (0, 1, 1201)");
-    account(1201, "Just made", true, false);
-    Insert_Row("XQ_SITE_DISTANCE",
-               {"SID_CUST_BRANCH", "SID_CUST", "SID_SITE_NUM", "SID_DEST_NUM", "SID_PLANT_NUM"},
-               {0, 1201, -1, 0, 0});
-    Insert_Row("XQ_SORT_GROUP_RELATION", {"OBJECT_TYPE", "SORT_GROUP_CODE", "OBJECT_BRANCH", "OBJECT_NO"},
-               {2, 1, 0, 1201});
-    TFRM_CUSTOMER_ACCOUNT form;
-    form.Supplier_Customer_Code = form.Loc_Account = 1201;
-    form.Is_New = true;
-    form.show();
-    form.sbtn_cancel->click();
-    EXPECT_EQ(form.result(), QDialog::Rejected);
-    EXPECT_EQ(Get_Counter(0, CounterType::Accounts), 1200);
-    EXPECT_EQ(count("select count(*) from XQ_SUP_CUS"), 0);
-    EXPECT_EQ(count("select count(*) from XQ_SITE_DISTANCE"), 0);
-    EXPECT_EQ(count("select count(*) from XQ_SORT_GROUP_RELATION"), 0);
+// Every way out of a new customer's record but OK does what Cancel does: the row, its relations and its
+// code are taken back, so no account stays without what the record's OK insists on.
+TEST_P(AccountForms, LeavingANewCustomerGivesTheCodeBackAndLeavesNothing) {
+    const struct {
+        const char* what;
+        std::function<void(TFRM_CUSTOMER_ACCOUNT&)> leave;
+    } ways[] = {
+        {"Cancel", [](TFRM_CUSTOMER_ACCOUNT& f) { f.sbtn_cancel->click(); }},
+        {"Escape",
+         [](TFRM_CUSTOMER_ACCOUNT& f) {
+             QTest::keyClick(f.focusWidget() ? f.focusWidget() : &f, Qt::Key_Escape);
+         }},
+        {"the window's close", [](TFRM_CUSTOMER_ACCOUNT& f) { f.close(); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.what);
+        for (const char* table : {"XQ_COUNTERS", "XQ_SUP_CUS", "XQ_SITE_DISTANCE", "XQ_SORT_GROUP_RELATION"})
+            exec(QString("delete from %1").arg(table));
+        exec("insert into XQ_COUNTERS (BRANCH, COUNTER_TYPE, COUNTER_VALUE) values (0, 1, 1201)");
+        account(1201, "Just made", true, false);
+        Insert_Row("XQ_SITE_DISTANCE",
+                   {"SID_CUST_BRANCH", "SID_CUST", "SID_SITE_NUM", "SID_DEST_NUM", "SID_PLANT_NUM"},
+                   {0, 1201, -1, 0, 0});
+        Insert_Row("XQ_SORT_GROUP_RELATION", {"OBJECT_TYPE", "SORT_GROUP_CODE", "OBJECT_BRANCH", "OBJECT_NO"},
+                   {2, 1, 0, 1201});
+        TFRM_CUSTOMER_ACCOUNT form;
+        form.Supplier_Customer_Code = form.Loc_Account = 1201;
+        form.Is_New = true;
+        form.show();
+        QCoreApplication::processEvents();
+        way.leave(form);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(form.isVisible());
+        EXPECT_EQ(form.result(), QDialog::Rejected);
+        EXPECT_EQ(Get_Counter(0, CounterType::Accounts), 1200);
+        EXPECT_EQ(count("select count(*) from XQ_SUP_CUS"), 0);
+        EXPECT_EQ(count("select count(*) from XQ_SITE_DISTANCE"), 0);
+        EXPECT_EQ(count("select count(*) from XQ_SORT_GROUP_RELATION"), 0);
+    }
 }
 
 TEST_P(AccountForms, DetailsShowTheNoteAndTheExpiredCreditWarning) {

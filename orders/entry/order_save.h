@@ -52,8 +52,8 @@ struct CustomerOrderSave {
 int Draw_Order_Number(int plant);
 
 // Writes the order in one transaction. The created walk-in, site and destination land in the order
-// row (walkinBranch, site, destination; a new site clears the contract). Database errors reach the
-// caller with nothing written.
+// row (walkinBranch, site, destination; a new site clears the contract, so the order follows the new
+// site's). Database errors reach the caller with nothing written.
 void Write_Customer_Order(CustomerOrderSave& save);
 
 // The order's contact person as the load shows it: first and last name joined by ",", the phones,

@@ -518,13 +518,6 @@ void TFrm_SHD_TEMP::FormClose() {
     appContext().Force_Board_Refresh = true;
 }
 
-void TFrm_SHD_TEMP::resizeEvent(QResizeEvent* e) {
-    QDialog::resizeEvent(e);
-    const int width = int(0.45 * (ui->Grp_Production_Source->width() - ui->rdg_select_option->width()));
-    if (width > 0)
-        ui->rdg_return_plant->setFixedWidth(width);
-}
-
 void TFrm_SHD_TEMP::updateStatusClock() {
     if (isActiveWindow())
         Form_Activated(this);

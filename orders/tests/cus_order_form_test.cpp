@@ -178,6 +178,30 @@ TEST_P(CusOrderFormTest, ACustomerWithoutAContractGetsItsOnlyContractValidToday)
     }
 }
 
+// A new order taken on the board fits the smallest screen the program is made for: its Ok and Exit are
+// reached without a scroll bar. Pictures of its tabs are written when SOVRANE_SHOT_DIR names a folder.
+TEST_P(CusOrderFormTest, ANewOrderFitsTheSmallestScreen) {
+    auto f = form();
+    f->is_local = true;
+    f->Local_Dispatcher = 7;
+    f->show();
+    const QSize needed = neededSize(f.get());
+    EXPECT_LE(needed.width(), kSmallestScreen.width());
+    EXPECT_LE(needed.height(), kSmallestScreen.height());
+    EXPECT_FALSE(scrolls(f.get()));
+
+    const QString dir = qEnvironmentVariable("SOVRANE_SHOT_DIR");
+    if (dir.isEmpty())
+        return;
+    f->resize(kSmallestScreen.expandedTo(needed));
+    auto* tabs = ctl<QTabWidget>(f, "Pg_Orders");
+    for (int i = 0; i < tabs->count(); ++i) {
+        tabs->setCurrentIndex(i);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(f->grab().save(dir + QString("/new_order_%1.png").arg(i)));
+    }
+}
+
 TEST_P(CusOrderFormTest, QuantityAndSpacingRefuseWhatIsNotANumber) {
     const struct {
         const char* quantity;

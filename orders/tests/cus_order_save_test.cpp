@@ -6,6 +6,7 @@
 #include "core/forms/form_registry.h"
 #include "core/orders/order_rows.h"
 #include "core/records/counters.h"
+#include "core/sites/site_rows.h"
 #include "orders/details/order_remarks.h"
 #include "orders/entry/order_save.h"
 #include "orders/lifecycle/order_close.h"
@@ -50,14 +51,14 @@ protected:
     }
 
     // A new order for site 2 of customer 41: 10 of B30, shown and filled as a user would.
-    std::unique_ptr<Tfrm_Cus_Order> filled(const char* customer = "41") {
+    std::unique_ptr<Tfrm_Cus_Order> filled(const char* customer = "41", const char* site = "2") {
         auto f = form();
         f->is_local = true;
         f->Local_Dispatcher = kDispatcher;
         f->show();
         ctl<QLineEdit>(f, "Edt_Cus_Code")->setText(customer);
         f->customer()->Edt_Cus_CodeExit();
-        ctl<TSlctAdo>(f, "Select_Site")->setText("2");
+        ctl<TSlctAdo>(f, "Select_Site")->setText(site);
         f->site()->Select_SiteExit();
         ctl<TSlctAdo>(f, "Edt_Item_Id")->setText("B30");
         f->item()->Edt_Item_IdExit();
@@ -627,6 +628,79 @@ TEST_P(CusOrderSaveTest, TheShowFollowsTheInstallation) {
     auto h = loaded(kPlant, 32);
     EXPECT_EQ(ctl<TSlctAdo>(h, "Select_Req_Plant")->text(), QString::number(kLocalPlant));
     EXPECT_FALSE(ctl<TSlctAdo>(h, "Select_Req_Plant")->isEnabled());
+}
+
+// The contract the form shows beside its code is the one the order is checked with: the site's, or the
+// customer's for a new site, marked as the default and stored as 0 (the order follows its site's
+// contract), or the one the user typed over it, which is stored and stays shown.
+TEST_P(CusOrderSaveTest, TheOrderKeepsTheContractItShows) {
+    insertRow("XQ_CONTRACTS",
+              {"CTR_NUMBER", "CTR_CUSTOMER", "CTR_STATUS", "CTR_ALLOW_SUP_NO_PRICE", "CTR_START_DATE",
+               "CTR_END_DATE"},
+              {60, 41, 1, "T", ten().addDays(-10).days(), ten().addDays(100).days()});
+    exec("update XQ_SITES set SITE_CONTRACT = 60 where SITE_ACCOUNT_NO = 41 and SITE_NUMBER = 2");
+    Put_INI("GENERAL", "ALLOW_SITE_ZERO", "T");
+    const struct {
+        const char* what;
+        const char* site;
+        std::function<void(Tfrm_Cus_Order*)> choose;
+        const char* shown;
+        const char* label;
+        int stored;
+    } cases[] = {
+        {"the site's contract", "2", [](Tfrm_Cus_Order*) {}, "60", "(Default)", 0},
+        {"a contract typed over the site's", "2",
+         [](Tfrm_Cus_Order* f) {
+             auto* contract = ctl<TSlctAdo>(f, "Select_Contract");
+             contract->setText("50");
+             contract->setModified(true);
+             f->site()->Select_ContractExit();
+         },
+         "50", "", 50},
+        {"a new site under the customer's contract", "0",
+         [](Tfrm_Cus_Order* f) { ctl<QLineEdit>(f, "edt_site_desc")->setText("New yard"); }, "50",
+         "(Default)", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto f = filled("41", c.site);
+        c.choose(f.get());
+        EXPECT_EQ(ctl<TSlctAdo>(f, "Select_Contract")->text(), c.shown);
+        EXPECT_EQ(ctl<QLabel>(f, "lbl_default_contract")->text(), c.label);
+        ASSERT_TRUE(saved(f.get())) << sink->messages.join("|").toStdString();
+        const auto o = Read_Order(kLocalPlant, f->COR_NUMBER);
+        ASSERT_TRUE(o);
+        EXPECT_EQ(o->contract, c.stored);
+        EXPECT_EQ(Read_Site({0, 41, o->site})->contract, o->site == 2 ? 60 : 50);
+        // Opened again, it shows what it holds.
+        auto g = loaded(kLocalPlant, f->COR_NUMBER);
+        EXPECT_EQ(ctl<TSlctAdo>(g, "Select_Contract")->text(), c.shown);
+    }
+}
+
+// A new order taken on the board starts on the board's plant where its dispatcher sends orders there:
+// a master dispatcher whose zones hold other plants sends to those, and its new order starts on none.
+TEST_P(CusOrderSaveTest, ANewOrderStartsOnTheBoardsPlant) {
+    putValueLine(3208, 7, "Master desk", {{"ZONE", 1}, {"MASTER_DISPATCHER", 7}});
+    exec("update XQ_BR_PL set B_P_ZONE = 1, B_P_IS_COMPANY = 'F' where B_P_NUM = 5");
+    const struct {
+        const char* what;
+        bool otherPlant;
+        int plant;
+    } cases[] = {
+        {"the zone's one plant", false, kLocalPlant},
+        {"a zone of two plants", true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.otherPlant)
+            insertRow("XQ_BR_PL", {"B_P_NUM", "B_P_ZONE", "B_P_IS_COMPANY"}, {6, 1, "F"});
+        auto f = filled();
+        EXPECT_EQ(ctl<TSlctAdo>(f, "Select_Req_Plant")->text(), QString::number(c.plant));
+        EXPECT_TRUE(ctl<TSlctAdo>(f, "Select_Req_Plant")->isEnabled());
+        ASSERT_TRUE(saved(f.get())) << sink->messages.join("|").toStdString();
+        EXPECT_EQ(Read_Order(kLocalPlant, f->COR_NUMBER)->reqPlant, c.plant);
+    }
 }
 
 TEST_P(CusOrderSaveTest, ARefusedWalkInCloseKeepsTheOrderOpenAndSavesTheRest) {

@@ -3,6 +3,9 @@
 #include "billing/invoices/settlement.h"
 #include "core/db/db_statements.h"
 
+#include <QCoreApplication>
+#include <QScrollArea>
+
 void OrdersTest::installTestProcess() {
     DispatchTest::installTestProcess();
     Install_Settlement_Service();
@@ -45,6 +48,17 @@ void OrdersTest::plannedLoad(int plant, int number, int recId, int spacing, int 
               {"SLR_ORDER_PLANT", "SLR_ORDER_NUM", "SLR_REC_ID", "SLR_SPACING_TO_NEXT", "SLR_SCHDLD_PLANT",
                "SLR_SCHDLD_START_LOAD", "SLR_SCHDLD_ARRIVE_ON_SITE"},
               {plant, number, recId, spacing, schdldPlant, start.days(), arrival.days()});
+}
+
+QSize OrdersTest::neededSize(const QWidget* form) {
+    // The layouts take what the form's show changed (parts hidden or shown) first.
+    QCoreApplication::processEvents();
+    const auto* scroll = form->findChild<QScrollArea*>(QStringLiteral("Form_Scroll"));
+    return (scroll ? scroll->widget() : form)->minimumSizeHint();
+}
+
+bool OrdersTest::scrolls(const QWidget* form) {
+    return form->findChild<QScrollArea*>(QStringLiteral("Form_Scroll")) != nullptr;
 }
 
 QVariant OrdersTest::queueValue(const char* column, int plant, int number) {

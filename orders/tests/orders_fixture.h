@@ -9,6 +9,10 @@
 #include "core/dispatch/trip_times.h"
 #include "testsupport/dispatch_fixture.h"
 
+#include <QSize>
+
+class QWidget;
+
 class OrdersTest : public DispatchTest {
 protected:
     static constexpr int kPlant = 3;
@@ -36,6 +40,15 @@ protected:
     static DateTime ten(double minutes = 0, double seconds = 0);
     // Two moments equal to the millisecond.
     static void expectSameMoment(DateTime got, DateTime expected, const char* what);
+
+    // The smallest screen the program is made for (1280 x 800), less a window's title bar.
+    static constexpr QSize kSmallestScreen{1280, 770};
+    // The least size a shown form's content needs, whether the start-up put it into a scroll area or
+    // not.
+    static QSize neededSize(const QWidget* form);
+    // Whether the start-up put the form's content into a scroll area: it does when the form needs more
+    // height than the screen has (the test's screen is as high as the smallest one, 800).
+    static bool scrolls(const QWidget* form);
 
     // Set up in SetUp: load seconds and batching seconds of a given quantity at plant 3.
     static int loadSeconds(double qnt) { return int(10 * qnt); }

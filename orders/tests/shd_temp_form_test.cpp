@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTest>
 
 namespace shd_temp_form_test {
 
@@ -606,6 +607,45 @@ TEST_P(ShdTempFormTest, ALoadByDispatcherLandsInItsPlantsWaitingListOrIsRefusedW
             continue;
         EXPECT_EQ(q->FieldByName("SDT_REQ_PLANT").AsInteger(), *c.reqPlant);
         EXPECT_EQ(q->FieldByName("SDT_REQ_BATCH_TERMINAL").AsInteger(), -1) << "the waiting list";
+    }
+}
+
+// On the smallest screen the program is made for (1280 x 800, less a window's title bar) the form needs
+// no scroll bar, so Tab from the requested quantity moves nothing: the click meant for "By Dispatcher"
+// finds it where it was. Pictures of its tabs are written when SOVRANE_SHOT_DIR names a folder.
+TEST_P(ShdTempFormTest, OnTheSmallestScreenNothingScrollsAndTheDestinationsStayInPlace) {
+    readyToSave();
+    TDestination_obj byDispatcher = dispatcherEntry(kDispatcher, "By Dispatcher");
+    byDispatcher.Dispatcher = -kDispatcher;
+    terminals = {
+        {"-1", byDispatcher}, {"0", terminalEntry(0, "Automatic")}, {"1", terminalEntry(1, "Mixer 1")}};
+    auto f = openNew(true, kTruck);
+    const QSize needed = neededSize(f.get());
+    EXPECT_LE(needed.width(), kSmallestScreen.width());
+    EXPECT_LE(needed.height(), kSmallestScreen.height());
+    EXPECT_FALSE(scrolls(f.get()));
+    f->resize(kSmallestScreen);
+    QCoreApplication::processEvents();
+    auto* choice = child<QAbstractButton>(*f, "rdg_destination_0");
+    ASSERT_EQ(choice->text(), "By Dispatcher");
+    const QRect before(choice->mapTo(f.get(), QPoint()), choice->size());
+    EXPECT_TRUE(f->rect().contains(before));
+    auto* qnt = child<QLineEdit>(*f, "Edt_Qnt");
+    qnt->setFocus();
+    QTest::keyClick(qnt, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    EXPECT_NE(f->focusWidget(), qnt);
+    EXPECT_EQ(QRect(choice->mapTo(f.get(), QPoint()), choice->size()), before);
+
+    const QString dir = qEnvironmentVariable("SOVRANE_SHOT_DIR");
+    if (dir.isEmpty())
+        return;
+    f->resize(kSmallestScreen.expandedTo(needed));
+    auto* tabs = child<QTabWidget>(*f, "PageControl1");
+    for (int i = 0; i < tabs->count(); ++i) {
+        tabs->setCurrentIndex(i);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(f->grab().save(dir + QString("/load_request_%1.png").arg(i)));
     }
 }
 

@@ -21,6 +21,7 @@
 #include "core/runtime/text_clean.h"
 #include "core/runtime/translate.h"
 #include "core/types/rounding.h"
+#include "core/values/definition_reads.h"
 #include "core/values/trailer_bool.h"
 #include "core/values/value_calcs.h"
 #include "core/values/value_readers.h"
@@ -232,9 +233,9 @@ void BatchUnit::readLinkSettings(int recordType, const QStringList& fields) {
         {"W_END_FNAME", nullptr, &W_END_FNAME, nullptr},
         {"RCV_FILE_TYPE", &RCV_FILE_TYPE, nullptr, nullptr},
     };
-    // The module's object type for batch units is never set in the plant program: 0.
-    const int objectType = 0;
+    const int objectType = linkSettingsObjectType(recordType);
     const bool recordExists = Load_Trlr_Fields(Bu_Num, objectType, recordType, Bu_Plant, 0);
+    Link_Settings_Found = recordExists;
     for (const QString& field : fields) {
         for (const Setting& s : settings) {
             if (field != QLatin1String(s.name))
@@ -259,7 +260,24 @@ void BatchUnit::readLinkSettings(int recordType, const QStringList& fields) {
 namespace {
 // The message mode of the value readers that drops their reports.
 constexpr int kDropValueReports = 9;
+
+// The object type of the batch units' own records: that of the System Tree's batch unit view, whose
+// "Data" keeps a unit's link settings under it. 0 when no view is named.
+int batchUnitObjectType() {
+    TblDef view;
+    const int table = ini::concrete::batchUnitsViewTbl();
+    return table > 0 && Read_Tbl_Def(table, view) ? view.OBJECTTYPE : 0;
+}
 } // namespace
+
+int BatchUnit::linkSettingsObjectType(int recordType) const {
+    // Settings entered before the System Tree kept them were entered under object type 0, and stay
+    // read there; the tree's record wins where a unit has both.
+    const int own = batchUnitObjectType();
+    if (own != 0 && Load_Trlr_Fields(Bu_Num, own, recordType, Bu_Plant, 0))
+        return own;
+    return 0;
+}
 
 void BatchUnit::Build_Link() {
     if (Bu_Type == 1)
@@ -274,8 +292,9 @@ void BatchUnit::buildIpSocket() {
     int localPort = -1;
     {
         const ValueErrMsgModeScope quiet(kDropValueReports);
-        if (Load_Trlr_Fields(Bu_Num, 0, 1, Bu_Plant, 0))
-            Get_Trlr_Int(Bu_Num, 0, 1, localPort, QStringLiteral("LOCAL_IP_PORT"), Bu_Plant, 0);
+        const int objectType = linkSettingsObjectType(1);
+        if (Load_Trlr_Fields(Bu_Num, objectType, 1, Bu_Plant, 0))
+            Get_Trlr_Int(Bu_Num, objectType, 1, localPort, QStringLiteral("LOCAL_IP_PORT"), Bu_Plant, 0);
     }
     try {
         msg_tcp_udp = std::make_unique<TYzoUdp>();
@@ -412,6 +431,36 @@ int BatchUnit::Count_Silos_In_Bu(int, int) const {
     return int(q->Fields(0).AsInteger());
 }
 
+QString BatchUnit::No_Silos_Reason() const {
+    // The unit's silos count only on a weighing channel; a new silo is on none until one is set.
+    auto q = Open_Sql(QStringLiteral("select count(*) from XQ_BU_SILOS where BUS_PLANT = :P and "
+                                     "BUS_BU_NUMBER = :U and BUS_RAW_MAT_PERCENT >= 0"),
+                      {{"P", Bu_Plant}, {"U", Bu_Num}});
+    return q->Fields(0).AsInteger() > 0
+               ? QStringLiteral(
+                     "its silos are on no weighing channel (Weighing channel, BUS_WGH_CHN_NUM, is 0)")
+               : QStringLiteral("it has no silos (BATCH_UNIT_SILOS of the unit in the System Tree)");
+}
+
+QStringList BatchUnit::Lacks() const {
+    QStringList lines;
+    if (Link_Timer_Setup(Bu_Type).hasHandler && !Link_Settings_Found)
+        lines << QStringLiteral(
+                     "Batch unit %1 is not served: it has no link settings (its Data in the System "
+                     "Tree: %2)")
+                     .arg(Bu_Num)
+                     .arg(Bu_Type == 10 ? QStringLiteral("File exchange")
+                                        : QStringLiteral("Controller link"));
+    if (No_Of_Channels == 0)
+        lines << QStringLiteral("Batch unit %1 shows no silo lines: ").arg(Bu_Num) +
+                     (Count_Silos_In_Bu(Bu_Plant, Bu_Num) == 0
+                          ? No_Silos_Reason()
+                          : QStringLiteral(
+                                "its weighing channels (value table %1) have no lines (File > Tables)")
+                                .arg(Channel_tbl));
+    return lines;
+}
+
 int BatchUnit::Count_Silos_In_channel(int Channel_No) const {
     auto q = Open_Sql(
         QStringLiteral("select count(*) from XQ_BU_SILOS where BUS_PLANT = :P and BUS_BU_NUMBER = :U "
@@ -423,7 +472,8 @@ int BatchUnit::Count_Silos_In_channel(int Channel_No) const {
 bool BatchUnit::Build_Channels(int tabHeight) {
     No_Of_Silos = Count_Silos_In_Bu(Bu_Plant, Bu_Num);
     if (No_Of_Silos == 0) {
-        Show_Msg(word("No Silos Defined for this Bathc Unit"));
+        Show_Msg(word("No Silos Defined for this Bathc Unit") + QStringLiteral(" %1: ").arg(Bu_Num) +
+                 No_Silos_Reason());
         return false;
     }
     for (auto& s : Silos)
@@ -831,7 +881,10 @@ QString BatchUnit::Kelvane_Interface() {
         if (prepared)
             leaveUnpreparedRequest(*prepared);
         offerStart(prepared ? prepared->status : 0);
-        return QStringLiteral("Start Kelvane Production on Req#") + request;
+        // A unit linked by messages or files only prepares here; its operator starts the load.
+        return Bu_Type == 11 ? QStringLiteral("Start Kelvane Production on Req#") + request
+                             : QStringLiteral("Prepare Load on Req#") + request +
+                                   QStringLiteral(" for unit ") + QString::number(Bu_Num);
     }
     offerStart(status);
     if (status == 100) {

@@ -202,7 +202,8 @@ public:
     int Error_tbl = 0;
     int Channel_tbl = kDefaultChannelTable;
 
-    // Link settings from the unit's trailer record.
+    // Link settings from the unit's trailer record; found false when the unit has none.
+    bool Link_Settings_Found = false;
     bool Enable_Batchs = false, Scale_info = false, Allow_manual_additions = false;
     int Send_tbl = -1;
     QString Comm_dir, Send_Template, Send_FName, RCV_Template, RCV_FName, W_END_FNAME;
@@ -277,6 +278,11 @@ public:
     bool Build_Channels(int tabHeight);
 
     int Count_Silos_In_Bu(int Plant_No, int Bu_No) const;
+    // Why a unit has no silo to show: no silo on a weighing channel, or no silo.
+    QString No_Silos_Reason() const;
+    // What the unit lacks to be served, a line each for its program's main tab and log: its link
+    // settings, or its weighing channels (no silo line shows).
+    QStringList Lacks() const;
     int Count_Silos_In_channel(int Channel_No) const;
     // The 1-based silo line of the silo number, or (silo number 0) of the channel and logical number;
     // 0 when none matches.
@@ -444,6 +450,8 @@ private:
     // Takes the next docket number of the docket plant of the customer's company and the item.
     int takeDocketNumber(const QString& who, int customer, const QString& item, int& plant) const;
 
+    // The object type the unit's link settings of the record type are read under.
+    int linkSettingsObjectType(int recordType) const;
     void readLinkSettings(int recordType, const QStringList& fields);
     void buildIpSocket();
     void buildUlClient();

@@ -283,12 +283,31 @@ void Start(BatchUnit& u) {
 }
 
 namespace {
+// The request waits prepared (99) while the unit's tab does not show it (the program was started again
+// after preparing it): the tab shows it as the preparation left it, its card and silo lines, nothing
+// written or sent. Whether it showed the load.
+bool showPreparedLoad(BatchUnit& u) {
+    // The card keeps the request's number (its plant becomes the unit's with the split).
+    if (u.Ticket && u.Ticket->Date_time == u.Shd_Temp_No)
+        return false; // shown since its preparation
+    // The card as the preparation left it; the unit's silos still ask for what it wrote to them.
+    if (!prepareCard(u, true))
+        return false;
+    u.Clear_silos();
+    u.Load_silos();
+    u.Show_Shd_Num(QStringLiteral("T-") + QString::number(u.Shd_Temp_No));
+    return true;
+}
 
 QString takeBackStartedLoad(BatchUnit& u) {
     if (!u.Takes_Own_Requests() || u.bu_Status != 0 || !u.Start_First_Time || u.Shd_Temp_No <= 0 ||
         u.Passed_Over.contains({u.Shd_Temp_Disp, u.Shd_Temp_No}))
         return {};
     const std::optional<LoadRequestRow> r = Read_Load_Request(u.Shd_Temp_Disp, u.Shd_Temp_No);
+    if (r && r->prodUnit == u.Bu_Num && r->status == RequestStatus::TakenByPlant)
+        return showPreparedLoad(u) ? QStringLiteral("Prepared Req#") + QString::number(u.Shd_Temp_No) +
+                                         QStringLiteral(" shown on unit ") + QString::number(u.Bu_Num)
+                                   : QString();
     if (!r || r->prodUnit != u.Bu_Num ||
         r->status != RequestStatus::TakenByPlant + RequestStatus::BatchingStarted)
         return {};
@@ -303,7 +322,7 @@ QString takeBackStartedLoad(BatchUnit& u) {
     u.last_batch_started = 0;
     u.last_batch_started_manualy = 0;
     // Where the hand-over left it, or where the controller's reports kept before the stop left it: its
-    // further reports go on from there.
+    // further reports go on from there, and its silence is watched as after a start.
     u.bu_Status = BuStage::WaitWeighing;
     const bool kept = u.Restore_Load_Progress();
     QString where;
@@ -313,6 +332,8 @@ QString takeBackStartedLoad(BatchUnit& u) {
     using B = BatchUnit::Button;
     u.Enable_Buttons({B::Start, B::Whgt, B::Load}, false);
     u.Enable_Buttons({B::Manual, B::Force_end, B::End_Prod, B::Return_to_wait}, true);
+    if (u.Bu_Type == 2 || u.Bu_Type == 3)
+        u.heartbeat_timer = 60;
     if (u.Bu_Type == 10)
         u.Enable_Link_Timer();
     Write_Log(QStringLiteral("Load#") + QString::number(u.Shd_Temp_No) + QStringLiteral(" of unit ") +

@@ -43,9 +43,11 @@ void Start(BatchUnit& unit);
 // unit at rest, its current request started at 199 with its ticket) is taken back, without writing or
 // sending anything, its card and silo lines rebuilt, waiting for the controller's reports as after the
 // hand-over, with End, Force End and Manual offered to the operator; what the controller reported of it
-// and the unit kept (BatchUnit::Keep_Load_Progress) is back on its silo lines, at the stage it left.
-// The text of what it did; empty when there was nothing to take back or the card cannot be rebuilt.
-// Once it has looked, the controller's reports held for it go on to the unit.
+// and the unit kept (BatchUnit::Keep_Load_Progress) is back on its silo lines, at the stage it left. A
+// load the unit prepared before the stop (its request at 99) shows on the tab again, its card and silo
+// lines, with nothing written. The text of what it did; empty when there was nothing to take back or
+// show, or the card cannot be rebuilt. Once it has looked, the controller's reports held for it go on
+// to the unit.
 QString Take_Back_Started_Load(BatchUnit& unit);
 
 // The "Reset" button: the stage goes to 0 at once; after the operator's Yes the controller is reset by

@@ -19,6 +19,7 @@ void stop_proc(BatchUnit& u, QObject*) {
         if (u.BU_ZQ_Udp_Client)
             u.BU_ZQ_Udp_Client->Xmt_data_string(QStringLiteral("CMD=31"));
         u.bu_Status = u.bu_Status / 10 * 10 + BuStage::Stopped;
+        u.Refresh_Lbl_Status(); // the operator sees the load stopped
     }
 }
 

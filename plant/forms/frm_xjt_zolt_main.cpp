@@ -522,6 +522,7 @@ void TFrm_Xjt_Zolt_Main::buildUnits() {
         log_zolt(QStringLiteral("Only %1 batch units are served; not built: %2")
                      .arg(kMaxUnits)
                      .arg(skipped.join(", ")));
+    sayWhyNotServed(skipped);
     // A station without a unit has nothing to offer its operator: it says why.
     QStringList drivenElsewhere;
     for (int number : std::as_const(m_refusedUnits))
@@ -536,6 +537,19 @@ void TFrm_Xjt_Zolt_Main::buildUnits() {
                                              "messages or files is driven by another program (units %2)")
                                   .arg(p.settings.Local_Plant)
                                   .arg(drivenElsewhere.join(QStringLiteral(", "))));
+}
+
+void TFrm_Xjt_Zolt_Main::sayWhyNotServed(const QStringList& skipped) {
+    const PlantContext& p = Plant();
+    QList<int> accounted = p.Kelvane_list + m_refusedUnits;
+    for (const QString& number : skipped)
+        accounted << number.toInt();
+    for (const QString& line : Units_Left_Out(p.settings.Local_Plant, p.settings.Operator_Station,
+                                              p.settings.Kelvane_BU_type, accounted))
+        log_zolt(line);
+    for (const TBatch_Unit* unit : std::as_const(m_units))
+        for (const QString& line : unit->Lacks())
+            log_zolt(line);
 }
 
 TBatch_Unit* TFrm_Xjt_Zolt_Main::buildUnit(TQZRZQQuery& row, int serial, int tabIndex) {

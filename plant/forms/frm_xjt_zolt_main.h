@@ -89,6 +89,8 @@ private:
     void prepareFolders();
     bool checkDatabaseAndLinks();
     void buildUnits();
+    // A unit without a tab, or with an empty one, says why on the console and in the log.
+    void sayWhyNotServed(const QStringList& skipped);
     void finishStart();
     void silentInstance(bool tempMatUse);
     void failedStart(const QString& text);

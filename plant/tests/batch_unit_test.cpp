@@ -258,7 +258,8 @@ TEST_P(BatchUnitTest, UnitsWithoutSilosOrChannels) {
     restartProcessState();
     auto noSilos = build(2);
     EXPECT_FALSE(built);
-    EXPECT_EQ(sink->messages, QStringList{"No Silos Defined for this Bathc Unit"});
+    EXPECT_EQ(sink->messages, QStringList{"No Silos Defined for this Bathc Unit 2: it has no silos "
+                                          "(BATCH_UNIT_SILOS of the unit in the System Tree)"});
     EXPECT_EQ(noSilos->No_Of_Silos, 0);
     EXPECT_FALSE(noSilos->Load_silos());
     auto noChannels = build(3);

@@ -3,6 +3,7 @@
 // exchange in the unit's folder. The links' watchdogs are stepped by hand with the test's clock; each
 // case checks what the unit shows, what the controller got and what landed in the database.
 
+#include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
 #include "core/runtime/ini.h"
 #include "core/values/packed_record.h"
@@ -27,9 +28,12 @@
 #include "testsupport/value_lines.h"
 
 #include <QFile>
+#include <QSemaphore>
 #include <QSet>
+#include <QSqlQuery>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QThread>
 #include <QTimer>
 
 namespace link_timers_test {
@@ -88,6 +92,54 @@ protected:
     }
 };
 
+// Another program's writer holding the database until released, on a thread of its own: SQLite's write
+// lock, or on PostgreSQL the tables a load's reports and its end write, locked against writers while
+// readers go on.
+class DatabaseHolder {
+public:
+    explicit DatabaseHolder(DbKind kind) : m_kind(kind) {}
+    ~DatabaseHolder() { release(); }
+    void hold() {
+        if (m_thread)
+            return;
+        m_thread.reset(QThread::create([this] {
+            try {
+                DbBinding binding(ZQ_DATABASE_OBJECT());
+                QSqlQuery q(binding.database());
+                m_held = m_kind == DbKind::SQLite
+                             ? q.exec("BEGIN IMMEDIATE")
+                             : q.exec("BEGIN") &&
+                                   q.exec("LOCK TABLE XQ_BU_LOAD, XQ_BU_LOAD_WEIGHING, XQ_BU_SILOS, "
+                                          "XQ_SHD_TEMP, XQ_SHIP_DOCK, XQ_TEMP_MIX_COMP, XQ_SHD_BATCH_MSG IN "
+                                          "EXCLUSIVE MODE");
+                m_heldSignal.release();
+                m_releaseSignal.acquire();
+                q.exec("ROLLBACK");
+            } catch (const DbError&) {
+                m_heldSignal.release();
+            }
+        }));
+        m_thread->start();
+        m_heldSignal.acquire();
+        EXPECT_TRUE(m_held) << "the other writer did not get the database";
+    }
+    void release() {
+        if (!m_thread)
+            return;
+        if (m_held)
+            m_releaseSignal.release();
+        m_thread->wait();
+        m_thread.reset();
+        m_held = false;
+    }
+
+private:
+    DbKind m_kind;
+    std::unique_ptr<QThread> m_thread;
+    QSemaphore m_heldSignal, m_releaseSignal;
+    bool m_held = false;
+};
+
 // --- the controller UDP link
 
 class UdpLinkTimer : public LinkTimers {
@@ -123,6 +175,42 @@ protected:
         m_frames.clear();
         u->Allow_manual_additions = false;
     }
+    // A started station's load: the request the unit took and prepared (the item's mix, putItemMix),
+    // started by the operator, the controller's first batch started.
+    void startStationLoad(int req) {
+        exec(QStringLiteral("delete from XQ_SHD_TEMP where SDT_PROD_UNIT = 3 or SDT_DATE = %1")
+                 .arg(requestNumberOf(3)));
+        putLoadRequest(req, 3, 99);
+        exec(
+            QStringLiteral("update XQ_SHD_TEMP set SDT_PROD_UNIT = 3, SDT_BATCH_BOOK = 1 where SDT_DATE = %1")
+                .arg(req));
+        RequestCard::Store(req);
+        ASSERT_FALSE(HasFatalFailure());
+        startStation();
+        u->Shd_Temp_Disp = kDispatcher;
+        u->Shd_Temp_No = req;
+        linkUp();
+        tick();
+        Start(*u);
+        ASSERT_EQ(u->bu_Status, 11);
+        sent();
+        says("CMD=62,BATCHID=1");
+    }
+    int requestColumn(int req, const char* column) {
+        return scalar(QStringLiteral("select %1 from XQ_SHD_TEMP where SDT_DATE = %2")
+                          .arg(QLatin1String(column))
+                          .arg(req))
+            .toInt();
+    }
+    // The controller's weighing of silo n in the first batch: 100 n + 7 of a target of 100 n, at a
+    // moisture of n / 2; silos 1 to 4 hold raw materials 1 to 4.
+    static QString weighing(int silo) {
+        return QStringLiteral("CMD=51,SILO=%1,BATCHID=1,TARGET=%2,QTY=%3,MOISTURE=%4")
+            .arg(silo)
+            .arg(silo * 100)
+            .arg(silo * 100 + 7)
+            .arg(silo * 0.5);
+    }
 
     // The controller answers the link's connect request.
     void linkUp() {
@@ -140,8 +228,15 @@ protected:
     // The controller's next data message reaches the link, which does not acknowledge it on arrival.
     void arrives(const QString& fields) {
         ++m_sent;
-        const QStringList answer = peer.exchangeFrame("M", QStringLiteral("MSGID=%1,").arg(m_sent) + fields);
-        EXPECT_FALSE(answer.contains(ackOf(m_sent))) << "acknowledged on arrival: " << fields.toStdString();
+        m_lastFields = fields;
+        resends();
+    }
+    // The controller sends its last message again, as it does while it hears no acknowledgement.
+    void resends() {
+        const QStringList answer =
+            peer.exchangeFrame("M", QStringLiteral("MSGID=%1,").arg(m_sent) + m_lastFields);
+        EXPECT_FALSE(answer.contains(ackOf(m_sent)))
+            << "acknowledged on arrival: " << m_lastFields.toStdString();
         m_frames << answer; // data the link sent meanwhile
     }
     // Whether the controller has got the acknowledgement of its message since.
@@ -188,6 +283,7 @@ protected:
     std::unique_ptr<TimerUnit> u;
     TZQ_UDP_Comm_obj* link = nullptr;
     int m_sent = 0;
+    QString m_lastFields;
     QStringList m_frames;
     QSet<int> m_seen;
 };
@@ -359,37 +455,14 @@ TEST_P(UdpLinkTimer, AStationStoppedInTheMiddleOfALoadEndsItWhenStartedAgain) {
         int keptBefore;   // weighings reported and acknowledged before the stop
         bool oneInFlight; // the next one reached the station, which stopped before handling it
     } cases[] = {{2, true}, {4, false}};
-    // Silo n weighs 100 n + 7 at a moisture of n / 2; silos 1 to 4 hold raw materials 1 to 4.
-    const auto weighing = [](int silo) {
-        return QStringLiteral("CMD=51,SILO=%1,BATCHID=1,TARGET=%2,QTY=%3,MOISTURE=%4")
-            .arg(silo)
-            .arg(silo * 100)
-            .arg(silo * 100 + 7)
-            .arg(silo * 0.5);
-    };
     putItemMix();
-    exec(QStringLiteral("delete from XQ_SHD_TEMP where SDT_DATE = %1").arg(requestNumberOf(3)));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keptBefore);
-        // The load the station's unit took and prepared.
         const int req = 3000 + c.keptBefore;
-        putLoadRequest(req, 3, 99);
-        exec(
-            QStringLiteral("update XQ_SHD_TEMP set SDT_PROD_UNIT = 3, SDT_BATCH_BOOK = 1 where SDT_DATE = %1")
-                .arg(req));
-        RequestCard::Store(req);
-        ASSERT_FALSE(HasFatalFailure());
         // The moisture the silos were left with by the load before.
         exec("update XQ_BU_SILOS set BUS_HUMIDITY_PERCENT = 777 where BUS_BU_NUMBER = 3");
-        startStation();
-        u->Shd_Temp_Disp = kDispatcher;
-        u->Shd_Temp_No = req;
-        linkUp();
-        tick();
-        Start(*u);
-        ASSERT_EQ(u->bu_Status, 11);
-        sent();
-        says("CMD=62,BATCHID=1");
+        startStationLoad(req);
+        ASSERT_FALSE(HasFatalFailure());
         for (int silo = 1; silo <= c.keptBefore; ++silo)
             says(weighing(silo));
         if (c.oneInFlight)
@@ -440,6 +513,10 @@ TEST_P(UdpLinkTimer, AStationStoppedInTheMiddleOfALoadEndsItWhenStartedAgain) {
             tick();
             EXPECT_TRUE(acknowledged(m_sent));
         }
+        // The controller's silence is watched as on a load handed over here: the time-out shows.
+        for (int i = 0; i < kHeartbeatTicks; ++i)
+            tick();
+        EXPECT_EQ(u->Status_Text, "Time out for Communication with the Controller");
         for (int silo = c.keptBefore + (c.oneInFlight ? 2 : 1); silo <= 4; ++silo)
             says(weighing(silo));
         says("CMD=53");
@@ -447,15 +524,9 @@ TEST_P(UdpLinkTimer, AStationStoppedInTheMiddleOfALoadEndsItWhenStartedAgain) {
         says("CMD=69");
         EXPECT_EQ(u->bu_Status, 0);
         EXPECT_TRUE(sink->messages.filter("Out of Sync").isEmpty()) << sink->messages.join('|').toStdString();
-        const auto column = [&](const char* name) {
-            return scalar(QStringLiteral("select %1 from XQ_SHD_TEMP where SDT_DATE = %2")
-                              .arg(QLatin1String(name))
-                              .arg(req))
-                .toInt();
-        };
-        EXPECT_GE(column("SDT_STATUS"), 10000);
-        EXPECT_EQ(column("SDT_PHYSICAL_NUM"), ticket);
-        const int docket = column("SDT_SHD_NUM");
+        EXPECT_GE(requestColumn(req, "SDT_STATUS"), 10000);
+        EXPECT_EQ(requestColumn(req, "SDT_PHYSICAL_NUM"), ticket);
+        const int docket = requestColumn(req, "SDT_SHD_NUM");
         ASSERT_GT(docket, 0);
         // The docket step builds its docket once; the unit's next cycle lets the request go.
         Do_Shd(kPlant, true);
@@ -500,6 +571,138 @@ TEST_P(UdpLinkTimer, AStationStoppedInTheMiddleOfALoadEndsItWhenStartedAgain) {
                 .toDouble(),
             -2 * (silo * 100 + 7))
             << silo;
+}
+
+// Another program holds the database longer than the unit waits for it, in the middle of a load: a
+// report the unit could not keep is not acknowledged, nor its resends while the database stays held; its
+// resend once the database answers is, and the load ends once, with every weighing on its docket and in
+// stock. Held while a weighing comes, while the end comes, and from inside the end's wait for its
+// docket, after the load was stored and before its docket was ended.
+TEST_P(UdpLinkTimer, AReportTheDatabaseDidNotTakeIsNotAcknowledged) {
+    // An alarm of the controller between the weighings: its row is what keeps it.
+    const QString reports[] = {weighing(1), weighing(2), "CMD=50,ERROR=250,SILO=2",
+                               weighing(3), weighing(4), "CMD=53",
+                               "CMD=68",    "CMD=69"};
+    const struct {
+        const char* name;
+        int heldAt;        // the report the database is held for
+        bool inDocketWait; // held only once the end waits for its docket
+    } cases[] = {{"a weighing", 3, false},
+                 {"an alarm", 2, false},
+                 {"the end", 7, false},
+                 {"the docket's end", 7, true}};
+    // The unit waits for the database a moment, not a minute.
+    exec(isPg() ? "SET statement_timeout TO 300" : "PRAGMA busy_timeout = 300");
+    DatabaseHolder holder(kind());
+    putItemMix();
+    int loads = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int req = 4000 + ++loads;
+        startStationLoad(req);
+        ASSERT_FALSE(HasFatalFailure());
+        bool waited = false;
+        Plant().sleep = [&](int ms) {
+            if (c.inDocketWait && !waited)
+                holder.hold();
+            waited = true;
+            clock->advanceMSecs(ms);
+        };
+        for (int i = 0; i < int(std::size(reports)); ++i) {
+            if (i != c.heldAt) {
+                says(reports[i]);
+                continue;
+            }
+            if (!c.inDocketWait)
+                holder.hold();
+            arrives(reports[i]);
+            tick();
+            EXPECT_FALSE(acknowledged(m_sent));
+            resends();
+            tick();
+            EXPECT_FALSE(acknowledged(m_sent)) << "while the database is held";
+            holder.release();
+            resends();
+            tick();
+            EXPECT_TRUE(acknowledged(m_sent)) << "once the database answers";
+        }
+        EXPECT_EQ(u->bu_Status, 0);
+        EXPECT_EQ(u->Shd_Temp_No, 0);
+        EXPECT_EQ(alarms(250), loads) << "each load's alarm once";
+        EXPECT_EQ(sink->messages.filter("Operation Error").size(), loads)
+            << sink->messages.join('|').toStdString();
+        EXPECT_GE(requestColumn(req, "SDT_STATUS"), 10000);
+        const int docket = requestColumn(req, "SDT_SHD_NUM");
+        ASSERT_GT(docket, 0);
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from XQ_SHD_PQNT where SDQ_NUMBER = %1").arg(docket))
+                      .toInt(),
+                  4)
+            << "stored once";
+        for (int silo = 1; silo <= 4; ++silo) {
+            SCOPED_TRACE(silo);
+            EXPECT_DOUBLE_EQ(
+                scalar(QStringLiteral("select SDQ_REAL_QNT from XQ_SHD_PQNT where SDQ_NUMBER = %1 "
+                                      "and SDQ_SILO_CODE = %2")
+                           .arg(docket)
+                           .arg(silo))
+                    .toDouble(),
+                silo * 100 + 7);
+            EXPECT_DOUBLE_EQ(
+                scalar(QStringLiteral("select sum(STTR_QNT) from XQ_STOCK_TRAN where STTR_TYPE = 0 "
+                                      "and STTR_SILO_NO = %1")
+                           .arg(silo))
+                    .toDouble(),
+                -loads * (silo * 100 + 7))
+                << "each load's use once";
+        }
+    }
+}
+
+// A station stopped after its unit prepared a load, and started again, shows the prepared load on the
+// unit's tab (its silo lines and item) with Start offered, as before the stop; Start then starts it.
+TEST_P(UdpLinkTimer, AStationStartedAgainShowsTheLoadItHadPrepared) {
+    putItemMix();
+    const int req = requestNumberOf(3);
+    exec(QStringLiteral("update XQ_SHD_TEMP set SDT_PROD_UNIT = 3 where SDT_DATE = %1").arg(req));
+    u->Loaded_fromSrvr = false;
+    u->Bu_terminal = 3;
+    linkUp();
+    tick();
+    // Said of a unit that only prepares: its operator starts the load.
+    EXPECT_EQ(u->Kelvane_Interface(), QStringLiteral("Prepare Load on Req#%1 for unit 3").arg(req));
+    ASSERT_EQ(
+        scalar(QStringLiteral("select SDT_STATUS from XQ_SHD_TEMP where SDT_DATE = %1").arg(req)).toInt(),
+        99);
+    ASSERT_EQ(u->No_Of_Silos, 4);
+    const QString item = u->Item_Desc_Text();
+
+    u.reset();
+    connectUnit(false);
+    u->Bu_terminal = 3;
+    m_sent = 0;
+    m_seen.clear();
+    m_frames.clear();
+    linkUp();
+    tick();
+    EXPECT_EQ(u->Kelvane_Interface(), "");
+    EXPECT_EQ(Take_Back_Started_Load(*u), QStringLiteral("Prepared Req#%1 shown on unit 3").arg(req));
+    EXPECT_EQ(u->Shd_Temp_No, req);
+    ASSERT_NE(u->Silos[1], nullptr);
+    EXPECT_EQ(u->No_Of_Silos, 4);
+    EXPECT_GT(u->Silos[1]->Qnt_Req, 0);
+    EXPECT_EQ(u->Item_Desc_Text(), item);
+    EXPECT_EQ(u->bu_Status, 0);
+    EXPECT_TRUE(u->Button_Enabled(::BatchUnit::Button::Start));
+    // Shown once: the next cycles leave the tab as it is.
+    const auto lines = u->Silos[1].get();
+    EXPECT_EQ(u->Kelvane_Interface(), "");
+    EXPECT_EQ(Take_Back_Started_Load(*u), "");
+    EXPECT_EQ(u->Silos[1].get(), lines);
+    Start(*u);
+    EXPECT_EQ(u->bu_Status, 11);
+    EXPECT_EQ(
+        scalar(QStringLiteral("select SDT_STATUS from XQ_SHD_TEMP where SDT_DATE = %1").arg(req)).toInt(),
+        199);
 }
 
 TEST_P(UdpLinkTimer, BatchWeighedOutsideTheBatchPlacesIsNotStored) {

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTimer>
 #include <thread>
@@ -91,7 +92,7 @@ TEST_P(PlantMainForm, StartsOffscreenWithItsModulesUnitsAndCycle) {
     EXPECT_TRUE(form->Allready_After_Create);
     EXPECT_EQ(form->windowTitle(), "Kastell->");
     EXPECT_EQ(Value_Err_Msg_Mode(), 1);
-    EXPECT_TRUE(form->lbx_console->item(0)->text().contains(":SiteForTechAdd "));
+    EXPECT_EQ(form->lbx_console->findItems(":SiteForTechAdd ", Qt::MatchContains).size(), 1);
     EXPECT_TRUE(zoltLines().filter("Zolt Initialize Started with INI = ").size() == 1);
     // The exchange folders were made, each logged.
     EXPECT_TRUE(errorLogged("Folder " + path("exchange") + "/XMT was missing and has been created."));
@@ -210,6 +211,102 @@ TEST_P(PlantMainForm, AtMostTenUnitsAreBuilt) {
         form->lbx_console->findItems("Only 10 batch units are served; not built: 29, 30", Qt::MatchEndsWith)
             .size(),
         1);
+}
+
+// A unit the program leaves out, or builds without what it needs, is named with its reason on the main
+// tab and in the log: no production type, another program's type, no link settings, no weighing channel.
+TEST_P(PlantMainForm, AUnitThatIsNotServedIsNamedWithItsReason) {
+    const struct {
+        const char* name;
+        const char* station;
+        const char* type; // the production type the server serves
+        const char* change;
+        const char* undo;
+        QList<int> units;
+        QStringList said;
+    } cases[] = {
+        {"no production type",
+         "F",
+         "11",
+         "update XQ_BATCH_UNITS set BTU_PRODUCTION_TYPE = NULL where BTU_NUMBER = 5",
+         "update XQ_BATCH_UNITS set BTU_PRODUCTION_TYPE = 11 where BTU_NUMBER = 5",
+         {},
+         {"Batch unit 5 is not served: it has no production type (its Details in the System Tree)",
+          "Batch units 1, 2, 3, 4 are left to other programs: their production types (1, 2, 3, 10) are not "
+          "this server's 11 (CONCRETE/KELVANE_BU_TYPE)"}},
+        {"a production type that names no link",
+         "F",
+         "3",
+         "update XQ_BATCH_UNITS set BTU_PRODUCTION_TYPE = 7 where BTU_NUMBER = 4",
+         "update XQ_BATCH_UNITS set BTU_PRODUCTION_TYPE = 10 where BTU_NUMBER = 4",
+         {3},
+         {"Batch unit 4 is not served: its production type 7 names no link (1, 2, 3, 10, 11)",
+          "Batch units 1, 2, 5 are left to other programs: their production types (1, 2, 11) are not this "
+          "server's 3 (CONCRETE/KELVANE_BU_TYPE)"}},
+        {"no link settings",
+         "F",
+         "3",
+         "update XQ_TRLR_DATA set OBJECT_CODE = 99 where OBJECT_CODE = 3",
+         "update XQ_TRLR_DATA set OBJECT_CODE = 3 where OBJECT_CODE = 99",
+         {3},
+         {"Batch unit 3 is not served: it has no link settings (its Data in the System Tree: Controller "
+          "link)",
+          "Batch units 1, 2, 4, 5 are left to other programs: their production types (1, 2, 10, 11) are not "
+          "this server's 3 (CONCRETE/KELVANE_BU_TYPE)"}},
+        {"no weighing channel",
+         "F",
+         "11",
+         "update XQ_BATCH_UNITS set BTU_CHANNEL_TBL = 3599 where BTU_NUMBER = 5",
+         "update XQ_BATCH_UNITS set BTU_CHANNEL_TBL = 0 where BTU_NUMBER = 5",
+         {5},
+         {"Batch unit 5 shows no silo lines: its weighing channels (value table 3599) have no lines (File > "
+          "Tables)",
+          "Batch units 1, 2, 3, 4 are left to other programs: their production types (1, 2, 3, 10) are not "
+          "this server's 11 (CONCRETE/KELVANE_BU_TYPE)"}},
+        {"silos on no channel",
+         "F",
+         "11",
+         "update XQ_BU_SILOS set BUS_WGH_CHN_NUM = BUS_WGH_CHN_NUM - 10 where BUS_BU_NUMBER = 5",
+         "update XQ_BU_SILOS set BUS_WGH_CHN_NUM = BUS_WGH_CHN_NUM + 10 where BUS_BU_NUMBER = 5",
+         {5},
+         {"Batch unit 5 shows no silo lines: its silos are on no weighing channel (Weighing channel, "
+          "BUS_WGH_CHN_NUM, is 0)",
+          "Batch units 1, 2, 3, 4 are left to other programs: their production types (1, 2, 3, 10) are not "
+          "this server's 11 (CONCRETE/KELVANE_BU_TYPE)"}},
+        {"a station's unit without a production type",
+         "T",
+         "11",
+         "update XQ_BATCH_UNITS set BTU_PRODUCTION_TYPE = 0 where BTU_NUMBER = 2",
+         "update XQ_BATCH_UNITS set BTU_PRODUCTION_TYPE = 2 where BTU_NUMBER = 2",
+         {1, 3, 4},
+         {"Batch unit 2 is not served: it has no production type (its Details in the System Tree)",
+          "Batch unit 5 is left to the plant server: it is linked through the database (production type "
+          "11)"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Put_INI("CONCRETE", "BATCH_TERMINAL", "1");
+        Put_INI("CONCRETE", "KELVANE_BU_TYPE", c.type);
+        Put_INI("CONCRETE", "OPERATOR_STATION", c.station);
+        exec(c.change);
+        restartProcessState();
+        Plant().startService = [this](const QString& p1, const QString& p2) { started << p1 + "|" + p2; };
+        auto form = start();
+        EXPECT_EQ(Plant().Kelvane_list, c.units);
+        for (const QString& said : c.said) {
+            EXPECT_EQ(form->lbx_console->findItems(said, Qt::MatchEndsWith).size(), 1) << said.toStdString();
+            EXPECT_EQ(zoltLines().filter(said).size(), 1) << said.toStdString();
+        }
+        // Nothing else is named: a unit served with all it needs is not.
+        EXPECT_EQ(zoltLines().filter(QRegularExpression("Batch units? [0-9, ]+ (is|are|shows) ")).size(),
+                  c.said.size())
+            << zoltLines().join('\n').toStdString();
+        form.reset();
+        Set_ZQ_DATABASE_OBJECT(db.get());
+        QFile::remove(path("zolt.log"));
+        exec("delete from XQ_BU_DRIVER");
+        exec(c.undo);
+    }
 }
 
 TEST_P(PlantMainForm, HeadOfficeTransferSettings) {

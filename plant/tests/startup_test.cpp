@@ -4,6 +4,7 @@
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/service_flags.h"
+#include "plant/forms/second_instance.h"
 #include "plant/plant_context.h"
 #include "plant/plant_startup.h"
 #include "plant/zolt_log.h"
@@ -13,6 +14,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMessageBox>
 #include <QThread>
 
 class PlantStartup : public TestEnv {};
@@ -33,6 +35,31 @@ TEST_F(PlantStartup, LaunchModeAndGuardFromTheLastArgument) {
     for (const Case& c : cases) {
         EXPECT_EQ(Launch_Mode(c.args), c.mode) << c.args.join(' ').toStdString();
         EXPECT_EQ(Skips_Instance_Guard(c.args), c.skipsGuard) << c.args.join(' ').toStdString();
+    }
+}
+
+// A refused program says why in an error box in the installation's language, when it has a screen to
+// show one on, and in the ZOLT log either way; it ends with 1.
+TEST_F(PlantStartup, ASecondProgramIsRefusedWithItsBox) {
+    QFile::copy(sourceDir() + "/data/install/files/ENG.txt", path("ENG.txt"));
+    setIni(("[GENERAL]\ntranfile=" + path("ENG.txt") + "\nLOG_ZOLT=" + path("zolt.log") + "\n").toUtf8());
+    QStringList boxes;
+    appContext().modalHandler = [&boxes](QDialog* d) {
+        auto* box = qobject_cast<QMessageBox*>(d);
+        EXPECT_NE(box, nullptr);
+        if (box)
+            boxes << QStringLiteral("%1|%2").arg(box->icon() == QMessageBox::Critical ? "error" : "other",
+                                                 box->text());
+        return int(QMessageBox::Ok);
+    };
+    for (const bool displayed : {true, false}) {
+        SCOPED_TRACE(displayed);
+        boxes.clear();
+        QFile::remove(path("zolt.log"));
+        EXPECT_EQ(Refuse_Second_Instance(displayed), 1);
+        EXPECT_EQ(boxes, displayed ? QStringList{"error|ZQ : The plant's service is already running"}
+                                   : QStringList{});
+        EXPECT_EQ(readLines(path("zolt.log")).filter("ZQ : ").size(), 1); // its Hebrew written as codes
     }
 }
 

@@ -1,6 +1,7 @@
 // The status line of a batch unit: its text by stage and error, and the clearing of an error.
 
 #include "core/runtime/ini.h"
+#include "plant/batchunit/stop_continue.h"
 #include "plant/batchunit/unit_status.h"
 #include "plant/forms/batch_unit_tab.h"
 #include "testsupport/test_env.h"
@@ -48,4 +49,30 @@ TEST_F(UnitStatus, ClearingAnErrorShowsTheStageInYellow) {
     EXPECT_EQ(unit.Lbl_Pnl->text(), "Operation Alarm/");
     EXPECT_EQ(unit.Lbl_Pnl->palette().color(QPalette::Window), QColor(Qt::yellow));
     EXPECT_TRUE(readLines(path("batch.log")).last().endsWith(":BATCH->Clear error status : Load#1005"));
+}
+
+// "Stop Proc." stops a UDP-linked load at once: the status line says so. A load weighed by hand has no
+// controller to stop, and an IP-message controller reports its stop itself: their lines stay.
+TEST_F(UnitStatus, StopProcShowsAStoppedLoad) {
+    Put_INI("GENERAL", "LOG_BATCH", path("batch.log"));
+    const struct {
+        const char* what;
+        int linkType;
+        bool manual;
+        const char* line;
+    } cases[] = {
+        {"UDP link", 3, false, "Batch Stopped/"},
+        {"weighed by hand", 3, true, "Batch #3(0) > Waiting To End Weighing"},
+        {"IP messages", 1, false, "Batch #3(0) > Waiting To End Weighing"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TBatch_Unit unit;
+        unit.Bu_Type = c.linkType;
+        unit.bu_Manual = c.manual;
+        unit.bu_Status = 32;
+        unit.Refresh_Lbl_Status();
+        stop_proc(unit, nullptr);
+        EXPECT_EQ(unit.Lbl_Pnl->text(), c.line);
+    }
 }

@@ -146,9 +146,11 @@ TFrm_LDispatch::TFrm_LDispatch(QWidget* parent)
     m_loads = new BoardLoads(*this, m_grids, this);
     takePlace(ui->Loads_Place, m_loads);
     m_orders = new BoardOrders(*this, m_grids, this);
+    m_dockets = new BoardDockets(*this, m_grids, this);
+    m_trucks = new BoardTrucks(*this, this);
     takePlace(ui->Orders_Place, m_orders);
-    takePlace(ui->Dockets_Place, m_orders->docketsPanel());
-    takePlace(ui->Trucks_Place, m_orders->trucksPanel());
+    takePlace(ui->Dockets_Place, m_dockets);
+    takePlace(ui->Trucks_Place, m_trucks);
     takePlace(m_orders->countersPlace(), m_counters);
     for (QPushButton* b : m_orders->bottomRowButtons() + m_counters->bottomRowButtons())
         takePlace(ui->Pn_LDispatch_Bottom->findChild<QWidget*>(b->objectName() + QStringLiteral("_Place")),
@@ -184,6 +186,9 @@ TFrm_LDispatch::TFrm_LDispatch(QWidget* parent)
     connect(m_orders, &BoardOrders::ordersChanged, this,
             [this](int plant) { m_counters->Update_Order_Buttons(plant); });
     m_orders->wireOrderControls();
+    m_dockets->wireDocketControls();
+    m_trucks->wireTruckControls();
+    connect(m_trucks, &BoardTrucks::ordersWanted, m_orders, &BoardOrders::focusOrders);
     connect(ui->Btn_Exit, &QPushButton::clicked, this,
             [this] { guarded("Btn_ExitClick", [this] { Btn_ExitClick(); }); });
     connect(ui->btn_debug, &QPushButton::clicked, this,
@@ -192,7 +197,7 @@ TFrm_LDispatch::TFrm_LDispatch(QWidget* parent)
         AvoidHiddingPanels();
         ini::concrete::leftPanelLeftW.store(QString::number(ui->Left_Panel_Left->width()));
     });
-    connect(m_orders, &BoardOrders::trucksWidthStep, this, &TFrm_LDispatch::Ud_TrucksClick);
+    connect(m_trucks, &BoardTrucks::trucksWidthStep, this, &TFrm_LDispatch::Ud_TrucksClick);
     connect(ui->UD_Prod, qOverload<int>(&QSpinBox::valueChanged), this,
             [this](int v) { UD_ProdChangingEx(v >= ui->Left_Panel->width()); });
     ui->Image2->installEventFilter(this);
@@ -278,7 +283,7 @@ void TFrm_LDispatch::FormCreate() {
     Load_Supervisor_Pswd();
     readLayoutSettings();
     layoutTrucksArea();
-    m_orders->docketsPanel()->setVisible(DISPATCH_SDK_TBL_NO != 0);
+    m_dockets->setVisible(DISPATCH_SDK_TBL_NO != 0);
     fitLeftPanel();
 
     {
@@ -288,7 +293,7 @@ void TFrm_LDispatch::FormCreate() {
             return; // the login form has ended the program
     }
     buildUserMenu();
-    m_orders->docketsPanel()->setVisible(DISPATCH_SDK_TBL_NO > 0);
+    m_dockets->setVisible(DISPATCH_SDK_TBL_NO > 0);
     Schedule_Form_Mode = ini::concrete::scheduleFormMode();
     Truck_tracking_display_mode = ini::concrete::truckTrackingDisplayMode();
 
@@ -358,17 +363,17 @@ void TFrm_LDispatch::readLayoutSettings() {
 void TFrm_LDispatch::layoutTrucksArea() {
     FRM_DISP_TR_W = widthSetting(ini::concrete::frmDispTrW, kTrucksW);
     if (W_Plan_tbl < 1) {
-        m_orders->hideTrucks();
+        m_trucks->hideTrucks();
         No_Truck = true;
         return;
     }
     No_Truck = false;
     if (FRM_DISP_TR_W != 0) {
         setTrucksWidth(FRM_DISP_TR_W);
-        m_orders->trucksPanel()->show();
+        m_trucks->show();
         return;
     }
-    m_orders->putTrucksInDockets();
+    m_trucks->putTrucksInDockets(m_dockets);
 }
 
 void TFrm_LDispatch::buildUserMenu() {
@@ -433,7 +438,7 @@ void TFrm_LDispatch::FormShow() {
     m_orders->buildOrdersGrid(DISP_AORDER_VIEW_TBL, dispatcher);
     m_orders->Qry_Active_OrderAfterScroll();
     if (DISPATCH_SDK_TBL_NO > 0 && Qry_Active_Order->Active() && !Qry_Active_Order->IsEmpty())
-        m_orders->Show_Ship_Docks_Of_Order(
+        m_dockets->Show_Ship_Docks_Of_Order(
             int(Qry_Active_Order->FieldByName(QStringLiteral("ACO_PLANT")).AsInteger()),
             int(Qry_Active_Order->FieldByName(QStringLiteral("ACO_NUMBER")).AsInteger()), true);
     m_counters->Refresh_App_Orders_Button(local_Plant);
@@ -443,10 +448,10 @@ void TFrm_LDispatch::FormShow() {
     if (W_Plan_tbl > 0) {
         layoutTrucksArea();
         fitLeftPanel();
-        m_grids.buildPair(W_Plan_tbl, dispatcher, m_orders->trucksPair());
+        m_grids.buildPair(W_Plan_tbl, dispatcher, m_trucks->trucksPair());
         m_trucksGridBuilt = true;
-        Qry_Trucks->AfterScroll = [this](TQZRZQQuery&) { m_orders->TRucks_AfterScroll(); };
-        m_orders->TRucks_AfterScroll();
+        Qry_Trucks->AfterScroll = [this](TQZRZQQuery&) { m_trucks->TRucks_AfterScroll(); };
+        m_trucks->TRucks_AfterScroll();
     }
     if (SHD_TEMP_VIEW_TBL > 0) {
         m_loads->Do_Refresh_Wait_List();
@@ -455,7 +460,7 @@ void TFrm_LDispatch::FormShow() {
             m_loads->Do_Refresh_Terminal_List(entry.first.toInt());
     }
     In_Show = true;
-    m_orders->showTrucksWidth(m_orders->trucksPanel()->width(), width());
+    m_trucks->showTrucksWidth(m_trucks->width(), width());
     ui->UD_Prod->setMaximum(width());
     {
         const QSignalBlocker block(ui->UD_Prod);
@@ -650,12 +655,12 @@ void TFrm_LDispatch::Refresh_Done() {
         m_orders->Recount_Order_Totals();
     }
     if (m_refreshTrucks) {
-        m_grids.exchange(m_orders->trucksPair());
+        m_grids.exchange(m_trucks->trucksPair());
         if (Qry_Trucks->Active() && !Qry_Trucks->IsEmpty())
             Qry_Trucks->Locate(QStringLiteral("TWP_TRUCK_ID"), {QString::number(current_truck_id)});
     }
     if (m_refreshShd) {
-        m_grids.exchange(m_orders->shdPair());
+        m_grids.exchange(m_dockets->shdPair());
         if (d != Current_Order_Plant || n != Current_Order_No)
             Shd_Timer_Interval = 8; // the dockets are reloaded shortly
         else if (Qry_Shd->Active() && !Qry_Shd->IsEmpty())
@@ -705,7 +710,7 @@ void TFrm_LDispatch::Timer_ShdTimer() {
         }
         Current_Order_Plant = plant;
         Current_Order_No = order;
-        m_orders->Show_Ship_Docks_Of_Order(plant, order, false);
+        m_dockets->Show_Ship_Docks_Of_Order(plant, order, false);
     }
     Shd_Timer_Interval = 0;
 }
@@ -727,8 +732,12 @@ void TFrm_LDispatch::closeEvent(QCloseEvent* event) {
     tmrSilosView->stop();
     TimerBlink->stop();
     TGlobalForm::closeEvent(event);
-    if (event->isAccepted())
-        stopRefreshWorker();
+    if (!event->isAccepted())
+        return;
+    stopRefreshWorker();
+    // The board is the program: it ends with it, even while other screens of it are open (the last
+    // window's close alone would leave the process running behind them).
+    Terminate_Application();
 }
 
 bool TFrm_LDispatch::event(QEvent* event) {
@@ -756,21 +765,20 @@ void TFrm_LDispatch::FormResize() {
 void TFrm_LDispatch::setTrucksWidth(int width) {
     // Never narrower than its buttons in their rows; on a narrow screen it may give up width down
     // to that least, so the dockets beside it keep theirs.
-    const int least = m_orders->trucksPanel()->minimumSizeHint().width();
-    m_orders->trucksPanel()->setMinimumWidth(std::min(least, std::max(width, 0)));
-    m_orders->trucksPanel()->setMaximumWidth(std::max(width, least));
+    const int least = m_trucks->minimumSizeHint().width();
+    m_trucks->setMinimumWidth(std::min(least, std::max(width, 0)));
+    m_trucks->setMaximumWidth(std::max(width, least));
 }
 
 void TFrm_LDispatch::fitLeftPanel() {
     // The dockets keep their buttons in one row.
-    m_orders->keepDocketButtonsInOneRow();
+    m_dockets->keepDocketButtonsInOneRow();
     // The least: every part at the least it can take; the wanted: the width set, but never less than
     // its parts need at the widths they were set to.
     const int least = std::max(ui->Left_Panel->minimumSizeHint().width(), 100);
     int full = least;
-    if (!m_orders->trucksPanel()->isHidden() && m_orders->trucksPanel()->maximumWidth() < QWIDGETSIZE_MAX)
-        full +=
-            std::max(0, m_orders->trucksPanel()->maximumWidth() - m_orders->trucksPanel()->minimumWidth());
+    if (!m_trucks->isHidden() && m_trucks->maximumWidth() < QWIDGETSIZE_MAX)
+        full += std::max(0, m_trucks->maximumWidth() - m_trucks->minimumWidth());
     const int wanted = std::max(m_leftPanelWanted, full);
     // The orders keep the least they need; the panel gives up width only down to its own least.
     const int total = ui->spl1->width() - ui->spl1->handleWidth();
@@ -789,10 +797,10 @@ void TFrm_LDispatch::AvoidHiddingPanels() {
 }
 
 void TFrm_LDispatch::Ud_TrucksClick(int step) {
-    const int width = std::max(0, m_orders->trucksPanel()->width() + step * 5);
+    const int width = std::max(0, m_trucks->width() + step * 5);
     setTrucksWidth(width);
     fitLeftPanel();
-    m_orders->showTrucksWidth(width);
+    m_trucks->showTrucksWidth(width);
     ini::concrete::frmDispTrW.store(QString::number(width));
 }
 

@@ -15,7 +15,7 @@
 // handlers live in a class of dispatch/forms/board/panels/ sharing the board's state (BoardState); a
 // panel asks the board for another panel's step by a signal, never by calling back into the board.
 // Every panel owns its controls: it is a widget with a .ui of its own (the silo strip, the pending
-// loads, the counters; the orders, whose controls stand in three columns, own three such widgets).
+// loads, the counters, the orders, the dockets and the trucks).
 // The board puts each where its placeholder stands in the board's design (the counters' row over the
 // place the orders' group keeps for it) and shows, hides and sizes it by the settings; a panel's
 // buttons that stand in the board's bottom row go each over the row's placeholder named after it. The
@@ -27,11 +27,13 @@
 #include "core/forms/global_form.h"
 #include "core/runtime/settings.h"
 #include "dispatch/forms/board/panels/counters.h"
+#include "dispatch/forms/board/panels/dockets.h"
 #include "dispatch/forms/board/panels/grids.h"
 #include "dispatch/forms/board/panels/loads.h"
 #include "dispatch/forms/board/panels/orders.h"
 #include "dispatch/forms/board/panels/silos.h"
 #include "dispatch/forms/board/panels/state.h"
+#include "dispatch/forms/board/panels/trucks.h"
 
 #include <QIcon>
 #include <QList>
@@ -74,6 +76,8 @@ public:
     BoardSilos& silos() { return *m_silos; }
     BoardLoads& loads() { return *m_loads; }
     BoardOrders& orders() { return *m_orders; }
+    BoardDockets& dockets() { return *m_dockets; }
+    BoardTrucks& trucks() { return *m_trucks; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -119,6 +123,8 @@ private:
     BoardSilos* m_silos = nullptr;
     BoardLoads* m_loads = nullptr;
     BoardOrders* m_orders = nullptr;
+    BoardDockets* m_dockets = nullptr;
+    BoardTrucks* m_trucks = nullptr;
     QList<QIcon> ImageListCmd;
     bool m_created = false;
     bool m_connectionsOpen = false;

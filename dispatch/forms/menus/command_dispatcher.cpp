@@ -10,6 +10,7 @@
 #include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
+#include "customers/sites/sites.h"
 #include "dispatch/menus/menu_commands.h"
 #include "platform/paths.h"
 
@@ -27,6 +28,22 @@ constexpr int kLaunchErrorCode = 2303016;
 // What the shell answered for a program file that is not there, and for one that would not start.
 constexpr int kFileNotFound = 2;
 constexpr int kCouldNotStart = 5;
+constexpr int kNoAssociation = 31;
+
+// The shell's answer for what the desktop's opener reported by its exit code: it found no file (2),
+// it found no program or tool to open the file with (3, 4), or it did not run properly (anything else).
+// Its own number means nothing to a reader of the shell's answers; it stays in the main log.
+int shellAnswerOfOpener(int exitCode) {
+    switch (exitCode) {
+    case 2:
+        return kFileNotFound;
+    case 3:
+    case 4:
+        return kNoAssociation;
+    default:
+        return kCouldNotStart;
+    }
+}
 
 // The failed start is logged with the shell's answer; the user is told what was not opened, since
 // the menu entry would otherwise do nothing at all.
@@ -69,9 +86,9 @@ void openPublicIni() {
     // The opener starts at once and says only by its end that it found no program for the file (no
     // desktop, no terminal for a text editor): then the user is told so, with its own words.
     Launch_Program_Watched(opener, {target}, [failed, target](int code, const QString& output) {
-        if (!output.isEmpty())
-            Write_Log(QStringLiteral("xdg-open ") + target + QStringLiteral(": ") + output);
-        launchFailed(code < 0 ? kCouldNotStart : code, failed,
+        Write_Log(QStringLiteral("xdg-open ") + target + QStringLiteral(" ended with %1").arg(code) +
+                  (output.isEmpty() ? QString() : QStringLiteral(": ") + output));
+        launchFailed(shellAnswerOfOpener(code), failed,
                      output.isEmpty() ? target : target + QLatin1Char('\n') + output);
     });
 }
@@ -88,6 +105,29 @@ void changeSupervisorPassword() {
     TFrmPswd dialog;
     dialog.bUpdatePswd = true;
     Show_Modal(&dialog);
+}
+
+// The site screen shows one owner's sites: the menu asks for the customer first and shows that
+// customer's job sites. Without one it shows the mirror sites, the templates of distances and trip
+// times that belong to no customer, as its title says.
+QVariantMap siteOwnerPresets(const MenuCommand& c, const QVariantMap& presets) {
+    const QString pickerClass = QStringLiteral("TFRM_SELECT_ACCOUNT");
+    // A program without the screen says so once, without asking first.
+    if (!Is_Form_Registered(c.className) || !Is_Form_Registered(pickerClass))
+        return presets;
+    const OpenedForm picker =
+        Open_Form(pickerClass,
+                  {{QStringLiteral("Obj_TYPE"), 1},
+                   {QStringLiteral("Locate_Account"), 0},
+                   {QStringLiteral("windowTitle"),
+                    Translate_Word(QStringLiteral("Sites of which customer? (none: the mirror sites)"))}},
+                  true);
+    const int account = picker.fields.value(QStringLiteral("Locate_Account")).toInt();
+    if (account <= 0)
+        return presets;
+    QVariantMap owned = presets;
+    owned.insert(Account_Sites_Fields(account));
+    return owned;
 }
 
 void openForm(int code, const MenuCommand& c, const QVariantMap& presets) {
@@ -143,6 +183,9 @@ void run(int code) {
         return openPublicIni();
     case Step::Terminate:
         return Terminate_Application();
+    case Step::SiteOwner:
+        presets = siteOwnerPresets(*c, presets);
+        break;
     }
     openForm(code, *c, presets);
 }

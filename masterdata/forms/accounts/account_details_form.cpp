@@ -235,13 +235,24 @@ void AccountDetailsForm::Ok() {
 }
 
 void AccountDetailsForm::Cancel() {
-    if (Qry_Cus_Sup_Mirror->state() != TQZRZQQuery::State::Browse &&
-        Qry_Cus_Sup_Mirror->state() != TQZRZQQuery::State::Inactive)
-        Qry_Cus_Sup_Mirror->Cancel();
-    releaseRow();
-    if (Is_New)
-        Drop_New_Account(Supplier_Customer_Code, m_customer);
     reject();
+}
+
+// Every way out but OK (Cancel, Escape, the window's close) drops the edits, and takes a new account
+// back: kept, it would stay without what OK insists on.
+void AccountDetailsForm::reject() {
+    if (!m_left) {
+        m_left = true;
+        guarded("TFRM_ACCOUNT.Cancel", [this] {
+            if (Qry_Cus_Sup_Mirror->state() != TQZRZQQuery::State::Browse &&
+                Qry_Cus_Sup_Mirror->state() != TQZRZQQuery::State::Inactive)
+                Qry_Cus_Sup_Mirror->Cancel();
+            releaseRow();
+            if (Is_New)
+                Drop_New_Account(Supplier_Customer_Code, m_customer);
+        });
+    }
+    StartedForm<QDialog>::reject();
 }
 
 void AccountDetailsForm::closeEvent(QCloseEvent* e) {

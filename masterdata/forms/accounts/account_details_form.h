@@ -42,6 +42,7 @@ public:
 
     void Ok();
     void Cancel();
+    void reject() override;
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -59,6 +60,7 @@ private:
     void releaseRow();
     bool m_customer;
     bool m_shown = false;
+    bool m_left = false;
     QueryTableModel* dts_cus_sup_mirror;
 };
 

@@ -17,6 +17,7 @@
 #include "core/services/report_service.h"
 #include "core/services/settlement_service.h"
 #include "core/values/value_readers.h"
+#include "customers/sites/sites.h"
 #include "masterdata/accounts/accounts.h"
 #include "screens/data/value_tables.h"
 #include "screens/forms/buttons/print_buttons.h"
@@ -203,15 +204,7 @@ void TFRM_ACCOUNTS::wire() {
     onClick(btn_site, this, "TFRM_ACCOUNTS.btn_siteClick", [this] {
         if (!hasRow())
             return;
-        const bool blockAddSite = ini::general::blockAddSite() != 0;
-        Open_Form(
-            QStringLiteral("TFRM_SITES"),
-            {{QStringLiteral("Site_Br"), 0},
-             {QStringLiteral("Site_Acc"), code()},
-             {QStringLiteral("Site_Acc_NAME"), rowText("NAME")},
-             {QStringLiteral("Site_CST_ADD_SITE"),
-              blockAddSite ? QRY_CUS_SUP_VIEW->FieldByName(QStringLiteral("CST_ADD_SITE")).AsInteger() : 1}},
-            false, parentWidget());
+        Open_Form(QStringLiteral("TFRM_SITES"), Account_Sites_Fields(code()), false, parentWidget());
     });
     const auto contacts = [this](const char* className) {
         if (!hasRow())

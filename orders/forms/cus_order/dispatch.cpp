@@ -225,6 +225,9 @@ void CusOrderDispatch::setupPlantAndDispatcherChoice(int orderReqPlant) {
         const QString sql = select + (others ? notLocal : QString()) + plants;
         ui->Select_Req_Plant->Sel_Sql = {sql};
         ui->Select_Req_Plant->Loc_Sql = QStringLiteral(" AND B_P_NUM=");
+        // A new order taken on the board starts on the board's plant where the list offers it.
+        if (f->New_Order && f->is_local && orderReqPlant == 0 && f->Local_Plant > 0 && !others)
+            setTranslated(ui->Select_Req_Plant, QString::number(f->Local_Plant));
     } else {
         setTranslated(ui->Select_Req_Plant, QString::number(f->Local_Plant));
         ui->Select_Req_Plant->setEnabled(false);

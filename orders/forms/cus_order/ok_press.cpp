@@ -446,6 +446,8 @@ void CusOrderOk::fillOrderRow(OrderRow& o, const OkPress& p, bool isNew, bool ac
     o.freq = intOr(m_item.frequencyEdit()->text(), 0);
     o.priority = Itemindex_to_Preiority(m_item.priorityBox()->currentIndex());
     o.customer = f.COR_CUST_CODE;
+    // The order's own contract, typed over the default; 0 when the site's or customer's default stands,
+    // which the order then follows wherever it is priced.
     o.contract = f.COR_CONTRACT;
     o.itemPrice = p.typedPrice > 0 ? p.typedPrice : 0;
     o.site = f.COR_SITE_number;

@@ -299,10 +299,15 @@ void CusOrderSite::Set_Default_Contract() {
             f->Flag_Force_Contract_Change ? intOr(ctr->Select_Contract->text(), 0) : f->COR_CONTRACT;
     if (f->In_Show && f->create_like_option != 0)
         f->COR_CONTRACT = f->COR_site_contract;
-    f->COR_CALC_CONTRACT = f->COR_site_contract;
-    ctr->Select_Contract->setText(QString::number(f->COR_site_contract));
-    ctr->lbl_default_contract->setText(QStringLiteral("(") + Translated_Caption("Default") +
-                                       QStringLiteral(")"));
+    // The order's own contract (typed over the default, or stored with it) is the one shown, priced
+    // and saved; without one the site's or the customer's stands in as the default.
+    f->COR_CALC_CONTRACT = f->COR_CONTRACT > 0 ? f->COR_CONTRACT : f->COR_site_contract;
+    ctr->Select_Contract->setText(QString::number(f->COR_CALC_CONTRACT));
+    if (f->COR_CALC_CONTRACT == f->COR_site_contract)
+        ctr->lbl_default_contract->setText(QStringLiteral("(") + Translated_Caption("Default") +
+                                           QStringLiteral(")"));
+    else
+        ctr->lbl_default_contract->clear();
     ctr->Select_Contract->Do_Tran(ctr->Select_Contract);
 }
 

@@ -3,6 +3,7 @@
 #include "core/db/db_query.h"
 #include "core/db/query_table_model.h"
 #include "core/runtime/guard.h"
+#include "core/runtime/translate.h"
 #include "screens/data/detail_keys.h"
 #include "screens/forms/controls/runtime_controls.h"
 #include "screens/forms/controls/screen_layout.h"
@@ -15,6 +16,7 @@
 #include "screens/query/table_sql.h"
 
 #include <QBoxLayout>
+#include <QMenu>
 #include <QPainter>
 #include <QPointer>
 #include <QTableView>
@@ -202,4 +204,12 @@ void BoardGrids::exchangeCtrl(TQZRZQQuery*& visible, TQZRZQQuery*& shadow, TDBCt
     watchCtrlGrid(grid);
     visible->AfterScroll = std::move(shadow->AfterScroll);
     shadow->AfterScroll = nullptr;
+}
+
+QAction* Add_Board_Popup_Item(QObject* board, QMenu* menu, const char* name, const QString& text,
+                              std::function<void()> run) {
+    QAction* a = menu->addAction(Translate_Word(text));
+    a->setObjectName(QString::fromLatin1(name));
+    QObject::connect(a, &QAction::triggered, board, [name, run] { guarded(name, run); });
+    return a;
 }

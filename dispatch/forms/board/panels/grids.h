@@ -14,6 +14,9 @@
 #include <QVariant>
 #include <functional>
 
+class QAction;
+class QMenu;
+class QObject;
 class TDBCtrlGrid;
 
 // One grid of the board over its pair of queries: the plain grid, or the panel grid when the
@@ -53,3 +56,7 @@ private:
     QWidget* const m_board; // the parent of the queries and the filter of the panel grids' events
     QHash<TDBCtrlGrid*, std::function<void()>> m_ctrlGridDblClick;
 };
+
+// An item of a grid's popup, named: its command runs guarded under the name, in the board's context.
+QAction* Add_Board_Popup_Item(QObject* board, QMenu* menu, const char* name, const QString& text,
+                              std::function<void()> run);

@@ -1,10 +1,8 @@
 #include "dispatch/forms/board/panels/orders.h"
 
 #include "core/db/db_query.h"
-#include "core/dockets/docket_rows.h"
 #include "core/forms/global_form.h"
 #include "core/forms/start_form.h"
-#include "core/forms/wrap_row.h"
 #include "core/orders/order_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
@@ -23,42 +21,23 @@
 #include "screens/data/detail_keys.h"
 #include "screens/forms/dialogs/field_parts.h"
 #include "screens/forms/grids/ctrl_grid.h"
-#include "screens/query/table_sql.h"
-#include "ui_board_dockets.h"
 #include "ui_board_orders.h"
-#include "ui_board_trucks.h"
 
 #include <QApplication>
-#include <QBoxLayout>
 #include <QCheckBox>
 #include <QEvent>
 #include <QInputDialog>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QSignalBlocker>
-#include <QSpinBox>
-#include <QTableView>
 #include <QTimeEdit>
 #include <utility>
 
 BoardOrders::BoardOrders(BoardState& state, BoardGrids& grids, QWidget* board)
-    : QWidget(board), ui(std::make_unique<Ui::BoardOrders>()), shd(std::make_unique<Ui::BoardDockets>()),
-      trk(std::make_unique<Ui::BoardTrucks>()), st(state), m_grids(grids), m_board(board),
-      m_dockets(new QWidget(board)), m_trucks(new QWidget(board)) {
+    : QWidget(board), ui(std::make_unique<Ui::BoardOrders>()), st(state), m_grids(grids), m_board(board) {
     ui->setupUi(this);
-    shd->setupUi(m_dockets);
-    trk->setupUi(m_trucks);
-    for (QWidget* part : {static_cast<QWidget*>(this), m_dockets, m_trucks})
-        Mark_Form_Part(part);
-    // The narrow panels on the right put their buttons in a second row rather than cut them.
-    for (QWidget* row : {shd->Pn_Shd_Buttons, trk->Pn_Truck_Buttons})
-        Wrap_Row(row);
-    // The trucks inside the dockets panel keep half its height whenever it changes size.
-    m_dockets->installEventFilter(this);
+    Mark_Form_Part(this);
     ui->Pn_View_Active_Orders_Top->installEventFilter(this);
-    connect(trk->Ud_Trucks, qOverload<int>(&QSpinBox::valueChanged), this,
-            [this](int v) { emit trucksWidthStep(v >= m_trucks->width() ? 1 : -1); });
 }
 
 BoardOrders::~BoardOrders() = default;
@@ -70,9 +49,6 @@ bool BoardOrders::eventFilter(QObject* watched, QEvent* event) {
         ui->Btn_TRucks->click();
         return true;
     }
-    if (watched == m_dockets && event->type() == QEvent::Resize && st.W_Plan_tbl >= 1 &&
-        st.FRM_DISP_TR_W == 0 && trk->Grp_Trucks->parentWidget() == m_dockets)
-        trk->Grp_Trucks->setFixedHeight(m_dockets->height() / 2);
     return QWidget::eventFilter(watched, event);
 }
 
@@ -89,32 +65,11 @@ void BoardOrders::showTomorrow(bool on) {
     ui->chkTomorrow->setVisible(on);
 }
 
-void BoardOrders::hideTrucks() {
-    m_trucks->hide();
-    trk->Btn_No_Truck->setStyleSheet(QStringLiteral("color: red;"));
-}
-
-void BoardOrders::putTrucksInDockets() {
-    auto* shdLayout = qobject_cast<QBoxLayout*>(m_dockets->layout());
-    if (trk->Grp_Trucks->parentWidget() != m_dockets && shdLayout) {
-        trk->Grp_Trucks->setParent(m_dockets);
-        shdLayout->insertWidget(0, trk->Grp_Trucks);
-    }
-    trk->Grp_Trucks->setFixedHeight(m_dockets->height() / 2);
-    trk->Grp_Trucks->show();
-    m_trucks->hide();
-    trk->Ud_Trucks->hide();
-}
-
-void BoardOrders::showTrucksWidth(int width, int maximum) {
-    const QSignalBlocker block(trk->Ud_Trucks);
-    if (maximum >= 0)
-        trk->Ud_Trucks->setMaximum(maximum);
-    trk->Ud_Trucks->setValue(width);
-}
-
-void BoardOrders::keepDocketButtonsInOneRow() {
-    shd->Pn_Shd_Buttons->setMinimumWidth(shd->Pn_Shd_Buttons->sizeHint().width());
+void BoardOrders::focusOrders() {
+    if (st.Is_Ctrl_Grid_AOrder && st.Dbg_Active_Orders_Ctrl)
+        st.Dbg_Active_Orders_Ctrl->setFocus();
+    else
+        ui->Dbg_Active_Orders->setFocus();
 }
 
 BoardGridPair BoardOrders::ordersPair() {
@@ -123,36 +78,6 @@ BoardGridPair BoardOrders::ordersPair() {
         ui->Pn_View_Active_Orders_Top, ui->Pn_View_Active_Orders_Bottom, st.Dbg_Active_Orders_Ctrl,
         "Dbg_Active_Orders_Ctrl",      st.Is_Ctrl_Grid_AOrder,           [this] { Orders_GRIDDblClick(); }};
 }
-
-BoardGridPair BoardOrders::shdPair() {
-    return {st.Qry_Shd,
-            st.qry_shd_rfsh,
-            shd->Dbg_Shd,
-            shd->Grp_Shd,
-            nullptr,
-            st.Dbg_Shd_Ctrl,
-            "Dbg_Shd_Ctrl",
-            st.Is_Ctrl_Grid_SD,
-            [this] { Do_Shd_View(st.Qry_Shd); }};
-}
-
-BoardGridPair BoardOrders::trucksPair() {
-    return {st.Qry_Trucks,      st.Qry_trucks_rfsh, trk->Dbg_Trucks,        trk->Grp_Trucks, nullptr,
-            st.Dbg_Trucks_Ctrl, "Dbg_Trucks_Ctrl",  st.Is_Ctrl_Grid_Trucks, nullptr};
-}
-
-namespace {
-
-// An item of a grid's popup: its command runs guarded under the item's name.
-QAction* addPopupItem(QObject* board, QMenu* menu, const char* name, const QString& text,
-                      std::function<void()> run) {
-    QAction* a = menu->addAction(Translate_Word(text));
-    a->setObjectName(QString::fromLatin1(name));
-    QObject::connect(a, &QAction::triggered, board, [name, run] { guarded(name, run); });
-    return a;
-}
-
-} // namespace
 
 void BoardOrders::wireOrderControls() {
     st.Input_Box = [this](const QString& title, const QString& prompt, QString& text) {
@@ -163,30 +88,16 @@ void BoardOrders::wireOrderControls() {
     const auto wire = [this](QAbstractButton* button, const char* name, std::function<void()> click) {
         QObject::connect(button, &QAbstractButton::clicked, m_board, [name, click] { guarded(name, click); });
     };
-    wire(trk->Btn_No_Truck, "Btn_No_TruckClick", [this] { Btn_No_TruckClick(); });
     wire(ui->btn_choose_truck, "btn_choose_truckClick", [this] { btn_choose_truckClick(); });
     ui->btn_choose_truck->setToolTip(
         Translate_Word(QStringLiteral("Double Click on The Grid To Locate The First Truck For the Order")));
     wire(ui->Btn_Update, "Btn_UpdateClick", [this] { Btn_UpdateClick(); });
-    wire(trk->Btn_Truck_connect_disconnect, "Btn_Truck_connect_disconnectDblClick",
-         [this] { Btn_Truck_connect_disconnectDblClick(); });
-    wire(trk->bt_Truck_Return, "bt_Truck_ReturnClick", [this] { bt_Truck_ReturnClick(); });
-    wire(shd->btn_print_Last, "btn_print_LastClick", [this] { btn_print_LastClick(); });
-    wire(shd->Bt_Manual_SHD_CLOSE, "Bt_Manual_SHD_CLOSEClick",
-         [this] { Open_Shd_Manag(1, true, st.Local_Dispatcher); });
-    wire(shd->Bt_Shd_Management, "Bt_Shd_ManagementClick",
-         [this] { Open_Shd_Manag(0, false, ini::concrete::dispatcher()); });
-    QObject::connect(trk->Dbg_Trucks, &QAbstractItemView::clicked, m_board,
-                     [this] { guarded("Dbg_TrucksCellClick", [this] { Dbg_TrucksCellClick(); }); });
-    QObject::connect(trk->Dbg_Trucks, &QAbstractItemView::doubleClicked, m_board,
-                     [this] { guarded("Dbg_TrucksDblClick", [this] { Dbg_TrucksDblClick(); }); });
     QObject::connect(ui->Dbg_Active_Orders, &QAbstractItemView::clicked, m_board,
                      [this] { st.Shd_Timer_Interval = 10; });
     QObject::connect(ui->chkTomorrow, &QCheckBox::clicked, m_board,
                      [this] { guarded("chkTomorrowClick", [this] { chkTomorrowClick(); }); });
     wireOrderEdits();
     buildOrdersPopup();
-    buildDocketsPopup();
 }
 
 void BoardOrders::wireOrderEdits() {
@@ -203,7 +114,7 @@ void BoardOrders::wireOrderEdits() {
 void BoardOrders::buildOrdersPopup() {
     auto* orders = Make_Named<QMenu>(m_board, "PopupMenu1");
     const auto item = [this](QMenu* menu, const char* name, const QString& text, std::function<void()> run) {
-        return addPopupItem(m_board, menu, name, text, std::move(run));
+        return Add_Board_Popup_Item(m_board, menu, name, text, std::move(run));
     };
     item(orders, "shipping_certificate", QStringLiteral("בצע ייצור והנפק תעודת משלוח"),
          [this] { Btn_ShdClick(); });
@@ -246,33 +157,6 @@ void BoardOrders::buildOrdersPopup() {
                              st.Qry_Active_Order->setRecNo(index.row() + 1);
                          orders->popup(ui->Dbg_Active_Orders->viewport()->mapToGlobal(at));
                      });
-}
-
-void BoardOrders::buildDocketsPopup() {
-    auto* dockets = Make_Named<QMenu>(m_board, "PopupMenu_SHD");
-    const auto item = [this](QMenu* menu, const char* name, const QString& text, std::function<void()> run) {
-        return addPopupItem(m_board, menu, name, text, std::move(run));
-    };
-    item(dockets, "f1", QStringLiteral("כמויות יצור"), [this] {
-        st.Flag_SHD_View_Quantities = true;
-        Do_Shd_View(st.Qry_Shd);
-    });
-    dockets->addSeparator();
-    const struct {
-        const char* name;
-        const char* text;
-        int operation;
-    } operations[] = {{"N6", "הדפסה", 6},     {"N5", "מדגם", 5},       {"N4", "זיכוי", 4},
-                      {"N1", "שינוי יעד", 3}, {"C3", "סגור תעודה", 1}, {"C2", "ביטול תעודה", 2}};
-    item(dockets, "C1", QStringLiteral("ניהול"),
-         [this] { Open_Shd_Manag(0, false, ini::concrete::dispatcher()); });
-    for (const auto& o : operations)
-        item(dockets, o.name, QString::fromUtf8(o.text),
-             [this, op = o.operation] { Open_Shd_Manag(op, true, st.Local_Dispatcher); });
-    shd->Dbg_Shd->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(
-        shd->Dbg_Shd, &QWidget::customContextMenuRequested, m_board,
-        [this, dockets](const QPoint& at) { dockets->popup(shd->Dbg_Shd->viewport()->mapToGlobal(at)); });
 }
 
 // The buttons that open an order, a docket or another subsystem's screen on the board's order.
@@ -351,15 +235,9 @@ void BoardOrders::wireScreenButtons() {
         });
 }
 
-int BoardOrders::selectedTruck() const {
-    if (st.W_Plan_tbl < 1 || st.No_Truck || !hasBoardRows(st.Qry_Trucks))
-        return 0;
-    return boardIntField(st.Qry_Trucks, "TWP_TRUCK_ID");
-}
-
 void BoardOrders::openNewLoad(int plant, int number, int requestedPlant) {
     const auto fields = New_Load_Request_Fields(
-        {plant, number, selectedTruck(), st.local_Plant, st.Local_Dispatcher, st.Regional_dispatcher,
+        {plant, number, st.chosenTruck(), st.local_Plant, st.Local_Dispatcher, st.Regional_dispatcher,
          requestedPlant, true, DateTime(), DateTime(), DateTime(), &st.Dispatchers_list, &st.plants_list,
          &st.Local_batch_term_list});
     if (!fields)
@@ -390,38 +268,12 @@ void BoardOrders::chooseTruck(bool tell) {
         Show_Msg(Translate_Word(QStringLiteral("No Truck Was Found")));
 }
 
-void BoardOrders::Dbg_TrucksCellClick() {
-    trk->Dbg_Trucks->setSelectionMode(QAbstractItemView::SingleSelection);
-    trk->Dbg_Trucks->setTabKeyNavigation(true);
-    st.No_Truck = false;
-    trk->Btn_No_Truck->setStyleSheet(QStringLiteral("color: black;"));
-    if (st.Truck_selection_Wait_time > 0)
-        st.Truck_selection_time_counter = st.Truck_selection_Wait_time;
-}
-
-void BoardOrders::Dbg_TrucksDblClick() {
-    // Held until the next "Create Load".
-    if (st.Truck_selection_Wait_time > 0)
-        st.Truck_selection_time_counter = 1000000000;
-}
-
-void BoardOrders::Btn_No_TruckClick() {
-    trk->Dbg_Trucks->setSelectionMode(QAbstractItemView::NoSelection);
-    trk->Dbg_Trucks->setTabKeyNavigation(false);
-    if (st.Is_Ctrl_Grid_AOrder && st.Dbg_Active_Orders_Ctrl)
-        st.Dbg_Active_Orders_Ctrl->setFocus();
-    else
-        ui->Dbg_Active_Orders->setFocus();
-    st.No_Truck = true;
-    trk->Btn_No_Truck->setStyleSheet(QStringLiteral("color: red;"));
-}
-
 void BoardOrders::btn_choose_truckClick() {
     chooseTruck(true);
 }
 
-// Orders, trucks and dockets: what follows the choice of an order, the quick change of its quantity
-// and next supply time, the totals, the truck link and return, and the screens opened on the dockets.
+// What follows the choice of an order, the quick change of its quantity and next supply time, and the
+// totals.
 
 namespace {
 
@@ -531,134 +383,6 @@ void BoardOrders::Recount_Order_Totals() {
     setTotals({number(st.COR_QNT_TOTAL), number(st.COR_QNT_SUPP_TOTAL),
                number(st.COR_QNT_TOTAL - st.COR_QNT_SUPP_TOTAL), number(Orders_Created_Today(plant)),
                number(Concrete_Produced_Today(plant))});
-}
-
-void BoardOrders::TRucks_AfterScroll() {
-    QPushButton* button = trk->Btn_Truck_connect_disconnect;
-    if (!st.Qry_Trucks || !st.Qry_Trucks->Active())
-        return;
-    if (st.Qry_Trucks->FindField(QStringLiteral("TWP_ORDER_PLANT")).index() < 0 ||
-        st.Qry_Trucks->FindField(QStringLiteral("TWP_ORDER_NUMBER")).index() < 0) {
-        if (button->isVisible()) {
-            Show_Msg(QStringLiteral("Trucks Query is not Defined to Support Trucks/Orders Connection"));
-            button->hide();
-        }
-        return;
-    }
-    if (st.Qry_Trucks->IsEmpty())
-        return;
-    button->setText(Translate_Word(boardIntField(st.Qry_Trucks, "TWP_ORDER_PLANT") == 0
-                                       ? QStringLiteral("Connect")
-                                       : QStringLiteral("Disconnect")));
-}
-
-namespace {
-
-void tellSelectTruck() {
-    Show_Msg(Translate_Word(QStringLiteral("Select a truck in the Trucks list first")));
-}
-
-} // namespace
-
-void BoardOrders::Btn_Truck_connect_disconnectDblClick() {
-    if (!hasBoardRows(st.Qry_Trucks))
-        return tellSelectTruck();
-    const int truck = boardIntField(st.Qry_Trucks, "TWP_TRUCK_ID");
-    const int serial = boardIntField(st.Qry_Trucks, "TWP_SERIAL");
-    bool linked = false;
-    if (boardIntField(st.Qry_Trucks, "TWP_ORDER_PLANT") != 0) {
-        linked = Link_Truck_To_Order(truck, serial, 0, 0);
-    } else {
-        if (!hasBoardRows(st.Qry_Active_Order))
-            return Show_Msg(Translate_Word(QStringLiteral("Select the order to connect the truck to")));
-        linked = Link_Truck_To_Order(truck, serial, boardIntField(st.Qry_Active_Order, "COR_PLANT"),
-                                     boardIntField(st.Qry_Active_Order, "COR_NUMBER"));
-    }
-    if (!linked)
-        return;
-    st.Qry_Trucks->Close();
-    st.Qry_Trucks->Open();
-    st.Qry_Trucks->Locate(QStringLiteral("TWP_TRUCK_ID"), {QString::number(truck)});
-    TRucks_AfterScroll();
-}
-
-void BoardOrders::bt_Truck_ReturnClick() {
-    if (st.W_Plan_tbl < 1)
-        return;
-    if (!hasBoardRows(st.Qry_Trucks))
-        return tellSelectTruck();
-    const int plant = boardIntField(st.Qry_Trucks, "TWP_SD_PLANT");
-    const int docket = boardIntField(st.Qry_Trucks, "TWP_SD_NUMBER");
-    if (docket == 0)
-        return Show_Msg(Translate_Word(QStringLiteral("Truck Not Ready To Return")));
-    st.openBoardScreen(QStringLiteral("bt_Truck_Return"), trk->bt_Truck_Return->text(),
-                       QStringLiteral("Tfrm_Shd_Manag"),
-                       {{QStringLiteral("The_Plant"), plant},
-                        {QStringLiteral("The_Shd"), docket},
-                        {QStringLiteral("Opening_Operation"), 1},
-                        {QStringLiteral("From_Dispatch"), false},
-                        {QStringLiteral("Dispatcher"), st.Local_Dispatcher},
-                        {QStringLiteral("Local_Disp"), true}});
-}
-
-void BoardOrders::Show_Ship_Docks_Of_Order(int plant, int order, bool build) {
-    if (st.DISPATCH_SDK_TBL_NO == 0)
-        return;
-    const QVariantList values{QString::number(plant), QString::number(order)};
-    if (build || !st.m_shdGridBuilt) {
-        m_grids.buildPair(st.DISPATCH_SDK_TBL_NO, values, shdPair());
-        st.m_shdGridBuilt = true;
-        if (QAbstractItemModel* model = shd->Dbg_Shd->model())
-            for (int c = 0; c < model->columnCount(); ++c)
-                model->setHeaderData(c, Qt::Horizontal,
-                                     Strip_Sort_Mark(model->headerData(c, Qt::Horizontal).toString()));
-    } else {
-        Set_Tbl_Sql_With_Params(*st.Qry_Shd, st.DISPATCH_SDK_TBL_NO, false, QString(), values);
-    }
-    int currentPlant = 0, shownOrder = 0;
-    if (st.Current_SHD != 0 && st.currentOrder(currentPlant, shownOrder) && currentPlant == plant &&
-        shownOrder == order && hasBoardRows(st.Qry_Shd))
-        st.Qry_Shd->Locate(QStringLiteral("SHD_PLANT;SHD_NUMBER"),
-                           {QString::number(st.Current_SHD_Plant), QString::number(st.Current_SHD)});
-}
-
-void BoardOrders::Do_Shd_View(TQZRZQQuery* dataSet) {
-    const bool quantities = std::exchange(st.Flag_SHD_View_Quantities, false);
-    st.openOnGridRow(dataSet, [this, dataSet, quantities] {
-        const int plant = boardIntField(dataSet, "SHD_PLANT");
-        const int docket = boardIntField(dataSet, "SHD_NUMBER");
-        st.openBoardScreen(QStringLiteral("Dbg_Shd"), Translate_Word(QStringLiteral("Shipping Dockets")),
-                           QStringLiteral("TFrm_Shd_View"),
-                           {{QStringLiteral("Select_From_Plant"), plant},
-                            {QStringLiteral("Select_To_Plant"), plant},
-                            {QStringLiteral("Edt_From_Number"), docket},
-                            {QStringLiteral("Edt_To_Number"), docket},
-                            {QStringLiteral("From_Shd_Grid"), true},
-                            {QStringLiteral("Flag_SHD_View_Quantities"), quantities}});
-    });
-}
-
-void BoardOrders::Open_Shd_Manag(int operation, bool fromDispatch, int dispatcher) {
-    if (st.DISPATCH_SDK_TBL_NO == 0)
-        return;
-    if (!hasBoardRows(st.Qry_Shd))
-        return Show_Msg(Translate_Word(QStringLiteral("Select a docket in the Shipping Dockets list first")));
-    st.openBoardScreen(QStringLiteral("Dbg_Shd"), Translate_Word(QStringLiteral("Management")),
-                       QStringLiteral("Tfrm_Shd_Manag"),
-                       {{QStringLiteral("The_Plant"), boardIntField(st.Qry_Shd, "SHD_PLANT")},
-                        {QStringLiteral("The_Shd"), boardIntField(st.Qry_Shd, "SHD_NUMBER")},
-                        {QStringLiteral("Opening_Operation"), operation},
-                        {QStringLiteral("From_Dispatch"), fromDispatch},
-                        {QStringLiteral("Dispatcher"), dispatcher},
-                        {QStringLiteral("Local_Disp"), true}});
-}
-
-void BoardOrders::btn_print_LastClick() {
-    const int last = Last_Docket_Number(st.local_Plant);
-    if (last <= 0)
-        return Show_Msg(Translate_Word(QStringLiteral("No docket of this plant was produced yet: there is "
-                                                      "nothing to print")));
-    Report_Service().Print_Ship_Dock(st.local_Plant, last, 2, 0, QString(), QString(), true, 0);
 }
 
 void BoardOrders::Do_Upd_Order() {

@@ -39,6 +39,12 @@ int BoardState::currentOrderPlant() const {
     return currentOrder(plant, number) ? plant : local_Plant;
 }
 
+int BoardState::chosenTruck() const {
+    if (W_Plan_tbl < 1 || No_Truck || !hasBoardRows(Qry_Trucks))
+        return 0;
+    return boardIntField(Qry_Trucks, "TWP_TRUCK_ID");
+}
+
 OpenedForm BoardState::openBoardScreen(const QString& where, const QString& caption, const QString& className,
                                        const QVariantMap& presets) {
     if (!Is_Form_Registered(className)) {

@@ -153,6 +153,8 @@ public:
     bool currentOrder(int& plant, int& number) const;
     // The plant of the current order; the board's own plant when the grid has no row.
     int currentOrderPlant() const;
+    // The truck of a new load: the trucks grid's current one unless "No TrK" is on; 0 for none.
+    int chosenTruck() const;
     // Opens a window on the current row of a grid's data set, which is read again afterwards; nothing
     // when it has no rows. Global_Qry_To_Update names the data set meanwhile.
     void openOnGridRow(TQZRZQQuery* dataSet, const std::function<void()>& open);

@@ -1,0 +1,86 @@
+// A second plant program on an installation whose program runs: both started as programs of their own,
+// as a plant starts them. The second one says so in an error box in the user's language (and on its
+// standard error, where a service manager keeps it), waits for the box to be answered, and ends.
+
+#include "core/runtime/ini.h"
+#include "testsupport/pellux_process.h"
+#include "testsupport/plant_fixture.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+namespace second_instance_test {
+
+class SecondInstance : public PlantTest {
+protected:
+    void SetUp() override {
+        PlantTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        Put_INI("GENERAL", "LOG_ZOLT", path("zolt.log"));
+        // The installation's dictionary as it ships.
+        QFile::copy(sourceDir() + QStringLiteral("/data/install/files/ENG.txt"), path("ENG.txt"));
+        Put_INI("GENERAL", "tranfile", path("ENG.txt"));
+        Put_INI("CONCRETE", "BATCH_TERMINAL", "1");
+    }
+    void TearDown() override {
+        for (auto& p : programs)
+            Stop_Pellux(*p);
+        PlantTest::TearDown();
+    }
+    QProcess* start() {
+        bool started = false;
+        programs.push_back(
+            Start_Pellux(QStringLiteral(SOVRANE_PELLUX_PROGRAM), path(QString()), iniPath(), true, &started));
+        EXPECT_TRUE(started);
+        return programs.back().get();
+    }
+    // Waits, the events running, until the program printed the text; false when it ended first.
+    static bool printed(QProcess& p, const QString& text, QString& out, int ms = 20000) {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < ms) {
+            out += QString::fromUtf8(p.readAll());
+            if (out.contains(text))
+                return true;
+            if (p.state() == QProcess::NotRunning)
+                return false;
+            p.waitForReadyRead(200);
+        }
+        return false;
+    }
+
+    std::vector<std::unique_ptr<QProcess>> programs;
+};
+
+TEST_P(SecondInstance, TheSecondProgramShowsItsBoxAndEnds) {
+    const QString said = QStringLiteral("ZQ : The plant's service is already running");
+    QProcess* first = start();
+    // The first one runs once its cycle has built the plant's unit.
+    QElapsedTimer waited;
+    waited.start();
+    while (readLines(path("zolt.log")).filter("Zolt Initialize Started").isEmpty() &&
+           waited.elapsed() < 20000)
+        QTest::qWait(100);
+    ASSERT_FALSE(readLines(path("zolt.log")).filter("Zolt Initialize Started").isEmpty())
+        << Pellux_Report(*first).toStdString();
+
+    QProcess* second = start();
+    QString out;
+    ASSERT_TRUE(printed(*second, said, out)) << Pellux_Report(*second).toStdString() << out.toStdString();
+    // The box waits for its answer: the program has not ended behind it.
+    QTest::qWait(500);
+    EXPECT_EQ(second->state(), QProcess::Running);
+    // Stopped as a service manager stops it, the box goes and the program ends refused.
+    second->terminate();
+    ASSERT_TRUE(second->waitForFinished(10000));
+    EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second->exitCode(), 1);
+    EXPECT_EQ(first->state(), QProcess::Running);
+}
+
+SOVRANE_DB_TEST(SecondInstance);
+
+} // namespace second_instance_test
