@@ -41,7 +41,17 @@ fi
 
 export SOVRANE_ROOT="$root"
 pellux_pid=""
-stop_pellux() { [ -n "$pellux_pid" ] && kill "$pellux_pid" 2>/dev/null || true; }
+# The server, and an instance of it that it started again by itself (on the same ini file).
+stop_pellux() {
+    [ -n "$pellux_pid" ] && kill "$pellux_pid" 2>/dev/null
+    local d
+    for d in /proc/[0-9]*; do
+        case "$(tr '\0' ' ' <"$d/cmdline" 2>/dev/null)" in
+        *"apps/pellux/pellux $root/ini/pellux.ini "*) kill "${d#/proc/}" 2>/dev/null ;;
+        esac
+    done
+    return 0
+}
 trap stop_pellux EXIT
 if [ -x build/apps/pellux/pellux ]; then
     build/apps/pellux/pellux "$root/ini/pellux.ini" "$@" >>"$root/log/pellux.out" 2>&1 &

@@ -8,7 +8,7 @@
 #include <csignal>
 
 std::unique_ptr<QProcess> Start_Pellux(const QString& program, const QString& root, const QString& ini,
-                                       bool mergedOutput, bool* started) {
+                                       bool mergedOutput, bool* started, const QStringList& moreArguments) {
     auto p = std::make_unique<QProcess>();
     QDir().mkpath(root);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -18,7 +18,7 @@ std::unique_ptr<QProcess> Start_Pellux(const QString& program, const QString& ro
     p->setWorkingDirectory(root);
     if (mergedOutput)
         p->setProcessChannelMode(QProcess::MergedChannels);
-    p->start(program, {ini});
+    p->start(program, QStringList{ini} + moreArguments);
     const bool ok = p->waitForStarted(10000);
     if (started)
         *started = ok;

@@ -35,6 +35,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <memory>
 #include <unistd.h>
 
@@ -120,6 +121,20 @@ int main(int argc, char** argv) {
     SingleInstanceLock instance(Runtime_Lock_File(Instance_Lock_Name(station)));
     if (!instance.tryLock() && !Skips_Instance_Guard(Plant().arguments))
         return Refuse_Second_Instance(displayed);
+    // A restarted instance takes the lock once the one before it has let it go, so that a server
+    // started by hand meanwhile is refused as beside any running one. The silent calculator runs beside
+    // the server and never takes it.
+    QTimer lockRetry;
+    if (!instance.held() && Launch_Mode(Plant().arguments) == LaunchMode::Restarted) {
+        lockRetry.setInterval(500);
+        QObject::connect(&lockRetry, &QTimer::timeout, [&instance, &lockRetry] {
+            if (instance.tryLock()) {
+                lockRetry.stop();
+                Log_Zolt(QStringLiteral("Instance lock taken after the restart"), 0);
+            }
+        });
+        lockRetry.start();
+    }
 
     // The screen engine as Dravik has it: its host form comes with the main data module's connections.
     Install_Screen_Engine();

@@ -6,8 +6,10 @@
 #include "testsupport/pellux_process.h"
 #include "testsupport/plant_fixture.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLockFile>
 #include <QProcess>
 #include <QTest>
 
@@ -30,10 +32,10 @@ protected:
             Stop_Pellux(*p);
         PlantTest::TearDown();
     }
-    QProcess* start() {
+    QProcess* start(const QStringList& moreArguments = {}) {
         bool started = false;
-        programs.push_back(
-            Start_Pellux(QStringLiteral(SOVRANE_PELLUX_PROGRAM), path(QString()), iniPath(), true, &started));
+        programs.push_back(Start_Pellux(QStringLiteral(SOVRANE_PELLUX_PROGRAM), path(QString()), iniPath(),
+                                        true, &started, moreArguments));
         EXPECT_TRUE(started);
         return programs.back().get();
     }
@@ -79,6 +81,37 @@ TEST_P(SecondInstance, TheSecondProgramShowsItsBoxAndEnds) {
     EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second->exitCode(), 1);
     EXPECT_EQ(first->state(), QProcess::Running);
+}
+
+// A program started again by the one before it ("1") may find that one still holding the installation's
+// lock, and starts all the same. It takes the lock as soon as it is let go, so a server started by hand
+// afterwards is refused as a second one, as beside any running server.
+TEST_P(SecondInstance, AProgramStartedAgainTakesTheLockOnceItIsLetGo) {
+    QDir().mkpath(path("run"));
+    QLockFile predecessor(path("run/Pellux.lock"));
+    ASSERT_TRUE(predecessor.tryLock(0));
+    QProcess* restarted = start({QStringLiteral("1")});
+    QElapsedTimer waited;
+    waited.start();
+    while (readLines(path("zolt.log")).filter("Zolt Initialize Started").isEmpty() &&
+           waited.elapsed() < 20000)
+        QTest::qWait(100);
+    ASSERT_FALSE(readLines(path("zolt.log")).filter("Zolt Initialize Started").isEmpty())
+        << Pellux_Report(*restarted).toStdString();
+    // The one before ends and lets its lock go.
+    predecessor.unlock();
+    QLockFile probe(path("run/Pellux.lock"));
+    waited.restart();
+    while (probe.tryLock(0) && waited.elapsed() < 10000) {
+        probe.unlock();
+        QTest::qWait(100);
+    }
+    EXPECT_FALSE(probe.isLocked()) << "the restarted program never took the lock";
+    QProcess* byHand = start();
+    QString out;
+    EXPECT_TRUE(printed(*byHand, QStringLiteral("ZQ : The plant's service is already running"), out))
+        << Pellux_Report(*byHand).toStdString() << out.toStdString();
+    EXPECT_EQ(restarted->state(), QProcess::Running);
 }
 
 SOVRANE_DB_TEST(SecondInstance);
