@@ -216,22 +216,6 @@ void Tfrm_Cus_Order::connectParts() {
     connect(item(), &CusOrderItem::siteDistanceDue, s, &CusOrderSite::Refresh_Site_Distance);
     connect(dispatch(), &CusOrderDispatch::defaultContractDue, s, &CusOrderSite::Set_Default_Contract);
     connect(s, &CusOrderSite::accountChosen, customer(), &CusOrderCustomer::takeAccount);
-    // The customer's steps on the site group.
-    const CusOrderCustomer* c = customer();
-    connect(c, &CusOrderCustomer::destinationsDue, s, &CusOrderSite::listDestinations);
-    connect(c, &CusOrderCustomer::noCustomerSiteDue, s, &CusOrderSite::showNoCustomer);
-    connect(c, &CusOrderCustomer::siteFieldsEditableDue, s, &CusOrderSite::setSiteFieldsEditable);
-    connect(c, &CusOrderCustomer::customerContractDue, s, &CusOrderSite::takeCustomerContract);
-    connect(c, &CusOrderCustomer::customerSitesDue, s, &CusOrderSite::listCustomerSites);
-    connect(c, &CusOrderCustomer::destinationLockDue, s, &CusOrderSite::lockDestination);
-    connect(c, &CusOrderCustomer::storedSiteDue, s, &CusOrderSite::chooseStoredSite);
-    connect(c, &CusOrderCustomer::walkinSiteDropDue, s, &CusOrderSite::dropWalkinSite);
-    connect(c, &CusOrderCustomer::newWalkinSiteDue, s, &CusOrderSite::typeNewWalkinSite);
-    connect(c, &CusOrderCustomer::newSiteDue, s, &CusOrderSite::typeNewSite);
-    connect(c, &CusOrderCustomer::siteCodesClearDue, s, &CusOrderSite::clearSiteCodes);
-    connect(c, &CusOrderCustomer::siteCodesOpenDue, s, &CusOrderSite::openSiteCodes);
-    connect(c, &CusOrderCustomer::siteFocusDue, s, &CusOrderSite::focusSite);
-    connect(c, &CusOrderCustomer::siteCodesResetDue, s, &CusOrderSite::resetSiteCodes);
     // The site's steps on the form's own buttons and truck features.
     connect(s, &CusOrderSite::distancesShown, ui->btn_distances, &QWidget::setVisible);
     connect(s, &CusOrderSite::directionsShown, ui->btn_dist_directions, &QWidget::setVisible);

@@ -174,7 +174,6 @@ void CusOrderCustomer::loadCustomer(const OrderRow& o) {
         ui->Edt_Cus_NAME->setText(account ? account->name : QString());
         ui->pnl_walkin_branch->hide();
         ui->lbl_cust_status->show();
-        emit destinationsDue(o.customer, o.site);
     } else {
         ui->Rad_Reg->setChecked(false);
         ui->Rad_Wi->setChecked(true);
@@ -251,10 +250,9 @@ void CusOrderCustomer::fillOrderRow(OrderRow& o) const {
 
 void CusOrderCustomer::setCustomerNotFound() {
     Cust_allowed_plants.clear();
-    emit noCustomerSiteDue();
+    emit customerNotFound();
     ui->Edt_Cus_ID_PC->clear();
     ui->Edt_Cus_NAME->clear();
-    emit siteFieldsEditableDue(true);
     COR_CUST_CODE = 0;
 }
 
@@ -282,7 +280,7 @@ int CusOrderCustomer::check_cust_data() {
         if (valid.size() == 1)
             Cor_Customer_Contract = valid.first();
     }
-    emit customerContractDue();
+    emit customerChecked();
     return result;
 }
 
@@ -306,7 +304,7 @@ int CusOrderCustomer::checkRegularCustomer(bool parsed, int code) {
     Cor_Customer_Contract = account->contract;
     ui->Edt_Cus_NAME->setText(account->name);
     setEditable(ui->Edt_Cus_NAME, false);
-    emit customerSitesDue(0, code, true);
+    emit accountKnown(0, code);
     if (ui->lbl_cust_status->isVisible()) {
         QString desc;
         Get_Val_Desc(kCustomerStatuses, Customer_Status, desc);
@@ -330,7 +328,7 @@ int CusOrderCustomer::checkRegularCustomer(bool parsed, int code) {
 }
 
 int CusOrderCustomer::checkWalkinCustomer(int number) {
-    emit destinationLockDue();
+    emit walkinEntered();
     walkin_found = false;
     if (number > 0) {
         std::optional<QString> name;
@@ -352,10 +350,10 @@ int CusOrderCustomer::checkWalkinCustomer(int number) {
     if (walkin_found) {
         COR_WALKIN_BRANCH = number;
         setEditable(ui->Edt_Cus_NAME, false);
-        emit storedSiteDue(true);
+        emit walkinLookedUp(true);
     } else {
         setEditable(ui->Edt_Cus_NAME, true);
-        emit walkinSiteDropDue();
+        emit walkinLookedUp(false);
         ui->Edt_Cus_Code->clear();
         COR_WALKIN_BRANCH = 0;
     }
@@ -365,7 +363,7 @@ int CusOrderCustomer::checkWalkinCustomer(int number) {
     if (COR_CUST_CODE == 0)
         COR_CUST_CODE = branch.account;
     Cor_Customer_Contract = branch.priceList;
-    emit customerSitesDue(COR_WALKIN_BRANCH, COR_CUST_CODE, false);
+    emit accountKnown(COR_WALKIN_BRANCH, COR_CUST_CODE);
     if (const auto a = Read_Order_Account(COR_CUST_CODE)) {
         Customer_Status = a->status;
         New_Site_Defaults(a->customerType, Def_site_type, def_site_status);
@@ -428,12 +426,12 @@ void CusOrderCustomer::Edt_Cus_CodeEnter() {
 
 void CusOrderCustomer::Edt_Cus_NAMEEnter() {
     if (ui->Edt_Cus_NAME->focusPolicy() == Qt::NoFocus)
-        emit siteFocusDue();
+        emit nameSkipped();
 }
 
 void CusOrderCustomer::Edt_Cus_CodeChange() {
     if (f->In_Show) {
-        emit siteCodesResetDue();
+        emit codeEdited();
         ui->Edt_Cus_NAME->clear();
     }
     ui->Edt_Cus_Agent->setText(Get_Agent_Name(intOr(ui->Edt_Cus_Code->text(), 0)));
@@ -445,28 +443,14 @@ void CusOrderCustomer::Edt_Cus_CodeExit() {
     const bool walkin = ui->Rad_Wi->isChecked();
     if (value == 0) {
         COR_CUST_CODE = 0;
-        if (!walkin) {
-            ui->Edt_Cus_NAME->clear();
-            setEditable(ui->Edt_Cus_NAME, false);
-            emit newSiteDue();
-        } else {
-            emit destinationLockDue();
-            if (f->New_Order) {
-                // A new walk-in customer, typed in and created by the save.
-                if (f->In_Show)
-                    check_cust_data();
-                ui->Edt_Cus_NAME->clear();
-                setEditable(ui->Edt_Cus_NAME, true);
-                emit newWalkinSiteDue();
-            } else {
-                ui->Edt_Cus_NAME->clear();
-                setEditable(ui->Edt_Cus_NAME, false);
-                emit storedSiteDue(false);
-            }
-        }
+        // A new walk-in customer of a new order is typed in and created by the save.
+        const bool newWalkin = walkin && f->New_Order;
+        if (newWalkin && f->In_Show)
+            check_cust_data();
         ui->Edt_Cus_NAME->clear();
+        setEditable(ui->Edt_Cus_NAME, newWalkin);
         Old_Customer.clear();
-        emit siteCodesClearDue();
+        emit codeCleared();
         return;
     }
     // During the load the load runs the check itself.
@@ -478,7 +462,7 @@ void CusOrderCustomer::Edt_Cus_CodeExit() {
             COR_CUST_CODE = 0;
         return;
     }
-    emit siteCodesOpenDue();
+    emit codeAccepted();
     if (result == CustCheck::CreditExceeded)
         Show_Msg(Translated_Caption("Customer out of credit"));
     else if (result == CustCheck::StatusNotOk)

@@ -2,10 +2,11 @@
 // The order form's customer part: a regular customer or a walk-in, found by code or by ID, its
 // check (status, credit, allowed plants) and default contract, and the account that pays for the order.
 // It is the main page's customer group: it owns its controls (its own .ui) and keeps the customer's
-// values, which only its own steps write. What its steps do to the site group and the contract it says
-// by signals the form connects to the site part's members, run at once where the step stood. The site,
-// item and "Ok" parts read the customer through its values and named members; "Ok" asks it for the
-// account that pays and puts the focus on a field at fault through focus().
+// values, which only its own steps write. It says by signals what happened to the customer (found, not
+// found, its code cleared or changed); the site part listens and decides what that means for the site
+// group, at once where the step stood. The site, item and "Ok" parts read the customer through its
+// values and named members; "Ok" asks it for the account that pays and puts the focus on a field at
+// fault through focus().
 #include "orders/entry/order_customer.h"
 #include "orders/forms/cus_order/parts.h"
 
@@ -101,21 +102,16 @@ public:
     void Select_Walkin_BranchExit();
 
 signals:
-    // What the customer's steps do to the site group (the site part's members of like names).
-    void destinationsDue(int account, int site); // a stored order's regular customer shown
-    void noCustomerSiteDue();                    // no customer found: a new site is typed
-    void siteFieldsEditableDue(bool editable);
-    void customerContractDue(); // the customer checked: its contract is the default
-    void customerSitesDue(int walkinBranch, int account, bool activeOnly);
-    void destinationLockDue();               // a walk-in's sites have no destinations
-    void storedSiteDue(bool fieldsEditable); // a walk-in's site is picked from its stored sites
-    void walkinSiteDropDue();                // the walk-in not found: its site is typed
-    void newWalkinSiteDue();                 // a new walk-in, typed in with its site
-    void newSiteDue();                       // no regular customer: a new site is typed
-    void siteCodesClearDue();
-    void siteCodesOpenDue();
-    void siteFocusDue();
-    void siteCodesResetDue(); // the code changed: site and destination start again
+    // What happened to the customer, for the site group to follow (the site part listens).
+    void customerNotFound();                          // a regular customer's code found no account
+    void walkinEntered();                             // a walk-in customer is checked
+    void walkinLookedUp(bool found);                  // the walk-in's number was looked up
+    void accountKnown(int walkinBranch, int account); // the account whose sites and contracts apply
+    void customerChecked();                           // the check is done, the default contract known
+    void codeCleared();                               // the code was left empty: a new customer is typed
+    void codeAccepted();                              // the code was checked and may be ordered for
+    void nameSkipped();                               // the name is not typed here: the focus moves on
+    void codeEdited();                                // the code changed on the shown form
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

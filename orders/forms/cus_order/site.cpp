@@ -79,6 +79,7 @@ void CusOrderSite::setup(const CusOrderState& state, CusOrderContract* contract,
     ctr->Select_Contract->Sel_Sql = contractPickSql(0);
     setupPickers();
     connectHandlers();
+    followCustomer();
 }
 
 void CusOrderSite::setupPickers() {
@@ -194,7 +195,24 @@ void CusOrderSite::setSiteFieldsEditable(bool editable) {
 }
 
 // ------------------------------------------------------------------------------------------------
-// What the customer's steps do to the site group
+// What the customer's steps mean for the site group
+
+void CusOrderSite::followCustomer() {
+    const CusOrderCustomer* c = m_customer;
+    connect(c, &CusOrderCustomer::customerNotFound, this, [this] {
+        showNoCustomer();
+        setSiteFieldsEditable(true);
+    });
+    connect(c, &CusOrderCustomer::walkinEntered, this, &CusOrderSite::lockDestination);
+    connect(c, &CusOrderCustomer::walkinLookedUp, this,
+            [this](bool found) { found ? chooseStoredSite(true) : dropWalkinSite(); });
+    connect(c, &CusOrderCustomer::accountKnown, this, &CusOrderSite::listCustomerSites);
+    connect(c, &CusOrderCustomer::customerChecked, this, &CusOrderSite::takeCustomerContract);
+    connect(c, &CusOrderCustomer::codeCleared, this, &CusOrderSite::takeClearedCode);
+    connect(c, &CusOrderCustomer::codeAccepted, this, &CusOrderSite::openSiteCodes);
+    connect(c, &CusOrderCustomer::nameSkipped, this, [this] { ui->Select_Site->setFocus(); });
+    connect(c, &CusOrderCustomer::codeEdited, this, &CusOrderSite::resetSiteCodes);
+}
 
 void CusOrderSite::listDestinations(int account, int site) {
     ui->select_dest->Sel_Sql = {
@@ -220,7 +238,8 @@ void CusOrderSite::takeCustomerContract() {
     Set_Default_Contract();
 }
 
-void CusOrderSite::listCustomerSites(int walkinBranch, int account, bool activeOnly) {
+void CusOrderSite::listCustomerSites(int walkinBranch, int account) {
+    const bool activeOnly = m_customer->regular();
     ui->Select_Site->Sel_Sql = {sitePickSql(walkinBranch, account) +
                                 (!activeOnly || Active_site_status_sql.isEmpty()
                                      ? QString()
@@ -260,6 +279,19 @@ void CusOrderSite::typeNewSite() {
     setEditable(ui->edt_dest_desc, true);
 }
 
+void CusOrderSite::takeClearedCode() {
+    if (!m_customer->walkin()) {
+        typeNewSite();
+    } else {
+        lockDestination();
+        if (f->New_Order)
+            typeNewWalkinSite();
+        else
+            chooseStoredSite(false);
+    }
+    clearSiteCodes();
+}
+
 void CusOrderSite::clearSiteCodes() {
     ui->Select_Site->clear();
     ui->select_dest->clear();
@@ -268,10 +300,6 @@ void CusOrderSite::clearSiteCodes() {
 void CusOrderSite::openSiteCodes() {
     setEditable(ui->Select_Site, true);
     setEditable(ui->select_dest, true);
-}
-
-void CusOrderSite::focusSite() {
-    ui->Select_Site->setFocus();
 }
 
 void CusOrderSite::resetSiteCodes() {
@@ -865,6 +893,8 @@ void CusOrderSite::loadNewOrder() {
 }
 
 void CusOrderSite::load(const OrderRow& o) {
+    if (o.walkinBranch < 1)
+        listDestinations(o.customer, o.site);
     cor_contact_person_code = -1;
     COR_SITE_number = o.site;
     ui->Select_Site->setText(QString::number(o.site));

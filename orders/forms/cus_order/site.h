@@ -6,8 +6,8 @@
 // and the contract's values, which only its own steps write. The contract panel, which stands apart in
 // the form's layout, is the site part's too (a .ui of its own, handed to the part by the form). It reads
 // the customer and the dispatcher panel through their values and named members, and the order's start
-// through the function the form hands it. What the customer's steps do to the site group are members
-// here, run by the form on the customer's signals; what the site's steps do to the form's own buttons and
+// through the function the form hands it. It listens to what happens to the customer (its signals) and
+// decides what that means for the site group; what the site's steps do to the form's own buttons and
 // truck features it says by signals. The form's load hands it the stored order (load), the item part
 // reads its entry, and "Ok" reads its entry and values, asks it for the contract and the reference rule
 // of a new site, and puts the focus on a field at fault through focus().
@@ -124,22 +124,6 @@ public:
     // The site's fields of the order row as saved: site, destination, contract and largest load.
     void fillOrderRow(OrderRow& o) const;
 
-    // What the customer's steps do to the site group.
-    void listDestinations(int account, int site); // a stored order's regular customer shown
-    void showNoCustomer();                        // no customer found: a new site is typed
-    void takeCustomerContract();                  // the customer checked: its contract is the default
-    // The customer's sites (only the active ones when asked) and contracts to pick from.
-    void listCustomerSites(int walkinBranch, int account, bool activeOnly);
-    void lockDestination();                     // a walk-in's sites have no destinations
-    void chooseStoredSite(bool fieldsEditable); // a walk-in's site is picked from its stored sites
-    void dropWalkinSite();                      // the walk-in not found: its site is typed
-    void typeNewWalkinSite();                   // a new walk-in, typed in with its site
-    void typeNewSite();                         // no regular customer: a new site is typed
-    void clearSiteCodes();
-    void openSiteCodes();
-    void focusSite();
-    void resetSiteCodes(); // the customer's code changed: site and destination start again
-
     // The fields of a site typed on the order: editable for a new site, shown only for a stored one.
     void setSiteFieldsEditable(bool editable);
     void applyContractRights(ContractRights rights);
@@ -192,6 +176,22 @@ protected:
 private:
     void setupPickers();
     void connectHandlers();
+    // What the customer's steps mean for the site group, run at once where the step stood.
+    void followCustomer();
+    void listDestinations(int account, int site); // a stored order's regular customer shown
+    void showNoCustomer();                        // no customer found: a new site is typed
+    void takeCustomerContract();                  // the customer checked: its contract is the default
+    // The customer's sites (only the active ones of a regular customer) and contracts to pick from.
+    void listCustomerSites(int walkinBranch, int account);
+    void lockDestination();                     // a walk-in's sites have no destinations
+    void chooseStoredSite(bool fieldsEditable); // a walk-in's site is picked from its stored sites
+    void dropWalkinSite();                      // the walk-in not found: its site is typed
+    void typeNewWalkinSite();                   // a new walk-in, typed in with its site
+    void typeNewSite();                         // no regular customer: a new site is typed
+    void takeClearedCode();                     // the customer's code left empty
+    void clearSiteCodes();
+    void openSiteCodes();
+    void resetSiteCodes(); // the customer's code changed: site and destination start again
 
     std::unique_ptr<Ui::CusOrderSite> ui;
     Ui::CusOrderContract* ctr = nullptr;
