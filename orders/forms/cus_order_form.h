@@ -33,12 +33,6 @@
 // every control keeps its name, so findChild from the form finds it wherever it lives.
 
 #include "core/forms/start_form.h"
-#include "core/types/datetime.h"
-#include "orders/details/order_additions.h"
-#include "orders/details/order_operations.h"
-#include "orders/details/order_timing.h"
-#include "orders/entry/order_masters.h"
-#include "orders/entry/order_site.h"
 #include "orders/forms/cus_order/addition_tab.h"
 #include "orders/forms/cus_order/customer.h"
 #include "orders/forms/cus_order/dispatch.h"
@@ -90,8 +84,6 @@ public:
     explicit Tfrm_Cus_Order(QWidget* owner = nullptr);
     ~Tfrm_Cus_Order() override;
 
-    std::unique_ptr<Ui::Tfrm_Cus_Order> ui;
-
     // The show and the load of the order given by the opener (or a new order's defaults).
     void FormShow();
     void Refresh_Order_Oper_Grid();
@@ -118,9 +110,6 @@ public:
     // The after-show step, queued by the show.
     void WMAfterShow();
 
-    // "Plan", which the item part's Btn_PlanClick runs.
-    QPushButton* Btn_Plan = nullptr;
-
     // Exit, Escape and the close box: an order changed since it was shown is dropped only when the
     // user says so.
     void reject() override;
@@ -131,6 +120,10 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    std::unique_ptr<Ui::Tfrm_Cus_Order> ui;
+    // "Plan", which the item part's Btn_PlanClick runs; it stands in the dispatcher panel.
+    QPushButton* Btn_Plan = nullptr;
+
     void connectParts();
     void connectSiteButtons();
     void tickTruckFeatures(const QList<int>& features);
