@@ -194,6 +194,13 @@ std::unique_ptr<TUL_Msg> TUL_Client::Get_Data_record() {
     return msg;
 }
 
+void TUL_Client::Give_Back_Data_record(std::unique_ptr<TUL_Msg> record) {
+    if (!record)
+        return;
+    RCV_Buff.insert(RCV_Buff.begin(), std::move(record));
+    Data_avail = true;
+}
+
 void TUL_Client::Reset_ul_client() {
     m_socket->abort();
     XMT_Buff.clear();

@@ -70,6 +70,9 @@ public:
     void Wdog_activate();
     // The oldest results record, taken off RCV_Buff; none when empty.
     std::unique_ptr<TUL_Msg> Get_Data_record();
+    // A results record its taker could not store yet goes back to the head of RCV_Buff, taken again next:
+    // the controller hands its results over once.
+    void Give_Back_Data_record(std::unique_ptr<TUL_Msg> record);
     void Reset_ul_client();
     void Wdog_tick();
     // Starts a transmit pass (nothing while one runs).

@@ -391,6 +391,16 @@ void Print_Invoice(int type, int branch, int number, int mode, int extraCopies) 
     Mark_Invoice_Printed(type, branch, number);
     doc.Doc_Caption = Copy_Caption();
     const int copies = def.copies != 0 ? def.copies : extraCopies;
+    // The user who saved the original as a PDF on a machine without a printer is not told that the
+    // copies found none: the log says so.
+    if (copies > 0 && pdf && !Report_Printer_Available(printer)) {
+        Write_Log(QStringLiteral("Invoice %1/%2/%3 saved as a PDF; no printer for its %4 copies")
+                      .arg(type)
+                      .arg(branch)
+                      .arg(number)
+                      .arg(copies));
+        return;
+    }
     if (copies > 0) {
         doc.reopenMain();
         doc.print(printer, copies, extraCopies != 0 ? 1 : 0, objNo, type);

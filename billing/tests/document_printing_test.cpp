@@ -211,6 +211,47 @@ TEST_P(DocumentPrinting, AnInvoicesFirstPrintMarksItAndPrintsItsCopies) {
     EXPECT_TRUE(sink->questions.isEmpty());
 }
 
+// A machine without a printer: the PDF target is all it has.
+class PdfOnlyHost : public RecordingDocumentHost {
+public:
+    using RecordingDocumentHost::RecordingDocumentHost;
+    QString defaultPrinter() override { return {}; }
+    bool printerExists(const QString& name) override { return name == kPdfPrinterName; }
+    bool print(const ReportPages& pages, const QString& printer, int copies, const QString& doc) override {
+        return printer == kPdfPrinterName && RecordingDocumentHost::print(pages, printer, copies, doc);
+    }
+};
+
+// The user who saves the first print as a PDF on a machine without a printer gets the PDF and no
+// word about a printer; the copies that follow need one, and go to the log instead. Printing
+// without a printer still says so.
+TEST_P(DocumentPrinting, APdfOriginalWithoutAPrinterIsNotFollowedByANoPrinterMessage) {
+    exec("update XQ_SUP_CUS set NUMBER_OF_COPIES = 2");
+    struct Case {
+        const char* name;
+        int answer;
+        QStringList sheets;
+        QStringList messages;
+        int status;
+    } cases[] = {
+        {"saved as a PDF", MessageSink::Yes, {"print Microsoft Print to PDF x1 Original"}, {}, 11},
+        {"printed", MessageSink::No, {}, {"No printer is installed: the document was not printed"}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("update XQ_INVOICES set INV_STATUS = 1");
+        printed.clear();
+        Set_Report_Host(std::make_unique<PdfOnlyHost>(&printed));
+        sink->messages.clear();
+        sink->willAnswer(c.answer);
+        Print_Invoice(1, 1, 100, 2, 0);
+        EXPECT_EQ(sheets(), c.sheets);
+        EXPECT_EQ(sink->messages, c.messages);
+        EXPECT_EQ(invoiceStatus(1), c.status);
+    }
+    EXPECT_TRUE(readLog().contains("no printer for its 2 copies")) << readLog().toStdString();
+}
+
 // Saved as a PDF on its first print, an invoice is proposed under its kind and number, as its sheet
 // shows it, not under the name of its report.
 TEST_P(DocumentPrinting, AnInvoiceSavedAsPdfIsProposedUnderItsNumber) {

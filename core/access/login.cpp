@@ -34,6 +34,7 @@ LoginResult Login_User(const QString& name, const QString& password, QString* fa
 
     int userId = 0;
     QString userName;
+    QString nameOnRecord; // the stored name the typed one matched, whatever the password
     bool storedInClear = false;
     {
         // The name is bound, never pasted into the text; the password is checked here, not in SQL.
@@ -48,6 +49,8 @@ LoginResult Login_User(const QString& name, const QString& password, QString* fa
             // 0 means nobody, and the supervisor row holds the supervisor password, not a user.
             if (id == 0 || ident.trimmed().compare(kSupervisorName, Qt::CaseInsensitive) == 0)
                 continue;
+            if (nameOnRecord.isEmpty())
+                nameOnRecord = ident.trimmed();
             const TField pass = q.FieldByName(QStringLiteral("USERPASS"));
             if (pass.IsNull())
                 continue;
@@ -60,10 +63,12 @@ LoginResult Login_User(const QString& name, const QString& password, QString* fa
             }
         }
     }
-    // Every login and refused login leaves a line with the name as typed (the log stamps the time);
-    // the password never does.
+    // Every login and refused login leaves a line with the user's name (the log stamps the time); the
+    // password never does. A name not on record is not written: it may be a password typed into the
+    // name box.
     if (userId == 0) {
-        Write_Log(QStringLiteral("Login refused: ") + typedName);
+        Write_Log(QStringLiteral("Login refused: ") +
+                  (nameOnRecord.isEmpty() ? QStringLiteral("unknown user") : nameOnRecord));
         return LoginResult::WrongPassword;
     }
     if (storedInClear)

@@ -3,6 +3,8 @@
 #include "core/runtime/error_words.h"
 #include "core/runtime/translate.h"
 
+#include <QRegularExpression>
+
 DbError::DbError(Kind kind, const QString& text, const QString& nativeCode)
     : std::runtime_error(text.toStdString()), m_kind(kind), m_text(text), m_native(nativeCode) {}
 
@@ -33,8 +35,16 @@ QString dbErrorWords(const std::exception& e) {
     if (!d)
         return {};
     switch (d->kind()) {
-    case DbError::Kind::DuplicateKey:
-        return Translate_Word(QStringLiteral("The record already exists: its code is taken"));
+    case DbError::Kind::DuplicateKey: {
+        const DuplicateKey key = Duplicate_Key_Of(*d);
+        if (key.columns.isEmpty())
+            return Translate_Word(QStringLiteral("The record already exists: its code is taken"));
+        QStringList captions;
+        for (const QString& column : key.columns)
+            captions << Column_Caption(key.table, column);
+        return Translate_Word(QStringLiteral("The record already exists: its %1 is taken"))
+            .arg(captions.join(QStringLiteral(", ")));
+    }
     case DbError::Kind::Busy:
     case DbError::Kind::Deadlock:
         return Translate_Word(QStringLiteral("The database is busy with another user's work; try again"));
@@ -49,6 +59,31 @@ QString dbErrorWords(const std::exception& e) {
         return {}; // the handler's own text stands
     }
 }
+
+} // namespace
+
+DuplicateKey Duplicate_Key_Of(const DbError& e) {
+    DuplicateKey key;
+    if (e.kind() != DbError::Kind::DuplicateKey)
+        return key;
+    const QString text = e.text();
+    static const QRegularExpression sqlite(QStringLiteral("UNIQUE constraint failed: ([^\\n]+)"));
+    static const QRegularExpression postgres(QStringLiteral("Key \\(([^)]+)\\)="));
+    if (const auto m = sqlite.match(text); m.hasMatch()) {
+        for (const QString& part : m.captured(1).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            const QString name = part.trimmed().toUpper();
+            const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+            key.table = dot < 0 ? key.table : name.left(dot);
+            key.columns << name.mid(dot + 1);
+        }
+    } else if (const auto p = postgres.match(text); p.hasMatch()) {
+        for (const QString& part : p.captured(1).split(QLatin1Char(','), Qt::SkipEmptyParts))
+            key.columns << part.trimmed().toUpper();
+    }
+    return key;
+}
+
+namespace {
 
 [[maybe_unused]] const bool kDbErrorWordsAdded = (Add_Error_Words(dbErrorWords), true);
 

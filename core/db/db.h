@@ -14,6 +14,7 @@
 //  - Field and parameter names compare without case (PostgreSQL returns lower-case names).
 
 #include <QString>
+#include <QStringList>
 #include <stdexcept>
 
 enum class DbKind { SQLite, PostgreSQL, ODBC, Unknown };
@@ -45,3 +46,12 @@ private:
     QString m_text;
     QString m_native;
 };
+
+// The table and columns of a duplicate key, as the driver's words name them: SQLite's "UNIQUE
+// constraint failed: T.A, T.B", PostgreSQL's "Key (a, b)=(...) already exists" (no table); names in
+// capitals. Empty for another error, or words of another form.
+struct DuplicateKey {
+    QString table;
+    QStringList columns;
+};
+DuplicateKey Duplicate_Key_Of(const DbError& e);

@@ -748,6 +748,14 @@ int TQZRZQQuery::FieldCount() const {
     return int(m_fields.size());
 }
 
+void TQZRZQQuery::setShownFields(QList<ShownField> fields) {
+    m_shown = std::move(fields);
+}
+
+const QList<TQZRZQQuery::ShownField>& TQZRZQQuery::shownFields() const {
+    return m_shown;
+}
+
 void TQZRZQQuery::setFieldType(const QString& name, FieldType type) {
     d->typeOverrides.insert(name.trimmed().toUpper(), type);
     const int i = fieldIndex(name);

@@ -151,6 +151,15 @@ public:
     // Types a field the catalogue cannot know, such as a date under an alias; holds for later Opens too.
     void setFieldType(const QString& name, FieldType type);
 
+    // The fields a grid of the query shows, in its order and under its titles; empty until a grid says
+    // so. A listing of "every column" of the query prints these. Holds for later Opens too.
+    struct ShownField {
+        QString field;
+        QString title;
+    };
+    void setShownFields(QList<ShownField> fields);
+    const QList<ShownField>& shownFields() const;
+
     // Fields computed when read (cached per row) and looked up in another dataset; define before Open.
     void addCalcField(const QString& name, FieldType type, int size = 0);
     void addLookupField(const QString& name, const QString& keyField, std::shared_ptr<TQZRZQQuery> dataset,
@@ -243,6 +252,7 @@ private:
     struct Impl;
     std::unique_ptr<Impl> d;
     std::vector<FieldDef> m_fields;
+    QList<ShownField> m_shown;
     State m_state = State::Inactive;
     TQZRDBParam m_param;
     TQZRDBFieldSTR m_fieldStr;

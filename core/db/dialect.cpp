@@ -946,9 +946,12 @@ DbError toDbError(DbKind kind, const QSqlError& error, const QString& sql) {
         text = error.driverText().trimmed();
     if (text.isEmpty())
         text = QStringLiteral("database error");
-    if (!sql.isEmpty())
+    const DbError::Kind k = errorKind(kind, error);
+    // A key already taken is the user's entry refused, and the driver's words name the key: the
+    // statement, with every value the user typed, stays out of the logs it would reach.
+    if (!sql.isEmpty() && k != DbError::Kind::DuplicateKey)
         text += QStringLiteral("\n") + sql.trimmed();
-    return DbError(errorKind(kind, error), text, error.nativeErrorCode());
+    return DbError(k, text, error.nativeErrorCode());
 }
 
 } // namespace Dialect

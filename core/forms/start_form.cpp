@@ -668,6 +668,8 @@ void Do_Start_Form(QWidget* component) {
 
     for (QWidget* c : directChildren(component))
         startChild(c);
+    if (formStartSteps().guardLineEntries)
+        formStartSteps().guardLineEntries(component);
 
     translateMenus(component);
 

@@ -37,6 +37,8 @@ struct FormStartSteps {
     std::function<void(QWidget* form)> installKeyPreview;
     // Saves the window place when the status bar's location panel is clicked.
     std::function<void(QStatusBar* bar)> installStatusBarSaver;
+    // Guards what the form's one-line fields take from the user (screens/forms/dialogs/line_entry.h).
+    std::function<void(QWidget* form)> guardLineEntries;
 };
 FormStartSteps& formStartSteps();
 

@@ -17,6 +17,17 @@ std::vector<ErrorWords>& allWords() {
     return v;
 }
 
+// Its own lock: the words of an error, asked under the words' lock, ask the caption.
+QMutex& captionMutex() {
+    static QMutex m;
+    return m;
+}
+
+ColumnCaption& columnCaption() {
+    static ColumnCaption caption;
+    return caption;
+}
+
 } // namespace
 
 void Add_Error_Words(ErrorWords words) {
@@ -39,4 +50,24 @@ QString User_Error_Text(const std::exception& e) {
         return whole;
     Log_Err(whole, kLogPlainError);
     return words;
+}
+
+void Set_Column_Caption(ColumnCaption caption) {
+    QMutexLocker lock(&captionMutex());
+    columnCaption() = std::move(caption);
+}
+
+QString Column_Caption(const QString& table, const QString& column) {
+    ColumnCaption caption;
+    {
+        QMutexLocker lock(&captionMutex());
+        caption = columnCaption();
+    }
+    if (caption)
+        if (const QString c = caption(table, column).trimmed(); !c.isEmpty())
+            return c;
+    QStringList words;
+    for (const QString& part : column.split(QLatin1Char('_'), Qt::SkipEmptyParts))
+        words << part.left(1).toUpper() + part.mid(1).toLower();
+    return words.join(QLatin1Char(' '));
 }

@@ -17,3 +17,10 @@ QString Error_Words(const std::exception& e);
 // What a message box may show of a caught error: its plain words when a layer gave some, else its
 // own text. The whole text goes to the log first, so nothing is lost for the one who reads it later.
 QString User_Error_Text(const std::exception& e);
+
+// The caption users read for a table's column on the screens, or empty when they know none; the
+// screens install it, so that a refusal of the database names the field in the user's words.
+using ColumnCaption = std::function<QString(const QString& table, const QString& column)>;
+void Set_Column_Caption(ColumnCaption caption);
+// The column's caption, or its name in words ("GROUP_CODE" reads "Group Code") when none is known.
+QString Column_Caption(const QString& table, const QString& column);

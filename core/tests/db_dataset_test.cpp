@@ -280,7 +280,7 @@ TEST_P(DbDatasetTest, CalculatedAndLookupFieldsShowInAGrid) {
     EXPECT_FALSE(model.setData(model.index(0, 0), 1.0 * 2));    // key 2/1 exists
     EXPECT_FALSE(model.setData(model.index(0, 1), QVariant())); // a key may not be empty
     ASSERT_EQ(sink->messages.size(), 2);
-    EXPECT_EQ(sink->messages[0], "The record already exists: its code is taken");
+    EXPECT_EQ(sink->messages[0], "The record already exists: its K1, K2 is taken");
     EXPECT_EQ(sink->messages[1], "A required value is missing or not allowed; the details are in the log");
     EXPECT_EQ(tableRows()[0], "1/1=one:10");
 }

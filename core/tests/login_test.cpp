@@ -49,7 +49,8 @@ TEST_P(LoginTest, EveryLoginAndRefusalLeavesALogLineWithoutThePassword) {
     } cases[] = {
         {"dan", "pw7", "Login: dan (user 7)"},
         {" dan", "secret-typo", "Login refused: dan"},
-        {"ghost", "ghost-pass", "Login refused: ghost"},
+        // A name not on record may be a password typed into the name box: it is not written.
+        {"ghost", "ghost-pass", "Login refused: unknown user"},
     };
     for (const auto& c : cases) {
         restartProcessState();
@@ -59,6 +60,7 @@ TEST_P(LoginTest, EveryLoginAndRefusalLeavesALogLineWithoutThePassword) {
         EXPECT_TRUE(log.contains(QString::fromUtf8(c.line))) << log.toStdString();
         EXPECT_TRUE(log.contains("09:05:03")) << "the line carries the time: " << log.toStdString();
         EXPECT_FALSE(log.contains(QString::fromUtf8(c.pass))) << log.toStdString();
+        EXPECT_FALSE(log.contains("ghost")) << log.toStdString();
     }
 }
 

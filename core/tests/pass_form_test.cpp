@@ -9,6 +9,7 @@
 #include "core/runtime/session.h"
 #include "core/tests/login_fixture.h"
 
+#include <QFile>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -93,6 +94,31 @@ TEST_P(PassFormTest, WrongOrSqlLookingEntriesAreRefusedAndTheFormStays) {
     type(&form, "EdPass", QStringLiteral("pw7"));
     click(&form, "btok");
     EXPECT_EQ(Current_User_Id(), 7);
+}
+
+// A refused login leaves a line in the main log: the user's name when the name is on record, and no
+// text of the name box otherwise, since that may be a password typed into the wrong box.
+TEST_P(PassFormTest, ARefusedLoginLogsANameOnRecordAndNeverAnUnknownOnesText) {
+    TPassForm form;
+    form.show();
+    const struct {
+        QString name, pass;
+        QString logged;
+    } cases[] = {
+        {QStringLiteral("  DAN "), QStringLiteral("wrong"), QStringLiteral("Login refused: dan")},
+        {QStringLiteral("pw7secret"), QString(), QStringLiteral("Login refused: unknown user")},
+        {QStringLiteral("pw7secret"), QStringLiteral("pw7"), QStringLiteral("Login refused: unknown user")},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(path("main.log"));
+        type(&form, "EdNAME", c.name);
+        type(&form, "EdPass", c.pass);
+        click(&form, "btok");
+        const QString log = QString::fromUtf8(readBytes(path("main.log")));
+        EXPECT_TRUE(log.contains(c.logged)) << log.toStdString();
+        EXPECT_FALSE(log.contains(QStringLiteral("pw7"))) << log.toStdString();
+        EXPECT_FALSE(log.contains(QStringLiteral("DAN"))) << log.toStdString();
+    }
 }
 
 TEST_P(PassFormTest, CancelOrClosingWithoutLoginEndsTheProgram) {

@@ -8,7 +8,10 @@
 #include "core/records/counters.h"
 #include "core/runtime/ini.h"
 #include "core/types/date_routines.h"
+#include "core/types/field_input.h"
 #include "core/values/value_readers.h"
+
+#include <QRegularExpression>
 
 namespace {
 
@@ -113,6 +116,26 @@ QString Walkin_City_Sql(int state) {
         .arg(kCities)
         .arg(first)
         .arg(last);
+}
+
+QString Walkin_Entry_Refusal(const QString& cardNumber, const QString& cityCode, int state) {
+    const QString card = cardNumber.trimmed();
+    static const QRegularExpression digitGroups(QStringLiteral("^[0-9]+([ -]*[0-9]+)*$"));
+    if (!card.isEmpty() && !digitGroups.match(card).hasMatch())
+        return QStringLiteral("Number (Credit Card Details) must hold digits only, not \"%1\"").arg(card);
+    const QString city = cityCode.trimmed();
+    if (city.isEmpty())
+        return {};
+    QString error;
+    const auto code =
+        Field_Number_Value(QStringLiteral("City Code"), city, NumberRange{0, 2147483647.0, true}, &error);
+    if (!code)
+        return error;
+    if (*code != 0 &&
+        Open_Sql(Walkin_City_Sql(state) + QStringLiteral(" and LINEID = :C"), {{"C", qint64(*code)}})
+            ->IsEmpty())
+        return QStringLiteral("City Code %1 is not in the list").arg(city);
+    return {};
 }
 
 QString Seal_Walkin_Pin(const QString& pin) {

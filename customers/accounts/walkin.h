@@ -54,6 +54,11 @@ QString Walkin_Duplicate_Message(const QString& name);
 // The city pick list's SQL: the cities (value table 4) of the state's range, all cities without one.
 QString Walkin_City_Sql(int state);
 
+// What the record cannot hold of what was typed, named by the dialog's captions: a card number with
+// other than digits (blanks and dashes may group them), a city code that is not a city of the state's
+// list (an empty code is none). Empty when the record holds it all.
+QString Walkin_Entry_Refusal(const QString& cardNumber, const QString& cityCode, int state);
+
 // Refused save (no PIN key while a PIN is given).
 class WalkinError : public std::runtime_error {
 public:

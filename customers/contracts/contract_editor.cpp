@@ -3,6 +3,7 @@
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
 #include "core/items/item_rows.h"
+#include "core/plants/plant_rows.h"
 #include "core/records/counters.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
@@ -10,16 +11,19 @@
 #include "core/types/field_input.h"
 #include "core/types/format_settings.h"
 #include "core/types/rounding.h"
+#include "core/values/value_readers.h"
 #include "customers/contracts/contracts.h"
 
 #include <QSet>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <memory>
 
 namespace {
 
 constexpr int kBaseChainSteps = 20;
+constexpr int kPaymentTermsTable = 106;
 
 QString str(const char* s) {
     return QString::fromLatin1(s);
@@ -276,6 +280,79 @@ QString Price_Line_Error(const QList<T_Price_Rec_Obj>& lines, const T_Price_Rec_
             lines[i].Item_Val.trimmed().compare(line.Item_Val.trimmed(), Qt::CaseInsensitive) == 0)
             return QStringLiteral("Price Allready Exists For this Branch And Item");
     return {};
+}
+
+namespace {
+
+bool onRecord(PriceLineField field, const QString& code, qint64 number) {
+    switch (field) {
+    case PriceLineField::Item:
+        return Lookup_Item_Code(code).has_value();
+    case PriceLineField::Branch:
+        return Read_Plant(int(number)).has_value();
+    case PriceLineField::PayTerms: {
+        QString description;
+        return Get_Val_Desc(kPaymentTermsTable, int(number), description);
+    }
+    case PriceLineField::BaseContract:
+        return Contract_Exists(int(number));
+    case PriceLineField::Index:
+        return !Open_Sql(QStringLiteral("select INX_CODE from XQ_INDEX where INX_CODE = :C"), {{"C", number}})
+                    ->IsEmpty();
+    default:
+        return true;
+    }
+}
+
+// The rule of each field: a code (0 meaning none) kept in a list, a whole number, or a number.
+std::optional<QString> entryError(const PriceLineEntry& e) {
+    constexpr double kMaxInt = 2147483647.0;
+    const QString text = e.text.trimmed();
+    QString error;
+    switch (e.field) {
+    case PriceLineField::Item:
+        if (!text.isEmpty() && !onRecord(e.field, text, 0))
+            return QStringLiteral("%1 %2 is not in the list").arg(e.caption, text);
+        return std::nullopt;
+    case PriceLineField::Branch:
+    case PriceLineField::PayTerms:
+    case PriceLineField::BaseContract:
+    case PriceLineField::Index: {
+        if (text.isEmpty())
+            return std::nullopt;
+        const auto v = Field_Number_Value(e.caption, text, NumberRange{0, kMaxInt, true}, &error);
+        if (!v)
+            return error;
+        if (*v != 0 && !onRecord(e.field, text, qint64(*v)))
+            return QStringLiteral("%1 %2 is not in the list").arg(e.caption, text);
+        return std::nullopt;
+    }
+    case PriceLineField::ExtBase:
+        if (!text.isEmpty() &&
+            !Field_Number_Value(e.caption, text, NumberRange{-kMaxInt - 1, kMaxInt, true}, &error))
+            return error;
+        return std::nullopt;
+    default:
+        if (!text.isEmpty() &&
+            !Field_Number_Value(
+                e.caption, text,
+                NumberRange{-std::numeric_limits<double>::max(), std::numeric_limits<double>::max()}, &error))
+            return error;
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+std::optional<PriceLineRefusal> Price_Line_Entry_Refusal(const QList<PriceLineEntry>& entries) {
+    for (const PriceLineEntry& e : entries)
+        if (const auto error = entryError(e))
+            return PriceLineRefusal{e.field, *error};
+    return std::nullopt;
+}
+
+double Price_Line_Number(const QString& text) {
+    return floatValue(text, 0);
 }
 
 BaseContractCheck Check_Base_Contract(int contract, const QString& baseText) {

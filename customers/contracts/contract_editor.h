@@ -72,6 +72,37 @@ QString Addition_Remark(const QString& text);
 QString Price_Line_Error(const QList<T_Price_Rec_Obj>& lines, const T_Price_Rec_Obj& line,
                          bool branchIsNumber, int currentRow);
 
+// A line field as typed, with the caption the user reads beside it.
+enum class PriceLineField {
+    Item,
+    Branch,
+    PayTerms,
+    BaseContract,
+    Price,
+    Discount,
+    Index,
+    IndexPercent,
+    ExtBase,
+    ExtCost,
+    ExtDiscount
+};
+struct PriceLineEntry {
+    PriceLineField field;
+    QString caption;
+    QString text;
+};
+struct PriceLineRefusal {
+    PriceLineField field;
+    QString message;
+};
+// The first entry a line cannot hold, named by its caption: an item, plant, payment terms, base
+// contract or index that is not on record (0 or an empty field stands for every plant, the contract's
+// terms, no base and no index), a fraction in a whole-number field, a text that is no number in a
+// number field (an empty one is 0). Nothing when every entry fits.
+std::optional<PriceLineRefusal> Price_Line_Entry_Refusal(const QList<PriceLineEntry>& entries);
+// A number field of a line as the line keeps it: "." or "," as the decimal separator, 0 when empty.
+double Price_Line_Number(const QString& text);
+
 // A typed base contract checked on leaving its field.
 enum class BaseContractCheck {
     Ok,

@@ -12,3 +12,9 @@ bool Version_Date_Accepted(DateTime oldVersionDate, DateTime newVersionDate) {
     constexpr double kMsPerDay = 86400000.0;
     return std::llround(oldVersionDate.days() * kMsPerDay) < std::llround(newVersionDate.days() * kMsPerDay);
 }
+
+QDate Version_Date_Proposal(DateTime oldVersionDate, const QDate& today) {
+    if (Version_Date_Accepted(oldVersionDate, Version_Start(today, QTime(0, 0))))
+        return today;
+    return oldVersionDate.toDate().addDays(1);
+}

@@ -11,3 +11,6 @@
 DateTime Version_Start(const QDate& day, const QTime& time);
 // A new version must start after the old one.
 bool Version_Date_Accepted(DateTime oldVersionDate, DateTime newVersionDate);
+// The day the dialog proposes, at 0:00: today, or, when the old version starts today or later (so that
+// today at 0:00 would be refused), the day after the old version's start.
+QDate Version_Date_Proposal(DateTime oldVersionDate, const QDate& today);

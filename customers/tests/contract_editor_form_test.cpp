@@ -16,8 +16,11 @@
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -303,6 +306,145 @@ TEST_P(ContractEditorForm, WithoutTheCartageScreenTheButtonSaysSoAndNothingMore)
     e->btn_trans_contract->click();
     EXPECT_EQ(sink->messages, QStringList{"Not available: TFrm_Trans_Contract"});
     EXPECT_TRUE(e->isVisible());
+}
+
+// The line fields stay where they are when New (or another discount type) shows or hides the fields
+// of a type, so what the user types lands in the box he aimed at.
+TEST_P(ContractEditorForm, NewKeepsTheLineFieldsInPlace) {
+    Insert_Row("XQ_CONTRACTS", {"CTR_NUMBER", "CTR_DESCRIPTION", "CTR_CUSTOMER", "CTR_ACTIVE_VER"},
+               {40, "Harbour works", 1201, 0});
+    Insert_Row("XQ_PRICE_LIST",
+               {"PRC_NUMBER", "PRC_VER", "PRC_ITEM", "PRC_BRANCH", "PRC_ITEM_DISCOUNT_TYPE",
+                "PRC_ITEM_DISCOUNT", "PRC_BASE_CONT", "PRC_PAYMENT_TERMS"},
+               {40, 0, "C30", 0, 1, 5.0, 8, 0});
+    TFrm_Xq_Contracts_Update e;
+    e.Tag = ContractEditorMode::Change;
+    e.edt_number->setText("40");
+    e.edt_version->setText("0");
+    e.Sql_Upd_Text = "select * from XQ_PRICE_LIST where PRC_NUMBER = 40 and PRC_VER = 0";
+    e.resize(1000, 760);
+    e.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&e));
+    ASSERT_EQ(e.lines.size(), 1);
+    const QList<QWidget*> fields = {e.edt_item,      e.edt_line_branch, e.edt_pay_terms,
+                                    e.cmb_disc_type, e.edt_line_index,  e.edt_line_index_percent,
+                                    e.edt_ext_base,  e.edt_search,      e.btn_line_add};
+    const auto places = [&] {
+        QCoreApplication::processEvents();
+        QList<QPoint> p;
+        for (QWidget* w : fields)
+            p << w->mapTo(&e, QPoint(0, 0));
+        return p;
+    };
+    const QList<QPoint> before = places();
+    QTest::mouseClick(e.btn_line_new, Qt::LeftButton);
+    EXPECT_TRUE(e.edt_discount->isHidden());
+    EXPECT_FALSE(e.edt_item_price->isHidden());
+    EXPECT_EQ(places(), before);
+    e.SelectLine(0);
+    EXPECT_EQ(places(), before);
+}
+
+// Add refuses a line field the line cannot hold, naming it by its caption: a code not in its list
+// (0 is the contract's terms, every plant, no index), a fraction in a whole-number field, a number that
+// is not one. The line is not added and what was typed stays to be put right.
+TEST_P(ContractEditorForm, AddRefusesWhatALineCannotHoldByTheFieldsCaption) {
+    using E = TFrm_Xq_Contracts_Update;
+    const struct {
+        const char* what;
+        QLineEdit* (*field)(E&);
+        const char* typed;
+        QString refusal;
+    } cases[] = {
+        {"no such item", [](E& f) -> QLineEdit* { return f.edt_item; }, "10", "Item 10 is not in the list"},
+        {"no such plant", [](E& f) -> QLineEdit* { return f.edt_line_branch; }, "1",
+         "Branch 1 is not in the list"},
+        {"terms with a fraction", [](E& f) -> QLineEdit* { return f.edt_pay_terms; }, "87.40",
+         "Pay. Terms must be a whole number from 0 to 2147483647"},
+        {"no such terms", [](E& f) -> QLineEdit* { return f.edt_pay_terms; }, "9",
+         "Pay. Terms 9 is not in the list"},
+        {"a price that is no number", [](E& f) -> QLineEdit* { return f.edt_item_price; }, "8o",
+         "Item Price must be a number, not \"8o\""},
+        {"no such index", [](E& f) -> QLineEdit* { return f.edt_line_index; }, "77",
+         "Index 77 is not in the list"},
+        {"a fraction of a base", [](E& f) -> QLineEdit* { return f.edt_ext_base; }, "1.5",
+         "Ext. Base must be a whole number from -2147483648 to 2147483647"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto e = editor();
+        e->show();
+        QTest::mouseClick(e->btn_line_new, Qt::LeftButton);
+        e->edt_item->setText("C30");
+        e->edt_pay_terms->setText("4");
+        e->edt_item_price->setText("80");
+        c.field(*e)->setText(c.typed);
+        sink->messages.clear();
+        QTest::mouseClick(e->btn_line_add, Qt::LeftButton);
+        EXPECT_EQ(sink->messages, QStringList{c.refusal});
+        EXPECT_TRUE(e->lines.isEmpty());
+        EXPECT_EQ(c.field(*e)->text(), c.typed);
+    }
+    // The same line put right is added, the price written with either decimal separator.
+    auto e = editor();
+    e->show();
+    QTest::mouseClick(e->btn_line_new, Qt::LeftButton);
+    e->edt_item->setText("c30");
+    e->edt_line_branch->setText("6");
+    e->edt_pay_terms->setText("4");
+    e->edt_item_price->setText("80,5");
+    e->edt_line_index->setText("5");
+    sink->messages.clear();
+    QTest::mouseClick(e->btn_line_add, Qt::LeftButton);
+    EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join('|').toStdString();
+    ASSERT_EQ(e->lines.size(), 1);
+    EXPECT_EQ(e->lines[0].Payment_Terms_Val, 4);
+    EXPECT_EQ(e->lines[0].Branch_Val, 6);
+    EXPECT_DOUBLE_EQ(e->lines[0].Item_Price_Val, 80.5);
+}
+
+// "Quantity Discount Progresive" of a line is shown and set in its box, and saved with the line's
+// other quantity discounts as they were.
+TEST_P(ContractEditorForm, AQuantityDiscountIsMadeProgressiveInItsBox) {
+    Insert_Row("XQ_CONTRACTS", {"CTR_NUMBER", "CTR_DESCRIPTION", "CTR_CUSTOMER", "CTR_ACTIVE_VER"},
+               {40, "Harbour works", 1201, 0});
+    Insert_Row("XQ_PRICE_LIST",
+               {"PRC_NUMBER", "PRC_VER", "PRC_ITEM", "PRC_BRANCH", "PRC_ITEM_DISCOUNT_TYPE", "PRC_ITEM_PRICE",
+                "PRC_PAYMENT_TERMS", "PRC_QNT_FOR_DISCOUNT", "PRC_QNT_DISC_PRICE", "PRC_QNT_DISC_PROGRESIVE"},
+               {40, 0, "C30", 0, 0, 80.0, 0, 50.0, 75.0, "T"});
+    TFrm_Xq_Contracts_Update e;
+    e.Tag = ContractEditorMode::Change;
+    e.edt_number->setText("40");
+    e.edt_version->setText("0");
+    e.Sql_Upd_Text = "select * from XQ_PRICE_LIST where PRC_NUMBER = 40 and PRC_VER = 0";
+    e.show();
+    auto* progressive = e.findChild<QCheckBox*>("cb_qnt_progressive");
+    ASSERT_NE(progressive, nullptr);
+    EXPECT_EQ(progressive->text(), "Quantity Discount Progresive");
+    EXPECT_TRUE(progressive->isChecked());
+    progressive->click(); // cleared on the stored line
+    QTest::mouseClick(e.btn_line_add, Qt::LeftButton);
+    QTest::mouseClick(e.btn_line_new, Qt::LeftButton);
+    EXPECT_FALSE(progressive->isChecked());
+    e.edt_item->setText("C40");
+    e.edt_item_price->setText("90");
+    progressive->click(); // set on a new line
+    QTest::mouseClick(e.btn_line_add, Qt::LeftButton);
+    ASSERT_EQ(e.lines.size(), 2) << sink->messages.join('|').toStdString();
+    sink->willAnswer(MessageSink::Yes);
+    e.Save();
+    const auto stored = [&](const char* item, const char* column) {
+        return scalar(QString("select %1 from XQ_PRICE_LIST where PRC_NUMBER = 40 and PRC_ITEM = '%2'")
+                          .arg(column, item));
+    };
+    EXPECT_EQ(stored("C30", "PRC_QNT_DISC_PROGRESIVE").toString(), "F");
+    EXPECT_DOUBLE_EQ(stored("C30", "PRC_QNT_FOR_DISCOUNT").toDouble(), 50.0);
+    EXPECT_DOUBLE_EQ(stored("C30", "PRC_QNT_DISC_PRICE").toDouble(), 75.0);
+    EXPECT_EQ(stored("C40", "PRC_QNT_DISC_PROGRESIVE").toString(), "T");
+    e.SelectLine(0);
+    EXPECT_FALSE(progressive->isChecked());
+    e.SelectLine(1);
+    EXPECT_TRUE(progressive->isChecked());
 }
 
 // A new contract seeded from a template: the generated lines join the grid and are written by Save

@@ -465,4 +465,32 @@ TEST_P(ContractsForm, VersionDateMustBeLaterThanTheOld) {
     }
 }
 
+// The moment the dialog proposes is one its OK takes: today at 0:00, or, when the version in force
+// starts today or later, 0:00 of the day after that start.
+TEST_P(ContractsForm, TheProposedVersionDateIsOneOkAccepts) {
+    const QDate today = Now().toDate();
+    const struct {
+        const char* what;
+        DateTime old;
+        QDate proposed;
+    } cases[] = {
+        {"started yesterday", DateTime::fromDateAndTime(today.addDays(-1), QTime(10, 0)), today},
+        {"started today at 0:00", DateTime::fromDateAndTime(today, QTime(0, 0)), today.addDays(1)},
+        {"starts in three days", DateTime::fromDateAndTime(today.addDays(3), QTime(10, 0)), today.addDays(4)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        sink->messages.clear();
+        TFrm_Select_Version_Date dialog;
+        dialog.Old_Version_Date = c.old.days();
+        dialog.show();
+        EXPECT_EQ(dialog.Dtp_New_Version_date->date(), c.proposed);
+        EXPECT_EQ(dialog.Dtp_New_Version_Time->time(), QTime(0, 0));
+        QTest::mouseClick(dialog.BT_OK, Qt::LeftButton);
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join('|').toStdString();
+        EXPECT_EQ(dialog.New_Version_Date, DateTime::fromDateAndTime(c.proposed, QTime(0, 0)).days());
+    }
+}
+
 } // namespace contracts_form_test

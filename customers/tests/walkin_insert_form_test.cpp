@@ -13,8 +13,12 @@
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 
 namespace walkin_insert_form_test {
 
@@ -135,6 +139,71 @@ TEST_P(WalkinInsertForm, AnEditShowsTheStoredExpiryAndAMaskedPinItKeeps) {
     EXPECT_EQ(stored(number, "ADDRESS"), "2 Quay Road");
     EXPECT_EQ(stored(number, "COD_CREDIT_CARD_PIN"), sealed);
     EXPECT_EQ(scalar("select count(*) from XQ_WALKIN_CUST").toInt(), 1);
+}
+
+// OK refuses what the record cannot hold, naming the field: a card number with other than digits
+// (blanks and dashes between them are kept), a city code that is not a city of the chosen state. The
+// dialog stays with everything typed, City and Address too.
+TEST_P(WalkinInsertForm, OkRefusesACardNumberOrCityCodeTheRecordCannotHold) {
+    Put_Value_Line(4, 3, "Harbour town", {});
+    Put_Value_Line(4, 12, "Far town", {}); // a city of no state of this installation
+    const struct {
+        const char* card;
+        const char* cityCode;
+        QString refusal; // empty: saved
+    } cases[] = {
+        {"abcd", "", "Number (Credit Card Details) must hold digits only, not \"abcd\""},
+        {"4580 1234-5678", "99", "City Code 99 is not in the list"},
+        {"", "12", "City Code 12 is not in the list"},
+        {"4580 1234-5678", "3", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.card + std::string(" / ") + c.cityCode);
+        sink->messages.clear();
+        auto f = open(-1);
+        type(*f);
+        f->edt_card_number->setText(c.card);
+        f->Select_City->setText(c.cityCode);
+        QTest::mouseClick(f->btn_ok, Qt::LeftButton);
+        if (c.refusal.isEmpty()) {
+            EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join('|').toStdString();
+            EXPECT_EQ(f->result(), QDialog::Accepted);
+            EXPECT_EQ(stored(f->The_New_Walkin, "COD_CREDIT_CARD_NUM"), c.card);
+            EXPECT_EQ(stored(f->The_New_Walkin, "CITY_CODE"), c.cityCode);
+            continue;
+        }
+        EXPECT_EQ(sink->messages, QStringList{c.refusal});
+        EXPECT_EQ(f->result(), 0);
+        EXPECT_EQ(f->edt_card_number->text(), c.card);
+        EXPECT_EQ(f->Select_City->text(), c.cityCode);
+        EXPECT_EQ(f->Edt_NC->text(), "Harbour");
+        EXPECT_EQ(f->Edt_a->text(), "1 Quay Road");
+        EXPECT_EQ(scalar("select count(*) from XQ_WALKIN_CUST").toInt(), 0);
+    }
+}
+
+// A name pasted past the box's 50 characters is stored as the whole characters that fit, not as a
+// character cut in two (which a database keeps as a replacement mark); a name pasted with a line end
+// is refused and the box keeps what it held.
+TEST_P(WalkinInsertForm, APastedNameIsStoredAsWholeCharactersAndALineEndIsRefused) {
+    auto f = open(-1);
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+    type(*f);
+    const auto paste = [&](const QString& text) {
+        f->Edt_n->clear();
+        f->Edt_n->setFocus();
+        QApplication::clipboard()->setText(text);
+        f->Edt_n->paste();
+    };
+    paste("Dana\r\nLevi");
+    EXPECT_EQ(f->Edt_n->text(), "");
+    const QString fits = QString(48, QChar('a')) + QString::fromUtf8("\xC3\xA9"); // 49 characters
+    paste(fits + QString::fromUtf8("\xF0\x9F\x98\x80") + "z");
+    EXPECT_EQ(f->Edt_n->text(), fits);
+    QTest::mouseClick(f->btn_ok, Qt::LeftButton);
+    ASSERT_EQ(f->result(), QDialog::Accepted) << sink->messages.join('|').toStdString();
+    EXPECT_EQ(stored(f->The_New_Walkin, "CUSTOMER_NAME"), fits);
 }
 
 } // namespace walkin_insert_form_test

@@ -304,18 +304,26 @@ TEST_P(CommandDispatcherTest, PublicIniSaysWhenTheOpenerFindsNothingToOpenItWith
     appContext().launchHook = nullptr;
     struct Case {
         QByteArray opener;
-        QString said; // empty: opened
+        QString said;        // empty: opened
+        QString errorLogged; // the error log's line: the shell's answer for what the opener said
     };
     const Case cases[] = {
         {"echo \"xdg-open: no terminal emulator available\" >&2\nexit 3\n",
-         "The shared ini file could not be opened: " + shared + "\nxdg-open: no terminal emulator available"},
+         "The shared ini file could not be opened: " + shared + "\nxdg-open: no terminal emulator available",
+         "ShellExecute Error: 31 Code : 2303016"},
+        // No program opens the file: the shell's "no association", not the opener's own number.
+        {"exit 4\n", "The shared ini file could not be opened: " + shared,
+         "ShellExecute Error: 31 Code : 2303016"},
+        {"exit 2\n", "The shared ini file could not be opened: " + shared,
+         "ShellExecute Error: 2 Code : 2303016"},
         // Written aside and renamed: the test reads the file as soon as it exists.
         {"echo \"$1\" >" + path("opened.tmp").toUtf8() + " && mv " + path("opened.tmp").toUtf8() + " " +
              path("opened.txt").toUtf8() + "\n",
-         ""},
+         "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.opener.toStdString());
+        QFile::remove(path("err.log"));
         const QString opener = writeFile("bin/xdg-open", "#!/bin/sh\n" + c.opener);
         QFile::setPermissions(opener,
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -332,11 +340,15 @@ TEST_P(CommandDispatcherTest, PublicIniSaysWhenTheOpenerFindsNothingToOpenItWith
         if (c.said.isEmpty()) {
             EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join('|').toStdString();
             EXPECT_EQ(readLines(path("opened.txt")), QStringList{shared});
+            EXPECT_FALSE(QFile::exists(path("err.log")));
         } else {
             EXPECT_EQ(sink->messages, QStringList{c.said});
-            EXPECT_TRUE(logText("main.log").contains("xdg-open: no terminal emulator available"));
+            const QStringList errors = readLines(path("err.log"));
+            ASSERT_EQ(errors.size(), 1);
+            EXPECT_TRUE(errors[0].endsWith(c.errorLogged)) << errors[0].toStdString();
         }
     }
+    EXPECT_TRUE(logText("main.log").contains("xdg-open: no terminal emulator available"));
 }
 
 TEST_P(CommandDispatcherTest, CloseEndsTheProgramWithoutAsking) {

@@ -114,6 +114,51 @@ TEST_P(ItemsFormsTest, ARefusedOkLeavesNothingAndTheNextOkMakesANewItem) {
               "Group 01 - 7");
 }
 
+// The description the code proposes is the user's to replace: clicking into it and typing replaces it,
+// and a description the user typed is not overwritten when the code is left again.
+TEST_P(ItemsFormsTest, TypingADescriptionReplacesTheProposedOne) {
+    const struct {
+        const char* what;
+        bool typedFirst; // the description typed before the code
+        QString stored;
+    } cases[] = {
+        {"typed over the proposal", false, "Pump 36m"},
+        {"typed before the code", true, "Pump 36m"},
+    };
+    int code = 5;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TFRM_NEW_ITEM dialog;
+        dialog.GROUP_CODE = "01";
+        dialog.LEN_count = 2;
+        dialog.show();
+        // Active, as the user's window is: a click gives the focus before the press is handled.
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        if (c.typedFirst) {
+            QTest::mouseClick(dialog.Edt_Description, Qt::LeftButton);
+            QTest::keyClicks(dialog.Edt_Description, "Pump 36m");
+        }
+        QTest::mouseClick(dialog.Edt_Code, Qt::LeftButton);
+        QTest::keyClicks(dialog.Edt_Code, QString::number(code));
+        QTest::keyClick(dialog.Edt_Code, Qt::Key_Return);
+        if (!c.typedFirst) {
+            EXPECT_EQ(dialog.Edt_Description->text(), "Group 01 - " + QString::number(code));
+            QTest::mouseClick(dialog.Edt_Description, Qt::LeftButton);
+            QTest::keyClicks(dialog.Edt_Description, "Pump 36m");
+        }
+        QTest::mouseClick(dialog.Edt_Code, Qt::LeftButton); // the code is left once more
+        QTest::mouseClick(dialog.Edt_Description, Qt::LeftButton);
+        dialog.Cmb_Unit->setCurrentIndex(0);
+        QTest::mouseClick(dialog.Btn_Ok, Qt::LeftButton);
+        const QString item = QString("01000%1").arg(code);
+        EXPECT_EQ(dialog.Item_created, item);
+        EXPECT_EQ(scalar("select DESCRIPTION from XQ_ITEMS where ITEM_CODE = '" + item + "'").toString(),
+                  c.stored);
+        ++code;
+    }
+}
+
 TEST_P(ItemsFormsTest, ACodePastSixteenCharactersIsRefusedWithTheRoomLeft) {
     TFRM_NEW_ITEM dialog;
     dialog.GROUP_CODE = "01";

@@ -1316,12 +1316,19 @@ void BatchUnit::End_Prod() {
         // An end tried before may have stored the load and then failed (the database stopped answering
         // before the docket was ended): the request it marked produced says so, and the load is stored no
         // second time. The docket the request names is the load's, also after a try whose number went
-        // back with its transaction.
+        // back with its transaction. A load a UL controller produced on its own is marked produced when the
+        // unit takes it, before its end: it was stored once it has its docket number too.
         const std::optional<LoadRequestRow> request = Read_Load_Request(Shd_Temp_Disp, Shd_Temp_No);
-        const bool stored = !ulAutomatic && request && request->status >= kProductionEnd;
+        const bool storedHere =
+            Shd_Temp_No != 0 && m_endStored.dispatcher == Shd_Temp_Disp && m_endStored.request == Shd_Temp_No;
+        const bool stored = storedHere || (request && request->status >= kProductionEnd &&
+                                           (!ulAutomatic || request->docketNumber != 0));
         if (request) {
             bu_shd_plant = request->docketPlant;
             Bu_Shd_number = request->docketNumber;
+        } else if (storedHere) {
+            bu_shd_plant = m_endStored.docketPlant;
+            Bu_Shd_number = m_endStored.docketNumber;
         }
         forgetKeptLoad();
         if (stored)
@@ -1386,12 +1393,11 @@ void BatchUnit::End_Prod() {
                     Run_Tolerated([&] { Insert_Batch_Scale_Qnt(row); });
                 }
         }
-        // The matched result record has served its load.
-        UL_Last_msg_rcvd.reset();
         if (!weighOnExit && !stored)
             Prepare_SHD_TEMP(bu_shd_plant, Bu_Shd_number,
                              Bu_Type == 2 || Bu_Virtual_production ? kProduced : 0);
         tx.commit();
+        m_endStored = {Shd_Temp_Disp, Shd_Temp_No, bu_shd_plant, Bu_Shd_number};
     }
     // The docket step of this or another plant program may build the docket meanwhile.
     bool found = false;
@@ -1412,6 +1418,9 @@ void BatchUnit::End_Prod() {
         Delete_Stored_Card(Shd_Temp_Disp, Shd_Temp_No);
         tx.commit();
     }
+    // The matched result record has served its load; until here an end that failed keeps it.
+    UL_Last_msg_rcvd.reset();
+    m_endStored = {};
     Shd_Temp_Disp = 0;
     Shd_Temp_No = 0;
     if (Ticket)
@@ -1542,6 +1551,7 @@ void BatchUnit::Leave_Request(bool giveBack) {
         BU_UL_client->Add_msg_2_buff(QStringLiteral("T006") + QString::number(Shd_Ul_ticket_num), 21,
                                      QStringLiteral("T017"), QStringLiteral("T021"));
     Shd_Temp_Disp = Shd_Temp_No = bu_shd_plant = Bu_Shd_number = bu_Status = error_code = 0;
+    m_endStored = {};
     error_desc.clear();
     Start_First_Time = true;
     Error_Cleared();

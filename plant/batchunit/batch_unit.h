@@ -434,6 +434,12 @@ public:
 
 private:
     bool link_timer_on = false;
+    // The load an end stored before it failed, its docket not ended (its request and docket keys): an end
+    // tried again stores it no second time and ends its docket, also once the plant's cycle has let the
+    // request go.
+    struct EndStored {
+        int dispatcher = 0, request = 0, docketPlant = 0, docketNumber = 0;
+    } m_endStored;
     // The load's end is stored or the load given back: what was kept of it goes.
     void forgetKeptLoad();
     // Takes the next request of the unit's plant and terminal that no unit holds, in the order the board

@@ -1,5 +1,6 @@
 #include "plant/batchunit/file_exchange.h"
 
+#include "core/db/db.h"
 #include "core/runtime/log.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/text_clean.h"
@@ -122,24 +123,74 @@ void Insert_Qnt_to_Req_Edit(BatchUnit& u, const QString& T, const QString& R) {
     }
 }
 
-void Read_Rcv_File(BatchUnit& u) {
+namespace {
+
+void readReceiveFile(BatchUnit& u, const QString& name) {
     if (u.RCV_FILE_TYPE != 0) {
         QList<TSilo_Template_Obj> keys;
         const QStringList templ = readLines(u, u.RCV_Template);
-        const QStringList received = readLines(u, u.RCV_FName);
+        const QStringList received = readLines(u, name);
         for (const QString& line : templ)
             Insert_Key_Str_To_List(line, keys);
         for (const QString& line : received)
             Insert_qnts_From_Line(u, line, keys);
     } else {
         const QStringList templ = readLines(u, u.RCV_Template);
-        const QStringList received = readLines(u, u.RCV_FName);
+        const QStringList received = readLines(u, name);
         for (qsizetype k = 0; k < templ.size(); ++k)
             Insert_Qnt_to_Req_Edit(u, templ.at(k), k < received.size() ? received.at(k) : QString());
         u.File_status = 0;
         u.Disable_Link_Timer();
     }
     u.Show_Silo_Lines();
+}
+
+// The receive file once taken for the current load: under the load's own name beside it, so that a file
+// whose contents are not stored yet is read again for this load, and never for another one.
+QString takenName(const BatchUnit& u) {
+    return u.RCV_FName + QStringLiteral(".%1_%2").arg(u.Shd_Temp_Disp).arg(u.Shd_Temp_No);
+}
+
+// The receive file ends the load. Its file goes once the load's end is stored; when the database did not
+// answer, the load waits at its discharge with the file for the next tick, whose end finds stored what
+// was stored. Any other failure lets the file go, as no second reading would mend it.
+void endByReceiveFile(BatchUnit& u) {
+    const QString taken = takenName(u);
+    if (!exists(u, taken)) {
+        if (!exists(u, u.RCV_FName))
+            return;
+        if (!QFile::rename(exchangePath(u, u.RCV_FName), u.Comm_dir + QLatin1Char('/') + taken))
+            throw std::runtime_error(("Cannot take " + exchangePath(u, u.RCV_FName)).toStdString());
+    }
+    // A file that cannot be read stays for the next tick.
+    readReceiveFile(u, taken);
+    const int discharging = u.bu_Status;
+    try {
+        u.force_end();
+    } catch (const DbError& e) {
+        if (e.notAnswered()) {
+            u.bu_Status = discharging;
+            u.Enable_Link_Timer();
+            Write_Log(QStringLiteral("Receive file of Load#") + QString::number(u.Shd_Temp_No) +
+                          QStringLiteral(" kept until the database answers: ") + taken,
+                      QStringLiteral("BATCH"));
+        } else {
+            QFile::remove(exchangePath(u, taken));
+        }
+        throw;
+    } catch (...) {
+        QFile::remove(exchangePath(u, taken));
+        throw;
+    }
+    QFile::remove(exchangePath(u, taken));
+    u.Refresh_Lbl_Status();
+    u.Disable_Link_Timer();
+}
+
+} // namespace
+
+void Read_Rcv_File(BatchUnit& u) {
+    readReceiveFile(u, u.RCV_FName);
 }
 
 void TimerBUTimer_10(BatchUnit& u, QObject* sender) {
@@ -155,11 +206,6 @@ void TimerBUTimer_10(BatchUnit& u, QObject* sender) {
         Load(u, sender);
         u.Refresh_Lbl_Status();
     }
-    if (u.bu_Status % 10 == BuStage::Discharging && exists(u, u.RCV_FName)) {
-        Read_Rcv_File(u);
-        QFile::remove(exchangePath(u, u.RCV_FName));
-        u.force_end();
-        u.Refresh_Lbl_Status();
-        u.Disable_Link_Timer();
-    }
+    if (u.bu_Status % 10 == BuStage::Discharging)
+        endByReceiveFile(u);
 }

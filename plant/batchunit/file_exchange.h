@@ -7,7 +7,10 @@
 //
 // Every file is the unit's folder + "/" + its name, found without regard to case, in the single-byte
 // code page. Quantities in the receive file are the controller's: a silo line gets value x S_Div /
-// S_Mult. A receive file that cannot be read stays where it is and is read again at the next tick.
+// S_Mult. The receive file is taken for its load by renaming it to its name + "." + the load's dispatcher
+// + "_" + request number, and goes once the load's end is stored: one that cannot be read, or whose end
+// the database did not answer for, stays and is read again for the same load at the next tick (the load
+// waiting at its discharge); no other load ever reads it.
 
 #include <QList>
 #include <QString>

@@ -1,5 +1,6 @@
 #include "plant/batchunit/ip_link_timer.h"
 
+#include "core/db/db.h"
 #include "core/db/db_statements.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/log.h"
@@ -358,22 +359,22 @@ void drawnMessage(BatchUnit& u, const QString& body) {
     if (repeat) {
         Write_Log(QStringLiteral("Drawn material already posted, acknowledged again: ") + body, kIpLog);
     } else if (qnt != 0) {
-        u.Last_drawn_msg = body;
-        u.Last_drawn_time = now;
         const double day = std::floor(now.days());
         // Tenths of a second since midnight, counted on the clock rather than on the day fraction,
         // whose binary form may fall just short of a whole tenth.
         const int line = now.toQDateTime().time().msecsSinceStartOfDay() / 100;
         const double stock = qnt * double(s->Stock_Mult) / double(s->Stock_div);
-        QString error;
-        // A line that cannot be kept must not stop the messages behind it.
-        if (!Run_Tolerated(
-                [&] {
-                    Insert_Drawn_Stock_Line(u.Bu_Plant, int(day), line, s->Phis_silo_num, s->Raw_MAt, now,
-                                            stock);
-                },
-                0, &error))
-            Write_Log(QStringLiteral("Drawn material not saved: ") + error, kIpLog);
+        try {
+            Insert_Drawn_Stock_Line(u.Bu_Plant, int(day), line, s->Phis_silo_num, s->Raw_MAt, now, stock);
+            u.Last_drawn_msg = body;
+            u.Last_drawn_time = now;
+        } catch (const DbError& e) {
+            // A database that did not answer leaves the report unacknowledged, to be posted once it
+            // answers; a line refused must not stop the messages behind it.
+            if (e.notAnswered())
+                throw;
+            Write_Log(QStringLiteral("Drawn material not saved: ") + e.text(), kIpLog);
+        }
     }
     u.Send_msg_to_controller(QStringLiteral("Z"), {{id, 2}, {silo, 2}, {channel, 2}, {logical, 2}});
 }
@@ -529,6 +530,8 @@ void TimerBUTimer_01(BatchUnit& u, QObject*) {
         const QString line = u.Rcv_Buffer.takeFirst();
         Write_Log(QStringLiteral("Rcvd IP Msg >> ") + line, kIpLog);
         const IpLine msg = Split_IP_Line(line);
+        const int statusBefore = u.bu_Status;
+        const int physicalBefore = u.PhYsical_status;
         try {
             field(msg.body, 1, 2); // the unit identifier
             if (!u.Bu_Virtual_production) {
@@ -561,6 +564,17 @@ void TimerBUTimer_01(BatchUnit& u, QObject*) {
                           QStringLiteral("): ") + line,
                       kIpLog);
             return;
+        } catch (const DbError& e) {
+            if (e.notAnswered()) {
+                // Nothing tells the controller to send a report again: the line goes back to the head of
+                // the buffer and is handled at the next tick from the stage it found, whose steps find
+                // stored what was stored.
+                u.bu_Status = statusBefore;
+                u.PhYsical_status = physicalBefore;
+                u.Rcv_Buffer.prepend(line);
+                Write_Log(QStringLiteral("Rcvd IP Msg kept until the database answers: ") + line, kIpLog);
+            }
+            throw;
         }
         u.last_rcvd_msg_for_display = line + QLatin1Char(':') + u.error_desc;
     }

@@ -9,6 +9,9 @@
 // A received line is address ":" port ">" letter and body; body positions count from 1 and every field
 // is decimal digits. A field that is not a number ends the pass with one refusal in the log, before the
 // line changes anything; the line is already off the buffer, the lines behind it wait for the next tick.
+// A line whose handling the database did not answer for (DbError::notAnswered: the end of a load, a stock
+// line of drawn material) goes back to the head of the buffer with the stage it found, unacknowledged, and
+// the error ends the pass: the next tick handles it again.
 // While the change-silo dialog is open the unit waits on Waiting_For_Operator and the timer returns at
 // once; the dialog's close finishes the "X" step.
 

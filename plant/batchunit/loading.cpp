@@ -1,5 +1,6 @@
 #include "plant/batchunit/loading.h"
 
+#include "core/db/db.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
@@ -73,7 +74,6 @@ bool adoptRequest(BatchUnit& u, int ticket) {
     const LoadRequestRow& r = found.front();
     u.Shd_Temp_Disp = r.dispatcher;
     u.Shd_Temp_No = r.number;
-    u.Shd_Ul_ticket_num = ticket;
     BatchCard& card = *u.Ticket;
     card.Cust_code = 0;
     card.Job_site_code = 0;
@@ -96,7 +96,19 @@ bool adoptRequest(BatchUnit& u, int ticket) {
     card.send_to_bu(u.Bu_Plant, u.Bu_Num);
     Mark_Request_Produced(u.Shd_Temp_Disp, u.Shd_Temp_No, card.ITM_WEIGH_ON_EXIT ? kWeighedOnExit : kProduced,
                           Now(), u.Bu_Num * 10000 + u.Bu_terminal, Current_User_Id(), false);
+    // Last: a record given back part-way through is adopted again, not taken for the unit's own load.
+    u.Shd_Ul_ticket_num = ticket;
     return true;
+}
+
+// A result record whose load the database did not take goes back to the link, to be handled again.
+void giveBackUlResult(BatchUnit& u, std::unique_ptr<TUL_Msg> record) {
+    if (!u.BU_UL_client || !record)
+        return;
+    Write_Log(QStringLiteral("UL result of Load#") + QString::number(u.Shd_Temp_No) +
+                  QStringLiteral(" kept until the database answers"),
+              kBatch);
+    u.BU_UL_client->Give_Back_Data_record(std::move(record));
 }
 
 // A UL unit in automatic operation: the oldest record the controller sent, matched to the current load or
@@ -110,10 +122,22 @@ bool matchUlResult(BatchUnit& u, bool& truckChecked, bool& truckToCheck) {
     std::unique_ptr<TUL_Msg> record = u.BU_UL_client->Get_Data_record();
     if (!record || record->Msg_type != kResultsRecord)
         return false;
-    const int ticket = Save_UL_Result_To_Shd_Temp(u.UL_Fields, record->Data_fields, u.Bu_Plant, u.Bu_Num);
+    int ticket = 0;
+    bool adopted = false;
+    try {
+        ticket = Save_UL_Result_To_Shd_Temp(u.UL_Fields, record->Data_fields, u.Bu_Plant, u.Bu_Num);
+        adopted = ticket >= 1 && ticket != u.Shd_Ul_ticket_num && u.Ticket && adoptRequest(u, ticket);
+    } catch (const DbError& e) {
+        if (e.notAnswered())
+            giveBackUlResult(u, std::move(record));
+        throw;
+    }
     bool matched = false;
     if (ticket < 1) {
         Log_Err(QStringLiteral("Rcvd Ticket Record with Ticket # 0"), 2003);
+    } else if (adopted) {
+        matched = true;
+        truckChecked = true;
     } else if (ticket == u.Shd_Ul_ticket_num) {
         matched = true;
         if (Plant().settings.Simulation_Mode) {
@@ -122,9 +146,6 @@ bool matchUlResult(BatchUnit& u, bool& truckChecked, bool& truckToCheck) {
             u.Bu_Shd_number = 0;
             truckToCheck = true;
         }
-    } else if (u.Ticket && adoptRequest(u, ticket)) {
-        matched = true;
-        truckChecked = true;
     } else {
         Log_Err(QStringLiteral("Phisical Ticket #") + QString::number(ticket) +
                     QStringLiteral(" Was not found in the DataBase"),
@@ -154,7 +175,14 @@ void discharge(BatchUnit& u, bool ulMatched) {
         if (ulMatched) {
             setStage(u, BuStage::Discharging);
             u.Enable_Buttons({B::Load}, false);
-            u.force_end();
+            try {
+                u.force_end();
+            } catch (const DbError& e) {
+                // The end keeps the matched record until it has stored the load.
+                if (e.notAnswered())
+                    giveBackUlResult(u, std::move(u.UL_Last_msg_rcvd));
+                throw;
+            }
         }
         break;
     case 3:

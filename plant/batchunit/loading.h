@@ -3,7 +3,9 @@
 // when the controller does not answer) and the discharge of a weighed load (the "Discharge" button and
 // the link timers): the truck check, the result record of a UL controller matched to its request (or a
 // request the controller produced on its own adopted), the materials added by hand, and the discharge
-// by link type.
+// by link type. A UL result record whose load the database did not take (DbError::notAnswered, from its
+// storing through the end of production) goes back to the link to be handled again, and the error
+// reaches the caller: the controller hands its results over once.
 
 #include <QList>
 #include <QString>

@@ -57,8 +57,13 @@ void linkSteps(BatchUnit& u, TUL_Client& link) {
             u.Disable_Link_Timer();
             u.bu_Manual = false;
             u.bu_Status = 12;
+            // Also when the discharge fails: a result record the database did not take waits for the
+            // next tick.
+            struct EnableAfter {
+                BatchUnit& u;
+                ~EnableAfter() { u.Enable_Link_Timer(); }
+            } enableAfter{u};
             Load(u, nullptr);
-            u.Enable_Link_Timer();
         } else if (!link.XMT_Buff.empty()) {
             link.Wdog_activate();
         } else {

@@ -5,7 +5,9 @@
 // link's polling is paced: every 30 s while the unit is idle and connected, else every 3 s.
 //
 // Invariants: only a change of the status code acts, so one message box per change; re-entrancy as the
-// other link timers (a tick that finds the previous one running only counts the watchdog down).
+// other link timers (a tick that finds the previous one running only counts the watchdog down); the
+// timer runs on after a discharge that failed, so a result record kept for the database is handled
+// again at the next tick.
 
 class BatchUnit;
 class QObject;

@@ -1,5 +1,6 @@
 #include "plant/batchunit/ul_records.h"
 
+#include "core/db/db.h"
 #include "core/db/db_statements.h"
 #include "core/db/sql_text.h"
 #include "core/runtime/log.h"
@@ -260,6 +261,9 @@ int Save_UL_Result_To_Shd_Temp(TUL_Field_Set& set, const QStringList& lines, int
     try {
         Write_Request_Result_Values(ticket, values);
     } catch (const std::exception& e) {
+        // A database that did not answer is no fault of the result: the caller keeps it for later.
+        if (const auto* db = dynamic_cast<const DbError*>(&e); db && db->notAnswered())
+            throw;
         Write_Log(QStringLiteral("Result of ticket %1 not stored: ").arg(ticket) +
                       QString::fromUtf8(e.what()),
                   kTag);

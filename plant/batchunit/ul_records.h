@@ -83,7 +83,8 @@ void Load_UL_Field_Set(TUL_Field_Set& set);
 QString Build_UL_Ticket_Data(TUL_Field_Set& set, int dispatcher, int requestNumber, int plant, int unit);
 
 // Stores the result record onto the request of its physical ticket number (line 2) and looks up each
-// line's raw material and silo; the ticket number, or 0 when the result is not used.
+// line's raw material and silo; the ticket number, or 0 when the result is not used. A database that did
+// not answer (DbError::notAnswered) reaches the caller; other failures are logged.
 int Save_UL_Result_To_Shd_Temp(TUL_Field_Set& set, const QStringList& lines, int plant, int unit);
 
 // The actual, target and moisture quantities the result gives for the silo and raw material; false (all

@@ -11,6 +11,7 @@
 #include "plant/batchunit/load_start.h"
 #include "plant/forms/frm_change_silo.h"
 #include "plant/plant_context.h"
+#include "plant/tests/held_database.h"
 #include "plant/tests/request_card.h"
 #include "screens/forms/buttons/xq_buttons.h"
 #include "testsupport/event_pump.h"
@@ -658,6 +659,80 @@ TEST_P(IpTimer, LoadFromStartToTheEndOfProduction) {
               10000);
     EXPECT_GT(count(QStringLiteral("select SDT_SHD_NUM from XQ_SHD_TEMP where SDT_DATE = %1").arg(req)), 0);
     EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join('|').toStdString();
+}
+
+// Another program holds the database longer than the unit waits for it when the controller reports the end
+// of production: the tick ends with the error and the report waits at the head of the unit's lines, the
+// load at its stage, at every tick while the database stays held; once it answers the load ends once, with
+// its weighings on its docket and in stock. Held when the end comes, and from inside the end's wait for its
+// docket, after the load was stored.
+TEST_P(IpTimer, AnEndTheDatabaseDidNotTakeWaitsForIt) {
+    Short_Database_Wait(kind());
+    DatabaseHolder holder(kind());
+    int loads = 0;
+    for (const HeldEnd& c : kHeldEnds) {
+        SCOPED_TRACE(c.name);
+        const int req = 4000 + ++loads;
+        putLoadRequest(req, 1, 199);
+        u->Shd_Temp_Disp = kDispatcher;
+        u->Shd_Temp_No = req;
+        loadLines({1, 2});
+        // Batch 1 weighed: 400 of silo 1 and 800 of silo 2.
+        u->bu_Status = 2;
+        for (const QString& report :
+             {S(2), Q(1, 0, 0, 400000, 400000, 120), Q(2, 0, 0, 800000, 800000, 50), S(3)}) {
+            arrives(report);
+            tick();
+        }
+        ASSERT_EQ(u->bu_Status, 13);
+        holder.holdNowOrInDocketWait(c.inDocketWait, clock);
+        arrives(S(1));
+        for (int tick = 0; tick < 2; ++tick) {
+            EXPECT_THROW(TimerBUTimer_01(*u, nullptr), DbError) << tick;
+            EXPECT_TRUE(holder.held());
+            EXPECT_EQ(u->Rcv_Buffer, QStringList{"127.0.0.1:4001>" + S(1)}) << tick;
+            EXPECT_EQ(u->bu_Status, 13) << tick;
+        }
+        holder.release();
+        // The load's request the only one the unit has: the interface takes the first.
+        exec(QStringLiteral("delete from XQ_SHD_TEMP where SDT_PROD_UNIT = %1 and SDT_DATE <> %2")
+                 .arg(1)
+                 .arg(req));
+        const int docketOfAGoneRequest =
+            c.cyclesMeanwhile
+                ? count(QStringLiteral("select SDT_SHD_NUM from XQ_SHD_TEMP where SDT_DATE = %1").arg(req))
+                : 0;
+        if (c.cyclesMeanwhile)
+            Run_Plant_Cycles(*u);
+        tick();
+        EXPECT_TRUE(u->Rcv_Buffer.isEmpty());
+        EXPECT_EQ(u->bu_Status, 0);
+        EXPECT_EQ(u->Shd_Temp_No, 0);
+        Expect_Load_Ended_Once(req, {{1, 400}, {2, 800}}, loads, docketOfAGoneRequest);
+    }
+    Plant().sleep = [this](int ms) { clock->advanceMSecs(ms); };
+}
+
+// Material drawn outside a load is acknowledged only once its stock line is posted: while another program
+// holds the database the report waits unanswered at the head of the unit's lines; once the database answers
+// it is posted and acknowledged, once.
+TEST_P(IpTimer, MaterialDrawnIsAcknowledgedOnceItIsPosted) {
+    loadLines({1, 2});
+    u->bu_Status = 0;
+    Short_Database_Wait(kind());
+    DatabaseHolder holder(kind());
+    holder.hold();
+    arrives(Z(2, 0, 0, 500000));
+    for (int tick = 0; tick < 2; ++tick) {
+        EXPECT_THROW(TimerBUTimer_01(*u, nullptr), DbError) << tick;
+        EXPECT_EQ(u->Rcv_Buffer.size(), 1) << tick;
+    }
+    holder.release();
+    EXPECT_EQ(sent(), QStringList()) << "not acknowledged while not posted";
+    tick();
+    EXPECT_EQ(sent(), QStringList{"Z01020000"});
+    EXPECT_EQ(count("select count(*) from XQ_STOCK_TRAN where STTR_TYPE = 30"), 1);
+    EXPECT_TRUE(u->Rcv_Buffer.isEmpty());
 }
 
 // --- the change-silo dialog

@@ -17,8 +17,10 @@
 #include "plant/batchunit/load_start.h"
 #include "plant/batchunit/udp_link_timer.h"
 #include "plant/batchunit/ul_link_timer.h"
+#include "plant/batchunit/ul_records.h"
 #include "plant/plant_context.h"
 #include "plant/ship_dockets.h"
+#include "plant/tests/held_database.h"
 #include "plant/tests/request_card.h"
 #include "plant/tests/test_unit.h"
 #include "platform/codepage.h"
@@ -27,13 +29,11 @@
 #include "testsupport/plant_fixture.h"
 #include "testsupport/value_lines.h"
 
+#include <QDir>
 #include <QFile>
-#include <QSemaphore>
 #include <QSet>
-#include <QSqlQuery>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QThread>
 #include <QTimer>
 
 namespace link_timers_test {
@@ -82,6 +82,12 @@ protected:
             u.Ticket->addLine(std::move(item));
         }
     }
+    int requestColumn(int req, const char* column) {
+        return scalar(QStringLiteral("select %1 from XQ_SHD_TEMP where SDT_DATE = %2")
+                          .arg(QLatin1String(column))
+                          .arg(req))
+            .toInt();
+    }
     int alarms(int code) {
         return scalar(QStringLiteral("select count(*) from XQ_SHD_BATCH_MSG where SBM_ERROR_CODE = %1")
                           .arg(code))
@@ -90,54 +96,6 @@ protected:
     int logLines(const QString& file, const QString& part) {
         return int(readLines(path(file)).filter(part).size());
     }
-};
-
-// Another program's writer holding the database until released, on a thread of its own: SQLite's write
-// lock, or on PostgreSQL the tables a load's reports and its end write, locked against writers while
-// readers go on.
-class DatabaseHolder {
-public:
-    explicit DatabaseHolder(DbKind kind) : m_kind(kind) {}
-    ~DatabaseHolder() { release(); }
-    void hold() {
-        if (m_thread)
-            return;
-        m_thread.reset(QThread::create([this] {
-            try {
-                DbBinding binding(ZQ_DATABASE_OBJECT());
-                QSqlQuery q(binding.database());
-                m_held = m_kind == DbKind::SQLite
-                             ? q.exec("BEGIN IMMEDIATE")
-                             : q.exec("BEGIN") &&
-                                   q.exec("LOCK TABLE XQ_BU_LOAD, XQ_BU_LOAD_WEIGHING, XQ_BU_SILOS, "
-                                          "XQ_SHD_TEMP, XQ_SHIP_DOCK, XQ_TEMP_MIX_COMP, XQ_SHD_BATCH_MSG IN "
-                                          "EXCLUSIVE MODE");
-                m_heldSignal.release();
-                m_releaseSignal.acquire();
-                q.exec("ROLLBACK");
-            } catch (const DbError&) {
-                m_heldSignal.release();
-            }
-        }));
-        m_thread->start();
-        m_heldSignal.acquire();
-        EXPECT_TRUE(m_held) << "the other writer did not get the database";
-    }
-    void release() {
-        if (!m_thread)
-            return;
-        if (m_held)
-            m_releaseSignal.release();
-        m_thread->wait();
-        m_thread.reset();
-        m_held = false;
-    }
-
-private:
-    DbKind m_kind;
-    std::unique_ptr<QThread> m_thread;
-    QSemaphore m_heldSignal, m_releaseSignal;
-    bool m_held = false;
 };
 
 // --- the controller UDP link
@@ -195,12 +153,6 @@ protected:
         ASSERT_EQ(u->bu_Status, 11);
         sent();
         says("CMD=62,BATCHID=1");
-    }
-    int requestColumn(int req, const char* column) {
-        return scalar(QStringLiteral("select %1 from XQ_SHD_TEMP where SDT_DATE = %2")
-                          .arg(QLatin1String(column))
-                          .arg(req))
-            .toInt();
     }
     // The controller's weighing of silo n in the first batch: 100 n + 7 of a target of 100 n, at a
     // moisture of n / 2; silos 1 to 4 hold raw materials 1 to 4.
@@ -1079,6 +1031,100 @@ TEST_P(UlLinkTimer, ResultRecordStartsTheDischarge) {
     EXPECT_TRUE(u->Link_Timer_Enabled());
 }
 
+// Another program holds the database longer than the unit waits for it when the controller's result
+// record comes, which the controller hands over once: the tick ends with the error and the unit keeps the
+// record, at every tick while the database stays held; once it answers the load ends once, with the
+// record's quantities on its docket and in stock (and its note on the request). Held when the record of
+// the unit's load comes, from inside the end's wait for its docket after the load was stored, and when the
+// record is of a load the controller produced on its own, which the unit takes as its load.
+TEST_P(UlLinkTimer, AResultTheDatabaseDidNotTakeIsKeptUntilStored) {
+    const struct {
+        HeldEnd held;
+        bool ownLoad; // the record is of the unit's load, and carries a note for it
+    } cases[] = {{kHeldEnds[0], true},
+                 {kHeldEnds[1], true},
+                 {kHeldEnds[2], true},
+                 {{"a load produced on the controller's own", false, false}, false}};
+    constexpr int kTicket = 42;
+    QStringList result(kUlResultMinLines, QStringLiteral("0"));
+    result[0] = "T014";
+    result[1] = QString::number(kTicket);
+    result[2] = "Weighed by the UL";
+    result[19] = "400";
+    result[20] = "390";
+    result[29] = "800";
+    result[30] = "810";
+    result.last() = "END\x04";
+    Short_Database_Wait(kind());
+    DatabaseHolder holder(kind());
+    int loads = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.held.name);
+        // Line 3 of a result is the note; lines 20 and 30 the weighings of silos 1 and 2.
+        u->UL_Fields.Rcv_Fields.clear();
+        if (c.ownLoad) {
+            Tul_rcv_field_def note;
+            note.UL_field_num = 3;
+            note.Ul_Rcv_Shd_temp_fld_name = "SDT_REMARK";
+            u->UL_Fields.Rcv_Fields.push_back(note);
+        }
+        for (const int silo : {1, 2}) {
+            Tul_rcv_field_def f;
+            f.UL_field_num = 10 + 10 * silo;
+            f.Ul_Target_offset = 1;
+            f.UL_Rm_code = silo;
+            f.UL_Silo_num = silo;
+            u->UL_Fields.Rcv_Fields.push_back(f);
+        }
+        const int req = 4000 + ++loads;
+        putLoadRequest(req, 2, c.ownLoad ? 199 : 1);
+        exec(QStringLiteral("update XQ_SHD_TEMP set SDT_PHYSICAL_NUM = 0 where SDT_PHYSICAL_NUM = %1")
+                 .arg(kTicket));
+        exec(QStringLiteral("update XQ_SHD_TEMP set SDT_PHYSICAL_NUM = %1 where SDT_DATE = %2")
+                 .arg(kTicket)
+                 .arg(req));
+        u->Shd_Temp_Disp = kDispatcher;
+        u->Shd_Temp_No = c.ownLoad ? req : requestNumberOf(2);
+        u->Shd_Ul_ticket_num = c.ownLoad ? kTicket : 7;
+        cardOf(*u, {1, 2});
+        u->Ticket->Truck_No = trucks().first().number;
+        ASSERT_TRUE(u->Load_silos());
+        u->bu_Status = 11;
+        // The controller announces its results and hands them over.
+        nextRecord("\x16\x06"
+                   "c\x04\r");
+        nextRecord(result.join('\r').toLatin1() + "\r");
+        ASSERT_TRUE(client->Data_avail);
+        holder.holdNowOrInDocketWait(c.held.inDocketWait, clock);
+        for (int tick = 0; tick < 2; ++tick) {
+            clock->advanceMSecs(200);
+            EXPECT_THROW(TimerBUTimer_02(*u, nullptr), DbError) << tick;
+            EXPECT_TRUE(holder.held());
+            EXPECT_TRUE(client->Data_avail) << tick;
+            EXPECT_NE(u->Shd_Temp_No, 0) << tick;
+        }
+        holder.release();
+        exec(QStringLiteral("delete from XQ_SHD_TEMP where SDT_PROD_UNIT = 2 and SDT_DATE <> %1").arg(req));
+        const int docketOfAGoneRequest = c.held.cyclesMeanwhile ? requestColumn(req, "SDT_SHD_NUM") : 0;
+        if (c.held.cyclesMeanwhile)
+            Run_Plant_Cycles(*u);
+        clock->advanceMSecs(200);
+        TimerBUTimer_02(*u, nullptr);
+        EXPECT_EQ(u->bu_Status, 0);
+        EXPECT_EQ(u->Shd_Temp_No, 0);
+        EXPECT_FALSE(client->Data_avail);
+        EXPECT_TRUE(u->Link_Timer_Enabled());
+        if (!c.ownLoad)
+            EXPECT_EQ(requestColumn(req, "SDT_REQ_BATCH_TERMINAL"), 2 * 10000 + 2) << "taken by the unit";
+        else if (!c.held.cyclesMeanwhile)
+            EXPECT_EQ(
+                scalar(QStringLiteral("select SDT_REMARK from XQ_SHD_TEMP where SDT_DATE = %1").arg(req)),
+                "Weighed by the UL");
+        Expect_Load_Ended_Once(req, {{1, 400}, {2, 800}}, loads, docketOfAGoneRequest);
+    }
+    Plant().sleep = [this](int ms) { clock->advanceMSecs(ms); };
+}
+
 // --- the file exchange
 
 class FileExchange : public LinkTimers {
@@ -1326,6 +1372,63 @@ TEST_P(FileExchange, ReceiveFileEndsTheLoad) {
         scalar("select BUS_ACTUAL_QNT_TOTAL from XQ_BU_SILOS where BUS_BU_NUMBER = 4 and BUS_NUM = 2")
             .toDouble(),
         800);
+}
+
+// Another program holds the database longer than the unit waits for it when the controller's receive file
+// comes: the tick ends with the error, the file's contents stay in the unit's folder and the load at its
+// discharge, at every tick while the database stays held; once it answers the load ends once, with the
+// file's quantities on its docket and in stock, and nothing of the file is left. Held when the file comes,
+// and from inside the end's wait for its docket, after the load was stored.
+TEST_P(FileExchange, AReceiveFileStaysUntilItsLoadIsStored) {
+    Short_Database_Wait(kind());
+    DatabaseHolder holder(kind());
+    write("receive.tpl", "[S1]\n[S2]\n");
+    const auto folder = [&] { return QDir(exchangeDir()).entryList(QDir::Files, QDir::Name); };
+    const auto heldContents = [&] {
+        for (const QString& name : folder()) {
+            QFile f(exchangeDir() + name);
+            if (f.open(QIODevice::ReadOnly) && f.readAll() == "0400\n0800\n")
+                return true;
+        }
+        return false;
+    };
+    int loads = 0;
+    for (const HeldEnd& c : kHeldEnds) {
+        SCOPED_TRACE(c.name);
+        const int req = 4000 + ++loads;
+        putLoadRequest(req, 4, 199);
+        u = unit(4);
+        u->Shd_Temp_Disp = kDispatcher;
+        u->Shd_Temp_No = req;
+        cardOf(*u, {1, 2});
+        ASSERT_TRUE(u->Load_silos());
+        u->bu_Status = 14;
+        u->last_batch_started = 1;
+        u->Batch_id[1] = 1;
+        holder.holdNowOrInDocketWait(c.inDocketWait, clock);
+        write("produced.txt", "0400\n0800\n");
+        for (int tick = 0; tick < 2; ++tick) {
+            EXPECT_THROW(TimerBUTimer_10(*u, nullptr), DbError) << tick;
+            EXPECT_TRUE(holder.held());
+            EXPECT_EQ(u->bu_Status, 14) << tick;
+            EXPECT_TRUE(heldContents()) << folder().join(',').toStdString();
+        }
+        holder.release();
+        // The load's request the only one the unit has: the interface takes the first.
+        exec(QStringLiteral("delete from XQ_SHD_TEMP where SDT_PROD_UNIT = %1 and SDT_DATE <> %2")
+                 .arg(4)
+                 .arg(req));
+        const int docketOfAGoneRequest = c.cyclesMeanwhile ? requestColumn(req, "SDT_SHD_NUM") : 0;
+        if (c.cyclesMeanwhile)
+            Run_Plant_Cycles(*u);
+        TimerBUTimer_10(*u, nullptr);
+        EXPECT_EQ(u->bu_Status, 0);
+        EXPECT_EQ(u->Shd_Temp_No, 0);
+        EXPECT_FALSE(u->Link_Timer_Enabled());
+        EXPECT_EQ(folder(), QStringList{"receive.tpl"});
+        Expect_Load_Ended_Once(req, {{1, 400}, {2, 800}}, loads, docketOfAGoneRequest);
+    }
+    Plant().sleep = [this](int ms) { clock->advanceMSecs(ms); };
 }
 
 SOVRANE_DB_TEST(UdpLinkTimer);

@@ -406,6 +406,13 @@ void Tfrm_rep_Manage::Bt_AddClick() {
     const auto startRow = Rep_Whole_Number(Edt_From_Row->text());
     const auto startCol = Rep_Whole_Number(Edt_From_Col->text());
     const auto group = Rep_Whole_Number(SELECT_GROUP->text());
+    // The description is what the list shows and what a table report finds the definition by.
+    if (row.REP_DESC.isEmpty()) {
+        Show_Msg(Translate_Word(QStringLiteral("Please Fill All Necessary Detailes !")) + QLatin1Char('\n') +
+                 Translate_Word(QStringLiteral("Description")));
+        Edt_Description->setFocus();
+        return;
+    }
     try {
         if (New_Mode) {
             row.REP_START_ROW = startRow.value_or(1);

@@ -34,7 +34,8 @@ struct ReportColumn {
     double width = 30;
     ReportAlign align = ReportAlign::Left;
     QString format;
-    bool sum = false; // summed under the column by footers that ask for column sums
+    bool sum = false;    // summed under the column by footers that ask for column sums
+    double fontSize = 0; // 0: the report's
 };
 
 enum class BandKind { Title, PageHeader, Detail, SubDetail, GroupHeader, GroupFooter, Summary, PageFooter };

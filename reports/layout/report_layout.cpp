@@ -16,6 +16,10 @@ constexpr size_t kRowsMeasured = 200;
 // Stands for the page count until the last page is known.
 const QChar kPagesMark(0xE000);
 constexpr double kMmPerPoint = 25.4 / 72.0;
+// The width of an average character (bold, as titles are), in ems, and the smallest size "every column"
+// shrinks its texts to so that they fit the page.
+constexpr double kAverageCharEm = 0.75;
+constexpr double kSmallestColumnFont = 5;
 
 QString groupThousands(const QString& digits) {
     QString out;
@@ -123,23 +127,43 @@ private:
         if (!b.allColumns)
             return b.columns;
         const ReportSource& s = d.sources[b.source - 1];
+        // Every column of the source: those its grid shows, under the grid's titles, when it said.
+        QList<int> indexes;
+        QStringList titles;
+        for (int i = 0; i < s.shown.size(); ++i) {
+            indexes << s.fieldIndex(s.shown[i]);
+            titles << s.shownTitles.value(i);
+        }
+        if (indexes.isEmpty())
+            for (int i = 0; i < s.fields.size(); ++i) {
+                indexes << i;
+                titles << s.fields[i];
+            }
         QList<ReportColumn> cols;
         // The page's width is shared by what the columns hold: a long name gets more room than a
         // one-digit code, so that neither is cut to an ellipsis where the page has room for both.
         std::vector<double> weights;
         double total = 0;
-        for (int i = 0; i < s.fields.size(); ++i) {
-            qsizetype longest = s.fields[i].size();
+        for (int k = 0; k < indexes.size(); ++k) {
+            const int i = indexes[k];
+            qsizetype longest = titles[k].size();
             for (size_t row = 0; row < std::min<size_t>(s.rows.size(), kRowsMeasured); ++row)
                 longest = std::max(longest,
                                    Format_Report_Value(s.rows[row].value(i), s.types[size_t(i)], {}).size());
             weights.push_back(double(std::clamp<qsizetype>(longest, 3, 40)));
             total += weights.back();
         }
-        for (int i = 0; i < s.fields.size(); ++i) {
+        // Texts of the report's size that do not fit the page are made smaller, not cut.
+        const double needed = total * kAverageCharEm * r.fontSize * kMmPerPoint;
+        const double fontSize =
+            needed > width ? std::max(kSmallestColumnFont, r.fontSize * width / needed) : r.fontSize;
+        for (int k = 0; k < indexes.size(); ++k) {
+            const int i = indexes[k];
             ReportColumn c;
-            c.field = c.title = s.fields[i];
-            c.width = width * weights[size_t(i)] / total;
+            c.field = s.fields[i];
+            c.title = titles[k];
+            c.fontSize = fontSize;
+            c.width = width * weights[size_t(k)] / total;
             const FieldType t = s.types[size_t(i)];
             c.align =
                 (t == FieldType::Integer || t == FieldType::Float) ? ReportAlign::Right : ReportAlign::Left;
@@ -277,7 +301,7 @@ private:
             QString text;
             if (b.kind == BandKind::Detail || b.kind == BandKind::SubDetail)
                 text = fieldText(b.source, c.field, c.format);
-            addText(place(x, top, c.width, lineH), text, c.align, false, 0);
+            addText(place(x, top, c.width, lineH), text, c.align, false, c.fontSize);
             x += c.width;
         }
         if (b.columnSums) {
@@ -286,7 +310,7 @@ private:
                 if (c.sum) {
                     const double v = sums.value(sumKey(1, c.field));
                     addText(place(sx, top, c.width, lineH),
-                            Format_Report_Value(v, FieldType::Float, c.format), c.align, true, 0);
+                            Format_Report_Value(v, FieldType::Float, c.format), c.align, true, c.fontSize);
                 }
                 sx += c.width;
             }
@@ -327,7 +351,7 @@ private:
         ensure(lineH + 1);
         double x = 0;
         for (const ReportColumn& c : cols) {
-            addText(place(x, y, c.width, lineH), c.title, c.align, true, 0);
+            addText(place(x, y, c.width, lineH), c.title, c.align, true, c.fontSize);
             x += c.width;
         }
         addLine(QRectF(QPointF(0, y + lineH + 0.5), QPointF(width, y + lineH + 0.5)), PageItem::Kind::Line);
@@ -438,6 +462,11 @@ ReportSource Report_Source_From_Query(TQZRZQQuery& query) {
         s.types.push_back(query.fieldDefs().size() > size_t(i) ? query.fieldDefs()[size_t(i)].type
                                                                : FieldType::Unknown);
     }
+    for (const TQZRZQQuery::ShownField& shown : query.shownFields())
+        if (s.fieldIndex(shown.field) >= 0) {
+            s.shown << shown.field;
+            s.shownTitles << (shown.title.isEmpty() ? shown.field : shown.title);
+        }
     const int rows = query.RecordCount();
     s.rows.reserve(size_t(rows));
     for (int r = 0; r < rows; ++r) {

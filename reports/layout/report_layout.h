@@ -26,6 +26,8 @@ enum class FieldType;
 struct ReportSource {
     bool bound = false;
     QStringList fields;
+    // The fields a grid of the query shows and their titles: "every column" means these when given.
+    QStringList shown, shownTitles;
     std::vector<FieldType> types;
     std::vector<QVariantList> rows;
 

@@ -46,27 +46,43 @@ ReportData boundData(const QString& description) {
     return data;
 }
 
-// A missing project: nothing to print in modes 0 to 2; the designer starts from a copy of the default.
-bool findProject(const QString& projectPath, int mode) {
+QString defaultProjectPath() {
+    const QString name = ini::general::repDefaultProject.text().trimmed();
+    return name.isEmpty() || name == QLatin1String("*") ? QString() : Local_Path(Report_Folder() + name);
+}
+
+// A missing project: nothing to print in modes 0 to 2, unless the report asked for is the default
+// listing, which the default project holds for every screen without a project of its own. The
+// designer starts a new project from a copy of the default one, or from nothing when there is none to
+// copy (the designer then starts from the built-in listing). Returns the file to read, empty when
+// the run ends here; a file that does not exist reads as an empty project.
+QString findProject(const QString& projectPath, const QString& reportName, int mode) {
     if (Can_Open_File(projectPath))
-        return true;
+        return projectPath;
     if (mode <= 2) {
+        const QString fallback = defaultProjectPath();
+        if (reportName == kDefaultReport && !fallback.isEmpty() && Can_Open_File(fallback))
+            return fallback;
         // The user is told which report is missing; where it was looked for is for the log.
         Write_Log(projectPath + QStringLiteral(" Not Found"));
         Show_Msg(Translate_Word(QStringLiteral("No report is designed for this document")) +
                  QStringLiteral(": ") + QFileInfo(projectPath).fileName());
-        return false;
+        return {};
     }
     if (mode != 3)
-        return false;
-    Show_Msg(projectPath + QStringLiteral("  ") + Translate_Word(QStringLiteral("Not Found")));
-    const QString defaultPath =
-        Local_Path(Report_Folder() + ini::general::repDefaultProject.text().trimmed());
+        return {};
+    // A report not designed yet is no fault: the log keeps where it was looked for.
+    Write_Log(projectPath + QStringLiteral("  Not Found"));
+    const QString defaultPath = defaultProjectPath();
+    if (defaultPath.isEmpty() || !Can_Open_File(defaultPath)) {
+        Write_Log(QStringLiteral("No default project to start from: ") + defaultPath);
+        return projectPath;
+    }
     QFile::remove(projectPath);
     const bool copied = QFile::copy(defaultPath, projectPath);
     Show_Debug_Msg(defaultPath + QStringLiteral("  -> ") + projectPath);
     Show_Debug_Msg(copied ? QStringLiteral("success") : QStringLiteral("Fail"));
-    return copied;
+    return projectPath;
 }
 
 // Selects the printer a printer text names; returns the device to select again after the run, or
@@ -226,6 +242,19 @@ ReportOutputKind Report_Output_Kind(const QString& printerText) {
     return kind;
 }
 
+bool Report_Printer_Available(const QString& printerText) {
+    if (Report_Output_Kind(printerText) != ReportOutputKind::Printer)
+        return true;
+    const QString text = printerText.trimmed();
+    if (text.size() >= 2)
+        return Report_Host().printerExists(text);
+    const QString configured = ini::general::reportPrinter.text().trimmed();
+    if (configured.size() >= 2 && configured.compare(QLatin1String("DEF"), Qt::CaseInsensitive) != 0 &&
+        Report_Host().printerExists(configured))
+        return true;
+    return !Current_Printer().isEmpty();
+}
+
 QString Get_Rep_Project_File(const QString& type, int objNo) {
     return QStringLiteral("Prj_") + type + QLatin1Char('_') + QString::number(objNo) + QStringLiteral(".RAV");
 }
@@ -285,7 +314,8 @@ bool Exec_Rave_Project(QString reportName, const QString& type, const QString& d
     if (reportName.trimmed().isEmpty())
         reportName = Get_Rep_Name(type, objNo, repNo);
     const QString projectPath = Local_Path(Report_Folder() + Get_Rep_Project_File(type, objNo));
-    if (!findProject(projectPath, mode))
+    const QString readPath = findProject(projectPath, reportName, mode);
+    if (readPath.isEmpty())
         return false;
     bool restore = false;
     QString remembered;
@@ -293,7 +323,7 @@ bool Exec_Rave_Project(QString reportName, const QString& type, const QString& d
         selectPrinter(text, restore, remembered);
     bool produced = false;
     try {
-        ReportProject project = Load_Report_Project(projectPath);
+        ReportProject project = QFile::exists(readPath) ? Load_Report_Project(readPath) : ReportProject();
         if (mode <= 2)
             produced = produce(project, reportName, kind, mode, copies, text, printerText, description,
                                documentName);

@@ -31,6 +31,11 @@ QHash<QString, QString> Report_Description_Params(const QString& description);
 // General/Rep_Dir trimmed, with a separator at its end.
 QString Report_Folder();
 
+// Whether a run with this printer text has somewhere to go: a file or port, a printer the text names,
+// or, for an empty text, GENERAL/REPORT_PRINTER or the current printer. False on a machine without
+// printers for a text that needs one.
+bool Report_Printer_Available(const QString& printerText);
+
 // Runs one report over the sources bound now; true when it was printed, written or designed. The
 // document name is what a printer's queue and a PDF's proposed file go by; empty: the report's name.
 bool Exec_Rave_Project(QString reportName, const QString& type, const QString& description, int objNo,

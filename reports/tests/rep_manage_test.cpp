@@ -21,6 +21,8 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
@@ -73,7 +75,8 @@ protected:
         Report_Service().Report_Manage("T", kTable, rows.get(), nullptr);
         EXPECT_TRUE(shown);
     }
-    int count(const QString& where = "REP_TYPE = 'T'") {
+    // Definitions of the fixture's screen (the installation ships some of its own screens').
+    int count(const QString& where = "REP_TYPE = 'T' and REP_OBJ_NO = 512") {
         return scalar("select count(*) from XQ_REP_DEF where " + where).toInt();
     }
 
@@ -97,14 +100,58 @@ TEST_P(RepManage, AScreenWithoutDefinitionsOpensInNewMode) {
         EXPECT_EQ(f.Bt_Delete->text(), "Undo");
         EXPECT_FALSE(f.Bt_New->isEnabled());
         EXPECT_FALSE(f.Bt_Print->isEnabled());
+        // A definition without a description is no line of the list.
+        f.Bt_Add->click();
+        EXPECT_TRUE(f.New_Mode);
         f.Edt_Description->setText("Rows");
         f.Edt_From_Row->setText("x"); // not a number: a new definition starts at 1
         f.Bt_Add->click();
         EXPECT_FALSE(f.New_Mode);
         EXPECT_EQ(f.Bt_Add->text(), "Update");
     });
-    EXPECT_EQ(scalar("select REP_DESC from XQ_REP_DEF where REP_NO = 1").toString(), "Rows");
-    EXPECT_EQ(scalar("select REP_START_ROW from XQ_REP_DEF where REP_NO = 1").toInt(), 1);
+    EXPECT_EQ(scalar("select REP_DESC from XQ_REP_DEF where REP_OBJ_NO = 512 and REP_NO = 1").toString(),
+              "Rows");
+    EXPECT_EQ(scalar("select REP_START_ROW from XQ_REP_DEF where REP_OBJ_NO = 512 and REP_NO = 1").toInt(),
+              1);
+    EXPECT_EQ(count(), 1);
+    EXPECT_EQ(sink->messages, QStringList{"Please Fill All Necessary Detailes !\nDescription"});
+}
+
+// The screens the menu opens print through a listing shipped with the installation: the accounts'
+// window opens on it, and Print PDF writes the screen's rows, with no project of the screen's own yet.
+TEST_P(RepManage, AMenuScreenOpensOnItsShippedListingAndPrintsItAsAPdf) {
+    QFile::copy(sourceDir() + "/data/install/reports/Prj_Default.RAV", path("rep/Prj_Default.RAV"));
+    ini("REP_DEFAULT_PROJECT=Prj_Default.RAV\n");
+    Insert_Row("XQ_SUP_CUS", {"SUPPLIER_CUSTOMER_CODE", "NAME"}, {1201, "Harbour Ltd"});
+    Insert_Row("XQ_SUP_CUS", {"SUPPLIER_CUSTOMER_CODE", "NAME"}, {1300, "Quarry Ltd"});
+    auto accounts = openQuery("select SUPPLIER_CUSTOMER_CODE, NAME from XQ_SUP_CUS /*O_Accounts_O*/ where "
+                              "SUPPLIER_CUSTOMER_CODE > 1000 order by SUPPLIER_CUSTOMER_CODE");
+    const QString pdf = path("pdf/accounts.pdf");
+    bool shown = false;
+    appContext().modalHandler = [&](QDialog* d) {
+        if (auto* dialog = qobject_cast<QPrintDialog*>(d)) {
+            EXPECT_EQ(dialog->printer()->outputFormat(), QPrinter::PdfFormat);
+            dialog->printer()->setOutputFileName(pdf);
+            return int(QDialog::Accepted);
+        }
+        auto* f = qobject_cast<Tfrm_rep_Manage*>(d);
+        if (!f)
+            return int(QDialog::Rejected);
+        shown = true;
+        EXPECT_FALSE(f->New_Mode);
+        EXPECT_EQ(f->Grid->model()->rowCount(), 1);
+        EXPECT_EQ(f->Edt_Description->text(), "Accounts");
+        EXPECT_TRUE(f->Bt_Print_Pdf->isEnabled());
+        f->Bt_Print_Pdf->click();
+        return int(QDialog::Rejected);
+    };
+    Report_Service().Report_Manage("T", 5110, accounts.get(), nullptr);
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join('|').toStdString();
+    EXPECT_FALSE(QFile::exists(path("rep/Prj_T_5110.RAV")));
+    const QString text = pdfText(pdf);
+    for (const char* printed : {"Accounts", "Harbour Ltd", "Quarry Ltd"})
+        EXPECT_TRUE(text.contains(printed)) << printed << " in " << text.toStdString();
 }
 
 TEST_P(RepManage, OnlyMembersOfTheDefinitionsGroupWithTheRightMayChangeIt) {
@@ -197,7 +244,8 @@ TEST_P(RepManage, UndoKeepsNewModeAndAddStoresACopyUnderTheNextNumber) {
         EXPECT_FALSE(f.New_Mode);
     });
     EXPECT_EQ(count(), 2);
-    EXPECT_EQ(scalar("select REP_DESC from XQ_REP_DEF where REP_NO = 2").toString(), "Rows");
+    EXPECT_EQ(scalar("select REP_DESC from XQ_REP_DEF where REP_OBJ_NO = 512 and REP_NO = 2").toString(),
+              "Rows");
 }
 
 TEST_P(RepManage, UpdateTakesWholeNumbersOnlyAndDeleteAsksFirst) {
@@ -214,7 +262,7 @@ TEST_P(RepManage, UpdateTakesWholeNumbersOnlyAndDeleteAsksFirst) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.row);
-        exec("update XQ_REP_DEF set REP_START_ROW = 1, REP_DESC = 'Rows'");
+        exec("update XQ_REP_DEF set REP_START_ROW = 1, REP_DESC = 'Rows' where REP_OBJ_NO = 512");
         sink->messages.clear();
         showWindow([&](Tfrm_rep_Manage& f) {
             f.Edt_Description->setText("Changed");
@@ -223,8 +271,10 @@ TEST_P(RepManage, UpdateTakesWholeNumbersOnlyAndDeleteAsksFirst) {
             f.Bt_Add->click();
         });
         EXPECT_EQ(count(), 1);
-        EXPECT_EQ(scalar("select REP_DESC from XQ_REP_DEF").toString(), c.stored ? "Changed" : "Rows");
-        EXPECT_EQ(scalar("select REP_START_ROW from XQ_REP_DEF").toInt(), c.stored ? 3 : 1);
+        EXPECT_EQ(scalar("select REP_DESC from XQ_REP_DEF where REP_OBJ_NO = 512").toString(),
+                  c.stored ? "Changed" : "Rows");
+        EXPECT_EQ(scalar("select REP_START_ROW from XQ_REP_DEF where REP_OBJ_NO = 512").toInt(),
+                  c.stored ? 3 : 1);
         EXPECT_EQ(sink->messages.isEmpty(), c.stored) << sink->messages.join('\n').toStdString();
     }
     // Delete: cancelled keeps it; confirmed removes it and the window goes to new mode.

@@ -217,8 +217,8 @@ TEST_P(ReportHostTest, DesigningWithoutAProjectStartsFromTheDefaultAndSavesOnYes
         EXPECT_TRUE(Run_Rave_Report(q.get(), nullptr, "", "", 1, 3, 1, 77, "T"));
         EXPECT_TRUE(opened.contains("allcolumns=\"true\"")) << opened.toStdString();
         EXPECT_TRUE(previewShown);
-        EXPECT_EQ(sink->messages,
-                  QStringList({project + "  Not Found", "After Designing Save Your Report as XQ_T_77_1"}));
+        // A report not designed yet is no fault: its new layout starts from the default listing.
+        EXPECT_EQ(sink->messages, QStringList({"After Designing Save Your Report as XQ_T_77_1"}));
         EXPECT_EQ(sink->questions, QStringList(QString(" Save ? ")));
         sink->questions.clear();
         const ReportProject saved = Load_Report_Project(project);
@@ -230,6 +230,35 @@ TEST_P(ReportHostTest, DesigningWithoutAProjectStartsFromTheDefaultAndSavesOnYes
     auto q = openQuery("select NAME, AMOUNT from R_ROWS /*O_Rows_O*/ order by ID");
     EXPECT_TRUE(Run_Rave_Report(q.get(), nullptr, "", path("designed.pdf"), 1, 0, 1, 77, "T"));
     EXPECT_TRUE(pdfText(path("designed.pdf")).contains("Designed Rows"));
+}
+
+// Without a default project to copy, the design of a screen's first report starts from the built-in
+// listing of every column, and its save makes the screen's project.
+TEST_P(ReportHostTest, DesigningWithoutAnyProjectStartsANewListing) {
+    for (const QByteArray& setting : {QByteArray(), QByteArray("REP_DEFAULT_PROJECT=Missing.RAV\n")}) {
+        SCOPED_TRACE(setting.toStdString());
+        useIni(setting);
+        const QString project = path("rep/Prj_T_78.RAV");
+        QFile::remove(project);
+        sink->messages.clear();
+        QString opened;
+        appContext().modalHandler = [&](QDialog* d) {
+            auto* designer = qobject_cast<TFrm_Report_Designer*>(d);
+            EXPECT_NE(designer, nullptr);
+            if (!designer)
+                return int(QDialog::Rejected);
+            opened = designer->findChild<QPlainTextEdit*>("Ed_Definition")->toPlainText();
+            designer->accept();
+            return int(QDialog::Accepted);
+        };
+        sink->willAnswer(MessageSink::Yes);
+        auto q = openQuery("select NAME, AMOUNT from R_ROWS /*O_Rows_O*/ order by ID");
+        EXPECT_TRUE(Run_Rave_Report(q.get(), nullptr, "", "", 1, 3, 1, 78, "T"));
+        EXPECT_TRUE(opened.contains("allcolumns=\"true\"")) << opened.toStdString();
+        EXPECT_EQ(sink->messages, QStringList({"After Designing Save Your Report as XQ_T_78_1"}));
+        sink->questions.clear();
+        EXPECT_NE(Load_Report_Project(project).find("XQ_T_78_1"), nullptr);
+    }
 }
 
 TEST_P(ReportHostTest, ADefinitionTheDesignerRefusesIsNotSaved) {

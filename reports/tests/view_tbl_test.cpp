@@ -8,12 +8,14 @@
 #include "core/db/db_statements.h"
 #include "core/forms/modal.h"
 #include "core/runtime/app_context.h"
+#include "core/runtime/ini.h"
 #include "core/runtime/log.h"
 #include "core/runtime/translate.h"
 #include "core/services/report_service.h"
 #include "core/values/packed_record.h"
 #include "reports/forms/exec_sql.h"
 #include "reports/forms/get_tbl_params.h"
+#include "reports/forms/rep_manage.h"
 #include "reports/forms/report_printer_host.h"
 #include "reports/forms/view_tables.h"
 #include "reports/forms/view_tbl.h"
@@ -22,6 +24,7 @@
 #include "screens/data/value_tables.h"
 #include "screens/forms/buttons/print_buttons.h"
 #include "screens/forms/grids/ctrl_grid.h"
+#include "screens/forms/lookup/slct_ado.h"
 #include "screens/query/table_sql.h"
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"
@@ -37,8 +40,13 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
+#include <QSet>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -76,6 +84,7 @@ protected:
     }
     void TearDown() override {
         appContext().modalHandler = nullptr;
+        Free_Rep_Manage_Form(); // made on the database of this test
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         Set_Dm_Values(nullptr);
         Set_dm_Kind(nullptr);
@@ -381,6 +390,38 @@ TEST_P(ViewTbl, MarkedSubTablesPrintOnceForEveryRow) {
     v->omprint1->click();
     EXPECT_EQ(printed, 2);
     EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join('|').toStdString();
+}
+
+// The accounts list of a new installation prints from its print button: report management offers the
+// shipped listing, and its PDF shows the grid's columns under the grid's titles, not every column of
+// the table squeezed into the page.
+TEST_P(ViewTbl, TheShippedListingOfAMenuScreenPrintsTheGridsColumns) {
+    QDir().mkpath(path("rep"));
+    QFile::copy(sourceDir() + "/data/install/reports/Prj_Default.RAV", path("rep/Prj_Default.RAV"));
+    writeDefinition(definitionLines(), "tranfile=" + path("ENG.txt").toUtf8() + "\nRep_Dir=" +
+                                           path("rep").toUtf8() + "\nREP_DEFAULT_PROJECT=Prj_Default.RAV\n");
+    Insert_Row("XQ_SUP_CUS", {"SUPPLIER_CUSTOMER_CODE", "NAME", "CST_CITY"}, {1201, "Harbour Ltd", "Haifa"});
+    std::unique_ptr<TFrm_View_Tbl> v(open(5110));
+    ASSERT_TRUE(v->Build_Success) << sink->messages.join('|').toStdString();
+    const QString pdf = path("accounts.pdf");
+    appContext().modalHandler = [&](QDialog* d) {
+        if (auto* dialog = qobject_cast<QPrintDialog*>(d)) {
+            dialog->printer()->setOutputFileName(pdf);
+            return int(QDialog::Accepted);
+        }
+        if (auto* print = d->findChild<QPushButton*>("Bt_Print_Pdf"))
+            print->click();
+        return int(QDialog::Rejected);
+    };
+    v->omprint1->click();
+    EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join('|').toStdString();
+    QProcess text;
+    text.start("pdftotext", {"-layout", pdf, "-"});
+    text.waitForFinished(60000);
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    for (const char* shown : {"Account", "Name", "City", "1201", "Harbour Ltd", "Haifa"})
+        EXPECT_TRUE(printed.contains(shown)) << shown << " in " << printed.toStdString();
+    EXPECT_FALSE(printed.contains("CST_DIGITAL_INVOICE")) << printed.toStdString();
 }
 
 // A statement sub-table asks "Are You Sure ?!" of a logged-in user and runs at OK; without a login
@@ -699,8 +740,6 @@ TEST_P(ViewTables, TheListAndItsSearch) {
     EXPECT_EQ(listed(*f), QStringList{});
 }
 
-// On a fresh installation the first user, one of the Administrators, finds every table the
-// installation ships under File > Tables, and the statement tables under Designed Reports.
 // A fresh installation defines its trucks under File > Tables: the work plan schedules only trucks on
 // record, and nothing else in the program adds one.
 TEST_P(ViewTables, ATruckIsDefinedInTheShippedTrucksTable) {
@@ -821,11 +860,32 @@ TEST_P(ViewTables, ATruckNumberTakesNoMoreThanItsColumn) {
     }
 }
 
+// On a fresh installation the first user, one of the Administrators, finds every table the
+// installation ships under File > Tables, and the statement tables under Designed Reports; only the
+// tables no user can open there are left off.
 TEST_P(ViewTables, TheFirstUserListsEveryShippedTable) {
+    const struct {
+        const char* why;
+        std::vector<int> tables;
+    } leftOff[] = {
+        {"a condition their screen writes",
+         {4151, 4160, 4161, 6201, 6202, 7204, 7206, 7207, 10720, 11280, 12140, 12200, 12220, 16100, 20030}},
+        {"printed documents' data", {60000, 60010, 60011, 60020, 60021, 60022, 60030, 60100, 60101, 60102}},
+        {"head-office record files", {9111, 9112, 9113, 9114, 9115, 9117, 9118, 9119, 9120, 9121, 9122, 9123,
+                                      9124, 9125, 9126, 9127, 9128, 9131, 9132, 9133, 9134, 9135, 9136}},
+        {"unit-link look-ups", {3565, 3566}},
+        {"no SQL until the installation writes it", {32312}},
+    };
+    QSet<QString> notListed;
+    for (const auto& group : leftOff)
+        for (const int table : group.tables)
+            notListed << QString::number(table);
     QStringList shipped;
     auto all = Open_Sql("select TABLEID, TABLETYPE from XQTBLDEF order by TABLEID");
     QStringList statements;
     for (; !all->Eof(); all->Next()) {
+        if (notListed.contains(all->FieldByName("TABLEID").AsString()))
+            continue;
         shipped << all->FieldByName("TABLEID").AsString();
         if (all->FieldByName("TABLETYPE").AsString().compare("Sql Table", Qt::CaseInsensitive) == 0)
             statements << all->FieldByName("TABLEID").AsString();
@@ -850,26 +910,51 @@ TEST_P(ViewTables, TheFirstUserListsEveryShippedTable) {
                 missing << t;
         EXPECT_EQ(missing.join(' ').toStdString(), "") << (onlySql ? "Designed Reports" : "Tables");
         EXPECT_EQ(listed.size(), want.size());
+        for (const QString& t : listed)
+            EXPECT_FALSE(notListed.contains(t)) << t.toStdString();
     }
 }
 
-// The board's own views are listed under File > Tables as well: View asks for what they show (the
-// dispatcher, the order) by its name, and opens their rows.
-TEST_P(ViewTables, TheBoardsViewsAskForWhatTheyShow) {
+// The views of the board and of other screens are listed under File > Tables as well: View asks for
+// what they show (the dispatcher, the order, the account, the receipt, the period) by its name,
+// proposing what it can, and opens their rows. A site list's own further condition stays empty there.
+TEST_P(ViewTables, TheScreensViewsAskForWhatTheyShow) {
     logIn(0, {});
     for (const auto& [truck, dispatcher] : {std::pair{12, 1}, {13, 2}})
         Insert_Row("XQ_TRC_WORK_PLAN", {"TWP_TRUCK_ID", "TWP_SERIAL", "TWP_DISPATCHER"},
                    {truck, 0, dispatcher});
     Insert_Row("XQ_TRUCKS", {"TRU_ID", "TRU_NO", "TRU_DEF_DISPATCHER"}, {12, "TR-12", 1});
+    for (const auto& [account, site] : {std::pair{7, 1}, {7, 2}, {8, 1}})
+        Insert_Row("XQ_SITES", {"SITE_ACC_BRANCH", "SITE_ACCOUNT_NO", "SITE_NUMBER"}, {0, account, site});
+    for (const auto& [number, line] : {std::pair{5, 1}, {5, 2}, {6, 1}})
+        Insert_Row("XQ_RCT_LINE_CASHTRN", {"RCTL_TYPE", "RCTL_BRANCH_NO", "RCTL_NO", "RCTL_LINE_NO"},
+                   {1, 2, number, line});
+    // Stock moves into plant 3 this morning, on the last day of last year, and into plant 4.
+    const struct {
+        int plant, transaction;
+        double day;
+    } moves[] = {{3, 1, 45658.33}, {3, 2, 45657.5}, {4, 3, 45658.33}};
+    for (const auto& m : moves)
+        Insert_Row("XQ_STOCK_TRAN",
+                   {"STTR_TYPE", "STTR_PLANT_NO", "STTR_TRANSACTION_NO", "STTR_LINE_NO", "STTR_RCV_PLANT",
+                    "STTR_SILO_NO", "STTR_DATETIME"},
+                   {1, m.plant, m.transaction, 1, m.plant, 2, m.day});
     const struct {
         int table;
-        QStringList labels, typed;
+        QStringList labels;
+        QList<std::pair<QString, QString>> typed;
         int rows;
     } cases[] = {
-        {7201, {"Dispatcher"}, {"1"}, 0},
-        {7202, {"Dispatcher"}, {"1"}, 1},
-        {7203, {"Order plant", "Order"}, {"2", "1"}, 0},
-        {7208, {"From dispatcher", "To dispatcher"}, {"1", "3"}, 1},
+        {7201, {"Dispatcher"}, {{"Dispatcher", "1"}}, 0},
+        {7202, {"Dispatcher"}, {{"Dispatcher", "1"}}, 1},
+        {7203, {"Order plant", "Order"}, {{"Order plant", "2"}, {"Order", "1"}}, 0},
+        {7208, {"From dispatcher", "To dispatcher"}, {{"From dispatcher", "1"}, {"To dispatcher", "3"}}, 1},
+        {5130, {"Account", "Walk-in customer", "Every site of the account"}, {{"Account", "7"}}, 2},
+        {12201,
+         {"Receipt type", "Branch", "Receipt"},
+         {{"Receipt type", "1"}, {"Branch", "2"}, {"Receipt", "5"}},
+         2},
+        {11271, {"Receiving plant", "From silo", "To silo", "From", "Until"}, {{"Receiving plant", "3"}}, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.table);
@@ -879,13 +964,11 @@ TEST_P(ViewTables, TheBoardsViewsAskForWhatTheyShow) {
             if (!p)
                 return int(QDialog::Rejected);
             p->show();
-            for (int i = 0; i < c.typed.size(); ++i) {
-                auto* label = p->findChild<QLabel*>(QString("Param_Label_%1").arg(i));
-                auto* edit = p->findChild<QLineEdit*>(QString("Ed_Val_%1").arg(i));
-                if (!label || !edit)
-                    return int(QDialog::Rejected);
-                asked << label->text();
-                edit->setText(c.typed[i]);
+            for (const TParam_Line_Obj& line : p->Param_Lines) {
+                asked << line.Param_Label->text();
+                for (const auto& [label, text] : c.typed)
+                    if (label == line.Param_Label->text() && line.Ed_Val)
+                        line.Ed_Val->setText(text);
             }
             p->Btn_Ok->click();
             return p->result();
@@ -896,6 +979,65 @@ TEST_P(ViewTables, TheBoardsViewsAskForWhatTheyShow) {
         EXPECT_TRUE(v->Build_Success);
         EXPECT_EQ(v->MyQry->Active() ? v->MyQry->RecordCount() : -1, c.rows);
         EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join("|").toStdString();
+    }
+}
+
+// Every table of the Administrators' shipped menu opens from File > Tables on a fresh installation: View
+// asks for each value a table's rows need by its name (never as a bare "Param n" line), and with a
+// plausible answer the rows open without "Data is Missing" and without a line in the error log.
+TEST_P(ViewTables, EveryTableOfTheShippedListOpens) {
+    // The installation's ini holds what the shipped parameter defaults read.
+    const QString shippedIni = sourceDir() + "/data/install/sovrane.ini";
+    static const QRegularExpression iniRef(R"(\[%INI/([^/\]]+)/([^\]]+)\])",
+                                           QRegularExpression::CaseInsensitiveOption);
+    for (auto d = Open_Sql("select TBP_DEFAULT from XQ_TBL_PARAM"); !d->Eof(); d->Next())
+        for (const QRegularExpressionMatch& m : iniRef.globalMatch(d->Fields(0).AsString()))
+            Put_INI(m.captured(1), m.captured(2), Read_INI_Entry(m.captured(1), m.captured(2), shippedIni));
+    logIn(1, {"1"});
+    QStringList asked, unexpected;
+    appContext().modalHandler = [&](QDialog* d) {
+        auto* p = qobject_cast<TFrm_Get_Tbl_Params*>(d);
+        if (!p) {
+            unexpected << d->metaObject()->className();
+            return int(QDialog::Rejected);
+        }
+        p->show();
+        for (const TParam_Line_Obj& line : p->Param_Lines) {
+            if (line.Param_Label)
+                asked << line.Param_Label->text();
+            // What the line proposes is kept; where it proposes nothing the user types 1.
+            QLineEdit* entry = line.Ed_Val ? line.Ed_Val : line.Select_Val;
+            if (entry && entry->text().isEmpty())
+                QTest::keyClicks(entry, "1");
+        }
+        p->Btn_Ok->click();
+        return p->result();
+    };
+    std::unique_ptr<TFrm_View_Tables> list(new TFrm_View_Tables);
+    list->show();
+    list->edt_name->setText("*");
+    list->Filter_Tables();
+    QList<std::pair<QString, QString>> tables;
+    for (TQZRZQQuery& q = *list->Qry_Users_Tables; !q.Eof(); q.Next())
+        if (q.FieldByName("TYPE").AsString().trimmed().compare("EXEC SQL", Qt::CaseInsensitive) != 0)
+            tables.append({q.FieldByName("Table#").AsString(), q.FieldByName("DESCRIPTION").AsString()});
+    ASSERT_GT(tables.size(), 100);
+    for (const auto& [table, description] : tables) {
+        SCOPED_TRACE((table + " " + description).toStdString());
+        sink->messages.clear();
+        asked.clear();
+        unexpected.clear();
+        QFile::remove(path("err.log"));
+        list->edt_name->setText(table);
+        list->Filter_Tables();
+        std::unique_ptr<TFrm_View_Tbl> v(list->Bt_ViewClick());
+        ASSERT_NE(v, nullptr);
+        EXPECT_TRUE(v->Build_Success && v->Grid_Query() && v->Grid_Query()->Active());
+        EXPECT_EQ(asked.filter(QRegularExpression("^Param \\d+$")), QStringList{})
+            << asked.join('|').toStdString();
+        EXPECT_EQ(unexpected, QStringList{});
+        EXPECT_EQ(sink->messages.join('|').toStdString(), "");
+        EXPECT_EQ(QString::fromUtf8(readBytes(path("err.log"))).toStdString(), "");
     }
 }
 

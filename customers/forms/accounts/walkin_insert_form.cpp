@@ -225,6 +225,12 @@ void TWalkin_Insert_F::Ok() {
         Edt_n->setFocus();
         return;
     }
+    if (const QString refusal =
+            Walkin_Entry_Refusal(edt_card_number->text(), Select_City->text(), chosenState());
+        !refusal.isEmpty()) {
+        Show_Msg(refusal);
+        return;
+    }
     r.expiry = Walkin_Expiry(cmbx_month->currentIndex(), cmbx_year->currentIndex(), local_year, Now());
     try {
         The_New_Walkin = Save_Walkin(The_New_Walkin, r);

@@ -117,8 +117,9 @@ int intOf(const QString& text) {
     return text.trimmed().toInt();
 }
 
+// A line's number field as the line keeps it ("." or "," as decimal separator; 0 when empty).
 double floatOf(const QString& text) {
-    return text.trimmed().toDouble();
+    return Price_Line_Number(text);
 }
 
 QString valueDesc(int table, int line) {
@@ -131,6 +132,21 @@ QString valueDesc(int table, int line) {
 QString contractDesc(int number) {
     ContractRow row;
     return Read_Contract(number, row) ? row.description : QString();
+}
+
+// The caption of the form row that holds the widget, directly or inside the row's own layout.
+QWidget* rowCaption(QFormLayout* form, QWidget* field) {
+    for (int row = 0; row < form->rowCount(); ++row) {
+        QLayoutItem* item = form->itemAt(row, QFormLayout::FieldRole);
+        if (!item)
+            continue;
+        const bool holds = item->widget() == field || (item->layout() && item->layout()->indexOf(field) >= 0);
+        if (!holds)
+            continue;
+        QLayoutItem* caption = form->itemAt(row, QFormLayout::LabelRole);
+        return caption ? caption->widget() : nullptr;
+    }
+    return nullptr;
 }
 
 QString money(double v) {
@@ -241,68 +257,7 @@ TFrm_Xq_Contracts_Update::TFrm_Xq_Contracts_Update(QWidget* parent) : StartedFor
     fl->addRow(Translated_Caption("Contract"), cartage);
     PageControl1->addTab(financial, Translated_Caption("Financial"));
 
-    auto* prices = new QWidget;
-    Stg_Prices = new QTableWidget(0, 8, prices);
-    Stg_Prices->setObjectName(QStringLiteral("Stg_Prices"));
-    Stg_Prices->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Stg_Prices->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Stg_Prices->setSelectionMode(QAbstractItemView::SingleSelection);
-    Stg_Prices->setHorizontalHeaderLabels(
-        {QString(), Translated_Caption("Item"), Translated_Caption("Branch"),
-         Translated_Caption("Base Contract"), Translated_Caption("Payment Terms"),
-         Translated_Caption("Price"), Translated_Caption("Discount Type"), Translated_Caption("Discount")});
-    lbl_item = Named_Label(prices, "lbl_item");
-    edt_item = codeEdit(prices, "edt_item", lbl_item, kItems);
-    lbl_line_branch = Named_Label(prices, "lbl_line_branch");
-    edt_line_branch = codeEdit(prices, "edt_line_branch", lbl_line_branch, kPlants);
-    // A line's plant must be one of the tree's: the user is told and stays in the field.
-    edt_line_branch->Sel_Accept_Not_Found = false;
-    lbl_pay_terms = Named_Label(prices, "lbl_pay_terms");
-    edt_pay_terms = codeEdit(prices, "edt_pay_terms", lbl_pay_terms, valueTable(kPaymentTerms));
-    cmb_disc_type = Make_Named<QComboBox>(prices, "cmb_disc_type");
-    {
-        const auto q =
-            Open_Sql(QStringLiteral("select DESCRIPTION from XQVALUES where TABLEID = :T order by LINEID"),
-                     {{"T", kDiscountTypes}});
-        for (q->First(); !q->Eof(); q->Next())
-            cmb_disc_type->addItem(q->Fields(0).AsString());
-        if (cmb_disc_type->count() > 2)
-            cmb_disc_type->setCurrentIndex(2);
-    }
-    lbl_line_base = Named_Label(prices, "lbl_line_base");
-    edt_line_base = codeEdit(prices, "edt_line_base", lbl_line_base, kContracts);
-    edt_line_base->NotFound_Select = generalSettings().emptySelect;
-    edt_item_price = edit(prices, "edt_item_price");
-    edt_discount = edit(prices, "edt_discount");
-    lbl_line_index = Named_Label(prices, "lbl_line_index");
-    edt_line_index = codeEdit(prices, "edt_line_index", lbl_line_index, kIndexes);
-    edt_line_index_percent = edit(prices, "edt_line_index_percent");
-    edt_ext_base = edit(prices, "edt_ext_base");
-    edt_ext_cost = edit(prices, "edt_ext_cost");
-    edt_ext_discount = edit(prices, "edt_ext_discount");
-    edt_search = edit(prices, "edt_search");
-    btn_line_new = Make_Named_Button(prices, "btn_line_new", "New");
-    btn_line_add = Make_Named_Button(prices, "btn_line_add", "Add");
-    btn_line_delete = Make_Named_Button(prices, "btn_line_delete", "Delete");
-    auto* pl = new QVBoxLayout(prices);
-    pl->addWidget(Stg_Prices);
-    auto* lf = new QFormLayout;
-    lf->addRow(Translated_Caption("Item"), With_Label(edt_item, lbl_item));
-    lf->addRow(Translated_Caption("Branch"), With_Label(edt_line_branch, lbl_line_branch));
-    lf->addRow(Translated_Caption("Pay. Terms"), With_Label(edt_pay_terms, lbl_pay_terms));
-    lf->addRow(Translated_Caption("Disc Type"), cmb_disc_type);
-    lf->addRow(Translated_Caption("Base Cont"), With_Label(edt_line_base, lbl_line_base));
-    lf->addRow(Translated_Caption("Item Price"), edt_item_price);
-    lf->addRow(Translated_Caption("Discount"), edt_discount);
-    lf->addRow(Translated_Caption("Index"), With_Label(edt_line_index, lbl_line_index));
-    lf->addRow(Translated_Caption("Index Percentage"), edt_line_index_percent);
-    lf->addRow(Translated_Caption("Ext. Base"), edt_ext_base);
-    lf->addRow(Translated_Caption("Ext. Cost"), edt_ext_cost);
-    lf->addRow(Translated_Caption("Ext. Discount"), edt_ext_discount);
-    lf->addRow(Translated_Caption("Search:"), edt_search);
-    pl->addLayout(lf);
-    pl->addLayout(Button_Row({btn_line_new, btn_line_add, btn_line_delete}));
-    PageControl1->addTab(prices, Translated_Caption("Prices"));
+    buildPricesTab();
 
     tab_additions = new QWidget;
     stg_additions = new QTableWidget(0, 4, tab_additions);
@@ -346,7 +301,7 @@ TFrm_Xq_Contracts_Update::TFrm_Xq_Contracts_Update(QWidget* parent) : StartedFor
              edt_trans_contract, edt_item,          edt_line_branch,   edt_pay_terms,
              edt_line_base,      edt_discount,      edt_line_index,    edt_line_index_percent})
         connect(e, &QLineEdit::textEdited, this, [this] { MarkChanged(); });
-    for (QCheckBox* c : {cb_allow_no_price, cb_include_vat})
+    for (QCheckBox* c : {cb_allow_no_price, cb_include_vat, cb_qnt_progressive})
         connect(c, &QCheckBox::clicked, this, [this] { MarkChanged(); });
     connect(rg_auto_index, &QComboBox::activated, this, [this] { MarkChanged(); });
     connect(dtp_version_time, &QTimeEdit::timeChanged, this, [this] { MarkChanged(); });
@@ -390,6 +345,88 @@ TFrm_Xq_Contracts_Update::TFrm_Xq_Contracts_Update(QWidget* parent) : StartedFor
     connect(edt_search, &QLineEdit::textEdited, this, [this] { Search(); });
     connect(Stg_Prices, &QTableWidget::cellClicked, this, [this](int row, int) { SelectLine(row); });
     connect(stg_additions, &QTableWidget::cellClicked, this, [this](int row, int) { SelectAddition(row); });
+}
+
+// The Prices tab: the version's lines and the fields of the line being entered.
+void TFrm_Xq_Contracts_Update::buildPricesTab() {
+    auto* prices = new QWidget;
+    Stg_Prices = new QTableWidget(0, 8, prices);
+    Stg_Prices->setObjectName(QStringLiteral("Stg_Prices"));
+    Stg_Prices->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Stg_Prices->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Stg_Prices->setSelectionMode(QAbstractItemView::SingleSelection);
+    Stg_Prices->setHorizontalHeaderLabels(
+        {QString(), Translated_Caption("Item"), Translated_Caption("Branch"),
+         Translated_Caption("Base Contract"), Translated_Caption("Payment Terms"),
+         Translated_Caption("Price"), Translated_Caption("Discount Type"), Translated_Caption("Discount")});
+    lbl_item = Named_Label(prices, "lbl_item");
+    edt_item = codeEdit(prices, "edt_item", lbl_item, kItems);
+    lbl_line_branch = Named_Label(prices, "lbl_line_branch");
+    edt_line_branch = codeEdit(prices, "edt_line_branch", lbl_line_branch, kPlants);
+    // A line's plant must be one of the tree's: the user is told and stays in the field.
+    edt_line_branch->Sel_Accept_Not_Found = false;
+    lbl_pay_terms = Named_Label(prices, "lbl_pay_terms");
+    edt_pay_terms = codeEdit(prices, "edt_pay_terms", lbl_pay_terms, valueTable(kPaymentTerms));
+    cmb_disc_type = Make_Named<QComboBox>(prices, "cmb_disc_type");
+    {
+        const auto q =
+            Open_Sql(QStringLiteral("select DESCRIPTION from XQVALUES where TABLEID = :T order by LINEID"),
+                     {{"T", kDiscountTypes}});
+        for (q->First(); !q->Eof(); q->Next())
+            cmb_disc_type->addItem(q->Fields(0).AsString());
+        if (cmb_disc_type->count() > 2)
+            cmb_disc_type->setCurrentIndex(2);
+    }
+    lbl_line_base = Named_Label(prices, "lbl_line_base");
+    edt_line_base = codeEdit(prices, "edt_line_base", lbl_line_base, kContracts);
+    edt_line_base->NotFound_Select = generalSettings().emptySelect;
+    edt_item_price = edit(prices, "edt_item_price");
+    edt_discount = edit(prices, "edt_discount");
+    lbl_line_index = Named_Label(prices, "lbl_line_index");
+    edt_line_index = codeEdit(prices, "edt_line_index", lbl_line_index, kIndexes);
+    edt_line_index_percent = edit(prices, "edt_line_index_percent");
+    edt_ext_base = edit(prices, "edt_ext_base");
+    edt_ext_cost = edit(prices, "edt_ext_cost");
+    edt_ext_discount = edit(prices, "edt_ext_discount");
+    cb_qnt_progressive = new QCheckBox(Translated_Caption("Quantity Discount Progresive"), prices);
+    cb_qnt_progressive->setObjectName(QStringLiteral("cb_qnt_progressive"));
+    edt_search = edit(prices, "edt_search");
+    btn_line_new = Make_Named_Button(prices, "btn_line_new", "New");
+    btn_line_add = Make_Named_Button(prices, "btn_line_add", "Add");
+    btn_line_delete = Make_Named_Button(prices, "btn_line_delete", "Delete");
+    auto* pl = new QVBoxLayout(prices);
+    pl->addWidget(Stg_Prices);
+    auto* lf = new QFormLayout;
+    lf->addRow(Translated_Caption("Item"), With_Label(edt_item, lbl_item));
+    lf->addRow(Translated_Caption("Branch"), With_Label(edt_line_branch, lbl_line_branch));
+    lf->addRow(Translated_Caption("Pay. Terms"), With_Label(edt_pay_terms, lbl_pay_terms));
+    lf->addRow(Translated_Caption("Disc Type"), cmb_disc_type);
+    lf->addRow(Translated_Caption("Base Cont"), With_Label(edt_line_base, lbl_line_base));
+    lf->addRow(Translated_Caption("Item Price"), edt_item_price);
+    lf->addRow(Translated_Caption("Discount"), edt_discount);
+    lf->addRow(Translated_Caption("Index"), With_Label(edt_line_index, lbl_line_index));
+    lf->addRow(Translated_Caption("Index Percentage"), edt_line_index_percent);
+    lf->addRow(Translated_Caption("Ext. Base"), edt_ext_base);
+    lf->addRow(Translated_Caption("Ext. Cost"), edt_ext_cost);
+    lf->addRow(Translated_Caption("Ext. Discount"), edt_ext_discount);
+    lf->addRow(QString(), cb_qnt_progressive);
+    lf->addRow(Translated_Caption("Search:"), edt_search);
+    m_lineFields = lf;
+    // The fields of one discount type come and go with it; their places stay taken.
+    for (QWidget* typed : std::initializer_list<QWidget*>{edt_line_base, lbl_line_base, edt_item_price,
+                                                          edt_discount, edt_ext_cost, edt_ext_discount}) {
+        QSizePolicy policy = typed->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        typed->setSizePolicy(policy);
+        if (QWidget* caption = rowCaption(lf, typed)) {
+            QSizePolicy captionPolicy = caption->sizePolicy();
+            captionPolicy.setRetainSizeWhenHidden(true);
+            caption->setSizePolicy(captionPolicy);
+        }
+    }
+    pl->addLayout(lf);
+    pl->addLayout(Button_Row({btn_line_new, btn_line_add, btn_line_delete}));
+    PageControl1->addTab(prices, Translated_Caption("Prices"));
 }
 
 bool TFrm_Xq_Contracts_Update::additionsVisible() const {
@@ -666,6 +703,7 @@ void TFrm_Xq_Contracts_Update::NewLine(bool silent) {
     for (QLineEdit* e : std::initializer_list<QLineEdit*>{
              edt_line_base, edt_line_index, edt_line_index_percent, edt_discount, edt_item_price})
         e->clear();
+    cb_qnt_progressive->setChecked(false);
     describe(lineCodes());
     btn_line_new->setEnabled(false);
     m_lineAddState = true;
@@ -681,13 +719,14 @@ void TFrm_Xq_Contracts_Update::DiscTypeChanged() {
         return;
     }
     const bool own = entry == 0;
-    edt_item_price->setVisible(own);
+    showLineField(edt_item_price, own);
     edt_item_price->setText(own ? QStringLiteral("0.00") : QStringLiteral("0"));
-    edt_discount->setVisible(!own);
+    showLineField(edt_discount, !own);
     edt_discount->setText(QStringLiteral("0"));
-    edt_line_base->setVisible(!own);
-    edt_ext_cost->setVisible(own);
-    edt_ext_discount->setVisible(!own);
+    showLineField(edt_line_base, !own);
+    showLineField(lbl_line_base, !own);
+    showLineField(edt_ext_cost, own);
+    showLineField(edt_ext_discount, !own);
     if (own)
         edt_ext_cost->setText(QStringLiteral("0"));
     else
@@ -695,21 +734,85 @@ void TFrm_Xq_Contracts_Update::DiscTypeChanged() {
     MarkChanged();
 }
 
+void TFrm_Xq_Contracts_Update::showLineField(QWidget* field, bool shown) {
+    field->setVisible(shown);
+    if (QWidget* caption = rowCaption(m_lineFields, field))
+        caption->setVisible(shown);
+}
+
 T_Price_Rec_Obj TFrm_Xq_Contracts_Update::lineFromFields() const {
     T_Price_Rec_Obj l;
     l.Item_Val = edt_item->text().trimmed();
     l.Branch_Val = intOf(edt_line_branch->text());
-    l.Base_Cont_Val = intOf(edt_line_base->text());
-    l.Payment_Terms_Val = intOf(edt_pay_terms->text());
+    l.Base_Cont_Val = int(floatOf(edt_line_base->text()));
+    l.Payment_Terms_Val = int(floatOf(edt_pay_terms->text()));
     l.Item_Price_Val = floatOf(edt_item_price->text());
     l.Item_Discount_Type_Val = cmb_disc_type->currentIndex();
     l.Item_Discount_Val = floatOf(edt_discount->text());
-    l.Ext_Base = intOf(edt_ext_base->text());
+    l.Ext_Base = int(floatOf(edt_ext_base->text()));
     l.Ext_Cost = floatOf(edt_ext_cost->text());
     l.Ext_Discount = floatOf(edt_ext_discount->text());
-    l.Indx = intOf(edt_line_index->text());
+    l.Indx = int(floatOf(edt_line_index->text()));
     l.Indx_Percent = floatOf(edt_line_index_percent->text());
     return l;
+}
+
+QLineEdit* TFrm_Xq_Contracts_Update::lineField(PriceLineField field) const {
+    switch (field) {
+    case PriceLineField::Item:
+        return edt_item;
+    case PriceLineField::Branch:
+        return edt_line_branch;
+    case PriceLineField::PayTerms:
+        return edt_pay_terms;
+    case PriceLineField::BaseContract:
+        return edt_line_base;
+    case PriceLineField::Price:
+        return edt_item_price;
+    case PriceLineField::Discount:
+        return edt_discount;
+    case PriceLineField::Index:
+        return edt_line_index;
+    case PriceLineField::IndexPercent:
+        return edt_line_index_percent;
+    case PriceLineField::ExtBase:
+        return edt_ext_base;
+    case PriceLineField::ExtCost:
+        return edt_ext_cost;
+    case PriceLineField::ExtDiscount:
+        return edt_ext_discount;
+    }
+    return nullptr;
+}
+
+// The line fields the discount type shows, in their order on the screen, with their captions.
+QList<PriceLineEntry> TFrm_Xq_Contracts_Update::lineEntries() const {
+    QList<PriceLineEntry> entries;
+    for (PriceLineField f : {PriceLineField::Item, PriceLineField::Branch, PriceLineField::PayTerms,
+                             PriceLineField::BaseContract, PriceLineField::Price, PriceLineField::Discount,
+                             PriceLineField::Index, PriceLineField::IndexPercent, PriceLineField::ExtBase,
+                             PriceLineField::ExtCost, PriceLineField::ExtDiscount}) {
+        QLineEdit* edit = lineField(f);
+        if (edit->isHidden())
+            continue;
+        const auto* caption = qobject_cast<QLabel*>(rowCaption(m_lineFields, edit));
+        entries << PriceLineEntry{f, caption ? caption->text() : QString(), edit->text()};
+    }
+    return entries;
+}
+
+void TFrm_Xq_Contracts_Update::takeProgressive(T_Price_Rec_Obj& line) const {
+    const bool ticked = cb_qnt_progressive->isChecked();
+    if (!line.quantities) {
+        if (!ticked)
+            return;
+        line.quantities = PriceLineQuantities();
+    }
+    // A stored mark other than "T" (empty on older rows) stays as it was while the box is clear.
+    if (ticked)
+        line.quantities->progressive = QStringLiteral("T");
+    else if (line.quantities->progressive.trimmed() == QLatin1String("T"))
+        line.quantities->progressive = QStringLiteral("F");
 }
 
 void TFrm_Xq_Contracts_Update::AddLine() {
@@ -724,7 +827,14 @@ void TFrm_Xq_Contracts_Update::AddLine() {
         Show_Msg(Translated_Caption(error.toLatin1().constData()));
         return;
     }
+    if (const auto refusal = Price_Line_Entry_Refusal(lineEntries())) {
+        Show_Msg(refusal->message);
+        if (QWidget* field = lineField(refusal->field))
+            field->setFocus();
+        return;
+    }
     if (m_lineAddState) {
+        takeProgressive(line);
         lines << line;
         m_lineAddState = false;
         btn_line_add->setText(Translated_Caption("Update"));
@@ -735,6 +845,7 @@ void TFrm_Xq_Contracts_Update::AddLine() {
     } else if (current >= 0 && current < lines.size()) {
         // A line read from the contract keeps its quantity discounts.
         line.quantities = lines[current].quantities;
+        takeProgressive(line);
         lines[current] = line;
         showLines();
         Stg_Prices->selectRow(current);
@@ -777,6 +888,7 @@ void TFrm_Xq_Contracts_Update::SelectLine(int row) {
     edt_ext_base->setText(QString::number(l.Ext_Base));
     edt_ext_cost->setText(QString::number(l.Ext_Cost));
     edt_ext_discount->setText(QString::number(l.Ext_Discount));
+    cb_qnt_progressive->setChecked(l.quantities && l.quantities->progressive.trimmed() == QLatin1String("T"));
     describe(lineCodes());
     btn_line_delete->setEnabled(true);
     m_lineAddState = false;

@@ -11,6 +11,8 @@
 
 #include <QDialog>
 
+class QFormLayout;
+
 class TFrm_Xq_Contracts_Update : public StartedForm<QDialog> {
     Q_OBJECT
     Q_PROPERTY(int Tag MEMBER Tag)
@@ -95,6 +97,7 @@ public:
     QLineEdit* edt_ext_base;
     QLineEdit* edt_ext_cost;
     QLineEdit* edt_ext_discount;
+    QCheckBox* cb_qnt_progressive;
     QLineEdit* edt_search;
     QPushButton* btn_line_new;
     QPushButton* btn_line_add;
@@ -155,6 +158,7 @@ private:
     // Trans_Contract; the number is left to the user or the counter.
     void prepareQuoteContract();
     void presetNewHeader();
+    void buildPricesTab();
     void fillGrids();
     // Every code field, and those of the header and of a line; their descriptions follow the codes.
     QList<TSlctAdo*> codeFields() const;
@@ -166,11 +170,19 @@ private:
     void showLines();
     void showAdditions();
     T_Price_Rec_Obj lineFromFields() const;
+    QList<PriceLineEntry> lineEntries() const;
+    // The progressive box on a line's quantity discounts; a line without them gets them when ticked.
+    void takeProgressive(T_Price_Rec_Obj& line) const;
+    QLineEdit* lineField(PriceLineField field) const;
     bool mayModify(bool silent);
     // The save procedure: asks, writes, and leaves the mode as the result says. False when a save was
     // refused: the changes stay, and Save with them.
     bool saveProcedure(bool fromSaveButton);
     ContractSave collect(bool fromSaveButton) const;
+    // Shows or hides a line field of one discount type with its caption; its place stays taken either
+    // way, so the fields around it do not move.
+    void showLineField(QWidget* field, bool shown);
+    QFormLayout* m_lineFields = nullptr;
     bool m_shown = false;
     bool m_lineAddState = true;
     bool m_additionAddState = true;

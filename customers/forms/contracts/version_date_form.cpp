@@ -43,7 +43,8 @@ void TFrm_Select_Version_Date::showEvent(QShowEvent* e) {
     if (m_shown)
         return;
     m_shown = true;
-    Dtp_New_Version_date->setDate(Now().toDate());
+    // Today, unless the version in force starts today or later: a proposal OK would refuse is none.
+    Dtp_New_Version_date->setDate(Version_Date_Proposal(DateTime(Old_Version_Date), Now().toDate()));
     Dtp_New_Version_Time->setTime(QTime(0, 0));
 }
 

@@ -28,6 +28,22 @@ constexpr int kLaunchErrorCode = 2303016;
 // What the shell answered for a program file that is not there, and for one that would not start.
 constexpr int kFileNotFound = 2;
 constexpr int kCouldNotStart = 5;
+constexpr int kNoAssociation = 31;
+
+// The shell's answer for what the desktop's opener reported by its exit code: it found no file (2),
+// it found no program or tool to open the file with (3, 4), or it did not run properly (anything else).
+// Its own number means nothing to a reader of the shell's answers; it stays in the main log.
+int shellAnswerOfOpener(int exitCode) {
+    switch (exitCode) {
+    case 2:
+        return kFileNotFound;
+    case 3:
+    case 4:
+        return kNoAssociation;
+    default:
+        return kCouldNotStart;
+    }
+}
 
 // The failed start is logged with the shell's answer; the user is told what was not opened, since
 // the menu entry would otherwise do nothing at all.
@@ -70,9 +86,9 @@ void openPublicIni() {
     // The opener starts at once and says only by its end that it found no program for the file (no
     // desktop, no terminal for a text editor): then the user is told so, with its own words.
     Launch_Program_Watched(opener, {target}, [failed, target](int code, const QString& output) {
-        if (!output.isEmpty())
-            Write_Log(QStringLiteral("xdg-open ") + target + QStringLiteral(": ") + output);
-        launchFailed(code < 0 ? kCouldNotStart : code, failed,
+        Write_Log(QStringLiteral("xdg-open ") + target + QStringLiteral(" ended with %1").arg(code) +
+                  (output.isEmpty() ? QString() : QStringLiteral(": ") + output));
+        launchFailed(shellAnswerOfOpener(code), failed,
                      output.isEmpty() ? target : target + QLatin1Char('\n') + output);
     });
 }

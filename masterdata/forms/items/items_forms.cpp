@@ -20,6 +20,7 @@
 #include "masterdata/items/items.h"
 
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -211,6 +212,7 @@ TFRM_NEW_ITEM::TFRM_NEW_ITEM(QWidget* parent) : StartedForm<QDialog>(parent) {
     Cmb_Unit = Make_Named<QComboBox>(this, "Cmb_Unit");
     Btn_Ok = Item_Form_Button(this, QStringLiteral("Btn_Ok"), QStringLiteral("OK"));
     Btn_Cancel = Item_Form_Button(this, QStringLiteral("Btn_Cancel"), QStringLiteral("Cancel"));
+    Edt_Description->installEventFilter(this);
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Code"), Edt_Code);
     form->addRow(QString(), Lst_Codes);
@@ -282,11 +284,42 @@ void TFRM_NEW_ITEM::done(int result) {
     StartedForm<QDialog>::done(result);
 }
 
+// The description a code gives is a proposal: it fills the box while the user has typed none of their
+// own there, and is taken whole by the user's first typing (see eventFilter).
+void TFRM_NEW_ITEM::proposeDescription(const QString& text) {
+    const QString shown = Edt_Description->text();
+    if (!shown.trimmed().isEmpty() && shown != m_proposedDescription)
+        return;
+    m_proposedDescription = text;
+    Edt_Description->setText(text);
+}
+
+bool TFRM_NEW_ITEM::eventFilter(QObject* watched, QEvent* event) {
+    // A click into the proposed description selects it, so that typing replaces it rather than being
+    // added to it (entering by Tab selects it already).
+    if (watched == Edt_Description) {
+        // The click gives the focus before the press reaches this filter (a window that is not active
+        // takes no focus, but the click still enters the box).
+        if (event->type() == QEvent::FocusIn &&
+            static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason)
+            m_descriptionClickedIn = true;
+        else if (event->type() == QEvent::MouseButtonPress && !Edt_Description->hasFocus())
+            m_descriptionClickedIn = true;
+        else if (event->type() == QEvent::MouseButtonRelease && m_descriptionClickedIn) {
+            m_descriptionClickedIn = false;
+            if (!m_proposedDescription.isEmpty() && Edt_Description->text() == m_proposedDescription &&
+                !Edt_Description->hasSelectedText())
+                Edt_Description->selectAll();
+        }
+    }
+    return StartedForm<QDialog>::eventFilter(watched, event);
+}
+
 void TFRM_NEW_ITEM::codeListLeft() {
     const QListWidgetItem* line = Lst_Codes->currentItem();
     if (!line)
         return;
-    Edt_Description->setText(m_groupDescription + QStringLiteral(" - ") + line->text());
+    proposeDescription(m_groupDescription + QStringLiteral(" - ") + line->text());
     Edt_Code->setText(QString::number(line->data(Qt::UserRole).toInt()));
 }
 
@@ -300,7 +333,7 @@ void TFRM_NEW_ITEM::codeEditLeft() {
                 Lst_Codes->setCurrentRow(i);
         return;
     }
-    Edt_Description->setText(m_groupDescription + QStringLiteral(" - ") + Edt_Code->text().trimmed());
+    proposeDescription(m_groupDescription + QStringLiteral(" - ") + Edt_Code->text().trimmed());
 }
 
 void TFRM_NEW_ITEM::ok() {

@@ -76,12 +76,16 @@ public:
 protected:
     void showEvent(QShowEvent* e) override;
     void done(int result) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void codeListLeft();
     void codeEditLeft();
+    void proposeDescription(const QString& text);
     void ok();
 
     QString m_groupDescription;
+    QString m_proposedDescription; // the description the code gave, until the user types another
+    bool m_descriptionClickedIn = false;
     bool m_shown = false;
 };

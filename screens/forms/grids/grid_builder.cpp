@@ -205,6 +205,12 @@ bool Build_Grid_Columns(QTableView* grid, QWidget* /*gridPanel*/, QWidget* detai
             if (!c.field.isEmpty() && !query->hasField(c.field))
                 c.field.clear();
     dataSource->setColumns(columns);
+    // A listing of the grid's rows prints what the grid shows.
+    QList<TQZRZQQuery::ShownField> shown;
+    for (const GridColumn& c : columns)
+        if (!c.field.isEmpty())
+            shown.append({c.field, c.title});
+    query->setShownFields(shown);
     for (int i = 0; i < columns.size(); ++i) {
         grid->setColumnHidden(i, columns[i].field.isEmpty());
         if (columns[i].width > 0)

@@ -3,6 +3,7 @@
 #include "core/forms/start_form.h"
 #include "screens/forms/buttons/shortcuts_form.h"
 #include "screens/forms/buttons/xq_buttons.h"
+#include "screens/forms/dialogs/line_entry.h"
 #include "screens/layout/shortcuts.h"
 
 namespace {
@@ -28,4 +29,5 @@ void Install_Form_Start_Steps() {
     steps.startPictureButton = startPictureButton;
     steps.installKeyPreview = [](QWidget* form) { Install_Key_Preview(form); };
     steps.installStatusBarSaver = [](QStatusBar* bar) { Install_Status_Bar_Location_Saver(bar); };
+    steps.guardLineEntries = [](QWidget* form) { Guard_Line_Entries(form); };
 }

@@ -1,5 +1,7 @@
 #include "screens/forms/startup/screen_engine_install.h"
 
+#include "screens/data/field_captions.h"
+
 #include "screens/forms/design/design_screen.h"
 #include "screens/forms/grids/manag_screen.h"
 #include "screens/forms/grids/qbf_forms.h"
@@ -12,4 +14,5 @@ void Install_Screen_Engine() {
     Install_Form_Start_Steps();
     Install_Manag_Screen_Step();
     Install_Designer();
+    Install_Field_Captions();
 }
