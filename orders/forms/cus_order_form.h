@@ -27,8 +27,9 @@
 // item read the customer and the dispatcher panel, the item reads the site, the dispatcher panel the
 // customer's allowed plants, "Ok" reads them all; the site and the operations tab read the order's start
 // through a function the form hands them); it asks for another part's step by a signal the form
-// connects (the customer's steps on the site group so), run at once where the step stood; no part
-// calls back into the form, and no part reaches the "Ok" part. Callers and tests reach a handler or a
+// connects, run at once where the step stood, and the site part follows the customer's signals, which
+// say what happened to the customer; no part calls back into the form, and no part reaches the "Ok"
+// part. Callers and tests reach a handler or a
 // part's values through its part (form->site()->Select_SiteExit(), form->customer()->COR_CUST_CODE);
 // every control keeps its name, so findChild from the form finds it wherever it lives.
 
