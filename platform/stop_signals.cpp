@@ -9,11 +9,22 @@ namespace {
 // The write end is all a signal handler may touch: it only writes the signal's number.
 int g_fds[2] = {-1, -1};
 
+// Not ignored but caught, since an ignored signal stays ignored in every program this one starts.
+extern "C" void onBrokenPipe(int) {}
+
 extern "C" void onStopSignal(int number) {
     const char byte = char(number);
     [[maybe_unused]] const ssize_t n = ::write(g_fds[0], &byte, 1);
 }
 } // namespace
+
+void Survive_Closed_Console() {
+    struct sigaction sa = {};
+    sa.sa_handler = onBrokenPipe;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(SIGPIPE, &sa, nullptr);
+}
 
 StopSignals::StopSignals(QObject* parent) : QObject(parent) {
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_fds) != 0)

@@ -6,6 +6,11 @@
 
 class QSocketNotifier;
 
+// Output to a console that nobody reads any more (a pipe whose reader has gone) fails instead of
+// ending the process: a server outlives the program or terminal that started it, and a restarted
+// instance inherits that console. Programs it starts get the default again.
+void Survive_Closed_Console();
+
 class StopSignals : public QObject {
     Q_OBJECT
 public:

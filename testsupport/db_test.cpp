@@ -81,16 +81,23 @@ QString copyPgDatabaseSql(PgAdmin& admin, const QString& name, const QString& fr
     return QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(name, from) + strategy;
 }
 
+// The server SOVRANE_TEST_PG names now: a suite may run on a server of its own.
+QString pgServerText() {
+    return qEnvironmentVariable("SOVRANE_TEST_PG");
+}
+
 // The connection this process makes and drops its test databases on, opened once: a connection costs
 // the server a new backend, three of them a test when each step opened its own. Made again when the
-// server has dropped it.
+// server has dropped it, or when another server is named.
 PgAdmin& fixtureAdmin(bool fresh = false) {
     // Left open until the process ends: closed at exit, the driver would outlive the application.
     static PgAdmin* admin = nullptr;
-    if (fresh || !admin) {
+    static QString server;
+    if (fresh || !admin || server != pgServerText()) {
         PgAdmin* made = new PgAdmin();
         delete admin;
         admin = made;
+        server = pgServerText();
     }
     return *admin;
 }
@@ -142,14 +149,15 @@ QStringList DbTest::pgServerLines(const QString& database) {
 }
 
 void DbTest::ensurePgTemplates() {
-    // Once found, the templates stay for the rest of the process: nothing drops them while tests run.
-    static bool found = false;
-    if (found)
+    // Once found on a server, the templates stay for the rest of the process: nothing drops them while
+    // tests run.
+    static QStringList found;
+    if (found.contains(pgServerText()))
         return;
     {
         PgAdmin admin;
         if (hasTemplate(admin, pgFullTemplate())) {
-            found = true;
+            found << pgServerText();
             return;
         }
         // The test processes of a run start together: one makes the templates, the others wait here
@@ -182,7 +190,7 @@ void DbTest::ensurePgTemplates() {
             });
         admin.exec(QStringLiteral("SELECT pg_advisory_unlock(7305118)"));
     }
-    found = true;
+    found << pgServerText();
     // Start this test over as if nothing had run before it.
     TestEnv::TearDown();
     TestEnv::SetUp();

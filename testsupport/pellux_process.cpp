@@ -1,7 +1,11 @@
 #include "testsupport/pellux_process.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QProcessEnvironment>
+#include <QThread>
+#include <csignal>
 
 std::unique_ptr<QProcess> Start_Pellux(const QString& program, const QString& root, const QString& ini,
                                        bool mergedOutput, bool* started) {
@@ -40,4 +44,36 @@ QString Pellux_Report(QProcess& p) {
     if (p.error() == QProcess::FailedToStart)
         text += QStringLiteral("\nnot started: ") + p.errorString();
     return text;
+}
+
+QList<qint64> Pellux_Processes(const QString& ini) {
+    QList<qint64> found;
+    const QDir proc(QStringLiteral("/proc"));
+    for (const QString& entry : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        if (!number)
+            continue;
+        QFile cmdline(proc.filePath(entry + QStringLiteral("/cmdline")));
+        if (!cmdline.open(QIODevice::ReadOnly))
+            continue;
+        const QList<QByteArray> args = cmdline.readAll().split('\0');
+        if (args.size() > 1 && args.first().endsWith("pellux") && args.contains(ini.toLocal8Bit()))
+            found << pid;
+    }
+    return found;
+}
+
+void Stop_Pellux_Processes(const QString& ini, int ms) {
+    QElapsedTimer waited;
+    waited.start();
+    // Asked again while any runs: one that was on its way to start again has started another.
+    for (QList<qint64> running = Pellux_Processes(ini); !running.isEmpty() && waited.elapsed() < ms;
+         running = Pellux_Processes(ini)) {
+        for (const qint64 pid : running)
+            ::kill(pid_t(pid), SIGTERM);
+        QThread::msleep(200);
+    }
+    for (const qint64 pid : Pellux_Processes(ini))
+        ::kill(pid_t(pid), SIGKILL);
 }

@@ -18,3 +18,10 @@ void Stop_Pellux(QProcess& p, int ms = 10000);
 
 // The last part of what it printed, and how it ended once it has, for a failure's message.
 QString Pellux_Report(QProcess& p);
+
+// The programs that run on an ini file, by process id, those a program started by itself included
+// (a restart is a process of its own that the test did not start).
+QList<qint64> Pellux_Processes(const QString& ini);
+// Asks every program that runs on the ini file to stop and waits for them; those still running after
+// ms are killed.
+void Stop_Pellux_Processes(const QString& ini, int ms = 10000);

@@ -2,9 +2,12 @@
 
 #include "core/db/db.h"
 
+#include <QDir>
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -93,4 +96,51 @@ int Drop_Dead_Process_Databases() {
         }
     }
     return dropped;
+}
+
+PrivatePgServer::PrivatePgServer() {
+    // A folder the server's own user may enter when the tests run as root (the script hands it over),
+    // so not one inside a test's private folder.
+    QTemporaryDir dir(QDir::temp().filePath(QStringLiteral("sovrane-pg-own.XXXXXX")));
+    dir.setAutoRemove(false);
+    m_dir = dir.path();
+    start();
+}
+
+PrivatePgServer::~PrivatePgServer() {
+    stop();
+    QDir(m_dir).removeRecursively();
+}
+
+bool PrivatePgServer::start() {
+    QString output;
+    if (!run(QStringLiteral("start"), &output))
+        return false;
+    m_connection = output.trimmed().split(QLatin1Char('\n')).last();
+    return true;
+}
+
+bool PrivatePgServer::stop() {
+    return run(QStringLiteral("stop"));
+}
+
+bool PrivatePgServer::run(const QString& command, QString* output) {
+    QProcess script;
+    // The source tree as the test run names it.
+    script.start(qEnvironmentVariable("SOVRANE_SOURCE_DIR", QStringLiteral(".")) +
+                     QStringLiteral("/tools/pg_private.sh"),
+                 {command, m_dir});
+    if (!script.waitForFinished(60000)) {
+        script.kill();
+        script.waitForFinished();
+        m_error = QStringLiteral("pg_private.sh %1 did not end within a minute").arg(command);
+        return false;
+    }
+    if (output)
+        *output = QString::fromLocal8Bit(script.readAllStandardOutput());
+    if (script.exitStatus() == QProcess::NormalExit && script.exitCode() == 0)
+        return true;
+    m_error = QStringLiteral("pg_private.sh %1: %2 %3")
+                  .arg(command, script.errorString(), QString::fromLocal8Bit(script.readAllStandardError()));
+    return false;
 }

@@ -36,3 +36,28 @@ public:
 private:
     QString m_name;
 };
+
+// A PostgreSQL server of a test's own on loopback (tools/pg_private.sh), which the test can stop and
+// start again, on the same port and with its data, as a plant's database server goes away and comes
+// back. Stopped and removed with the object.
+class PrivatePgServer {
+public:
+    PrivatePgServer();
+    ~PrivatePgServer();
+    PrivatePgServer(const PrivatePgServer&) = delete;
+    PrivatePgServer& operator=(const PrivatePgServer&) = delete;
+
+    // The server's connection text for SOVRANE_TEST_PG; empty when it never started.
+    QString connection() const { return m_connection; }
+    // Each waits until the server has started or stopped; false when it did not.
+    bool start();
+    bool stop();
+    // Why the last start or stop failed.
+    QString error() const { return m_error; }
+
+private:
+    bool run(const QString& command, QString* output = nullptr);
+    QString m_dir;
+    QString m_error;
+    QString m_connection;
+};

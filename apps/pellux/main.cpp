@@ -92,6 +92,9 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
+    // Before the first line of output: a restarted instance writes to the console of the first one,
+    // which may have been closed since.
+    Survive_Closed_Console();
     // A server runs without a screen as well.
     const bool displayed = Display_Available(argc, argv);
     if (!displayed)

@@ -39,7 +39,9 @@
 #include "screens/forms/buttons/xq_buttons.h"
 #include "testsupport/event_pump.h"
 #include "testsupport/pellux_process.h"
+#include "testsupport/pg_server.h"
 #include "testsupport/plant_fixture.h"
+#include "testsupport/scoped_env.h"
 #include "testsupport/value_lines.h"
 
 #include <QAbstractButton>
@@ -155,10 +157,9 @@ protected:
         return save.order.number;
     }
 
-    // The load request as the load request form's "Ok" saves it: the proposal for the order with the
-    // first truck, sent to the unit given.
-    LoadRequestSaveResult enterLoad(int orderNumber, int unit) {
-        const Truck truck = trucks().first();
+    // The load request as the load request form's "Ok" saves it: the proposal for the order with a
+    // truck (by default the first), sent to the unit given.
+    LoadRequestSaveResult enterLoad(int orderNumber, int unit, const Truck& truck = trucks().first()) {
         const auto o = Propose_Load_Request(kPlant, orderNumber, truck.id, Now().addDays(10.0 / 1440),
                                             Now().addDays(20.0 / 1440), Now().addDays(50.0 / 1440));
         EXPECT_TRUE(o.has_value());
@@ -239,6 +240,16 @@ protected:
         for (auto& p : servers)
             Stop_Pellux(*p);
         servers.clear();
+        // And those the programs started again by themselves.
+        Stop_Pellux_Processes(iniPath());
+        Stop_Pellux_Processes(path(QStringLiteral("station.ini")));
+    }
+    // Whether a program runs on this test's installation, one restarted by itself included.
+    bool anyProgramRuns() {
+        return std::any_of(servers.begin(), servers.end(),
+                           [](const auto& p) { return p->state() != QProcess::NotRunning; }) ||
+               !Pellux_Processes(iniPath()).isEmpty() ||
+               !Pellux_Processes(path(QStringLiteral("station.ini"))).isEmpty();
     }
     // An installation whose plant server serves the UDP-linked units, the test's unit linked to the
     // controller peer: its settings name the peer's port and a local port of its own.
@@ -324,7 +335,8 @@ protected:
         QString text;
         for (auto& p : servers)
             text += Pellux_Report(*p);
-        for (const char* log : {"zolt.log", "err.log", "zolt-station.log", "err-station.log"})
+        for (const char* log :
+             {"zolt.log", "err.log", "zolt-station.log", "err-station.log", "main-station.log"})
             text += QStringLiteral("\n--- %1\n").arg(QLatin1String(log)) +
                     readLines(path(QLatin1String(log))).mid(-40).join(QLatin1Char('\n'));
         return text.toStdString();
@@ -338,8 +350,7 @@ protected:
         while (waited.elapsed() < ms) {
             if (scalar(sql).toDouble() >= atLeast)
                 return true;
-            if (std::none_of(servers.begin(), servers.end(),
-                             [](const auto& p) { return p->state() != QProcess::NotRunning; }))
+            if (!anyProgramRuns())
                 return false;
             QTest::qWait(100);
         }
@@ -401,26 +412,30 @@ protected:
                  .arg(kDbUnit));
         setRequest(req, "SDT_STATUS = 10000");
     }
+    // What the controller weighs of each raw material for a load: what was asked for.
+    struct Weighing {
+        int rawMat;
+        double qnt;
+    };
+    static constexpr Weighing kWeighed[] = {{1, 2400}, {2, 6400}, {3, 8000}, {4, 1200}};
+    // The weighed quantity of a raw material on a docket.
+    double weighed(int docketNumber, int rawMat) {
+        return scalar(QStringLiteral("select sum(SDQ_REAL_QNT) from XQ_SHD_PQNT where SDQ_PLANT = %1 and "
+                                     "SDQ_NUMBER = %2 and SDQ_RAW_MAT = %3")
+                          .arg(kPlant)
+                          .arg(docketNumber)
+                          .arg(rawMat))
+            .toDouble();
+    }
     // One docket for the load, its weighed quantities and their stock once each, the order one load on.
     void expectBuiltOnce(int number, int orderNumber) {
         EXPECT_EQ(count("select count(*) from XQ_SHIP_DOCK"), 1) << "one docket for one load";
         EXPECT_EQ(docket(number, "SHD_ORDER_NO").toInt(), orderNumber);
         EXPECT_DOUBLE_EQ(docket(number, "SHD_QNT").toDouble(), kLoadQnt);
         EXPECT_EQ(docket(number, "SHD_ITEM_PRICE").toLongLong(), 76400) << "8 x 95.50";
-        const struct {
-            int rawMat;
-            double qnt;
-        } weighed[] = {{1, 2400}, {2, 6400}, {3, 8000}, {4, 1200}};
-        for (const auto& w : weighed) {
+        for (const auto& w : kWeighed) {
             SCOPED_TRACE(w.rawMat);
-            EXPECT_DOUBLE_EQ(
-                scalar(QStringLiteral("select sum(SDQ_REAL_QNT) from XQ_SHD_PQNT where SDQ_PLANT = %1 "
-                                      "and SDQ_NUMBER = %2 and SDQ_RAW_MAT = %3")
-                           .arg(kPlant)
-                           .arg(number)
-                           .arg(w.rawMat))
-                    .toDouble(),
-                w.qnt);
+            EXPECT_DOUBLE_EQ(weighed(number, w.rawMat), w.qnt);
         }
         EXPECT_EQ(count("select count(*) from XQ_SHD_PQNT"), 4);
         EXPECT_EQ(count("select count(*) from XQ_STOCK_TRAN where STTR_TYPE = 0"), 4);
@@ -1041,6 +1056,214 @@ TEST_P(LoadRoadOnForms, DispatcherTypesTheOrderAndTheLoadAndThePlantPricesOneDoc
     expectBuiltOnce(number, orderNumber);
     EXPECT_EQ(docket(number, "SHD_CONTRACT").toInt(), kContract) << "the site's contract, from the request";
     invoiceAndSettle(number);
+}
+
+// The UDP unit's controller on the wire through a fault of the plant's programs: it answers the link's
+// connect request with the number of its own last acknowledged report, takes the link's messages in
+// their order (a repeat of the last is acknowledged again), and sends its reports one at a time, each
+// again every second until the link acknowledges it, as a controller that keeps to the link does.
+class ReportingController {
+public:
+    explicit ReportingController(UdpPeer& peer) : m_peer(peer) {}
+
+    void queue(const QString& report) { m_reports << report; }
+    // Every queued report acknowledged.
+    bool done() const { return m_reports.isEmpty(); }
+    // The fields of the link's messages taken, in order.
+    QStringList taken;
+
+    // Handles what the link sent since the last step and sends the report in flight when it is due.
+    void step() {
+        for (const QString& frame : m_peer.take())
+            handle(frame);
+        if (m_reports.isEmpty() || (m_sent.isValid() && m_sent.elapsed() < 1000))
+            return;
+        m_peer.sendFrame(QStringLiteral("M"),
+                         QStringLiteral("MSGID=%1,").arg(m_lastAcked + 1) + m_reports.first());
+        m_sent.start();
+    }
+
+private:
+    void handle(const QString& frame) {
+        const QString body = frame.mid(2);
+        QStringList fields;
+        int number = 0;
+        if (frame.startsWith(QLatin1String("C:"))) {
+            if (Check_Connect_Frame(body, fields) != kFrameGood)
+                return;
+            // A program started again counts the link's messages from its connect request on.
+            m_lastRcvd = Field_Value(fields, QStringLiteral("MSGID")).toInt();
+            if (Field_Value(fields, QStringLiteral("CMD")) == QLatin1String("11"))
+                m_peer.sendFrame(QStringLiteral("C"), QStringLiteral("MSGID=%1,CMD=12").arg(m_lastAcked));
+            m_sent.invalidate(); // the report in flight goes again at once
+        } else if (frame.startsWith(QLatin1String("M:"))) {
+            if (Check_Rcvd_Frame(body, fields, number) != kFrameGood)
+                return;
+            if (number == m_lastRcvd + 1) {
+                ++m_lastRcvd;
+                taken << fields.mid(1).join(QLatin1Char(','));
+            }
+            if (number == m_lastRcvd)
+                m_peer.sendFrame(QStringLiteral("A"), QStringLiteral("MSGID=%1").arg(number));
+            else
+                m_peer.sendFrame(QStringLiteral("N"), QStringLiteral("MSGID=%1,ERROR_CODE=0").arg(number));
+        } else if (frame.startsWith(QLatin1String("A:"))) {
+            if (Check_Rcvd_Frame(body, fields, number) != kFrameGood || m_reports.isEmpty() ||
+                number != m_lastAcked + 1)
+                return;
+            m_lastAcked = number;
+            m_reports.removeFirst();
+            m_sent.invalidate();
+        }
+    }
+
+    UdpPeer& m_peer;
+    QStringList m_reports; // not yet acknowledged; the first is in flight
+    int m_lastAcked = 0;   // of the reports
+    int m_lastRcvd = 0;    // of the link's messages
+    QElapsedTimer m_sent;
+};
+
+// The plant's database server stopped for 40 seconds in the middle of two loads, as a plant's server
+// or its network goes down for a while: the plant server's load on its database-linked unit is
+// discharged and numbered, the station's load on its UDP unit is started and weighed. The programs are
+// back by themselves once the database answers again and end each load once, with one docket each.
+class DatabaseOutage : public LoadRoad {
+protected:
+    void SetUp() override {
+        // A database server of the test's own, which it stops and starts again.
+        pgServer = std::make_unique<PrivatePgServer>();
+        ASSERT_FALSE(pgServer->connection().isEmpty()) << pgServer->error().toStdString();
+        pgEnv = std::make_unique<ScopedEnv>("SOVRANE_TEST_PG", pgServer->connection().toUtf8());
+        LoadRoad::SetUp();
+    }
+    void TearDown() override {
+        LoadRoad::TearDown();
+        pgEnv.reset();
+        pgServer.reset();
+    }
+
+    // Stops the database server for the time given, the events and the controller running meanwhile.
+    void outage(int ms, ReportingController& controller) {
+        closeDatabase();
+        ASSERT_TRUE(pgServer->stop()) << pgServer->error().toStdString();
+        QElapsedTimer down;
+        down.start();
+        pumpUntil(
+            [&] {
+                controller.step();
+                return down.elapsed() >= ms;
+            },
+            ms + 1000);
+        ASSERT_TRUE(pgServer->start()) << pgServer->error().toStdString();
+        openDatabase(false);
+    }
+
+    std::unique_ptr<PrivatePgServer> pgServer;
+    std::unique_ptr<ScopedEnv> pgEnv;
+};
+
+std::vector<DbKind> serverKinds() {
+    std::vector<DbKind> kinds = Db_Test_Kinds();
+    std::erase(kinds, DbKind::SQLite);
+    return kinds;
+}
+// Only a database server goes away: the suite runs where the PostgreSQL tests run, on its own server.
+INSTANTIATE_TEST_SUITE_P(Db, DatabaseOutage, ::testing::ValuesIn(serverKinds()), Db_Kind_Name);
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(DatabaseOutage);
+
+TEST_P(DatabaseOutage, ThePlantComesBackAndEndsEachLoadOnce) {
+    UdpPeer peer;
+    serveUdpUnit(peer);
+    ASSERT_FALSE(HasFatalFailure());
+    // The server serves the database-linked units, the station the UDP unit (its plant's only one).
+    Put_INI("CONCRETE", "KELVANE_BU_TYPE", "11");
+    exec(QStringLiteral("update XQ_BATCH_UNITS set BTU_PRODUCTION_TYPE = 11 where BTU_PLANT = %1 and "
+                        "BTU_NUMBER <> %2")
+             .arg(kPlant)
+             .arg(kUdpUnit));
+    const int order = enterOrder();
+    ASSERT_GT(order, 0);
+    const LoadRequestSaveResult serverLoad = enterLoad(order, kDbUnit);
+    const LoadRequestSaveResult stationLoad = enterLoad(order, kUdpUnit, trucks().last());
+    ASSERT_TRUE(serverLoad.saved && stationLoad.saved) << sink->messages.join("\n").toStdString();
+    const int dbReq = serverLoad.number;
+    const int udpReq = stationLoad.number;
+    startPellux();
+    QProcess* station = startStation();
+    ASSERT_FALSE(HasFailure());
+    ReportingController controller(peer);
+    const auto stepUntil = [&](const std::function<bool()>& done, int ms) {
+        return pumpUntil(
+            [&] {
+                controller.step();
+                return done();
+            },
+            ms);
+    };
+
+    // The server's load: prepared, then discharged by its controller, which the server numbers.
+    setRequest(dbReq, QStringLiteral("SDT_PROD_UNIT = %1").arg(kDbUnit));
+    ASSERT_TRUE(waitPrepared(dbReq, kDbUnit)) << pelluxReport();
+    setRequest(dbReq, "SDT_STATUS = 100");
+    ASSERT_TRUE(waitFor("select SDT_SHD_NUM" + requestWhere(dbReq), 1)) << pelluxReport();
+    const int serverDocket = request(dbReq, "SDT_SHD_NUM").toInt();
+
+    // The station's load: started by the operator, sent to the controller, which starts the batch and
+    // weighs it.
+    ASSERT_TRUE(waitPrepared(udpReq, kUdpUnit)) << pelluxReport();
+    ASSERT_TRUE(press(*station, QStringLiteral("Btn_Start_XQ11_%1").arg(kUdpUnit))) << pelluxReport();
+    ASSERT_TRUE(
+        stepUntil([&] { return !controller.taken.filter(QStringLiteral("CMD=21,")).isEmpty(); }, 20000))
+        << pelluxReport();
+    EXPECT_EQ(request(udpReq, "SDT_STATUS").toInt(), 199);
+    for (const char* report :
+         {"CMD=62,BATCHID=1", "CMD=51,SILO=1,BATCHID=1,TARGET=2400,QTY=2400",
+          "CMD=51,SILO=2,BATCHID=1,TARGET=6400,QTY=6400", "CMD=51,SILO=3,BATCHID=1,TARGET=8000,QTY=8000",
+          "CMD=51,SILO=4,BATCHID=1,TARGET=1200,QTY=1200"})
+        controller.queue(QLatin1String(report));
+    ASSERT_TRUE(stepUntil([&] { return controller.done(); }, 20000)) << pelluxReport();
+
+    // The database goes for 40 seconds while the batch is discharged and ends: the controller keeps
+    // reporting.
+    for (const char* report : {"CMD=53", "CMD=68", "CMD=69"})
+        controller.queue(QLatin1String(report));
+    outage(40000, controller);
+    ASSERT_FALSE(HasFatalFailure());
+
+    // Back: the database-linked controller ends its load, the UDP controller's reports get through, and
+    // both loads end.
+    reportProductionEnd(dbReq);
+    const auto ended = [&] {
+        return count(QStringLiteral("select count(*) from XQ_SHD_TEMP where SDT_DATE in (%1, %2)")
+                         .arg(dbReq)
+                         .arg(udpReq)) == 0;
+    };
+    // The station acknowledges the production end once it has ended the load.
+    ASSERT_TRUE(stepUntil([&] { return ended() && controller.done(); }, 40000)) << pelluxReport();
+    // Still running, both of them.
+    EXPECT_FALSE(Pellux_Processes(iniPath()).isEmpty()) << "the server";
+    EXPECT_FALSE(Pellux_Processes(path("station.ini")).isEmpty()) << "the station";
+    stopPellux();
+
+    // One docket each, with what was weighed on it.
+    EXPECT_EQ(count("select count(*) from XQ_SHIP_DOCK"), 2) << pelluxReport();
+    EXPECT_EQ(docketsNumbered(serverDocket), 1);
+    EXPECT_EQ(docket(serverDocket, "SHD_PROD_UNIT").toInt(), kDbUnit);
+    const int stationDocket =
+        count(QStringLiteral("select SHD_NUMBER from XQ_SHIP_DOCK where SHD_PROD_UNIT = %1").arg(kUdpUnit));
+    ASSERT_GT(stationDocket, 0) << pelluxReport();
+    for (const auto& w : kWeighed) {
+        SCOPED_TRACE(w.rawMat);
+        EXPECT_DOUBLE_EQ(weighed(serverDocket, w.rawMat), w.qnt);
+        EXPECT_DOUBLE_EQ(weighed(stationDocket, w.rawMat), w.qnt);
+        // Both loads drawn from stock once each.
+        EXPECT_DOUBLE_EQ(scalar(QStringLiteral("select sum(STTR_QNT) from XQ_STOCK_TRAN where STTR_TYPE = 0 "
+                                               "and STTR_RAW_MAT_CODE = %1")
+                                    .arg(w.rawMat))
+                             .toDouble(),
+                         -2 * w.qnt);
+    }
 }
 
 } // namespace load_road_test

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <ctime>
 #include <optional>
+#include <utility>
 
 AppContext& AppContext::instance() {
     static AppContext ctx;
@@ -90,8 +91,8 @@ void AppContext::setClock(std::shared_ptr<Clock> clock) {
     m_clock = clock ? std::move(clock) : std::make_shared<SystemClock>();
 }
 
-void AppContext::setSink(std::shared_ptr<MessageSink> sink) {
-    m_sink = sink ? std::move(sink) : std::make_shared<StderrSink>();
+std::shared_ptr<MessageSink> AppContext::setSink(std::shared_ptr<MessageSink> sink) {
+    return std::exchange(m_sink, sink ? std::move(sink) : std::make_shared<StderrSink>());
 }
 
 namespace {

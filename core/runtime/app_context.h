@@ -41,7 +41,8 @@ public:
     void setClock(std::shared_ptr<Clock> clock);
 
     MessageSink& sink() const { return *m_sink; }
-    void setSink(std::shared_ptr<MessageSink> sink);
+    // Returns the sink it replaces, for a caller that puts it back.
+    std::shared_ptr<MessageSink> setSink(std::shared_ptr<MessageSink> sink);
 
     // Set by the dispatch board while its background refresh runs.
     std::atomic<bool> boardRefreshRunning{false};

@@ -50,6 +50,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -143,11 +144,7 @@ TFrm_Xjt_Zolt_Main::TFrm_Xjt_Zolt_Main(QWidget* parent)
         endProcess(0);
     });
     if (auto* sink = dynamic_cast<ServiceSink*>(&appContext().sink()))
-        connect(sink, &ServiceSink::event, EventList, [this](const QString& text) {
-            EventList->addItem(text);
-            while (EventList->count() > 1000)
-                delete EventList->takeItem(0);
-        });
+        showEvents(*sink);
     FormCreate();
 }
 
@@ -172,6 +169,14 @@ TFrm_Xjt_Zolt_Main::~TFrm_Xjt_Zolt_Main() {
         Log_Zolt(QStringLiteral("Zolt Restart after destroy"), 0);
         StartService(QStringLiteral("1"), QString());
     }
+}
+
+void TFrm_Xjt_Zolt_Main::showEvents(ServiceSink& sink) {
+    connect(&sink, &ServiceSink::event, EventList, [this](const QString& text) {
+        EventList->addItem(text);
+        while (EventList->count() > 1000)
+            delete EventList->takeItem(0);
+    });
 }
 
 void TFrm_Xjt_Zolt_Main::buildMainTab() {
@@ -273,6 +278,8 @@ void TFrm_Xjt_Zolt_Main::log_zolt(const QString& msg_prm) {
 }
 
 void TFrm_Xjt_Zolt_Main::Stop_Request() {
+    // Whoever stops the program means it to end, even while a failed start waits for its restart.
+    Plant().Restart_after_destroy = false;
     Service_Flags().Kill_Server = true;
     if (!Timer_General->isActive())
         close();
@@ -322,7 +329,22 @@ void TFrm_Xjt_Zolt_Main::Initialize() {
 }
 
 bool TFrm_Xjt_Zolt_Main::openDataModules() {
-    m_dm = std::make_unique<TDM_QZR>();
+    // A restart has nobody waiting on it. The station's messages are boxes for its operator: one
+    // about a connection that failed would hold the station until someone answers it, so it goes to
+    // the event list and the log instead, and the restart that follows comes by itself.
+    std::shared_ptr<MessageSink> operatorSink;
+    if (Operator_Station() && Launch_Mode(Plant().arguments) == LaunchMode::Restarted) {
+        auto unattended = std::make_shared<ServiceSink>();
+        showEvents(*unattended);
+        operatorSink = appContext().setSink(unattended);
+    }
+    {
+        const auto operatorBack = qScopeGuard([&] {
+            if (operatorSink)
+                appContext().setSink(operatorSink);
+        });
+        m_dm = std::make_unique<TDM_QZR>();
+    }
     m_values = std::make_unique<TDm_Values>();
     m_kinds = std::make_unique<Tdm_Kind>();
     Set_Dm_Values(m_values.get());

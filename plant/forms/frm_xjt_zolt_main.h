@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <memory>
 
+class ServiceSink;
 class TBatch_Unit;
 class UnitClaimKeeper;
 struct UnitClaim;
@@ -29,7 +30,7 @@ public:
     // One line on the console (at most 151 kept) and in the ZOLT log.
     void log_zolt(const QString& msg_prm);
     // A stop from outside (a signal): the cycle closes at its next tick, or the form at once when no
-    // cycle runs.
+    // cycle runs. It ends the program: a restart asked for before is not made.
     void Stop_Request();
     // The file-list box of the outgoing folder; false when the folder is missing.
     bool Refresh_Local_Files();
@@ -79,6 +80,8 @@ protected:
 
 private:
     void buildMainTab();
+    // The sink's messages in the event list.
+    void showEvents(ServiceSink& sink);
     void FormCreate();
     // The steps of the initialisation; each false stops it.
     bool openDataModules();

@@ -399,6 +399,20 @@ TEST_P(PlantMainForm, UnreachableDatabaseRestarts) {
     EXPECT_EQ(started, QStringList{"1|"});
 }
 
+// A stop asked from outside (a signal, the system's shutdown) while a failed start waits for its
+// restart ends the program: it is not started again.
+TEST_P(PlantMainForm, AStopWhileAFailedStartWaitsIsNoRestart) {
+    writeDefinition({"Provider=SQLITE", "Data Source=" + path("no/such/folder/db.sqlite")},
+                    "LOG_ZOLT=" + path("zolt.log").toUtf8() + "\ntranfile=" + path("ENG.txt").toUtf8() +
+                        "\n");
+    auto form = start();
+    ASSERT_TRUE(form->Timer_General->isActive());
+    form->Stop_Request();
+    form->cycle().Timer_GeneralTimer();
+    form.reset();
+    EXPECT_TRUE(started.isEmpty());
+}
+
 TEST_P(PlantMainForm, FailedDatabaseCheckRestarts) {
     auto form = start<FailingCheckForm>();
     EXPECT_TRUE(errorLogged("DM_QZR.check_db failed"));

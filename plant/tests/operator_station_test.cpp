@@ -5,6 +5,7 @@
 #include "core/app/dm_qzr.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
+#include "core/forms/box_sink.h"
 #include "core/orders/load_request_writes.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
@@ -658,6 +659,42 @@ TEST_P(OperatorStation, AWeighOnExitLoadIsNotNumberedByAMessageLinkedUnitsCycle)
         EXPECT_EQ(request(ended), 9999);
         EXPECT_EQ(request(next), c.nextStatus);
         EXPECT_EQ(u.Shd_Temp_No, c.docketAfter > 0 ? ended : next);
+    }
+}
+
+// The station started again by itself while its database does not answer: nobody waits on that start,
+// so the failed connection is told in the event list and the log instead of a box that would hold the
+// station until someone answers it, and it starts again by itself. Started by the operator, it says so
+// in a box, as before.
+TEST_P(OperatorStation, ARestartWithoutTheDatabaseWaitsOnNoBox) {
+    QStringList boxes;
+    for (const bool restarted : {true, false}) {
+        SCOPED_TRACE(restarted ? "started again by itself" : "started by the operator");
+        writeDefinition({"Provider=SQLITE", "Data Source=" + path("no/such/folder/db.sqlite")},
+                        "LOG_ZOLT=" + path("zolt.log").toUtf8() + "\ntranfile=" + path("ENG.txt").toUtf8() +
+                            "\n[CONCRETE]\nOPERATOR_STATION=T\n");
+        restartProcessState();
+        QStringList started;
+        Plant().startService = [&](const QString& p1, const QString&) { started << p1; };
+        Plant().arguments = restarted ? QStringList{"station.ini", "1"} : QStringList{"station.ini"};
+        appContext().setSink(std::make_shared<BoxSink>());
+        boxes.clear();
+        appContext().modalHandler = [&](QDialog* d) {
+            boxes << d->findChild<QLabel*>("qt_msgbox_label")->text();
+            return 0;
+        };
+        auto form = start();
+        const QString said = "Wrong Connection String :";
+        EXPECT_EQ(boxes.filter(said).size(), restarted ? 0 : 1);
+        if (restarted) {
+            EXPECT_EQ(form->EventList->findItems(said, Qt::MatchStartsWith).size(), 1);
+            EXPECT_EQ(readLines(path("main.log")).filter(said).size(), 1);
+        }
+        form->cycle().Timer_GeneralTimer();
+        form.reset();
+        EXPECT_EQ(started, QStringList{"1"}) << "started again";
+        appContext().modalHandler = nullptr;
+        appContext().setSink(sink);
     }
 }
 
