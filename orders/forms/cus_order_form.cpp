@@ -94,24 +94,29 @@ Tfrm_Cus_Order::Tfrm_Cus_Order(QWidget* owner)
     : StartedForm<QDialog>(owner), ui(std::make_unique<Ui::Tfrm_Cus_Order>()) {
     ui->setupUi(this);
     setObjectName(kCusOrderForm);
-    Old_Customer = QStringLiteral("~~");
     ui->Memo_Notes->clear();
     // The board's background refresh waits while an order form is open; the close gives it back.
     ++appContext().Board_Refresh_Suspend_Count;
     ui->lbl_employee->setText(Get_User_Full_Name(Current_User_Id()));
     Local_Dispatcher = ini::concrete::dispatcher.reported();
-    slct_exp_lvl_tbl = ini::concrete::exposureLevelTbl();
-    rem_grid_manager = std::make_unique<TRemarks_grid_manager>();
-    BLOCK_MODIFY_CONTRACT = ini::general::blockModifyContract();
 
     remarks()->setup(*this);
     timing()->setup(*this);
     site()->setup(*this, ui->Pn_Contract, this, *customer(), *dispatch(),
                   [this] { return item()->orderStart(); });
     m_ok = std::make_unique<CusOrderOk>(
-        *this, CusOrderOkFields{ui->Memo_Notes, ui->Edt_Placed_By, ui->Edt_Reference, ui->clb_truck_features},
-        this, *site(), *customer(), *dispatch(), *item());
-    dispatch()->setup(*this, this);
+        *this,
+        CusOrderOkParts{*customer(),
+                        *site(),
+                        *item(),
+                        *dispatch(),
+                        *operations(),
+                        {additions(OrderAdditionKind::Item), additions(OrderAdditionKind::Transport),
+                         additions(OrderAdditionKind::Technical)},
+                        *remarks()},
+        CusOrderOkHooks{[this] { return orderInfo(); }, [this] { ui->Edt_Reference->setFocus(); },
+                        [this](const OrderRow& o) { takeSavedOrder(o); }});
+    dispatch()->setup(*this, this, *customer());
     item()->setup(*this, this, *customer(), *dispatch(), *site());
     customer()->setup(*this, this);
     connectParts();
@@ -152,7 +157,7 @@ void Tfrm_Cus_Order::done(int result) {
 // The remarks and the timing notes are lists the form loads when their tab shows and writes on their
 // own buttons: they are no part of the order's unsaved changes.
 QStringList Tfrm_Cus_Order::enteredOrder() const {
-    return enteredValues(this, {remarks()->grid(), timing()->grid()});
+    return enteredValues(this, {remarks(), timing()}) + remarks()->editorValues() + timing()->editorValues();
 }
 
 void Tfrm_Cus_Order::reject() {
@@ -175,7 +180,7 @@ void Tfrm_Cus_Order::connectHandlers() {
     on(ui->btn_next_page, "Tfrm_Cus_Order.btn_next_pageClick", [this] { btn_next_pageClick(); });
     Btn_Plan = new QPushButton(QStringLiteral("Plan"), dispatch());
     Btn_Plan->setObjectName(QStringLiteral("Btn_Plan"));
-    dispatch()->controls().pnl_dispatcher_layout->addWidget(Btn_Plan, 0, 4);
+    dispatch()->placePlanButton(Btn_Plan);
     on(Btn_Plan, "Tfrm_Cus_Order.Btn_PlanClick", [this] { item()->Btn_PlanClick(); });
     // An order opened from a plan is not planned again from here.
     installEventFilter(new OnFirstShow(this, [this] { Btn_Plan->setVisible(!From_Plan); }));
@@ -186,19 +191,19 @@ void Tfrm_Cus_Order::connectHandlers() {
 // The after-show step and the small field handlers
 
 void Tfrm_Cus_Order::WMAfterShow() {
-    Ui::CusOrderItem& itm = item()->controls();
     if (FORCE_CHANGE_STATUS)
         ui->Btn_Change_Status->click();
     Enable_Panel(dispatch(), Disp_Update_Permission);
-    if (!Wait_and_Update_ItemID.isEmpty()) {
-        itm.Edt_Item_Id->setText(Wait_and_Update_ItemID);
-        if (itm.Edt_Item_Id->OnExit)
-            itm.Edt_Item_Id->OnExit(itm.Edt_Item_Id);
-    }
+    if (!Wait_and_Update_ItemID.isEmpty())
+        item()->enterItem(Wait_and_Update_ItemID);
 }
 
-void Tfrm_Cus_Order::Save_Order_Remarks() {
-    rem_grid_manager->SaveToDB(COR_PLANT, COR_NUMBER);
+bool Tfrm_Cus_Order::itemAliasModified() const {
+    return item()->edt_item_alias_modified;
+}
+
+void Tfrm_Cus_Order::setItemAliasModified(bool modified) {
+    item()->markAliasModified(modified);
 }
 
 // ------------------------------------------------------------------------------------------------
@@ -211,22 +216,6 @@ void Tfrm_Cus_Order::connectParts() {
     connect(item(), &CusOrderItem::siteDistanceDue, s, &CusOrderSite::Refresh_Site_Distance);
     connect(dispatch(), &CusOrderDispatch::defaultContractDue, s, &CusOrderSite::Set_Default_Contract);
     connect(s, &CusOrderSite::accountChosen, customer(), &CusOrderCustomer::takeAccount);
-    // The customer's steps on the site group.
-    const CusOrderCustomer* c = customer();
-    connect(c, &CusOrderCustomer::destinationsDue, s, &CusOrderSite::listDestinations);
-    connect(c, &CusOrderCustomer::noCustomerSiteDue, s, &CusOrderSite::showNoCustomer);
-    connect(c, &CusOrderCustomer::siteFieldsEditableDue, s, &CusOrderSite::setSiteFieldsEditable);
-    connect(c, &CusOrderCustomer::customerContractDue, s, &CusOrderSite::takeCustomerContract);
-    connect(c, &CusOrderCustomer::customerSitesDue, s, &CusOrderSite::listCustomerSites);
-    connect(c, &CusOrderCustomer::destinationLockDue, s, &CusOrderSite::lockDestination);
-    connect(c, &CusOrderCustomer::storedSiteDue, s, &CusOrderSite::chooseStoredSite);
-    connect(c, &CusOrderCustomer::walkinSiteDropDue, s, &CusOrderSite::dropWalkinSite);
-    connect(c, &CusOrderCustomer::newWalkinSiteDue, s, &CusOrderSite::typeNewWalkinSite);
-    connect(c, &CusOrderCustomer::newSiteDue, s, &CusOrderSite::typeNewSite);
-    connect(c, &CusOrderCustomer::siteCodesClearDue, s, &CusOrderSite::clearSiteCodes);
-    connect(c, &CusOrderCustomer::siteCodesOpenDue, s, &CusOrderSite::openSiteCodes);
-    connect(c, &CusOrderCustomer::siteFocusDue, s, &CusOrderSite::focusSite);
-    connect(c, &CusOrderCustomer::siteCodesResetDue, s, &CusOrderSite::resetSiteCodes);
     // The site's steps on the form's own buttons and truck features.
     connect(s, &CusOrderSite::distancesShown, ui->btn_distances, &QWidget::setVisible);
     connect(s, &CusOrderSite::directionsShown, ui->btn_dist_directions, &QWidget::setVisible);
@@ -264,62 +253,32 @@ void Tfrm_Cus_Order::tickTruckFeatures(const QList<int>& features) {
 // The show and the load of the order
 
 namespace {
-
-constexpr int kTruckFeatures = 3605, kSiteStatuses = 3210;
-
-QString rounded(double value, double step) {
-    return formatNumber(Round_By(QStringLiteral("R"), value, step));
-}
-
-// Lines of a value table in line order; a read error leaves the list empty (logged).
-QList<std::pair<int, QString>> valueLines(int table) {
-    QList<std::pair<int, QString>> lines;
-    try {
-        const auto q = Open_Sql(QStringLiteral("select LINEID,DESCRIPTION from XQVALUES where TABLEID = :T "
-                                               "order by LINEID"),
-                                {{"T", table}});
-        for (q->First(); !q->Eof(); q->Next())
-            lines.append(std::make_pair(int(q->Fields(0).AsInteger()), q->Fields(1).AsString()));
-    } catch (const DbError& e) {
-        Log_Err(QStringLiteral("Value table %1: ").arg(table) + e.text(), 0);
-    }
-    return lines;
-}
-
+constexpr int kTruckFeatures = 3605;
 } // namespace
 
 // ------------------------------------------------------------------------------------------------
 // The show
 
 void Tfrm_Cus_Order::FormShow() {
-    Ui::CusOrderItem& itm = item()->controls();
-    Ui::CusOrderDispatch& dsp = dispatch()->controls();
     const int search = ini::general::customerSearch();
     customer()->showSearchMode(search);
-    if (BLOCK_MODIFY_CONTRACT == 1) {
-        site()->priceEdit()->setReadOnly(true);
-        Enable_Panel(ui->Pn_Contract, false);
-    }
-    ORDER_REMARK_DIRECTION = ini::concrete::orderRemarkDirection();
-    if (ORDER_REMARK_DIRECTION == 0)
-        ORDER_REMARK_DIRECTION = 3224;
+    site()->lockBlockedContract();
     remarks()->showDestinations();
     if (Local_Plant == 0)
         Local_Plant = ini::concrete::plant.reported();
     if (Local_Plant == 0)
         Local_Plant = ini::general::branch();
-    dsp.Cmb_Term->setItemText(0, QStringLiteral(" "));
+    dispatch()->prepareShow();
     loadValueLists();
-    for (int i = 0; i < itm.cmb_priority->count(); ++i)
-        itm.cmb_priority->setItemText(i, Translate_Word(itm.cmb_priority->itemText(i)));
+    item()->translatePriorities();
     Refresh_Order_Oper_Grid();
     ui->Pg_Orders->setCurrentIndex(0);
     ui->btn_ok_with_load->setVisible(COR_NUMBER == 0 && allow_create_load);
     if (COR_NUMBER == 0) {
         customer()->chooseRegular();
-        itm.cmb_priority->setCurrentIndex(0);
+        item()->startWithoutPriority();
     }
-    if ((is_local && intOr(dsp.Select_Dispatcher->text(), 0) != Local_Dispatcher) || From_Cus_Order) {
+    if ((is_local && dispatch()->dispatcher() != Local_Dispatcher) || From_Cus_Order) {
         ui->Btn_Ok->hide();
         ui->Btn_Change_Status->setEnabled(false);
         ui->btn_ok_with_load->hide();
@@ -330,22 +289,18 @@ void Tfrm_Cus_Order::FormShow() {
         COR_NUMBER = 0;
         COR_PLANT = 0;
         if (item()->orderStart() < Now()) {
-            startNowUntilEndOfDay();
+            item()->startNow();
+            dispatch()->endToday();
         }
     }
     if (New_Order)
         COR_PLANT = Local_Plant;
-    slct_mirror_site_sel_sql = site()->mirrorEdit()->Sel_Sql;
-    site()->setSiteFieldsEditable(false);
-    if (New_Order) {
-        setEditable(site()->mirrorEdit(), true);
-        setEditable(site()->tripTimeEdit(), true);
-    }
+    site()->startShown();
     // Timing notes are kept under the order's number, which a new order does not have yet.
     timing()->setButtonsEnabled(COR_NUMBER != 0);
     In_Show = true;
     if (!Disp_Update_Permission)
-        itm.Dtp_Date->setFocus();
+        item()->focusStart();
 }
 
 // The truck features to tick and the site statuses that count as active, from their value tables.
@@ -357,27 +312,7 @@ void Tfrm_Cus_Order::loadValueLists() {
         item->setCheckState(Qt::Unchecked);
         ui->clb_truck_features->addItem(item);
     }
-    QStringList activeStatuses;
-    for (const auto& [line, desc] : valueLines(kSiteStatuses)) {
-        bool active = false;
-        if (Get_Val_Fld_Bool(kSiteStatuses, line, QStringLiteral("ACTIVE"), active) && active)
-            activeStatuses << QStringLiteral("SITE_STATUS = ") + QString::number(line);
-    }
-    Active_site_status_sql =
-        activeStatuses.isEmpty()
-            ? QString()
-            : QStringLiteral(" ( ") + activeStatuses.join(QStringLiteral(" or ")) + QStringLiteral(")");
-}
-
-void Tfrm_Cus_Order::startNowUntilEndOfDay() {
-    Ui::CusOrderItem& itm = item()->controls();
-    Ui::CusOrderDispatch& dsp = dispatch()->controls();
-    const QDateTime now = Now().toQDateTime();
-    itm.Dtp_Date->setDate(now.date());
-    itm.Dtp_Time->setTime(now.time());
-    const QDateTime end = End_Of_Day(Now()).toQDateTime();
-    dsp.Dtp_Terminate_Date->setDate(end.date());
-    dsp.Dtp_Terminate_Time->setTime(end.time());
+    site()->loadActiveStatuses();
 }
 
 void Tfrm_Cus_Order::FormResize() {
@@ -412,58 +347,30 @@ void Tfrm_Cus_Order::Refresh_Order_Oper_Grid() {
         reqPlant = stored->reqPlant;
     }
     fillListGrids();
-    Original_Dispatcher = dispatcher;
-    dispatch()->setupPlantAndDispatcherChoice(reqPlant);
+    dispatch()->setupPlantAndDispatcherChoice(dispatcher, reqPlant);
     ui->Btn_Ok->setEnabled(true);
-    Enable_Panel(ui->grp_customer, Update_Permission);
+    Enable_Panel(customer(), Update_Permission);
     Enable_Panel(item(), Update_Permission);
     Enable_Panel(dispatch(), Disp_Update_Permission);
 }
 
 void Tfrm_Cus_Order::loadNewOrderDefaults() {
-    Ui::CusOrderItem& itm = item()->controls();
-    Ui::CusOrderDispatch& dsp = dispatch()->controls();
     Prev_active = false;
-    Prev_item_code.clear();
-    prod_item_code.clear();
-    prod_ratio = 1;
-    itm.slct_batch_book->clear();
-    itm.lbl_batch_book->setText(Translated_Caption("Use plant default batch book"));
-    cor_Supp_qty = 0;
     setWindowTitle(Translated_Caption("Customer Order") + QLatin1Char(' ') + Translated_Caption("New Order"));
-    dsp.lbl_status_code->clear();
-    dsp.lbl_status_desc->setText(Translated_Caption("Creating New Order"));
-    itm.Edt_Frequency->setText(QStringLiteral("0"));
-    setTranslated(dsp.Select_Dispatcher, QString::number(ini::concrete::dispatcher.reported()));
-    const int term = ini::concrete::defTermination();
-    if (term >= 1 && term <= 3)
-        dsp.Cmb_Term->setCurrentIndex(term);
-    dsp.Select_Req_Plant->setText(QStringLiteral("0"));
-    site()->priceEdit()->clear();
-    itm.lbl_prod_qnt->clear();
-    startNowUntilEndOfDay();
-    dsp.chk_auto_dispatch->setChecked(false);
-    dsp.chk_only_assigned->setChecked(false);
-    cor_contact_person_code = -1;
-    Order_Operations.setRows({});
-    for (OrderAdditionList* list : {&Order_Additions, &Order_Trans_Additions, &Order_Tech_Additions})
-        list->setRows({});
+    item()->loadNewOrder();
+    dispatch()->loadNewOrder();
+    site()->loadNewOrder();
+    operations()->loadNewOrder();
+    for (OrderAdditionKind kind : kAdditionKinds)
+        additions(kind)->loadNewOrder();
 }
 
+// Each part fills its fields from the stored row; the dispatcher panel first (the site reads its plant),
+// then the customer, the site (whose numbers the item's alias reads) and the item.
 void Tfrm_Cus_Order::loadStoredOrder(const OrderRow& o) {
-    Ui::CusOrderItem& itm = item()->controls();
-    Ui::CusOrderDispatch& dsp = dispatch()->controls();
     ui->Memo_Notes->setPlainText(o.notes);
     Prev_active = o.active == QLatin1String("T");
-    cor_contact_person_code = -1;
-    setTranslated(dsp.Select_Dispatcher, QString::number(o.dispatcher));
-    setTranslated(dsp.Select_Req_Plant, QString::number(o.reqPlant));
-    prev_req_plant = dsp.Select_Req_Plant->text();
-    if (o.calcPlant != 0)
-        setTranslated(dsp.select_calc_plant, QString::number(o.calcPlant));
-    else
-        dsp.select_calc_plant->clear();
-    cor_Supp_qty = o.qntSupp;
+    dispatch()->load(o);
     Qnt_Not_Supplied = o.qntSupp == 0;
     if (Qnt_Not_Supplied) {
         // A request on a batch terminal, handed back or produced counts as supplied.
@@ -478,56 +385,16 @@ void Tfrm_Cus_Order::loadStoredOrder(const OrderRow& o) {
                    QLatin1Char('/') + QString::number(o.number));
     New_Order = false;
     customer()->loadCustomer(o);
-
-    const QDateTime term = o.terminateDateTime.toQDateTime();
-    dsp.Dtp_Terminate_Date->setDate(term.date());
-    dsp.Dtp_Terminate_Time->setTime(term.time());
-    const int termIndex = dsp.Cmb_Term->findText(o.termination.trimmed().isEmpty() ? QStringLiteral(" ")
-                                                                                   : o.termination.trimmed());
-    dsp.Cmb_Term->setCurrentIndex(std::max(0, termIndex));
-    itm.Edt_Curr_Qnt->setText(formatNumber(o.currQnt));
-    site()->siteEdit()->setText(QString::number(o.site));
-    site()->Load_Site_Data(o.walkinBranch, o.customer, o.site);
-    site()->destinationEdit()->setText(QString::number(o.destination));
-    if (COR_SITE_number < 1 || o.walkinBranch > 0) {
-        site()->destinationEdit()->setEnabled(false);
-        site()->destDescEdit()->setEnabled(false);
-    } else if (o.destination > 0) {
-        site()->Load_Dest_Data(o.walkinBranch, o.customer, o.destination, o.site);
-    }
-    COR_DEST_NUMBER = o.destination;
-    setTranslated(dsp.slct_agent, numberOrEmpty(o.agent));
-    site()->priceEdit()->setText(rounded(o.itemPrice, 0.01));
-    itm.slct_batch_book->setText(numberOrEmpty(o.extraFactor));
-    item()->Select_Batch_BookExit();
-    setTranslated(itm.Slct_Element, numberOrEmpty(o.element));
-    setTranslated(itm.slct_exp_lvl, numberOrEmpty(o.exposureLevel));
-    itm.Edt_Add_Water->setText(rounded(o.addWaterOnSite, 0.001));
-    itm.Edt_Trim_Water->setText(rounded(o.trimWater, 0.001));
-    setTranslated(dsp.slct_pouring_method, numberOrEmpty(o.pouringMethod));
-    COR_CONTRACT = o.contract;
+    site()->load(o);
     ui->Edt_Placed_By->setText(o.placedBy);
     ui->Edt_Reference->setText(o.reference);
-    itm.cmb_priority->setCurrentIndex(Preiority_to_Itemindex(o.priority));
-    const QString mode = o.autoDispatchMode.trimmed();
-    dsp.chk_auto_dispatch->setChecked(mode == QLatin1String("A") || mode == QLatin1String("S"));
-    dsp.chk_only_assigned->setChecked(mode == QLatin1String("S"));
-    dsp.chk_include_trans->setChecked(o.includeTransport);
-    loadPermissionsAndStart(o);
-
-    Prev_item_code = o.item;
-    prod_item_code = o.prodItem.trimmed().isEmpty() ? o.item : o.prodItem;
-    itm.Edt_Item_Id->setText(o.item);
-    item()->Edt_Item_IdExit();
-    item()->Edt_QuantityExit();
-    prev_order_status = order_status = o.status;
-    dispatch()->showStatus();
-    dsp.Edt_Rem->setText(o.remark);
+    loadPermissions(o);
+    item()->load(o);
     loadOrderLists();
 }
 
-void Tfrm_Cus_Order::loadPermissionsAndStart(const OrderRow& o) {
-    Ui::CusOrderItem& itm = item()->controls();
+// Who may change the order and its dispatch here, and the start a changeable order keeps.
+void Tfrm_Cus_Order::loadPermissions(const OrderRow& o) {
     const bool plantMayChange = The_Same_Plant || !is_local;
     if (create_like_option != 0) {
         Update_Permission = plantMayChange;
@@ -537,45 +404,16 @@ void Tfrm_Cus_Order::loadPermissionsAndStart(const OrderRow& o) {
         const bool modifyActive = ini::concrete::canModifyActiveOrder();
         Update_Permission = modifyActive ? plantMayChange : Qnt_Not_Supplied && plantMayChange;
     }
-    if (o.maxLoadSize > 0)
-        site()->maxLoadEdit()->setText(formatNumber(Load_Size_From_Hundredths(o.maxLoadSize)));
-    if (create_like_option == 2) {
-        const double left = Round_By(QStringLiteral("R"), o.qnt - o.qntSupp, 0.01);
-        const QString text = left > 0 ? formatNumber(left) : QStringLiteral("0");
-        itm.Edt_Quantity->setText(text);
-        itm.edt_schdld_qnt->setText(text);
-    } else {
-        itm.Edt_Quantity->setText(rounded(o.qnt, 0.01));
-        itm.edt_schdld_qnt->setText(rounded(o.scheduledQty, 0.001));
-    }
-    DateTime start = o.reqDate;
-    itm.Dtp_Date_lbl->setText(Translated_Caption("Request DateTime"));
-    if (Update_Permission) {
+    if (Update_Permission)
         Req_DateTime = o.reqDate;
-    } else {
-        const DateTime next = Get_Next_Date(o.plant, o.number);
-        if (next.days() != 0) {
-            itm.Dtp_Date_lbl->setText(Translated_Caption("Next Supply DateTime"));
-            start = next;
-        }
-    }
-    const QDateTime s = start.toQDateTime();
-    itm.Dtp_Date->setDate(s.date());
-    itm.Dtp_Time->setTime(s.time());
-    itm.Edt_Frequency->setText(QString::number(o.freq));
 }
 
 void Tfrm_Cus_Order::loadOrderLists() {
-    Order_Operations.setRows(Load_Order_Operations(COR_PLANT, COR_NUMBER));
-    for (OrderAdditionList* list : {&Order_Additions, &Order_Trans_Additions, &Order_Tech_Additions})
-        list->setRows(Load_Order_Additions(COR_PLANT, COR_NUMBER, list->kind()));
+    operations()->load(COR_PLANT, COR_NUMBER);
+    for (OrderAdditionKind kind : kAdditionKinds)
+        additions(kind)->load(COR_PLANT, COR_NUMBER);
     timing()->LoadOrderTimingToGrid();
-    if (const auto contact = Read_Order_Contact(COR_PLANT, COR_NUMBER)) {
-        site()->contactEdit()->setText(contact->name);
-        site()->phone1Edit()->setText(contact->phone1);
-        site()->phone2Edit()->setText(contact->phone2);
-        cor_contact_person_code = contact->type;
-    }
+    site()->loadOrderContact(COR_PLANT, COR_NUMBER);
     try {
         const QList<int> features = Read_Order_Truck_Features(COR_PLANT, COR_NUMBER);
         tickTruckFeatures(features);
@@ -583,6 +421,27 @@ void Tfrm_Cus_Order::loadOrderLists() {
     } catch (const DbError& e) {
         Log_Err(QStringLiteral("ORDER_TRUCK_FEATURES: ") + e.text(), 0);
     }
+}
+
+CusOrderInfo Tfrm_Cus_Order::orderInfo() const {
+    CusOrderInfo info{
+        ui->Memo_Notes->toPlainText(), ui->Edt_Placed_By->text(), ui->Edt_Reference->text(), {}};
+    for (int i = 0; i < ui->clb_truck_features->count(); ++i) {
+        const QListWidgetItem* item = ui->clb_truck_features->item(i);
+        if (item->checkState() == Qt::Checked)
+            info.truckFeatures << item->text().section(QStringLiteral("->"), 0, 0).toInt();
+    }
+    return info;
+}
+
+// The form takes the numbers the save gave the order and its new masters, and closes.
+void Tfrm_Cus_Order::takeSavedOrder(const OrderRow& o) {
+    COR_NUMBER = o.number;
+    customer()->takeSaved(o);
+    site()->takeSaved(o);
+    Req_DateTime = o.reqDate;
+    New_Order = false;
+    accept();
 }
 
 void Tfrm_Cus_Order::fillListGrids() {

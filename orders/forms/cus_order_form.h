@@ -8,33 +8,32 @@
 // messages that travel with the order (kept in memory and written with the order), and the timing
 // notes (written at once, one transaction each, so they belong to stored orders only).
 //
-// The form shows and loads the order and wires its parts, the classes of orders/forms/cus_order/ that
-// share the order's state (CusOrderState) and hold the handlers. The tab pages (operations, the three
-// kinds of additions, remarks, timing notes) and the main page's customer group, site group (with the
-// contract panel), item group and dispatcher panel are widgets owning their controls, each from a .ui
-// of its own, and marked as parts of the form, so the start-up and the shortcuts go through them as
-// through plain panels; they stand in the form's .ui as promoted placeholders, so the layout is the
-// form's. The information group, the truck features and the bottom row of buttons are the form's own
-// (no part owns them): the form's load fills them, the "Ok" part reads the information and the truck
-// features the form hands it, some buttons run a part's handler (the site's distances, directions and
-// site data, the dispatcher's status), and the site part asks by signals for its two buttons shown or
-// hidden and for a stored site's truck features ticked.
-// A part reads or sets another part's group through that part's named members, one way only (the site
-// and item read the customer and the dispatcher panel, the item reads the site, "Ok" reads them all;
-// the site and the operations tab read the order's start through a function the form hands them);
-// it asks for another part's step by a signal the form connects (the customer's steps on the site
-// group so), run at once where the step stood; no part calls back into the form, no part takes the
-// form's generated Ui, and no part reaches the "Ok" part. Callers and tests reach a handler through its
-// part (form->site()->Select_SiteExit(), form->additions(kind)->additionNew()); every control keeps
-// its name, so findChild from the form finds it wherever it lives.
+// The form shows the order and wires its parts, the classes of orders/forms/cus_order/. The tab pages
+// (operations, the three kinds of additions, remarks, timing notes) and the main page's customer group,
+// site group (with the contract panel), item group and dispatcher panel are widgets owning their
+// controls, each from a .ui of its own, and marked as parts of the form, so the start-up and the
+// shortcuts go through them as through plain panels; they stand in the form's .ui as promoted
+// placeholders, so the layout is the form's. Each part keeps its own values (the customer's account,
+// the site and contract, the item's production values, the status, each tab its list), which only its
+// own steps write; the form keeps what the opener sets and what it decides itself (CusOrderState).
+// The form's load reads the order's typed row once and hands it to each part, which fills its own
+// fields (load); a new order's parts fill their defaults. "Ok" asks each part for its entry and values
+// and lets each fill its fields of the row it saves; no part hands out a control or its generated Ui.
+// The information group, the truck features and the bottom row of buttons are the form's own: "Ok"
+// reads the information and the truck features through the form's hooks, some buttons run a part's
+// handler (the site's distances, directions and site data, the dispatcher's status), and the site part
+// asks by signals for its two buttons shown or hidden and for a stored site's truck features ticked.
+// A part reads another part through that part's values and named members, one way only (the site and
+// item read the customer and the dispatcher panel, the item reads the site, the dispatcher panel the
+// customer's allowed plants, "Ok" reads them all; the site and the operations tab read the order's start
+// through a function the form hands them); it asks for another part's step by a signal the form
+// connects, run at once where the step stood, and the site part follows the customer's signals, which
+// say what happened to the customer; no part calls back into the form, and no part reaches the "Ok"
+// part. Callers and tests reach a handler or a
+// part's values through its part (form->site()->Select_SiteExit(), form->customer()->COR_CUST_CODE);
+// every control keeps its name, so findChild from the form finds it wherever it lives.
 
 #include "core/forms/start_form.h"
-#include "core/types/datetime.h"
-#include "orders/details/order_additions.h"
-#include "orders/details/order_operations.h"
-#include "orders/details/order_timing.h"
-#include "orders/entry/order_masters.h"
-#include "orders/entry/order_site.h"
 #include "orders/forms/cus_order/addition_tab.h"
 #include "orders/forms/cus_order/customer.h"
 #include "orders/forms/cus_order/dispatch.h"
@@ -55,7 +54,6 @@
 namespace Ui {
 class Tfrm_Cus_Order;
 }
-class TRemarks_grid_manager;
 
 inline const QString kCusOrderForm = QStringLiteral("Tfrm_Cus_Order");
 
@@ -81,13 +79,11 @@ class Tfrm_Cus_Order : public StartedForm<QDialog>, public CusOrderState {
     Q_PROPERTY(bool create_load MEMBER create_load)
     Q_PROPERTY(bool FORCE_CHANGE_STATUS MEMBER FORCE_CHANGE_STATUS)
     Q_PROPERTY(QString Wait_and_Update_ItemID MEMBER Wait_and_Update_ItemID)
-    Q_PROPERTY(bool edt_item_alias_modified MEMBER edt_item_alias_modified)
+    Q_PROPERTY(bool edt_item_alias_modified READ itemAliasModified WRITE setItemAliasModified)
 
 public:
     explicit Tfrm_Cus_Order(QWidget* owner = nullptr);
     ~Tfrm_Cus_Order() override;
-
-    std::unique_ptr<Ui::Tfrm_Cus_Order> ui;
 
     // The show and the load of the order given by the opener (or a new order's defaults).
     void FormShow();
@@ -108,13 +104,12 @@ public:
     CusOrderRemarksTab* remarks() const;
     CusOrderTimingTab* timing() const;
 
-    void Save_Order_Remarks();
+    // The item part's flag, kept as the form's property.
+    bool itemAliasModified() const;
+    void setItemAliasModified(bool modified);
 
     // The after-show step, queued by the show.
     void WMAfterShow();
-
-    // "Plan", which the item part's Btn_PlanClick runs.
-    QPushButton* Btn_Plan = nullptr;
 
     // Exit, Escape and the close box: an order changed since it was shown is dropped only when the
     // user says so.
@@ -126,6 +121,10 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    std::unique_ptr<Ui::Tfrm_Cus_Order> ui;
+    // "Plan", which the item part's Btn_PlanClick runs; it stands in the dispatcher panel.
+    QPushButton* Btn_Plan = nullptr;
+
     void connectParts();
     void connectSiteButtons();
     void tickTruckFeatures(const QList<int>& features);
@@ -134,12 +133,14 @@ private:
     void setListButtons();
     void tabShown(int index);
     void loadStoredOrder(const struct OrderRow& o);
-    void loadPermissionsAndStart(const struct OrderRow& o);
+    void loadPermissions(const struct OrderRow& o);
     void loadOrderLists();
     void loadNewOrderDefaults();
     void fillListGrids();
-    void startNowUntilEndOfDay();
     void loadValueLists();
+    // What "Ok" reads of the form's own fields, and the saved order taken.
+    CusOrderInfo orderInfo() const;
+    void takeSavedOrder(const struct OrderRow& o);
 
     std::unique_ptr<CusOrderOk> m_ok;
     bool m_closed = false;

@@ -55,7 +55,7 @@ protected:
 
 TEST_P(CusOrderPlanTest, AnAcceptedPlanChangesOnlyTheStartAndTheSpacingOfALocalForm) {
     auto f = typed();
-    ASSERT_NE(f->Btn_Plan, nullptr);
+    ASSERT_NE(ctl<QPushButton>(f, "Btn_Plan"), nullptr);
     f->item()->Btn_PlanClick();
     ASSERT_EQ(opened, 1);
     EXPECT_EQ(presets.value("order_Number").toInt(), kUnsavedPlanOrder);
@@ -82,7 +82,7 @@ TEST_P(CusOrderPlanTest, AnOrderOpenedFromAPlanHidesTheButton) {
     auto f = typed();
     f->From_Plan = true;
     f->show();
-    EXPECT_FALSE(f->Btn_Plan->isVisible());
+    EXPECT_FALSE(ctl<QPushButton>(f, "Btn_Plan")->isVisible());
     f->item()->Btn_PlanClick();
     EXPECT_EQ(opened, 0);
 }

@@ -145,18 +145,18 @@ TEST_P(OrderListTabsTest, TheOperationsTabEditsTheListTheSaveWrites) {
     sink->messages.clear();
     click(f.get(), "Btn_Order_Oper_Delete"); // "Undo"
     addOperation(f.get(), 4, "Pump at 8");
-    ASSERT_EQ(f->Order_Operations.rows().size(), 2);
+    ASSERT_EQ(f->operations()->Order_Operations.rows().size(), 2);
 
     // Deleting asks first; deleting the only row left starts a new one.
     sink->willAnswer(MessageSink::Ok);
     click(f.get(), "Btn_Order_Oper_Delete");
     EXPECT_EQ(sink->questions, QStringList{"Delete Item ?!"});
-    ASSERT_EQ(f->Order_Operations.rows().size(), 1);
-    EXPECT_FALSE(f->Order_Operations.newRow());
+    ASSERT_EQ(f->operations()->Order_Operations.rows().size(), 1);
+    EXPECT_FALSE(f->operations()->Order_Operations.newRow());
     sink->willAnswer(MessageSink::Ok);
     click(f.get(), "Btn_Order_Oper_Delete");
-    EXPECT_TRUE(f->Order_Operations.rows().isEmpty());
-    EXPECT_TRUE(f->New_ORDER_Oper);
+    EXPECT_TRUE(f->operations()->Order_Operations.rows().isEmpty());
+    EXPECT_TRUE(f->operations()->New_ORDER_Oper);
     EXPECT_EQ(ctl<QPushButton>(f, "Btn_Order_Oper_Add")->text(), "Add");
 
     addOperation(f.get(), 4, "Pump at 8");
@@ -198,7 +198,7 @@ TEST_P(OrderListTabsTest, ADoneOperationStaysAsDoneAndASaveWithoutOperationsLeav
 
     // With every operation gone from the list, the save leaves the order none.
     auto g = stored(40);
-    g->Order_Operations.setRows({});
+    g->operations()->Order_Operations.setRows({});
     g->ok()->Btn_OkClick();
     ASSERT_EQ(g->result(), QDialog::Accepted) << sink->messages.join("|").toStdString();
     EXPECT_EQ(number("select count(*) from XQ_ORDER_OPER where ORP_NUMBER = 40"), 0);
@@ -224,7 +224,7 @@ TEST_P(OrderListTabsTest, TheAdditionTabsRefuseWhatTheirCodesForbidAndStoreEachK
         addAddition(f.get(), kItemTab, 1, q.qnt);
         EXPECT_EQ(sink->messages, q.message ? QStringList{q.message} : QStringList{});
     }
-    ASSERT_EQ(f->Order_Additions.rows().size(), 1);
+    ASSERT_EQ(f->additions(OrderAdditionKind::Item)->list().rows().size(), 1);
     EXPECT_EQ(cell(f.get(), "Stg_Order_Additions", 1, 2), "Fibres");
     EXPECT_EQ(cell(f.get(), "Stg_Order_Additions", 1, 4), " ");
 
@@ -238,7 +238,7 @@ TEST_P(OrderListTabsTest, TheAdditionTabsRefuseWhatTheirCodesForbidAndStoreEachK
     sink->messages.clear();
     click(f.get(), "Btn_Order_Additions_Add"); // "Update"
     EXPECT_EQ(sink->messages, QStringList{});
-    EXPECT_EQ(f->Order_Additions.rows().value(0).quantity, 4);
+    EXPECT_EQ(f->additions(OrderAdditionKind::Item)->list().rows().value(0).quantity, 4);
     addAddition(f.get(), kItemTab, 2, "3", true);
     EXPECT_EQ(cell(f.get(), "Stg_Order_Additions", 2, 4), "X");
 
@@ -249,7 +249,7 @@ TEST_P(OrderListTabsTest, TheAdditionTabsRefuseWhatTheirCodesForbidAndStoreEachK
     showTab(f.get(), "ts_tech_additions");
     addAddition(f.get(), kTechnicalTab, 7, "1");
     EXPECT_EQ(sink->messages, QStringList{});
-    ASSERT_EQ(f->Order_Tech_Additions.rows().size(), 1);
+    ASSERT_EQ(f->additions(OrderAdditionKind::Technical)->list().rows().size(), 1);
 
     f->ok()->Btn_OkClick();
     ASSERT_EQ(f->result(), QDialog::Accepted) << sink->messages.join("|").toStdString();
@@ -276,9 +276,11 @@ TEST_P(OrderListTabsTest, TheAdditionTabsRefuseWhatTheirCodesForbidAndStoreEachK
     insertRow("XQ_ORD_ADDITION", {"CORA_PLANT", "CORA_NUMBER", "CORA_CODE", "CORA_QNT"},
               {kLocalPlant, n, -100000000, 1});
     auto g = stored(n);
-    EXPECT_EQ(g->Order_Trans_Additions.rows().value(0).code, 7);
-    EXPECT_EQ(g->Order_Tech_Additions.rows().value(0).code, 7);
-    EXPECT_EQ(g->Order_Trans_Additions.rows().size() + g->Order_Tech_Additions.rows().size(), 2);
+    EXPECT_EQ(g->additions(OrderAdditionKind::Transport)->list().rows().value(0).code, 7);
+    EXPECT_EQ(g->additions(OrderAdditionKind::Technical)->list().rows().value(0).code, 7);
+    EXPECT_EQ(g->additions(OrderAdditionKind::Transport)->list().rows().size() +
+                  g->additions(OrderAdditionKind::Technical)->list().rows().size(),
+              2);
     EXPECT_EQ(cell(g.get(), "Stg_Order_trans_Additions", 1, 1), "Waiting");
     EXPECT_EQ(cell(g.get(), "Stg_Order_Tech_Add", 1, 1), "Retarder");
 }

@@ -60,7 +60,7 @@ AdditionNames additionNames(OrderAdditionKind kind) {
 } // namespace
 
 CusOrderAdditionTab::CusOrderAdditionTab(OrderAdditionKind kind, QWidget* parent)
-    : QWidget(parent), m_kind(kind) {
+    : QWidget(parent), m_kind(kind), m_list(kind) {
     Mark_Form_Part(this);
 }
 
@@ -126,33 +126,15 @@ CusOrderTechAdditionsTab::CusOrderTechAdditionsTab(QWidget* parent)
 
 CusOrderTechAdditionsTab::~CusOrderTechAdditionsTab() = default;
 
-OrderAdditionList& CusOrderAdditionTab::list() const {
-    switch (m_kind) {
-    case OrderAdditionKind::Transport:
-        return f->Order_Trans_Additions;
-    case OrderAdditionKind::Technical:
-        return f->Order_Tech_Additions;
-    case OrderAdditionKind::Item:
-    case OrderAdditionKind::None:
-        break;
-    }
-    return f->Order_Additions;
+void CusOrderAdditionTab::load(int plant, int number) {
+    m_list.setRows(Load_Order_Additions(plant, number, m_kind));
 }
 
-bool& CusOrderAdditionTab::newFlag() const {
-    switch (m_kind) {
-    case OrderAdditionKind::Transport:
-        return f->new_order_trans_add;
-    case OrderAdditionKind::Technical:
-        return f->new_order_tect_add;
-    case OrderAdditionKind::Item:
-    case OrderAdditionKind::None:
-        break;
-    }
-    return f->New_Order_Add;
+void CusOrderAdditionTab::loadNewOrder() {
+    m_list.setRows({});
 }
 
-void CusOrderAdditionTab::setup(CusOrderState& state, QDialog* owner) {
+void CusOrderAdditionTab::setup(const CusOrderState& state, QDialog* owner) {
     f = &state;
     m_owner = owner;
     Prepare_String_Grid(c.grid);
@@ -249,7 +231,7 @@ void CusOrderAdditionTab::additionTabShow() {
     }
     list().undoNew();
     list().select(0);
-    newFlag() = false;
+    m_newRow = false;
     fillGrid();
     additionClick();
 }
@@ -277,7 +259,7 @@ void CusOrderAdditionTab::additionClick() {
 
 void CusOrderAdditionTab::additionNew() {
     list().startNew();
-    newFlag() = true;
+    m_newRow = true;
     c.code->clear();
     if (c.code->DLabel)
         c.code->DLabel->clear();
@@ -311,7 +293,7 @@ void CusOrderAdditionTab::additionAdd() {
         Show_Msg(shown.join(QLatin1Char('\n')));
         return;
     }
-    newFlag() = false;
+    m_newRow = false;
     fillGrid();
     emit listButtonsDue();
     if (f->In_Show)
@@ -321,7 +303,7 @@ void CusOrderAdditionTab::additionAdd() {
 void CusOrderAdditionTab::additionDelete() {
     if (list().newRow()) { // "Undo"
         list().undoNew();
-        newFlag() = false;
+        m_newRow = false;
         emit listButtonsDue();
         additionClick();
         return;

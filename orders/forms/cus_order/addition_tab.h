@@ -2,9 +2,9 @@
 // The order form's addition tabs, one per kind (item, transport, technical). Each tab owns its grid
 // and editors (its own .ui) and edits its kind's additions in memory (the save writes them with the
 // order): the grid shows the list with row 0 as titles, and the editors below it show the current row
-// or a new one being typed. The lists and their "new row" flags stay in the order's state, where the
-// load and the save find them. The handlers live in CusOrderAdditionTab; a kind's class only builds
-// its controls.
+// or a new one being typed. Each tab keeps its list and its "new row" flag; the form's load fills the
+// list through the tab and the save reads it. The handlers live in CusOrderAdditionTab; a kind's class
+// only builds its controls.
 #include "orders/details/order_additions.h"
 
 #include <QWidget>
@@ -31,8 +31,14 @@ public:
     ~CusOrderAdditionTab() override;
     // The picker, the grid and the wiring; called once by the form's constructor. owner: the form, the
     // parent of what the tab opens.
-    void setup(CusOrderState& state, QDialog* owner);
+    void setup(const CusOrderState& state, QDialog* owner);
     OrderAdditionKind kind() const { return m_kind; }
+    // The kind's additions as edited.
+    OrderAdditionList& list() { return m_list; }
+    const OrderAdditionList& list() const { return m_list; }
+    // The stored order's additions of the kind, or none for a new order.
+    void load(int plant, int number);
+    void loadNewOrder();
     // The grid refilled from the list.
     void fillGrid();
     // The buttons set to match the permission, the mode and the current row.
@@ -76,11 +82,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    OrderAdditionList& list() const;
-    bool& newFlag() const;
-
     OrderAdditionKind m_kind;
-    CusOrderState* f = nullptr;
+    OrderAdditionList m_list;
+    bool m_newRow = false; // a new row is being typed
+    const CusOrderState* f = nullptr;
     QDialog* m_owner = nullptr;
 };
 

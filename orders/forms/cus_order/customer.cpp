@@ -14,7 +14,6 @@
 #include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
 #include "core/values/value_readers.h"
-#include "orders/entry/order_customer.h"
 #include "screens/data/code_lookup.h"
 #include "screens/forms/dialogs/field_parts.h"
 #include "screens/forms/lookup/slct_ado.h"
@@ -27,6 +26,10 @@
 
 using namespace CusOrderValues;
 
+namespace {
+constexpr int kCustomerTypes = 101;
+}
+
 CusOrderCustomer::CusOrderCustomer(QWidget* parent)
     : QGroupBox(parent), ui(std::make_unique<Ui::CusOrderCustomer>()) {
     ui->setupUi(this);
@@ -35,7 +38,7 @@ CusOrderCustomer::CusOrderCustomer(QWidget* parent)
 
 CusOrderCustomer::~CusOrderCustomer() = default;
 
-void CusOrderCustomer::setup(CusOrderState& state, QDialog* owner) {
+void CusOrderCustomer::setup(const CusOrderState& state, QDialog* owner) {
     f = &state;
     m_owner = owner;
     pickList(ui->Select_Walkin_Branch,
@@ -88,16 +91,26 @@ int CusOrderCustomer::walkinBranch() const {
     return intOr(ui->Select_Walkin_Branch->text(), 0);
 }
 
-QLineEdit* CusOrderCustomer::searchEdit() const {
-    return ui->rg_searchmode_id->isChecked() ? ui->Edt_Cus_ID_PC : ui->Edt_Cus_Code;
+QString CusOrderCustomer::codeText() const {
+    return ui->Edt_Cus_Code->text();
 }
 
-QLineEdit* CusOrderCustomer::codeEdit() const {
-    return ui->Edt_Cus_Code;
+int CusOrderCustomer::searchValue() const {
+    return intOr((ui->rg_searchmode_id->isChecked() ? ui->Edt_Cus_ID_PC : ui->Edt_Cus_Code)->text(), 0);
 }
 
-QLineEdit* CusOrderCustomer::nameEdit() const {
-    return ui->Edt_Cus_NAME;
+void CusOrderCustomer::focus(Field field) const {
+    switch (field) {
+    case Field::Search:
+        focusCustomerEdit();
+        break;
+    case Field::Code:
+        ui->Edt_Cus_Code->setFocus();
+        break;
+    case Field::Name:
+        ui->Edt_Cus_NAME->setFocus();
+        break;
+    }
 }
 
 void CusOrderCustomer::showSearchMode(int search) {
@@ -153,22 +166,21 @@ void CusOrderCustomer::loadCustomer(const OrderRow& o) {
         ui->Rad_Wi->setChecked(false);
         ui->Rad_Reg->setChecked(true);
         Rad_RegClick();
-        f->COR_WALKIN_BRANCH = 0;
-        f->COR_CUST_CODE = o.customer;
+        COR_WALKIN_BRANCH = 0;
+        COR_CUST_CODE = o.customer;
         ui->Edt_Cus_Code->setText(QString::number(o.customer));
         ui->Edt_Cus_ID_PC->setText(Get_Cust_ID_PC(o.customer));
         const auto account = Read_Order_Account(o.customer);
         ui->Edt_Cus_NAME->setText(account ? account->name : QString());
         ui->pnl_walkin_branch->hide();
         ui->lbl_cust_status->show();
-        emit destinationsDue(o.customer, o.site);
     } else {
         ui->Rad_Reg->setChecked(false);
         ui->Rad_Wi->setChecked(true);
         ui->pnl_walkin_branch->show();
         ui->lbl_cust_status->hide();
-        f->COR_WALKIN_BRANCH = o.walkinBranch;
-        f->COR_CUST_CODE = o.customer;
+        COR_WALKIN_BRANCH = o.walkinBranch;
+        COR_CUST_CODE = o.customer;
         ui->Edt_Cus_Code->setText(QString::number(o.walkinBranch));
         ui->Edt_Cus_ID_PC->setText(Get_Cust_ID_PC(o.walkinBranch));
         const auto q = Open_Sql(
@@ -182,19 +194,66 @@ void CusOrderCustomer::loadCustomer(const OrderRow& o) {
             ui->Edt_Cus_NAME->setText(q->Fields(1).AsString());
         }
     }
-    f->Old_Customer = ui->Edt_Cus_Code->text();
+    Old_Customer = ui->Edt_Cus_Code->text();
     setEditable(ui->Edt_Cus_NAME, false);
-    f->COR_SITE_number = o.site;
     check_cust_data();
 }
 
+void CusOrderCustomer::takeSaved(const OrderRow& o) {
+    COR_WALKIN_BRANCH = o.walkinBranch;
+}
+
+void CusOrderCustomer::settleWalkinBranch(bool newWalkin) {
+    COR_WALKIN_BRANCH = regular() || newWalkin ? 0 : code();
+}
+
+CusOrderCustomer::PayingAccount CusOrderCustomer::payingAccount() {
+    PayingAccount paying;
+    if (!walkin()) {
+        paying.account = Read_Order_Account(COR_CUST_CODE);
+        if (paying.account)
+            paying.priceAllowed =
+                optionalFlag(kCustomerTypes, paying.account->customerType, "CAN_OVERRIDE_PRICE")
+                    .value_or(true);
+        return paying;
+    }
+    const BranchWalkinDefaults defaults = Read_Branch_Walkin_Defaults(walkinBranch());
+    if (defaults.found) {
+        if (COR_CUST_CODE == 0)
+            COR_CUST_CODE = defaults.account;
+        paying.priceList = defaults.priceList;
+        paying.account = Read_Order_Account(COR_CUST_CODE);
+    }
+    if (!paying.account) {
+        COR_CUST_CODE = 0;
+        return paying;
+    }
+    Customer_Status = paying.account->status;
+    New_Site_Defaults(paying.account->customerType, Def_site_type, def_site_status);
+    paying.creditLimit = paying.account->creditLimit;
+    def_Order_Status = Default_Order_Status(Customer_Status);
+    paying.priceAllowed = true;
+    return paying;
+}
+
+std::optional<OrderAccount> CusOrderCustomer::refreshedAccount() {
+    const auto account = Read_Order_Account(code());
+    if (account)
+        Customer_Status = account->status;
+    return account;
+}
+
+void CusOrderCustomer::fillOrderRow(OrderRow& o) const {
+    o.customer = COR_CUST_CODE;
+    o.walkinBranch = COR_WALKIN_BRANCH;
+}
+
 void CusOrderCustomer::setCustomerNotFound() {
-    f->Cust_allowed_plants.clear();
-    emit noCustomerSiteDue();
+    Cust_allowed_plants.clear();
+    emit customerNotFound();
     ui->Edt_Cus_ID_PC->clear();
     ui->Edt_Cus_NAME->clear();
-    emit siteFieldsEditableDue(true);
-    f->COR_CUST_CODE = 0;
+    COR_CUST_CODE = 0;
 }
 
 int CusOrderCustomer::check_cust_data() {
@@ -216,12 +275,12 @@ int CusOrderCustomer::check_cust_data() {
     } else {
         result = checkWalkinCustomer(intOr(ui->Edt_Cus_Code->text(), 0));
     }
-    if (f->COR_CUST_CODE > 0 && f->Cor_Customer_Contract == 0) {
-        const QList<int> valid = Customer_Contracts_Valid_At(f->COR_CUST_CODE, Now());
+    if (COR_CUST_CODE > 0 && Cor_Customer_Contract == 0) {
+        const QList<int> valid = Customer_Contracts_Valid_At(COR_CUST_CODE, Now());
         if (valid.size() == 1)
-            f->Cor_Customer_Contract = valid.first();
+            Cor_Customer_Contract = valid.first();
     }
-    emit customerContractDue();
+    emit customerChecked();
     return result;
 }
 
@@ -240,37 +299,37 @@ int CusOrderCustomer::checkRegularCustomer(bool parsed, int code) {
         return CustCheck::NotFound;
     }
     ui->Edt_Cus_ID_PC->setText(account->idPc);
-    f->CST_MODIFY_CONTRACT = account->modifyContract;
-    f->Customer_Status = account->status;
-    f->Cor_Customer_Contract = account->contract;
+    CST_MODIFY_CONTRACT = account->modifyContract;
+    Customer_Status = account->status;
+    Cor_Customer_Contract = account->contract;
     ui->Edt_Cus_NAME->setText(account->name);
     setEditable(ui->Edt_Cus_NAME, false);
-    emit customerSitesDue(0, code, true);
+    emit accountKnown(0, code);
     if (ui->lbl_cust_status->isVisible()) {
         QString desc;
-        Get_Val_Desc(kCustomerStatuses, f->Customer_Status, desc);
+        Get_Val_Desc(kCustomerStatuses, Customer_Status, desc);
         ui->lbl_cust_status->setText(desc + QStringLiteral(", ") + account->remark);
         // The status's colour is a stored colour number, as every value table keeps its colours.
         int colour = 0;
-        if (Get_Val_Fld_Int(kCustomerStatuses, f->Customer_Status, QStringLiteral("COLOR"), colour) &&
+        if (Get_Val_Fld_Int(kCustomerStatuses, Customer_Status, QStringLiteral("COLOR"), colour) &&
             colour != 0)
             ui->lbl_cust_status->setStyleSheet(QStringLiteral("color: %1").arg(Stored_Colour(colour).name()));
     }
-    const int result = !Cust_Status_OK(f->Customer_Status) ? CustCheck::StatusNotOk
-                       : Check_Cust_Credit(code)           ? CustCheck::Ok
-                                                           : CustCheck::CreditExceeded;
-    f->def_Order_Status = Default_Order_Status(f->Customer_Status);
-    New_Site_Defaults(account->customerType, f->Def_site_type, f->def_site_status);
-    f->COR_CUST_CODE = code;
-    f->COR_WALKIN_BRANCH = 0;
-    f->Cust_allowed_plants.clear();
-    Get_Site_Plants(code, 0, 0, f->Cust_allowed_plants);
+    const int result = !Cust_Status_OK(Customer_Status) ? CustCheck::StatusNotOk
+                       : Check_Cust_Credit(code)        ? CustCheck::Ok
+                                                        : CustCheck::CreditExceeded;
+    def_Order_Status = Default_Order_Status(Customer_Status);
+    New_Site_Defaults(account->customerType, Def_site_type, def_site_status);
+    COR_CUST_CODE = code;
+    COR_WALKIN_BRANCH = 0;
+    Cust_allowed_plants.clear();
+    Get_Site_Plants(code, 0, 0, Cust_allowed_plants);
     return result;
 }
 
 int CusOrderCustomer::checkWalkinCustomer(int number) {
-    emit destinationLockDue();
-    f->walkin_found = false;
+    emit walkinEntered();
+    walkin_found = false;
     if (number > 0) {
         std::optional<QString> name;
         try {
@@ -278,8 +337,8 @@ int CusOrderCustomer::checkWalkinCustomer(int number) {
         } catch (const DbError& e) {
             Log_Err(QStringLiteral("check_cust_data code search error :") + e.text(), 0);
         }
-        f->walkin_found = name.has_value();
-        if (f->walkin_found) {
+        walkin_found = name.has_value();
+        if (walkin_found) {
             ui->Edt_Cus_NAME->setText(*name);
         } else {
             Show_Msg(Translated_Caption("Walkin Customer Not Found"));
@@ -288,32 +347,32 @@ int CusOrderCustomer::checkWalkinCustomer(int number) {
             ui->Edt_Cus_NAME->clear();
         }
     }
-    if (f->walkin_found) {
-        f->COR_WALKIN_BRANCH = number;
+    if (walkin_found) {
+        COR_WALKIN_BRANCH = number;
         setEditable(ui->Edt_Cus_NAME, false);
-        emit storedSiteDue(true);
+        emit walkinLookedUp(true);
     } else {
         setEditable(ui->Edt_Cus_NAME, true);
-        emit walkinSiteDropDue();
+        emit walkinLookedUp(false);
         ui->Edt_Cus_Code->clear();
-        f->COR_WALKIN_BRANCH = 0;
+        COR_WALKIN_BRANCH = 0;
     }
     const int walkinBranch = intOr(ui->Select_Walkin_Branch->text(), 0);
     const BranchWalkinDefaults branch =
         Read_Branch_Walkin_Defaults(walkinBranch != 0 ? walkinBranch : f->Local_Plant);
-    if (f->COR_CUST_CODE == 0)
-        f->COR_CUST_CODE = branch.account;
-    f->Cor_Customer_Contract = branch.priceList;
-    emit customerSitesDue(f->COR_WALKIN_BRANCH, f->COR_CUST_CODE, false);
-    if (const auto a = Read_Order_Account(f->COR_CUST_CODE)) {
-        f->Customer_Status = a->status;
-        New_Site_Defaults(a->customerType, f->Def_site_type, f->def_site_status);
+    if (COR_CUST_CODE == 0)
+        COR_CUST_CODE = branch.account;
+    Cor_Customer_Contract = branch.priceList;
+    emit accountKnown(COR_WALKIN_BRANCH, COR_CUST_CODE);
+    if (const auto a = Read_Order_Account(COR_CUST_CODE)) {
+        Customer_Status = a->status;
+        New_Site_Defaults(a->customerType, Def_site_type, def_site_status);
     }
-    f->def_Order_Status = Default_Order_Status(f->Customer_Status);
-    return f->walkin_found ? CustCheck::Ok : CustCheck::NotFound;
+    def_Order_Status = Default_Order_Status(Customer_Status);
+    return walkin_found ? CustCheck::Ok : CustCheck::NotFound;
 }
 
-void CusOrderCustomer::focusCustomerEdit() {
+void CusOrderCustomer::focusCustomerEdit() const {
     (ui->rg_searchmode_id->isChecked() ? ui->Edt_Cus_ID_PC : ui->Edt_Cus_Code)->setFocus();
 }
 
@@ -335,7 +394,7 @@ void CusOrderCustomer::Rad_WiClick() {
     if (f->COR_NUMBER == 0) {
         for (QLineEdit* e : {ui->Edt_Cus_Code, ui->Edt_Cus_ID_PC, ui->Edt_Cus_NAME})
             e->clear();
-        f->COR_CUST_CODE = 0;
+        COR_CUST_CODE = 0;
     }
     ui->pnl_walkin_branch->show();
     ui->lbl_cust_status->hide();
@@ -367,12 +426,12 @@ void CusOrderCustomer::Edt_Cus_CodeEnter() {
 
 void CusOrderCustomer::Edt_Cus_NAMEEnter() {
     if (ui->Edt_Cus_NAME->focusPolicy() == Qt::NoFocus)
-        emit siteFocusDue();
+        emit nameSkipped();
 }
 
 void CusOrderCustomer::Edt_Cus_CodeChange() {
     if (f->In_Show) {
-        emit siteCodesResetDue();
+        emit codeEdited();
         ui->Edt_Cus_NAME->clear();
     }
     ui->Edt_Cus_Agent->setText(Get_Agent_Name(intOr(ui->Edt_Cus_Code->text(), 0)));
@@ -383,29 +442,15 @@ void CusOrderCustomer::Edt_Cus_CodeExit() {
     const int value = intOr((byId ? ui->Edt_Cus_ID_PC : ui->Edt_Cus_Code)->text(), 0);
     const bool walkin = ui->Rad_Wi->isChecked();
     if (value == 0) {
-        f->COR_CUST_CODE = 0;
-        if (!walkin) {
-            ui->Edt_Cus_NAME->clear();
-            setEditable(ui->Edt_Cus_NAME, false);
-            emit newSiteDue();
-        } else {
-            emit destinationLockDue();
-            if (f->New_Order) {
-                // A new walk-in customer, typed in and created by the save.
-                if (f->In_Show)
-                    check_cust_data();
-                ui->Edt_Cus_NAME->clear();
-                setEditable(ui->Edt_Cus_NAME, true);
-                emit newWalkinSiteDue();
-            } else {
-                ui->Edt_Cus_NAME->clear();
-                setEditable(ui->Edt_Cus_NAME, false);
-                emit storedSiteDue(false);
-            }
-        }
+        COR_CUST_CODE = 0;
+        // A new walk-in customer of a new order is typed in and created by the save.
+        const bool newWalkin = walkin && f->New_Order;
+        if (newWalkin && f->In_Show)
+            check_cust_data();
         ui->Edt_Cus_NAME->clear();
-        f->Old_Customer.clear();
-        emit siteCodesClearDue();
+        setEditable(ui->Edt_Cus_NAME, newWalkin);
+        Old_Customer.clear();
+        emit codeCleared();
         return;
     }
     // During the load the load runs the check itself.
@@ -414,10 +459,10 @@ void CusOrderCustomer::Edt_Cus_CodeExit() {
     const int result = check_cust_data();
     if (result > CustCheck::StatusNotOk) {
         if (!walkin)
-            f->COR_CUST_CODE = 0;
+            COR_CUST_CODE = 0;
         return;
     }
-    emit siteCodesOpenDue();
+    emit codeAccepted();
     if (result == CustCheck::CreditExceeded)
         Show_Msg(Translated_Caption("Customer out of credit"));
     else if (result == CustCheck::StatusNotOk)

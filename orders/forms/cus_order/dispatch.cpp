@@ -1,14 +1,19 @@
 #include "orders/forms/cus_order/dispatch.h"
 #include "core/forms/start_form.h"
+#include "orders/forms/cus_order/customer.h"
 #include "orders/forms/cus_order/parts.h"
 
 #include "core/db/db_statements.h"
 #include "core/dispatch/dispatchers.h"
 #include "core/orders/order_rows.h"
 #include "core/plants/plant_rows.h"
+#include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
 #include "core/runtime/log.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
+#include "core/runtime/translate.h"
+#include "core/types/date_routines.h"
 #include "core/types/format_settings.h"
 #include "core/values/value_readers.h"
 #include "orders/entry/order_customer.h"
@@ -17,6 +22,8 @@
 #include "screens/forms/dialogs/field_parts.h"
 #include "screens/forms/lookup/slct_ado.h"
 #include "ui_dispatch.h"
+
+#include <QPushButton>
 
 using namespace CusOrderValues;
 
@@ -32,9 +39,10 @@ namespace {
 constexpr int kPouringMethods = 3214, kAgents = 107;
 }
 
-void CusOrderDispatch::setup(CusOrderState& state, QDialog* owner) {
+void CusOrderDispatch::setup(const CusOrderState& state, QDialog* owner, const CusOrderCustomer& customer) {
     f = &state;
     m_owner = owner;
+    m_customer = &customer;
     const QString plants =
         QStringLiteral("Select B_P_NUM as CODE,B_P_NAME as PLANT from ") + Plant_Row_Shape().table();
     Value_Picker(ui->Select_Dispatcher, nullptr, kDispatchers);
@@ -75,8 +83,12 @@ QString CusOrderDispatch::dispatcherText() const {
     return ui->Select_Dispatcher->text();
 }
 
-QWidget* CusOrderDispatch::dispatcherEdit() const {
-    return ui->Select_Dispatcher;
+void CusOrderDispatch::focus(Field field) const {
+    switch (field) {
+    case Field::Dispatcher:
+        ui->Select_Dispatcher->setFocus();
+        break;
+    }
 }
 
 int CusOrderDispatch::requiredPlant() const {
@@ -124,6 +136,68 @@ void CusOrderDispatch::showAgent(int agent) {
     ui->slct_agent->Do_Tran(ui->slct_agent);
 }
 
+void CusOrderDispatch::setStatus(int status) {
+    order_status = status;
+}
+
+// ------------------------------------------------------------------------------------------------
+// The show and the load
+
+void CusOrderDispatch::placePlanButton(QPushButton* plan) {
+    ui->pnl_dispatcher_layout->addWidget(plan, 0, 4);
+}
+
+void CusOrderDispatch::prepareShow() {
+    ui->Cmb_Term->setItemText(0, QStringLiteral(" "));
+}
+
+void CusOrderDispatch::loadNewOrder() {
+    ui->lbl_status_code->clear();
+    ui->lbl_status_desc->setText(Translated_Caption("Creating New Order"));
+    setTranslated(ui->Select_Dispatcher, QString::number(ini::concrete::dispatcher.reported()));
+    const int term = ini::concrete::defTermination();
+    if (term >= 1 && term <= 3)
+        ui->Cmb_Term->setCurrentIndex(term);
+    ui->Select_Req_Plant->setText(QStringLiteral("0"));
+    endToday();
+    ui->chk_auto_dispatch->setChecked(false);
+    ui->chk_only_assigned->setChecked(false);
+}
+
+void CusOrderDispatch::load(const OrderRow& o) {
+    setTranslated(ui->Select_Dispatcher, QString::number(o.dispatcher));
+    setTranslated(ui->Select_Req_Plant, QString::number(o.reqPlant));
+    prev_req_plant = ui->Select_Req_Plant->text();
+    if (o.calcPlant != 0)
+        setTranslated(ui->select_calc_plant, QString::number(o.calcPlant));
+    else
+        ui->select_calc_plant->clear();
+    const QDateTime term = o.terminateDateTime.toQDateTime();
+    ui->Dtp_Terminate_Date->setDate(term.date());
+    ui->Dtp_Terminate_Time->setTime(term.time());
+    const int termIndex = ui->Cmb_Term->findText(o.termination.trimmed().isEmpty() ? QStringLiteral(" ")
+                                                                                   : o.termination.trimmed());
+    ui->Cmb_Term->setCurrentIndex(std::max(0, termIndex));
+    setTranslated(ui->slct_agent, numberOrEmpty(o.agent));
+    setTranslated(ui->slct_pouring_method, numberOrEmpty(o.pouringMethod));
+    const QString mode = o.autoDispatchMode.trimmed();
+    ui->chk_auto_dispatch->setChecked(mode == QLatin1String("A") || mode == QLatin1String("S"));
+    ui->chk_only_assigned->setChecked(mode == QLatin1String("S"));
+    ui->chk_include_trans->setChecked(o.includeTransport);
+    prev_order_status = order_status = o.status;
+    showStatus();
+    ui->Edt_Rem->setText(o.remark);
+}
+
+void CusOrderDispatch::endToday() {
+    const QDateTime end = End_Of_Day(Now()).toQDateTime();
+    ui->Dtp_Terminate_Date->setDate(end.date());
+    ui->Dtp_Terminate_Time->setTime(end.time());
+}
+
+// ------------------------------------------------------------------------------------------------
+// The panel's steps
+
 void CusOrderDispatch::slct_agentExit() {
     if (!ui->slct_agent->Do_Tran(ui->slct_agent))
         ui->slct_agent->clear();
@@ -146,7 +220,7 @@ int zoneOf(int dispatcher) {
 
 void CusOrderDispatch::Select_DispatcherExit() {
     if (!ui->Select_Dispatcher->Do_Tran(ui->Select_Dispatcher)) {
-        ui->Select_Req_Plant->setText(f->prev_req_plant);
+        ui->Select_Req_Plant->setText(prev_req_plant);
         ui->Select_Req_Plant->Do_Tran(ui->Select_Req_Plant);
         return;
     }
@@ -163,10 +237,10 @@ void CusOrderDispatch::Select_Req_PlantExit() {
         ui->Select_Req_Plant->clear();
         return;
     }
-    f->prev_req_plant = ui->Select_Req_Plant->text();
+    prev_req_plant = ui->Select_Req_Plant->text();
     emit siteDistanceDue();
     // A warning only: the plant stays chosen and the save decides.
-    if (!Customer_Plant_Allowed(f->Cust_allowed_plants, requiredPlant()))
+    if (!Customer_Plant_Allowed(m_customer->Cust_allowed_plants, requiredPlant()))
         Show_Msg(Translated_Caption("The Customer Can't be Suppllied from the Required Plant"));
 }
 
@@ -179,7 +253,7 @@ void CusOrderDispatch::followStart(DateTime start) {
 }
 
 void CusOrderDispatch::Btn_Change_StatusClick() {
-    f->order_status = Get_Next_Status(kOrderStatuses, f->order_status);
+    order_status = Get_Next_Status(kOrderStatuses, order_status);
     showStatus();
 }
 
@@ -188,14 +262,15 @@ void CusOrderDispatch::Edt_RemExit() {
 }
 
 void CusOrderDispatch::showStatus() {
-    ui->lbl_status_code->setText(QString::number(f->order_status));
+    ui->lbl_status_code->setText(QString::number(order_status));
     QString desc;
-    Get_Val_Desc(kOrderStatuses, f->order_status, desc);
+    Get_Val_Desc(kOrderStatuses, order_status, desc);
     ui->lbl_status_desc->setText(desc);
 }
 
-void CusOrderDispatch::setupPlantAndDispatcherChoice(int orderReqPlant) {
-    const int dispatcher = f->Original_Dispatcher;
+void CusOrderDispatch::setupPlantAndDispatcherChoice(int originalDispatcher, int orderReqPlant) {
+    Original_Dispatcher = originalDispatcher;
+    const int dispatcher = Original_Dispatcher;
     DestinationList d;
     const bool master = Is_Master_Dispatcher(dispatcher);
     if (master || !f->is_local) {
@@ -235,7 +310,7 @@ void CusOrderDispatch::setupPlantAndDispatcherChoice(int orderReqPlant) {
         Get_Val_Fld_Int(kDispatchers, dispatcher, QStringLiteral("MASTER_DISPATCHER"), masterOf);
         Build_Dispatcher_Destinations(masterOf, 0, true, d);
     }
-    f->prev_req_plant = ui->Select_Req_Plant->text();
+    prev_req_plant = ui->Select_Req_Plant->text();
     emit defaultContractDue();
     if (!f->New_Order) {
         QString sql = QStringLiteral(

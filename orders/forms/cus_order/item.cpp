@@ -8,8 +8,10 @@
 #include "core/books/batch_books.h"
 #include "core/dispatch/dispatchers.h"
 #include "core/forms/form_registry.h"
+#include "core/orders/order_rows.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/guard.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/text_clean.h"
 #include "core/runtime/translate.h"
@@ -17,10 +19,12 @@
 #include "core/types/rounding.h"
 #include "core/values/value_readers.h"
 #include "engines/batch/batch_book_rows.h"
+#include "orders/entry/order_customer.h"
 #include "orders/entry/order_item.h"
 #include "orders/entry/order_plan_check.h"
 #include "orders/forms/value_picker.h"
 #include "screens/forms/dialogs/field_parts.h"
+#include "screens/forms/dialogs/panel_enable.h"
 #include "screens/forms/lookup/slct_ado.h"
 #include "ui_item.h"
 
@@ -36,15 +40,16 @@ CusOrderItem::CusOrderItem(QWidget* parent) : QGroupBox(parent), ui(std::make_un
 
 CusOrderItem::~CusOrderItem() = default;
 
-void CusOrderItem::setup(CusOrderState& state, QDialog* owner, const CusOrderCustomer& customer,
+void CusOrderItem::setup(const CusOrderState& state, QDialog* owner, const CusOrderCustomer& customer,
                          CusOrderDispatch& dispatch, const CusOrderSite& site) {
     f = &state;
     m_owner = owner;
     m_customer = &customer;
     m_dispatch = &dispatch;
     m_site = &site;
-    if (f->slct_exp_lvl_tbl != 0) {
-        Value_Picker(ui->slct_exp_lvl, ui->lbl_exp_lvl_desc, f->slct_exp_lvl_tbl);
+    slct_exp_lvl_tbl = ini::concrete::exposureLevelTbl();
+    if (slct_exp_lvl_tbl != 0) {
+        Value_Picker(ui->slct_exp_lvl, ui->lbl_exp_lvl_desc, slct_exp_lvl_tbl);
     } else {
         for (QWidget* w :
              {static_cast<QWidget*>(ui->slct_exp_lvl), static_cast<QWidget*>(ui->slct_exp_lvl_lbl),
@@ -70,7 +75,7 @@ void CusOrderItem::setup(CusOrderState& state, QDialog* owner, const CusOrderCus
     };
     connect(ui->Edt_Quantity, &QLineEdit::textEdited, this,
             [this] { guarded("Tfrm_Cus_Order.Edt_QuantityChange", [this] { Edt_QuantityChange(); }); });
-    connect(ui->Edt_Item, &QLineEdit::textEdited, this, [this] { f->edt_item_alias_modified = true; });
+    connect(ui->Edt_Item, &QLineEdit::textEdited, this, [this] { edt_item_alias_modified = true; });
     pickList(ui->slct_batch_book, Batch_Book_List_Sql(), QStringLiteral(" and BBK_NO="), "CODE", "NAME");
     ui->slct_batch_book->DLabel = ui->lbl_batch_book;
     ui->slct_batch_book->EMPTY_SELECT = Translated_Caption("Use plant default batch book");
@@ -113,57 +118,149 @@ DateTime CusOrderItem::orderStart() const {
     return DateTime::fromQDateTime(QDateTime(ui->Dtp_Date->date(), ui->Dtp_Time->time()));
 }
 
-QDateEdit* CusOrderItem::startEdit() const {
-    return ui->Dtp_Date;
+CusOrderItem::Entry CusOrderItem::entry() const {
+    Entry e;
+    e.spacing = ui->Edt_Frequency->text();
+    e.element = intOr(ui->Slct_Element->text(), 0);
+    e.exposure = intOr(ui->slct_exp_lvl->text(), 0);
+    e.addWater = ui->Edt_Add_Water->text();
+    e.item = ui->Edt_Item_Id->text().trimmed();
+    e.quantity = ui->Edt_Quantity->text();
+    e.batchBookText = ui->slct_batch_book->text().trimmed();
+    e.batchBook = intOr(ui->slct_batch_book->text(), 0);
+    return e;
 }
 
-QLineEdit* CusOrderItem::frequencyEdit() const {
-    return ui->Edt_Frequency;
+void CusOrderItem::focus(Field field) const {
+    // In the order of Field.
+    QWidget* const fields[] = {ui->Dtp_Date,      ui->Edt_Frequency, ui->Slct_Element, ui->slct_exp_lvl,
+                               ui->Edt_Add_Water, ui->Edt_Item_Id,   ui->Edt_Quantity, ui->slct_batch_book};
+    fields[int(field)]->setFocus();
 }
 
-QComboBox* CusOrderItem::priorityBox() const {
-    return ui->cmb_priority;
+void CusOrderItem::fillEmptySpacing() {
+    if (ui->Edt_Frequency->text().trimmed().isEmpty())
+        ui->Edt_Frequency->setText(QStringLiteral("0"));
 }
 
-TSlctAdo* CusOrderItem::elementEdit() const {
-    return ui->Slct_Element;
+void CusOrderItem::openForItem() {
+    Enable_Panel(this, true);
 }
 
-TSlctAdo* CusOrderItem::exposureEdit() const {
-    return ui->slct_exp_lvl;
+void CusOrderItem::fillOrderRow(OrderRow& o, double quantity, bool isNew) const {
+    double scheduled = 0;
+    const bool scheduledTyped = parseNumber(ui->edt_schdld_qnt->text(), scheduled) && scheduled != 0;
+    o.reqDate = orderStart();
+    o.freq = intOr(ui->Edt_Frequency->text(), 0);
+    o.priority = Itemindex_to_Preiority(ui->cmb_priority->currentIndex());
+    o.element = intOr(ui->Slct_Element->text(), 0);
+    o.exposureLevel = intOr(ui->slct_exp_lvl->text(), 0);
+    o.addWaterOnSite = Str_To_Float_Def(ui->Edt_Add_Water->text(), 0);
+    o.item = ui->Edt_Item_Id->text().trimmed();
+    o.prodItem = prod_item_code.trimmed();
+    o.qnt = quantity;
+    o.prodQty = (isNew && scheduledTyped ? scheduled : quantity) * prod_ratio;
+    o.extraFactor = intOr(ui->slct_batch_book->text(), 0);
+    o.trimWater = Str_To_Float_Def(ui->Edt_Trim_Water->text(), 0);
+    o.prodTrimWaterRatio = prod_Trim_water_ratio;
+    o.scheduledQty = scheduledTyped ? scheduled : Scheduled_Quantity(quantity, prod_ratio);
+    o.currQnt = Str_To_Float_Def(ui->Edt_Curr_Qnt->text(), 0);
 }
 
-QLineEdit* CusOrderItem::addWaterEdit() const {
-    return ui->Edt_Add_Water;
+bool CusOrderItem::aliasTyped() const {
+    return !ui->Edt_Item->text().trimmed().isEmpty() && edt_item_alias_modified;
 }
 
-QLineEdit* CusOrderItem::trimWaterEdit() const {
-    return ui->Edt_Trim_Water;
+QString CusOrderItem::alias() const {
+    return ui->Edt_Item->text();
 }
 
-QLineEdit* CusOrderItem::itemEdit() const {
-    return ui->Edt_Item_Id;
+void CusOrderItem::markAliasModified(bool modified) {
+    edt_item_alias_modified = modified;
 }
 
-QLineEdit* CusOrderItem::aliasEdit() const {
-    return ui->Edt_Item;
+// ------------------------------------------------------------------------------------------------
+// The show and the load
+
+void CusOrderItem::translatePriorities() {
+    for (int i = 0; i < ui->cmb_priority->count(); ++i)
+        ui->cmb_priority->setItemText(i, Translate_Word(ui->cmb_priority->itemText(i)));
 }
 
-QLineEdit* CusOrderItem::quantityEdit() const {
-    return ui->Edt_Quantity;
+void CusOrderItem::loadNewOrder() {
+    Prev_item_code.clear();
+    prod_item_code.clear();
+    prod_ratio = 1;
+    ui->slct_batch_book->clear();
+    ui->lbl_batch_book->setText(Translated_Caption("Use plant default batch book"));
+    cor_Supp_qty = 0;
+    ui->Edt_Frequency->setText(QStringLiteral("0"));
+    ui->lbl_prod_qnt->clear();
+    startNow();
 }
 
-QLineEdit* CusOrderItem::scheduledEdit() const {
-    return ui->edt_schdld_qnt;
+void CusOrderItem::load(const OrderRow& o) {
+    cor_Supp_qty = o.qntSupp;
+    ui->Edt_Curr_Qnt->setText(formatNumber(o.currQnt));
+    ui->slct_batch_book->setText(numberOrEmpty(o.extraFactor));
+    Select_Batch_BookExit();
+    setTranslated(ui->Slct_Element, numberOrEmpty(o.element));
+    setTranslated(ui->slct_exp_lvl, numberOrEmpty(o.exposureLevel));
+    ui->Edt_Add_Water->setText(rounded(o.addWaterOnSite, 0.001));
+    ui->Edt_Trim_Water->setText(rounded(o.trimWater, 0.001));
+    ui->cmb_priority->setCurrentIndex(Preiority_to_Itemindex(o.priority));
+    if (f->create_like_option == 2) {
+        const double left = Round_By(QStringLiteral("R"), o.qnt - o.qntSupp, 0.01);
+        const QString text = left > 0 ? formatNumber(left) : QStringLiteral("0");
+        ui->Edt_Quantity->setText(text);
+        ui->edt_schdld_qnt->setText(text);
+    } else {
+        ui->Edt_Quantity->setText(rounded(o.qnt, 0.01));
+        ui->edt_schdld_qnt->setText(rounded(o.scheduledQty, 0.001));
+    }
+    // An order that may no longer change shows when its next load is due.
+    DateTime start = o.reqDate;
+    ui->Dtp_Date_lbl->setText(Translated_Caption("Request DateTime"));
+    if (!f->Update_Permission) {
+        const DateTime next = Get_Next_Date(o.plant, o.number);
+        if (next.days() != 0) {
+            ui->Dtp_Date_lbl->setText(Translated_Caption("Next Supply DateTime"));
+            start = next;
+        }
+    }
+    const QDateTime s = start.toQDateTime();
+    ui->Dtp_Date->setDate(s.date());
+    ui->Dtp_Time->setTime(s.time());
+    ui->Edt_Frequency->setText(QString::number(o.freq));
+    Prev_item_code = o.item;
+    prod_item_code = o.prodItem.trimmed().isEmpty() ? o.item : o.prodItem;
+    ui->Edt_Item_Id->setText(o.item);
+    Edt_Item_IdExit();
+    Edt_QuantityExit();
 }
 
-QLineEdit* CusOrderItem::currentQuantityEdit() const {
-    return ui->Edt_Curr_Qnt;
+void CusOrderItem::startNow() {
+    const QDateTime now = Now().toQDateTime();
+    ui->Dtp_Date->setDate(now.date());
+    ui->Dtp_Time->setTime(now.time());
 }
 
-TSlctAdo* CusOrderItem::batchBookEdit() const {
-    return ui->slct_batch_book;
+void CusOrderItem::startWithoutPriority() {
+    ui->cmb_priority->setCurrentIndex(0);
 }
+
+void CusOrderItem::focusStart() {
+    ui->Dtp_Date->setFocus();
+}
+
+void CusOrderItem::enterItem(const QString& item) {
+    ui->Edt_Item_Id->setText(item);
+    if (ui->Edt_Item_Id->OnExit)
+        ui->Edt_Item_Id->OnExit(ui->Edt_Item_Id);
+}
+
+// ------------------------------------------------------------------------------------------------
+// The group's steps
 
 void CusOrderItem::Edt_FrequencyExit() {
     const QString text = ui->Edt_Frequency->text().trimmed();
@@ -183,10 +280,10 @@ void CusOrderItem::Edt_QuantityExit() {
         Show_Msg(Translated_Caption("Qty must be a numeric value"));
         return;
     }
-    if (f->prod_ratio != 1)
+    if (prod_ratio != 1)
         ui->lbl_prod_qnt->setText(QStringLiteral("(") +
-                                  formatNumber(Round_By(QStringLiteral("R"), qnt * f->prod_ratio, 0.01)) +
-                                  QLatin1Char(' ') + f->prod_unit + QStringLiteral(")"));
+                                  formatNumber(Round_By(QStringLiteral("R"), qnt * prod_ratio, 0.01)) +
+                                  QLatin1Char(' ') + prod_unit + QStringLiteral(")"));
     else
         ui->lbl_prod_qnt->clear();
 }
@@ -195,7 +292,7 @@ void CusOrderItem::Dtp_DateChange() {
     // The load sets the pickers before the show; only the user's changes count.
     if (!f->In_Show)
         return;
-    f->Time_Changed = true;
+    Time_Changed = true;
     m_dispatch->followStart(orderStart());
 }
 
@@ -210,6 +307,10 @@ void CusOrderItem::Cmb_TermExit() {
 }
 
 void CusOrderItem::Edt_Item_IdExit() {
+    takeItem(f->In_Show);
+}
+
+void CusOrderItem::takeItem(bool shown) {
     const OrderItemChoice item = Choose_Order_Item(ui->Edt_Item_Id->text());
     switch (item.result) {
     case OrderItemChoice::Result::Empty:
@@ -218,13 +319,13 @@ void CusOrderItem::Edt_Item_IdExit() {
         ui->Edt_Item_Id->clear();
         ui->Edt_Item->clear();
         ui->lbl_item_desc->clear();
-        f->prod_unit.clear();
-        if (f->In_Show)
+        prod_unit.clear();
+        if (shown)
             ui->Edt_Item_Id->setFocus();
         return;
     case OrderItemChoice::Result::NoUnit:
-        f->edt_item_alias_modified = false;
-        f->itm_production_code = item.productionCode;
+        edt_item_alias_modified = false;
+        itm_production_code = item.productionCode;
         ui->lbl_item_desc->setText(item.description);
         Show_Msg(Translated_Caption("Unit Code Not Defined !"));
         ui->Edt_Item_Id->clear();
@@ -234,19 +335,19 @@ void CusOrderItem::Edt_Item_IdExit() {
     case OrderItemChoice::Result::Found:
         break;
     }
-    f->edt_item_alias_modified = false;
-    f->itm_production_code = item.productionCode;
+    edt_item_alias_modified = false;
+    itm_production_code = item.productionCode;
     ui->lbl_item_desc->setText(item.description);
-    f->prod_item_code = item.productionItem;
-    f->prod_ratio = item.productionRatio;
-    f->prod_Trim_water_ratio = item.trimWaterRatio;
-    f->prod_unit = item.productionUnitDescription;
-    if (!m_customer->walkin() && f->COR_CUST_CODE > 0 && f->COR_SITE_number > 0) {
+    prod_item_code = item.productionItem;
+    prod_ratio = item.productionRatio;
+    prod_Trim_water_ratio = item.trimWaterRatio;
+    prod_unit = item.productionUnitDescription;
+    if (!m_customer->walkin() && m_customer->COR_CUST_CODE > 0 && m_site->COR_SITE_number > 0) {
         // Shown without marking the alias as the user's change.
         ui->Edt_Item->setText(
-            Order_Item_Alias(item, f->COR_CUST_CODE, f->COR_SITE_number, f->item_alias_found));
+            Order_Item_Alias(item, m_customer->COR_CUST_CODE, m_site->COR_SITE_number, item_alias_found));
     }
-    if (f->In_Show)
+    if (shown)
         ui->Edt_Quantity->setFocus();
 }
 
@@ -255,17 +356,17 @@ void CusOrderItem::Edt_QuantityChange() {
         return;
     double ordered = 0;
     parseNumber(ui->Edt_Quantity->text(), ordered);
-    ui->edt_schdld_qnt->setText(formatNumber(Scheduled_Quantity(ordered, f->prod_ratio)));
+    ui->edt_schdld_qnt->setText(formatNumber(Scheduled_Quantity(ordered, prod_ratio)));
 }
 
 void CusOrderItem::Edt_Item_IdDblClick() {
     // Items whose unit code is above 0; with customer and site known, the picker may offer theirs.
     FormFields presets{{QStringLiteral("ITEM_CODE"), QStringLiteral("0")}, {QStringLiteral("Unit_Code"), 2}};
-    if (f->COR_CUST_CODE > 0 && f->COR_SITE_number > 0) {
-        presets.insert(QStringLiteral("cust_code"), f->COR_CUST_CODE);
-        presets.insert(QStringLiteral("site_code"), f->COR_SITE_number);
+    if (m_customer->COR_CUST_CODE > 0 && m_site->COR_SITE_number > 0) {
+        presets.insert(QStringLiteral("cust_code"), m_customer->COR_CUST_CODE);
+        presets.insert(QStringLiteral("site_code"), m_site->COR_SITE_number);
         presets.insert(QStringLiteral("cust_name"), m_customer->name());
-        presets.insert(QStringLiteral("site_desc"), m_site->siteDescEdit()->text());
+        presets.insert(QStringLiteral("site_desc"), m_site->entry().siteDescription);
     }
     const OpenedForm picker = Open_Form(QStringLiteral("TFRM_SELECT_ITEM"), presets, true, m_owner);
     if (!picker.available)
@@ -292,7 +393,7 @@ void CusOrderItem::slct_elementExit() {
     QString item;
     Get_Val_Fld_Str(kOrderUsages, usage, QStringLiteral("ITEM_CODE"), item);
     int level = 0;
-    if (Get_Val_Fld_Int(kOrderUsages, usage, QStringLiteral("EXP_LVL"), level) && f->slct_exp_lvl_tbl != 0) {
+    if (Get_Val_Fld_Int(kOrderUsages, usage, QStringLiteral("EXP_LVL"), level) && slct_exp_lvl_tbl != 0) {
         ui->slct_exp_lvl->setText(QString::number(level));
         if (!ui->slct_exp_lvl->Do_Tran(ui->slct_exp_lvl))
             ui->slct_exp_lvl->clear();
@@ -302,10 +403,7 @@ void CusOrderItem::slct_elementExit() {
         return;
     ui->Edt_Item_Id->setText(item);
     // Filled from the usage: no focus moves and nothing that depends on the item is cleared.
-    const bool shown = f->In_Show;
-    f->In_Show = false;
-    Edt_Item_IdExit();
-    f->In_Show = shown;
+    takeItem(false);
 }
 
 void CusOrderItem::Select_Batch_BookExit() {
@@ -328,7 +426,7 @@ void CusOrderItem::btn_show_mixClick() {
     Open_Form(QStringLiteral("TFrm_Batch_Ticket"),
               {{QStringLiteral("f->Update_Permission"), false},
                {QStringLiteral("BBM_BOOK_NO"), book},
-               {QStringLiteral("BBM_ITEM_CODE"), f->prod_item_code},
+               {QStringLiteral("BBM_ITEM_CODE"), prod_item_code},
                {QStringLiteral("BBM_VER_NO"), -1},
                {QStringLiteral("BBM_CUST_CODE"), 0},
                {QStringLiteral("BBM_MIX_PLANT"), 0},
@@ -338,7 +436,7 @@ void CusOrderItem::btn_show_mixClick() {
 }
 
 void CusOrderItem::btn_view_other_ordersClick() {
-    if (f->COR_CUST_CODE <= 0)
+    if (m_customer->COR_CUST_CODE <= 0)
         return;
     const bool walkin = m_customer->walkin();
     Open_Form(QStringLiteral("TFrm_Cus_Orders_View"),
@@ -350,9 +448,9 @@ void CusOrderItem::btn_view_other_ordersClick() {
                {QStringLiteral("order_num_prm"), -1},
                {QStringLiteral("Called_From_Menu"), true},
                {QStringLiteral("from_cus_order"), true},
-               {QStringLiteral("customer_prm"), f->COR_CUST_CODE},
+               {QStringLiteral("customer_prm"), m_customer->COR_CUST_CODE},
                {QStringLiteral("Walkin_prm"), walkin ? m_customer->code() : 0},
-               {QStringLiteral("site_prm"), f->COR_SITE_number}},
+               {QStringLiteral("site_prm"), m_site->COR_SITE_number}},
               true, m_owner);
 }
 
@@ -372,17 +470,18 @@ void CusOrderItem::Btn_PlanClick() {
     in.spacing = ui->Edt_Frequency->text();
     in.dispatcher = m_dispatch->dispatcherText();
     in.requiredPlant = m_dispatch->requiredPlantText();
-    in.maxLoad = m_site->maxLoadEdit()->text();
-    in.defaultTripTime = m_site->tripTimeEdit()->text();
+    const CusOrderSite::Entry site = m_site->entry();
+    in.maxLoad = site.maxLoad;
+    in.defaultTripTime = site.tripTime;
     in.itemCode = ui->Edt_Item_Id->text();
-    in.prodRatio = f->prod_ratio;
-    if (f->COR_SITE_number > 0) {
-        in.customer = f->COR_CUST_CODE;
-        in.walkin = f->COR_WALKIN_BRANCH;
-        in.site = f->COR_SITE_number;
-        in.destination = intOr(m_site->destinationEdit()->text(), 0);
+    in.prodRatio = prod_ratio;
+    if (m_site->COR_SITE_number > 0) {
+        in.customer = m_customer->COR_CUST_CODE;
+        in.walkin = m_customer->COR_WALKIN_BRANCH;
+        in.site = m_site->COR_SITE_number;
+        in.destination = site.destination;
     }
-    in.mirrorSite = intOr(m_site->mirrorEdit()->text(), 0);
+    in.mirrorSite = site.mirror;
     in.arrival = DateTime::fromDateAndTime(ui->Dtp_Date->date(), ui->Dtp_Time->time());
     const OrderPlanCheck check = Build_Order_Plan_Check(in, Now());
     if (!check.failure.isEmpty())

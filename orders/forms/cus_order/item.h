@@ -2,10 +2,11 @@
 // The order form's item part: the item and its customer alias, the quantities and the spacing, the
 // start and the priority, the usage that may choose the item, the exposure level, the water, the
 // batch book and its "Mix", the customer's other orders, and "Plan", which tries the order as entered
-// in the day's concrete plan. It is the main page's item group and owns its controls (its own .ui).
-// It reads the customer, the dispatcher panel and the site group through their parts' named members;
-// the "Ok" part reads the group through its named members, and the form's load sets its controls
-// through controls().
+// in the day's concrete plan. It is the main page's item group: it owns its controls (its own .ui) and
+// keeps the item's values, which only its own steps write. It reads the customer, the dispatcher panel
+// and the site group through their values and named members. The form's load hands it the stored order
+// (load); "Ok" reads its entry and values, fills the order row's item fields through it, and puts the
+// focus on a field at fault through focus().
 #include "core/types/datetime.h"
 #include "orders/forms/cus_order/parts.h"
 
@@ -15,11 +16,8 @@
 class CusOrderCustomer;
 class CusOrderDispatch;
 class CusOrderSite;
-class QComboBox;
-class QDateEdit;
 class QDialog;
-class QLineEdit;
-class TSlctAdo;
+struct OrderRow;
 namespace Ui {
 class CusOrderItem;
 }
@@ -34,27 +32,61 @@ public:
     // reads; dispatch: the panel whose dispatcher and plant "Plan" reads and sets, and whose termination
     // follows the start; site: the group whose site, destination, mirror site, trip time and largest
     // load the item's picker and "Plan" read.
-    void setup(CusOrderState& state, QDialog* owner, const CusOrderCustomer& customer,
+    void setup(const CusOrderState& state, QDialog* owner, const CusOrderCustomer& customer,
                CusOrderDispatch& dispatch, const CusOrderSite& site);
-    // The group's controls, for the form's load and show.
-    Ui::CusOrderItem& controls() const { return *ui; }
+
+    // The item's values, written by this part's steps only.
+    bool Time_Changed = false; // the user changed the start
+    QString prod_item_code;    // the item produced for the ordered one
+    QString Prev_item_code;    // the stored order's item
+    int itm_production_code = 0;
+    double prod_ratio = 1;
+    double prod_Trim_water_ratio = 0;
+    bool item_alias_found = false;
+    bool edt_item_alias_modified = false; // the user typed the customer's name for the item
+    QString prod_unit;        // the production unit's abbreviation, shown beside the production quantity
+    double cor_Supp_qty = 0;  // the stored order's supplied quantity
+    int slct_exp_lvl_tbl = 0; // the exposure levels' value table, 0: the order has none
 
     // The order's start: its date and time pickers.
     DateTime orderStart() const;
-    // The controls the "Ok" checks and the save read, and put the focus on when a check fails.
-    QDateEdit* startEdit() const;
-    QLineEdit* frequencyEdit() const;
-    QComboBox* priorityBox() const;
-    TSlctAdo* elementEdit() const;
-    TSlctAdo* exposureEdit() const;
-    QLineEdit* addWaterEdit() const;
-    QLineEdit* trimWaterEdit() const;
-    QLineEdit* itemEdit() const;
-    QLineEdit* aliasEdit() const;
-    QLineEdit* quantityEdit() const;
-    QLineEdit* scheduledEdit() const;
-    QLineEdit* currentQuantityEdit() const;
-    TSlctAdo* batchBookEdit() const;
+    // The group as entered, for "Ok" and the save.
+    struct Entry {
+        QString spacing;
+        int element = 0;
+        int exposure = 0;
+        QString addWater;
+        QString item; // trimmed
+        QString quantity;
+        int batchBook = 0;
+        QString batchBookText; // trimmed
+    };
+    Entry entry() const;
+    // The fields a failed "Ok" check puts the focus on.
+    enum class Field { Start, Spacing, Element, Exposure, AddWater, Item, Quantity, BatchBook };
+    void focus(Field field) const;
+    // A spacing left empty is 0.
+    void fillEmptySpacing();
+    // A missing item: the group opens for it to be typed.
+    void openForItem();
+    // The item's fields of the order row as saved. quantity: the ordered quantity as checked.
+    void fillOrderRow(OrderRow& o, double quantity, bool isNew) const;
+    // The customer's name for the item is written with the order: a regular customer's, typed.
+    bool aliasTyped() const;
+    QString alias() const;
+    // The opener's say on whether the customer's name for the item counts as typed.
+    void markAliasModified(bool modified);
+
+    // The show and the load.
+    void translatePriorities();
+    void loadNewOrder();
+    void load(const OrderRow& o);
+    // A new order starts now; a copy whose start has passed too.
+    void startNow();
+    void startWithoutPriority();
+    void focusStart();
+    // The item given by the opener, taken as if typed and left.
+    void enterItem(const QString& item);
 
     void Edt_Item_IdExit();
     void Edt_QuantityChange();
@@ -80,8 +112,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The item typed or chosen: its description, production item and ratio, and the customer's name
+    // for it. shown: the user's step, which moves the focus; a filled-in item moves nothing.
+    void takeItem(bool shown);
+
     std::unique_ptr<Ui::CusOrderItem> ui;
-    CusOrderState* f = nullptr;
+    const CusOrderState* f = nullptr;
     QDialog* m_owner = nullptr; // the form: the parent of what this part opens
     const CusOrderCustomer* m_customer = nullptr;
     CusOrderDispatch* m_dispatch = nullptr;

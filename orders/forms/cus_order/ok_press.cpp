@@ -1,11 +1,12 @@
 #include "orders/forms/cus_order/ok_press.h"
+#include "orders/forms/cus_order/addition_tab.h"
 #include "orders/forms/cus_order/customer.h"
 #include "orders/forms/cus_order/dispatch.h"
 #include "orders/forms/cus_order/item.h"
-
+#include "orders/forms/cus_order/operations_tab.h"
 #include "orders/forms/cus_order/parts.h"
+#include "orders/forms/cus_order/remarks_tab.h"
 #include "orders/forms/cus_order/site.h"
-#include <QDateEdit>
 
 #include "core/books/batch_books.h"
 #include "core/money/customer_debt.h"
@@ -26,42 +27,30 @@
 #include "orders/entry/order_item.h"
 #include "orders/entry/order_save.h"
 #include "orders/lifecycle/order_close.h"
-#include "screens/forms/dialogs/panel_enable.h"
-#include "screens/forms/lookup/slct_ado.h"
 
-#include <QComboBox>
-#include <QDialog>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QPlainTextEdit>
+#include <variant>
 
 using namespace CusOrderValues;
 
-CusOrderOk::CusOrderOk(CusOrderState& state, const CusOrderOkFields& fields, QDialog* owner,
-                       const CusOrderSite& site, const CusOrderCustomer& customer,
-                       const CusOrderDispatch& dispatch, CusOrderItem& item)
-    : f(state), m_fields(fields), m_owner(owner), m_site(site), m_customer(customer), m_dispatch(dispatch),
-      m_item(item) {}
+CusOrderOk::CusOrderOk(CusOrderState& state, const CusOrderOkParts& parts, CusOrderOkHooks hooks)
+    : f(state), m(parts), m_hooks(std::move(hooks)) {}
 
 // ------------------------------------------------------------------------------------------------
 // "Ok": the checks in their fixed order, then the save
 
 namespace {
 
-constexpr int kCustomerTypes = 101, kContractStatuses = 104, kSiteTypes = 3209;
+constexpr int kContractStatuses = 104;
 constexpr int kNotesMax = 120;
 // A price result above this is no price (the item or the contract has none).
 constexpr int kPriceFound = 10;
 
-// A flag of a value-table line, or none when the installation has no such line or field.
-std::optional<bool> optionalFlag(int table, int line, const char* field) {
-    const QString name = QString::fromLatin1(field);
-    if (!Table_Has_Values(table) || Find_Val_Fld(table, line, name) < 0)
-        return std::nullopt;
-    bool value = false;
-    Get_Val_Fld_Bool(table, line, name, value);
-    return value;
-}
+// The form's own field a failed check puts the focus on.
+enum class FormField { Reference };
+
+// Runs each part's focus for its kind of field.
+template <class... F> struct Overloaded : F... { using F::operator()...; };
+template <class... F> Overloaded(F...) -> Overloaded<F...>;
 
 MessageSink& sink() {
     return appContext().sink();
@@ -70,9 +59,12 @@ MessageSink& sink() {
 } // namespace
 
 struct CusOrderOk::OkPress {
+    // The field at fault, by its part.
+    using Field = std::variant<std::monostate, CusOrderCustomer::Field, CusOrderSite::Field,
+                               CusOrderItem::Field, CusOrderDispatch::Field, FormField>;
     QString pending;
     bool ok = true;
-    QWidget* focus = nullptr;
+    Field focus;
     bool newWalkin = false, newSite = false, newDest = false;
     bool priceAllowed = false;
     double itemPrice = 0;
@@ -80,10 +72,10 @@ struct CusOrderOk::OkPress {
     double typedPrice = 0;
     double quantity = 0;
 
-    void fail(const char* message, QWidget* w) {
+    void fail(const char* message, Field at) {
         pending = Translate_Word(QString::fromLatin1(message));
         ok = false;
-        focus = w;
+        focus = at;
     }
     // A question answered so that the save stops: nothing more to say.
     void stopQuietly() {
@@ -92,46 +84,59 @@ struct CusOrderOk::OkPress {
     }
 };
 
+using CustomerField = CusOrderCustomer::Field;
+using SiteField = CusOrderSite::Field;
+using ItemField = CusOrderItem::Field;
+using DispatchField = CusOrderDispatch::Field;
+
 void CusOrderOk::btn_ok_with_loadClick() {
     f.create_load = true;
     Btn_OkClick();
 }
 
 void CusOrderOk::Btn_OkClick() {
-    if (m_fields.notes->toPlainText().size() > kNotesMax) {
+    if (m_hooks.info().notes.size() > kNotesMax) {
         Show_Msg(Translate_Word(QStringLiteral("Notes must be less than 120 letters.")));
         return;
     }
     // A press that does not save leaves the status as it found it, so that the next press asks its
     // questions again (a new order's status is decided by them).
-    const int statusBefore = f.order_status;
+    const int statusBefore = m.dispatch.order_status;
     OkPress p;
     if (!checkOrder(p)) {
-        f.order_status = statusBefore;
+        m.dispatch.setStatus(statusBefore);
         if (p.pending.size() > 1)
             Show_Msg(p.pending);
-        if (p.focus)
-            p.focus->setFocus();
+        focusAtFault(p);
         f.create_load = false;
         return;
     }
     if (!saveOrder(p))
-        f.order_status = statusBefore;
+        m.dispatch.setStatus(statusBefore);
+}
+
+void CusOrderOk::focusAtFault(const OkPress& p) const {
+    std::visit(Overloaded{[](std::monostate) {}, [this](CustomerField at) { m.customer.focus(at); },
+                          [this](SiteField at) { m.site.focus(at); },
+                          [this](ItemField at) { m.item.focus(at); },
+                          [this](DispatchField at) { m.dispatch.focus(at); },
+                          [this](FormField) { m_hooks.focusReference(); }},
+               p.focus);
 }
 
 bool CusOrderOk::checkOrder(OkPress& p) {
-    if (intOr(m_site.siteEdit()->text(), 0) == 0 && !ini::general::allowSiteZero())
-        p.fail("Site 0 not allowed", m_site.siteEdit());
-    if (f.Time_Changed && m_item.orderStart() < Now()) {
+    if (m.site.entry().site == 0 && !ini::general::allowSiteZero())
+        p.fail("Site 0 not allowed", SiteField::Site);
+    if (m.item.Time_Changed && m.item.orderStart() < Now()) {
         const int answer =
             sink().ask(Translate_Word(QStringLiteral(
                            "Order is requested in the past, created as a manually served order ?")),
                        MessageSink::Ok | MessageSink::Cancel, MessageSink::Cancel);
         if (answer == MessageSink::Ok) {
-            f.order_status = OrderStatus::ServedByHand;
+            m.dispatch.setStatus(OrderStatus::ServedByHand);
         } else {
             p.stopQuietly();
-            p.focus = m_item.startEdit();
+            p.focus = ItemField::Start;
         }
     }
     for (auto step : {&CusOrderOk::checkCustomerAndSite, &CusOrderOk::checkFields,
@@ -145,188 +150,178 @@ bool CusOrderOk::checkOrder(OkPress& p) {
 
 // The customer, the walk-in branch and the site.
 void CusOrderOk::checkCustomerAndSite(OkPress& p) {
-    const bool regular = m_customer.regular();
-    QLineEdit* edit = m_customer.searchEdit();
-    if (intOr(edit->text(), 0) == 0) {
+    const bool regular = m.customer.regular();
+    if (m.customer.searchValue() == 0) {
         if (regular)
-            return p.fail("Invalid Customer Nr.", edit);
-        if (m_customer.name().trimmed().isEmpty())
-            return p.fail("Walkin Customer Not Defined", m_customer.nameEdit());
+            return p.fail("Invalid Customer Nr.", CustomerField::Search);
+        if (m.customer.name().trimmed().isEmpty())
+            return p.fail("Walkin Customer Not Defined", CustomerField::Name);
         p.newWalkin = true;
     }
-    f.COR_WALKIN_BRANCH = regular || p.newWalkin ? 0 : m_customer.code();
-    if (!m_site.siteEdit()->isEnabled())
+    m.customer.settleWalkinBranch(p.newWalkin);
+    const CusOrderSite::Entry site = m.site.entry();
+    if (!site.siteEnabled)
         return;
-    if (f.COR_SITE_number != 0) {
-        if (!f.site_active)
-            return p.fail("Job Site Not Active", m_site.siteEdit());
-        p.newDest = intOr(m_site.destinationEdit()->text(), 0) == 0 && regular &&
-                    !m_site.destDescEdit()->text().trimmed().isEmpty();
+    if (m.site.COR_SITE_number != 0) {
+        if (!m.site.site_active)
+            return p.fail("Job Site Not Active", SiteField::Site);
+        p.newDest = site.destination == 0 && regular && !site.destDescription.trimmed().isEmpty();
         return;
     }
-    if (m_site.siteDescEdit()->text().trimmed().isEmpty())
-        return p.fail("Invalid Site Number", m_site.siteEdit());
+    if (site.siteDescription.trimmed().isEmpty())
+        return p.fail("Invalid Site Number", SiteField::Site);
     p.newSite = true;
-    f.COR_CONTRACT = 0;
-    if (intOr(m_site.contractEdit()->text(), 0) == 0 && f.Cor_Customer_Contract == 0)
-        return p.fail("Invalid Contract Number", m_site.contractEdit());
+    m.site.dropOrderContract();
+    if (site.contract == 0 && m.customer.Cor_Customer_Contract == 0)
+        return p.fail("Invalid Contract Number", SiteField::Contract);
     if (regular) {
         int group = 0;
-        Get_Val_Fld_Int(kCustomerStatuses, f.Customer_Status, QStringLiteral("ADD_SITES_GROUP"), group);
+        Get_Val_Fld_Int(kCustomerStatuses, m.customer.Customer_Status, QStringLiteral("ADD_SITES_GROUP"),
+                        group);
         if (!Is_User_In_Group(group))
-            return p.fail("User Not Allowed To Add Job Sites", m_site.siteEdit());
+            return p.fail("User Not Allowed To Add Job Sites", SiteField::Site);
     }
 }
 
 // Spacing, trip time, usage, exposure, water, dispatcher, item, quantity and the termination.
 void CusOrderOk::checkFields(OkPress& p) {
-    if (m_item.frequencyEdit()->text().trimmed().isEmpty())
-        m_item.frequencyEdit()->setText(QStringLiteral("0"));
+    m.item.fillEmptySpacing();
+    CusOrderItem::Entry item = m.item.entry();
     bool spacingOk = false;
-    const int spacing = m_item.frequencyEdit()->text().trimmed().toInt(&spacingOk);
+    const int spacing = item.spacing.trimmed().toInt(&spacingOk);
     if (!spacingOk)
-        return p.fail("Invalid Frequency", m_item.frequencyEdit());
-    if (!ini::concrete::ignoreTripTime() && intOr(m_site.tripTimeEdit()->text(), 0) == 0) {
+        return p.fail("Invalid Frequency", ItemField::Spacing);
+    if (!ini::concrete::ignoreTripTime() && intOr(m.site.entry().tripTime, 0) == 0) {
         p.pending.clear();
         p.ok = sink().ask(Translate_Word(QStringLiteral("Trip time is not defined, Continue with order?")),
                           MessageSink::Ok | MessageSink::Cancel, MessageSink::Cancel) == MessageSink::Ok;
         if (!p.ok)
             return;
+        // Read again: leaving a field for the question's box runs the field's exit.
+        item = m.item.entry();
     }
-    if (ini::concrete::mustEnterElement() && intOr(m_item.elementEdit()->text(), 0) == 0)
-        return p.fail("Element Must be Defined", m_item.elementEdit());
-    if (f.slct_exp_lvl_tbl != 0 && ini::concrete::mustEnterExposureLevel() &&
-        intOr(m_item.exposureEdit()->text(), 0) == 0)
-        return p.fail("Exposure Level Must be Defined", m_item.exposureEdit());
-    const int water = intOr(m_item.addWaterEdit()->text(), 0);
+    if (ini::concrete::mustEnterElement() && item.element == 0)
+        return p.fail("Element Must be Defined", ItemField::Element);
+    if (m.item.slct_exp_lvl_tbl != 0 && ini::concrete::mustEnterExposureLevel() && item.exposure == 0)
+        return p.fail("Exposure Level Must be Defined", ItemField::Exposure);
+    const int water = intOr(item.addWater, 0);
     int minWater = -1, maxWater = -1;
     if (ini::concrete::mustEnterAddWater()) {
         if (water == 0)
-            return p.fail("Add Water Must be Defined", m_item.addWaterEdit());
+            return p.fail("Add Water Must be Defined", ItemField::AddWater);
         minWater = 10;
         maxWater = 15;
     }
     minWater = ini::concrete::minAddWater.valueOr(minWater);
     if (minWater != -1 && water < minWater) {
-        p.fail("Add Water Must be at least equal to ", m_item.addWaterEdit());
+        p.fail("Add Water Must be at least equal to ", ItemField::AddWater);
         p.pending += QString::number(minWater);
         return;
     }
     maxWater = ini::concrete::maxAddWater.valueOr(maxWater);
     if (maxWater != -1 && water > maxWater) {
-        p.fail("Add Water Must be no more than ", m_item.addWaterEdit());
+        p.fail("Add Water Must be no more than ", ItemField::AddWater);
         p.pending += QString::number(maxWater);
         return;
     }
     bool dispatcherOk = false;
-    m_dispatch.dispatcherText().trimmed().toInt(&dispatcherOk);
+    m.dispatch.dispatcherText().trimmed().toInt(&dispatcherOk);
     if (!dispatcherOk)
-        return p.fail("Invalid Dispatcher", m_dispatch.dispatcherEdit());
-    if (m_item.itemEdit()->text().trimmed().isEmpty()) {
-        Enable_Panel(&m_item, true);
-        return p.fail("Item Is Missing", m_item.itemEdit());
+        return p.fail("Invalid Dispatcher", DispatchField::Dispatcher);
+    if (item.item.isEmpty()) {
+        m.item.openForItem();
+        return p.fail("Item Is Missing", ItemField::Item);
     }
-    if (!parseNumber(m_item.quantityEdit()->text(), p.quantity))
-        return p.fail("Quantity Is Missing", m_item.quantityEdit());
+    if (!parseNumber(item.quantity, p.quantity))
+        return p.fail("Quantity Is Missing", ItemField::Quantity);
     // Every load of the order is batched from its book: a book that is not stored would have each
     // load request refused.
-    const QString book = m_item.batchBookEdit()->text().trimmed();
+    const QString& book = item.batchBookText;
     if (!book.isEmpty() && (intOr(book, 0) <= 0 || !Read_Batch_Book(intOr(book, 0))))
-        return p.fail("Batch Book Not Found", m_item.batchBookEdit());
-    if (spacing < 1 && f.Time_Changed && m_dispatch.termination() < Now())
-        return p.fail("Frequency or Termination Time are Missing", nullptr);
+        return p.fail("Batch Book Not Found", ItemField::BatchBook);
+    if (spacing < 1 && m.item.Time_Changed && m.dispatch.termination() < Now())
+        return p.fail("Frequency or Termination Time are Missing", {});
 }
 
 // The account that pays, a typed price and the price of the item and its additions.
 void CusOrderOk::checkAccountAndPrice(OkPress& p) {
-    std::optional<OrderAccount> account;
-    if (m_customer.walkin()) {
-        const int branch = m_customer.walkinBranch();
-        const BranchWalkinDefaults defaults = Read_Branch_Walkin_Defaults(branch);
-        if (defaults.found) {
-            if (f.COR_CUST_CODE == 0)
-                f.COR_CUST_CODE = defaults.account;
-            if (f.COR_CALC_CONTRACT == 0)
-                f.COR_CALC_CONTRACT = defaults.priceList;
-            account = Read_Order_Account(f.COR_CUST_CODE);
-        }
-        if (!account) {
-            f.COR_CUST_CODE = 0;
-            f.COR_CALC_CONTRACT = 0;
-            return p.fail("Walkin Customer is not Defined Properly", nullptr);
-        }
-        f.Customer_Status = account->status;
-        New_Site_Defaults(account->customerType, f.Def_site_type, f.def_site_status);
-        p.creditLimit = account->creditLimit;
-        f.def_Order_Status = Default_Order_Status(f.Customer_Status);
-        p.priceAllowed = true;
-    } else {
-        account = Read_Order_Account(f.COR_CUST_CODE);
-        if (!account)
-            return p.fail("Custome Not Found", m_customer.codeEdit());
-        p.priceAllowed =
-            optionalFlag(kCustomerTypes, account->customerType, "CAN_OVERRIDE_PRICE").value_or(true);
+    const CusOrderCustomer::PayingAccount paying = m.customer.payingAccount();
+    if (m.customer.walkin()) {
+        m.site.takeWalkinPriceList(paying.account ? paying.priceList : std::nullopt);
+        if (!paying.account)
+            return p.fail("Walkin Customer is not Defined Properly", {});
+    } else if (!paying.account) {
+        return p.fail("Custome Not Found", CustomerField::Code);
     }
-    p.typedPrice = Str_To_Float_Def(m_site.priceEdit()->text(), 0);
+    p.creditLimit = paying.creditLimit;
+    p.priceAllowed = paying.priceAllowed;
+    p.typedPrice = Str_To_Float_Def(m.site.entry().price, 0);
     if (p.typedPrice != 0 && !p.priceAllowed)
-        return p.fail("Manual Price Entry Not Allowed", m_site.priceEdit());
+        return p.fail("Manual Price Entry Not Allowed", SiteField::Price);
     if (p.typedPrice > 0) {
         p.itemPrice = p.typedPrice;
         return;
     }
-    if (f.COR_CALC_CONTRACT < 1)
-        return p.fail("Contract not Defined for Order", m_site.contractEdit());
-    const QString item = m_item.itemEdit()->text().trimmed();
-    int pricingPlant = m_dispatch.pricingPlant();
+    const int contractNumber = m.site.COR_CALC_CONTRACT;
+    if (contractNumber < 1)
+        return p.fail("Contract not Defined for Order", SiteField::Contract);
+    const QString item = m.item.entry().item;
+    int pricingPlant = m.dispatch.pricingPlant();
     if (pricingPlant == 0)
-        pricingPlant = m_dispatch.requiredPlant();
+        pricingPlant = m.dispatch.requiredPlant();
     int result = 0;
-    p.itemPrice = Get_item_price(f.COR_CALC_CONTRACT, pricingPlant, item, true, false, Now(), result);
-    const std::optional<ContractRow> contract = Read_Contract_Row(f.COR_CALC_CONTRACT);
+    p.itemPrice = Get_item_price(contractNumber, pricingPlant, item, true, false, Now(), result);
+    const std::optional<ContractRow> contract = Read_Contract_Row(contractNumber);
     if (!contract)
-        return p.fail("Contract Not found in DataBase", m_site.contractEdit());
+        return p.fail("Contract Not found in DataBase", SiteField::Contract);
     if (!optionalFlag(kContractStatuses, contract->status, "OK").value_or(false))
-        return p.fail("Selected Contract Is Not In An Active Status", m_site.contractEdit());
+        return p.fail("Selected Contract Is Not In An Active Status", SiteField::Contract);
     if (contract->allowSupplyWithoutPrice != QLatin1String("F"))
         return;
-    const double price = Get_item_price(f.COR_CALC_CONTRACT, pricingPlant, item, false, false, Now(), result);
+    const double price = Get_item_price(contractNumber, pricingPlant, item, false, false, Now(), result);
     if (result > kPriceFound || price <= 0)
-        return p.fail("Pricing is Not Defined for The Item", m_item.itemEdit());
-    for (const OrderAdditionLine& line : f.Order_Additions.rows()) {
-        Get_item_price(f.COR_CALC_CONTRACT, pricingPlant, line.item, false, false, Now(), result);
-        if (result > kPriceFound) {
-            p.fail("Pricing is Not Defined for The Item", m_item.itemEdit());
-            p.pending += QStringLiteral(" (") + line.item + QStringLiteral(")");
-            return;
+        return p.fail("Pricing is Not Defined for The Item", ItemField::Item);
+    for (const CusOrderAdditionTab* tab : m.additions) {
+        if (tab->kind() != OrderAdditionKind::Item)
+            continue;
+        for (const OrderAdditionLine& line : tab->list().rows()) {
+            Get_item_price(contractNumber, pricingPlant, line.item, false, false, Now(), result);
+            if (result > kPriceFound) {
+                p.fail("Pricing is Not Defined for The Item", ItemField::Item);
+                p.pending += QStringLiteral(" (") + line.item + QStringLiteral(")");
+                return;
+            }
         }
     }
 }
 
 // Allowed plants, the new order's status, the reference, the credit and the contract's end.
 void CusOrderOk::checkStatusAndCredit(OkPress& p) {
-    const int plant = m_dispatch.requiredPlant();
-    if (plant > 0 && !Customer_Plant_Allowed(f.Cust_allowed_plants, plant)) {
+    const int plant = m.dispatch.requiredPlant();
+    const QString allowedPlants = m.customer.Cust_allowed_plants;
+    if (plant > 0 && !Customer_Plant_Allowed(allowedPlants, plant)) {
         p.pending.clear();
         p.ok = sink().ask(Translate_Word(
                               QStringLiteral("The Customer Can't Be Supplied From The Requested Plant (") +
-                              f.Cust_allowed_plants + QStringLiteral("), Continue ?")),
+                              allowedPlants + QStringLiteral("), Continue ?")),
                           MessageSink::Yes | MessageSink::No, MessageSink::No) == MessageSink::Yes;
         if (!p.ok)
             return;
     }
-    if (f.order_status == 0) {
-        f.order_status = f.def_Order_Status;
-        if (m_dispatch.dispatcher() == f.Original_Dispatcher && f.itm_production_code > 0) {
+    if (m.dispatch.order_status == 0) {
+        m.dispatch.setStatus(m.customer.def_Order_Status);
+        if (m.dispatch.dispatcher() == m.dispatch.Original_Dispatcher && m.item.itm_production_code > 0) {
             // The order's own batch book when one is typed (its loads are batched from it), else the
             // book the plant uses now.
             const int bookPlant = plant > 0 ? plant : f.COR_PLANT;
-            int book = intOr(m_item.batchBookEdit()->text(), 0);
+            const CusOrderItem::Entry item = m.item.entry();
+            int book = item.batchBook;
             if (book <= 0) {
                 DateTime at = Now();
                 book = Get_Plant_Batch_Book(bookPlant, at);
             }
-            if (!Is_Batch_Book_Item_Active(book, m_item.itemEdit()->text().trimmed())) {
-                f.order_status = No_Active_Mix_Status(f.order_status);
+            if (!Is_Batch_Book_Item_Active(book, item.item)) {
+                m.dispatch.setStatus(No_Active_Mix_Status(m.dispatch.order_status));
                 p.pending.clear();
                 p.ok = sink().ask(noMixQuestion(book, bookPlant), MessageSink::Yes | MessageSink::No,
                                   MessageSink::No) == MessageSink::Yes;
@@ -335,15 +330,11 @@ void CusOrderOk::checkStatusAndCredit(OkPress& p) {
             }
         }
     }
-    if (p.newSite) {
-        bool must = false;
-        Get_Val_Fld_Bool(kSiteTypes, f.Def_site_type, QStringLiteral("MUST_REF_ON_ORDER"), must);
-        f.must_enter_ref = must;
-    }
-    if (f.must_enter_ref && m_fields.reference->text().trimmed().isEmpty())
-        return p.fail("Ref #/ P.O. # must be entered", m_fields.reference);
+    if (m.site.referenceRequired(p.newSite, m.customer.Def_site_type) &&
+        m_hooks.info().reference.trimmed().isEmpty())
+        return p.fail("Ref #/ P.O. # must be entered", FormField::Reference);
 
-    const double exposureAdded = (p.quantity - f.cor_Supp_qty) * p.itemPrice;
+    const double exposureAdded = (p.quantity - m.item.cor_Supp_qty) * p.itemPrice;
     const auto askCredit = [&p] {
         if (sink().ask(Translate_Word(QStringLiteral("Custoemr will exceed max. Credit, created order ?")),
                        MessageSink::Yes | MessageSink::No, MessageSink::No) != MessageSink::Yes)
@@ -351,34 +342,35 @@ void CusOrderOk::checkStatusAndCredit(OkPress& p) {
     };
     // The limit is checked where the customer status says so (EXCEED_MAX_CREDIT present and false).
     const auto limitChecked = [this] {
-        return !optionalFlag(kCustomerStatuses, f.Customer_Status, "EXCEED_MAX_CREDIT").value_or(true);
+        return !optionalFlag(kCustomerStatuses, m.customer.Customer_Status, "EXCEED_MAX_CREDIT")
+                    .value_or(true);
     };
-    if (m_customer.regular()) {
-        const auto account = Read_Order_Account(m_customer.code());
+    if (m.customer.regular()) {
+        const auto account = m.customer.refreshedAccount();
         if (!account)
-            return p.fail("Customer not found in database", m_customer.codeEdit());
-        f.Customer_Status = account->status;
-        const std::optional<bool> statusOk = optionalFlag(kCustomerStatuses, f.Customer_Status, "OK");
+            return p.fail("Customer not found in database", CustomerField::Code);
+        const std::optional<bool> statusOk =
+            optionalFlag(kCustomerStatuses, m.customer.Customer_Status, "OK");
         if (!statusOk)
-            return p.fail("Customer status not Found", m_customer.codeEdit());
+            return p.fail("Customer status not Found", CustomerField::Code);
         if (!*statusOk)
-            f.order_status = Default_Order_Status(f.Customer_Status);
+            m.dispatch.setStatus(Default_Order_Status(m.customer.Customer_Status));
         else if (limitChecked() && account->exposure + exposureAdded > account->creditLimit)
             askCredit();
     } else if (limitChecked()) {
-        const double open = f.COR_WALKIN_BRANCH < 1
-                                ? 0
-                                : Get_Cust_Uninvoiced_Amount(f.COR_CUST_CODE, f.COR_WALKIN_BRANCH) +
-                                      Settlement_Service().ReCalc_Walkin_Debit(f.COR_WALKIN_BRANCH);
+        const int walkin = m.customer.COR_WALKIN_BRANCH;
+        const double open = walkin < 1 ? 0
+                                       : Get_Cust_Uninvoiced_Amount(m.customer.COR_CUST_CODE, walkin) +
+                                             Settlement_Service().ReCalc_Walkin_Debit(walkin);
         if (p.creditLimit < exposureAdded + open)
             askCredit();
     }
     if (!p.ok)
         return;
     if (ini::general::checkContractExpired()) {
-        const auto contract = Read_Contract_Row(intOr(m_site.contractEdit()->text(), 0));
+        const auto contract = Read_Contract_Row(m.site.entry().contract);
         if (!contract || contract->endDate < Now())
-            return p.fail("Contract expired", m_site.contractEdit());
+            return p.fail("Contract expired", SiteField::Contract);
     }
 }
 
@@ -402,18 +394,18 @@ bool CusOrderOk::saveOrder(OkPress& p) {
     s.isNew = f.New_Order || f.COR_NUMBER == 0;
     s.wasActive = f.Prev_active;
     const bool active = activeAfterWalkinClose(s.isNew);
-    const int dispatcher = m_dispatch.dispatcher();
-    s.dispatcherChanged = dispatcher != f.Original_Dispatcher;
-    fillOrderRow(s.order, p, s.isNew, active, dispatcher, s.dispatcherChanged);
+    const int dispatcher = m.dispatch.dispatcher();
+    s.dispatcherChanged = dispatcher != m.dispatch.Original_Dispatcher;
+    const CusOrderInfo info = m_hooks.info();
+    fillOrderRow(s.order, p, info, s.isNew, active, dispatcher, s.dispatcherChanged);
     s.masters.walkin = p.newWalkin;
     s.masters.site = p.newSite;
     s.masters.destination = p.newDest;
-    s.masters.input = m_site.newMastersInput();
-    fillSatellites(s.satellites);
+    s.masters.input = m.site.newMastersInput();
+    fillSatellites(s.satellites, info);
     if (!writeOrder(s))
         return false;
-    takeSavedOrder(s.order);
-    m_owner->accept();
+    m_hooks.saved(s.order);
     return true;
 }
 
@@ -421,85 +413,57 @@ bool CusOrderOk::saveOrder(OkPress& p) {
 // forms, so it runs before anything is written; a close that fails keeps the order as it was.
 bool CusOrderOk::activeAfterWalkinClose(bool isNew) {
     bool active = false;
-    Get_Val_Fld_Bool(kOrderStatuses, f.order_status, QStringLiteral("ACTIVE"), active);
-    if (!isNew && !active && f.Prev_active && f.COR_WALKIN_BRANCH > 0 &&
+    Get_Val_Fld_Bool(kOrderStatuses, m.dispatch.order_status, QStringLiteral("ACTIVE"), active);
+    if (!isNew && !active && f.Prev_active && m.customer.COR_WALKIN_BRANCH > 0 &&
         !Close_Order(f.COR_PLANT, f.COR_NUMBER)) {
-        f.order_status = f.prev_order_status;
+        m.dispatch.setStatus(m.dispatch.prev_order_status);
         active = f.Prev_active;
     }
     return active;
 }
 
-void CusOrderOk::fillOrderRow(OrderRow& o, const OkPress& p, bool isNew, bool active, int dispatcher,
-                              bool dispatcherChanged) const {
-    const int reqPlant = m_dispatch.requiredPlant();
-    const double qnt = p.quantity;
-    double scheduled = 0;
-    const bool scheduledTyped = parseNumber(m_item.scheduledEdit()->text(), scheduled) && scheduled != 0;
+void CusOrderOk::fillOrderRow(OrderRow& o, const OkPress& p, const CusOrderInfo& info, bool isNew,
+                              bool active, int dispatcher, bool dispatcherChanged) const {
+    const int reqPlant = m.dispatch.requiredPlant();
     o.plant = f.COR_PLANT;
     o.number = f.COR_NUMBER;
     o.createDate = Now();
-    o.placedBy = m_fields.placedBy->text().trimmed();
-    o.reference = m_fields.reference->text().trimmed();
+    o.placedBy = info.placedBy.trimmed();
+    o.reference = info.reference.trimmed();
+    o.notes = info.notes;
     o.dispatcher = dispatcher;
-    o.reqDate = m_item.orderStart();
-    o.freq = intOr(m_item.frequencyEdit()->text(), 0);
-    o.priority = Itemindex_to_Preiority(m_item.priorityBox()->currentIndex());
-    o.customer = f.COR_CUST_CODE;
-    // The order's own contract, typed over the default; 0 when the site's or customer's default stands,
-    // which the order then follows wherever it is priced.
-    o.contract = f.COR_CONTRACT;
     o.itemPrice = p.typedPrice > 0 ? p.typedPrice : 0;
-    o.site = f.COR_SITE_number;
-    o.destination = intOr(m_site.destinationEdit()->text(), 0);
-    o.element = intOr(m_item.elementEdit()->text(), 0);
-    o.exposureLevel = intOr(m_item.exposureEdit()->text(), 0);
-    o.addWaterOnSite = Str_To_Float_Def(m_item.addWaterEdit()->text(), 0);
-    o.item = m_item.itemEdit()->text().trimmed();
-    o.prodItem = f.prod_item_code.trimmed();
-    o.qnt = qnt;
-    o.prodQty = (isNew && scheduledTyped ? scheduled : qnt) * f.prod_ratio;
-    o.notes = m_fields.notes->toPlainText();
     o.createdBy = Current_User_Id();
-    o.extraFactor = intOr(m_item.batchBookEdit()->text(), 0);
-    o.maxLoadSize = int(Load_Size_Hundredths(Str_To_Float_Def(m_site.maxLoadEdit()->text(), 0)));
-    o.trimWater = Str_To_Float_Def(m_item.trimWaterEdit()->text(), 0);
-    o.prodTrimWaterRatio = f.prod_Trim_water_ratio;
-    o.scheduledQty = scheduledTyped ? scheduled : Scheduled_Quantity(qnt, f.prod_ratio);
-    o.walkinBranch = f.COR_WALKIN_BRANCH;
-    o.currQnt = Str_To_Float_Def(m_item.currentQuantityEdit()->text(), 0);
     o.updateCenter = f.is_local && !dispatcherChanged ? QStringLiteral("G") : QStringLiteral("F");
-    o.status = f.order_status;
+    o.status = m.dispatch.order_status;
     o.active = active ? QStringLiteral("T") : QStringLiteral("F");
     o.shipPlan = QStringLiteral("F");
     o.reqPlant = isNew ? reqPlant : (reqPlant != 0 ? reqPlant : f.Local_Plant);
     o.recommendedPlant = reqPlant;
-    m_dispatch.fillOrderRow(o);
+    m.customer.fillOrderRow(o);
+    m.site.fillOrderRow(o);
+    m.item.fillOrderRow(o, p.quantity, isNew);
+    m.dispatch.fillOrderRow(o);
 }
 
 // What is written with the order: its truck features, the contact typed on it, its lists and remarks,
 // and the customer's own name for the item.
-void CusOrderOk::fillSatellites(OrderSatellites& sat) {
-    for (int i = 0; i < m_fields.truckFeatures->count(); ++i) {
-        const QListWidgetItem* item = m_fields.truckFeatures->item(i);
-        if (item->checkState() == Qt::Checked)
-            sat.truckFeatures << item->text().section(QStringLiteral("->"), 0, 0).toInt();
+void CusOrderOk::fillSatellites(OrderSatellites& sat, const CusOrderInfo& info) const {
+    sat.truckFeatures = info.truckFeatures;
+    const CusOrderSite::Entry site = m.site.entry();
+    const QString contact = site.contact.trimmed();
+    if ((!contact.isEmpty() || !site.phone1.trimmed().isEmpty() || !site.phone2.trimmed().isEmpty()) &&
+        m.site.cor_contact_person_code != 1 && m.site.cor_contact_person_code != -1) {
+        sat.contactRemark = Build_Contact_Remark(contact, site.phone1, site.phone2);
+        sat.contactType = m.site.cor_contact_person_code;
     }
-    const QString contact = m_site.contactEdit()->text().trimmed();
-    if ((!contact.isEmpty() || !m_site.phone1Edit()->text().trimmed().isEmpty() ||
-         !m_site.phone2Edit()->text().trimmed().isEmpty()) &&
-        f.cor_contact_person_code != 1 && f.cor_contact_person_code != -1) {
-        sat.contactRemark =
-            Build_Contact_Remark(contact, m_site.phone1Edit()->text(), m_site.phone2Edit()->text());
-        sat.contactType = f.cor_contact_person_code;
-    }
-    sat.operations = &f.Order_Operations;
-    sat.additions = {&f.Order_Additions, &f.Order_Trans_Additions, &f.Order_Tech_Additions};
-    sat.remarks = f.rem_grid_manager.get();
-    sat.writeAlias =
-        m_customer.regular() && !m_item.aliasEdit()->text().trimmed().isEmpty() && f.edt_item_alias_modified;
-    sat.aliasFound = f.item_alias_found;
-    sat.aliasDescription = m_item.aliasEdit()->text();
+    sat.operations = &m.operations.Order_Operations;
+    for (const CusOrderAdditionTab* tab : m.additions)
+        sat.additions << &tab->list();
+    sat.remarks = m.remarks.rem_grid_manager.get();
+    sat.writeAlias = m.customer.regular() && m.item.aliasTyped();
+    sat.aliasFound = m.item.item_alias_found;
+    sat.aliasDescription = m.item.alias();
 }
 
 // Numbers are drawn before the transaction; a failed save leaves them used. False (and the error
@@ -519,15 +483,4 @@ bool CusOrderOk::writeOrder(CustomerOrderSave& s) {
         return false;
     }
     return true;
-}
-
-// The form takes the numbers the save gave the order and its new masters.
-void CusOrderOk::takeSavedOrder(const OrderRow& o) {
-    f.COR_NUMBER = o.number;
-    f.COR_WALKIN_BRANCH = o.walkinBranch;
-    f.COR_SITE_number = o.site;
-    f.COR_DEST_NUMBER = o.destination;
-    f.COR_CONTRACT = o.contract;
-    f.Req_DateTime = o.reqDate;
-    f.New_Order = false;
 }

@@ -35,7 +35,7 @@ CusOrderOperationsTab::CusOrderOperationsTab(QWidget* parent)
 
 CusOrderOperationsTab::~CusOrderOperationsTab() = default;
 
-void CusOrderOperationsTab::setup(CusOrderState& state, std::function<DateTime()> orderStart) {
+void CusOrderOperationsTab::setup(const CusOrderState& state, std::function<DateTime()> orderStart) {
     f = &state;
     m_orderStart = std::move(orderStart);
     Prepare_String_Grid(ui->Stg_Order_Oper);
@@ -53,15 +53,23 @@ void CusOrderOperationsTab::setup(CusOrderState& state, std::function<DateTime()
                   [this] { Select_Order_Oper_TypeExit(); });
     connect(ui->Stg_Order_Oper, &QTableWidget::cellClicked, this, [this](int row, int) {
         guarded("Tfrm_Cus_Order.Stg_Order_OperClick", [&] {
-            if (!f->Order_Operations.newRow())
-                f->Order_Operations.select(row - kListFirstRow);
+            if (!Order_Operations.newRow())
+                Order_Operations.select(row - kListFirstRow);
             Stg_Order_OperClick();
         });
     });
 }
 
+void CusOrderOperationsTab::load(int plant, int number) {
+    Order_Operations.setRows(Load_Order_Operations(plant, number));
+}
+
+void CusOrderOperationsTab::loadNewOrder() {
+    Order_Operations.setRows({});
+}
+
 void CusOrderOperationsTab::setButtons() {
-    const OrderOperationList& ops = f->Order_Operations;
+    const OrderOperationList& ops = Order_Operations;
     const bool opsNew = ops.newRow();
     const bool opsChangeable = ops.current() >= 0 && ops.mayChange(ops.current());
     ui->Btn_Order_Oper_New->setEnabled(f->Update_Permission && !opsNew);
@@ -74,35 +82,35 @@ void CusOrderOperationsTab::setButtons() {
 
 void CusOrderOperationsTab::fillGrid() {
     QList<QStringList> rows;
-    for (const OrderOperationLine& l : f->Order_Operations.rows())
+    for (const OrderOperationLine& l : Order_Operations.rows())
         rows << QStringList{formatDateTime(QStringLiteral("dd/mm/yyyy hh:nn"), l.due),
                             valueDesc(kOperationTypes, l.type), l.explain,
                             l.done ? QStringLiteral("X") : QString()};
     fillListGrid(ui->Stg_Order_Oper,
                  {QString(), QStringLiteral("Date"), QStringLiteral("Operation"), QStringLiteral("Remark"),
                   QStringLiteral("Done")},
-                 {0.2, 0.3, 0.35, 0.1}, rows, f->Order_Operations.current());
+                 {0.2, 0.3, 0.35, 0.1}, rows, Order_Operations.current());
 }
 
 void CusOrderOperationsTab::Ts_ORDER_OPERShow() {
     if (!f->In_Show)
         return;
-    if (f->Order_Operations.rows().isEmpty()) {
+    if (Order_Operations.rows().isEmpty()) {
         Btn_Order_Oper_NewClick();
         return;
     }
-    f->Order_Operations.undoNew();
-    f->Order_Operations.select(0);
-    f->New_ORDER_Oper = false;
+    Order_Operations.undoNew();
+    Order_Operations.select(0);
+    New_ORDER_Oper = false;
     fillGrid();
     Stg_Order_OperClick();
 }
 
 void CusOrderOperationsTab::Stg_Order_OperClick() {
-    const int i = f->Order_Operations.current();
-    if (i < 0 || f->Order_Operations.newRow())
+    const int i = Order_Operations.current();
+    if (i < 0 || Order_Operations.newRow())
         return;
-    const OrderOperationLine& line = f->Order_Operations.rows()[i];
+    const OrderOperationLine& line = Order_Operations.rows()[i];
     ui->Edt_Explain->setText(line.explain);
     ui->Select_Order_Oper_Type->setText(QString::number(line.type));
     Select_Order_Oper_TypeExit();
@@ -112,8 +120,8 @@ void CusOrderOperationsTab::Stg_Order_OperClick() {
 }
 
 void CusOrderOperationsTab::Btn_Order_Oper_NewClick() {
-    f->Order_Operations.startNew();
-    f->New_ORDER_Oper = true;
+    Order_Operations.startNew();
+    New_ORDER_Oper = true;
     ui->Select_Order_Oper_Type->clear();
     ui->lbl_order_oper_type->clear();
     ui->Edt_Explain->clear();
@@ -124,16 +132,16 @@ void CusOrderOperationsTab::Btn_Order_Oper_NewClick() {
 }
 
 void CusOrderOperationsTab::Btn_Order_Oper_AddClick() {
-    const bool appending = f->Order_Operations.newRow() || f->Order_Operations.current() < 0;
+    const bool appending = Order_Operations.newRow() || Order_Operations.current() < 0;
     const DateTime due =
         DateTime::fromQDateTime(QDateTime(ui->Dtp_Order_Oper_Date->date(), ui->DTP_order_oper_time->time()));
     const QString refused =
-        f->Order_Operations.put(intOr(ui->Select_Order_Oper_Type->text(), 0), due, ui->Edt_Explain->text());
+        Order_Operations.put(intOr(ui->Select_Order_Oper_Type->text(), 0), due, ui->Edt_Explain->text());
     if (!refused.isEmpty()) {
         Show_Msg(Translate_Word(refused));
         return;
     }
-    f->New_ORDER_Oper = false;
+    New_ORDER_Oper = false;
     fillGrid();
     emit listButtonsDue();
     if (f->In_Show)
@@ -141,26 +149,26 @@ void CusOrderOperationsTab::Btn_Order_Oper_AddClick() {
 }
 
 void CusOrderOperationsTab::Btn_Order_Oper_DeleteClick() {
-    if (f->Order_Operations.newRow()) { // "Undo"
-        f->Order_Operations.undoNew();
-        f->New_ORDER_Oper = false;
+    if (Order_Operations.newRow()) { // "Undo"
+        Order_Operations.undoNew();
+        New_ORDER_Oper = false;
         emit listButtonsDue();
         Stg_Order_OperClick();
         return;
     }
-    const int i = f->Order_Operations.current();
+    const int i = Order_Operations.current();
     if (i < 0) {
         Show_Msg(Translated_Caption("Can not delete the title"));
         return;
     }
-    if (!f->Order_Operations.mayChange(i))
+    if (!Order_Operations.mayChange(i))
         return;
     if (appContext().sink().ask(Translated_Caption("Delete Item ?!"), MessageSink::Ok | MessageSink::Cancel,
                                 MessageSink::Cancel) != MessageSink::Ok)
         return;
-    f->Order_Operations.remove(i);
+    Order_Operations.remove(i);
     fillGrid();
-    if (f->Order_Operations.rows().isEmpty())
+    if (Order_Operations.rows().isEmpty())
         Btn_Order_Oper_NewClick();
     else
         Stg_Order_OperClick();

@@ -1,9 +1,10 @@
 #pragma once
 // The order form's operations tab. It owns its grid and editors and edits the order's operations in
 // memory (the save writes them with the order): the grid shows the list with row 0 as titles, and the
-// editors below it show the current row or a new one being typed. The list and its "new row" flag
-// stay in the order's state, where the load and the save find them.
+// editors below it show the current row or a new one being typed. The tab keeps the list and its
+// "new row" flag; the form's load fills the list through it and the save reads it.
 #include "core/types/datetime.h"
+#include "orders/details/order_operations.h"
 
 #include <QWidget>
 #include <functional>
@@ -21,7 +22,14 @@ public:
     ~CusOrderOperationsTab() override;
     // The picker, the grid and the wiring; called once by the form's constructor. orderStart: the
     // order's start as entered, which a new operation's proposed due time follows.
-    void setup(CusOrderState& state, std::function<DateTime()> orderStart);
+    void setup(const CusOrderState& state, std::function<DateTime()> orderStart);
+
+    // The order's operations as edited, and whether a new row is being typed.
+    OrderOperationList Order_Operations;
+    bool New_ORDER_Oper = false;
+    // The stored order's operations, or none for a new order.
+    void load(int plant, int number);
+    void loadNewOrder();
     // The grid refilled from the list.
     void fillGrid();
     // The buttons set to match the permission, the mode and the current row.
@@ -40,6 +48,6 @@ signals:
 
 private:
     std::unique_ptr<Ui::CusOrderOperationsTab> ui;
-    CusOrderState* f = nullptr;
+    const CusOrderState* f = nullptr;
     std::function<DateTime()> m_orderStart;
 };

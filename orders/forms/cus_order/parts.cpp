@@ -1,10 +1,14 @@
 #include "orders/forms/cus_order/parts.h"
 
+#include "core/db/db_statements.h"
+#include "core/records/lookups.h"
+#include "core/runtime/log.h"
 #include "core/runtime/translate.h"
+#include "core/types/format_settings.h"
+#include "core/types/rounding.h"
 #include "core/values/value_readers.h"
 #include "customers/rows/contract_rows.h"
 #include "customers/rows/site_rows.h"
-#include "orders/details/order_remarks.h"
 #include "screens/forms/lookup/cmbx_select.h"
 #include "screens/forms/lookup/slct_ado.h"
 
@@ -24,6 +28,10 @@ int intOr(const QString& text, int fallback) {
 
 QString numberOrEmpty(int value) {
     return value != 0 ? QString::number(value) : QString();
+}
+
+QString rounded(double value, double step) {
+    return formatNumber(Round_By(QStringLiteral("R"), value, step));
 }
 
 void pickList(TSlctAdo* edit, const QString& sql, const QString& locate, const char* code, const char* desc) {
@@ -64,6 +72,29 @@ QString valueDesc(int table, int line) {
     QString desc;
     Get_Val_Desc(table, line, desc);
     return desc;
+}
+
+std::optional<bool> optionalFlag(int table, int line, const char* field) {
+    const QString name = QString::fromLatin1(field);
+    if (!Table_Has_Values(table) || Find_Val_Fld(table, line, name) < 0)
+        return std::nullopt;
+    bool value = false;
+    Get_Val_Fld_Bool(table, line, name, value);
+    return value;
+}
+
+QList<std::pair<int, QString>> valueLines(int table) {
+    QList<std::pair<int, QString>> lines;
+    try {
+        const auto q = Open_Sql(QStringLiteral("select LINEID,DESCRIPTION from XQVALUES where TABLEID = :T "
+                                               "order by LINEID"),
+                                {{"T", table}});
+        for (q->First(); !q->Eof(); q->Next())
+            lines.append(std::make_pair(int(q->Fields(0).AsInteger()), q->Fields(1).AsString()));
+    } catch (const DbError& e) {
+        Log_Err(QStringLiteral("Value table %1: ").arg(table) + e.text(), 0);
+    }
+    return lines;
 }
 
 void fillListGrid(QTableWidget* grid, const QStringList& titles, const QList<double>& shares,

@@ -1,10 +1,12 @@
 #include "orders/forms/cus_order/remarks_tab.h"
+#include "core/forms/entered_values.h"
 #include "core/forms/start_form.h"
 #include "orders/forms/cus_order/parts.h"
 #include "orders/forms/remarks_grid.h"
 
 #include "core/records/lookups.h"
 #include "core/runtime/guard.h"
+#include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
 #include "orders/details/order_remarks.h"
@@ -21,14 +23,15 @@ CusOrderRemarksTab::CusOrderRemarksTab(QWidget* parent)
 
 CusOrderRemarksTab::~CusOrderRemarksTab() = default;
 
-void CusOrderRemarksTab::setup(CusOrderState& state) {
+void CusOrderRemarksTab::setup(const CusOrderState& state) {
     f = &state;
+    rem_grid_manager = std::make_unique<TRemarks_grid_manager>();
     Prepare_String_Grid(ui->STG_ORDER_REMARKS);
     m_delegate = new RemarksColorDelegate(ui->STG_ORDER_REMARKS);
     ui->STG_ORDER_REMARKS->setItemDelegate(m_delegate);
     m_grid = std::make_unique<RemarksTableGrid>(ui->STG_ORDER_REMARKS);
     Value_Picker(ui->edt_type_order_rem, ui->lbl_type_order_rem, kRemarkTypes);
-    Value_Picker(ui->edt_dir_order_rem, ui->lbl_dir_order_rem, f->ORDER_REMARK_DIRECTION);
+    Value_Picker(ui->edt_dir_order_rem, ui->lbl_dir_order_rem, ORDER_REMARK_DIRECTION);
     Guarded_Clicks<CusOrderRemarksTab>(this,
                                        {{ui->btn_new_ord_remark, "Tfrm_Cus_Order.btn_new_ord_remarkClick",
                                          &CusOrderRemarksTab::btn_new_ord_remarkClick},
@@ -49,16 +52,23 @@ void CusOrderRemarksTab::setup(CusOrderState& state) {
 }
 
 void CusOrderRemarksTab::showDestinations() {
-    const bool destinations = Table_Has_Values(f->ORDER_REMARK_DIRECTION);
+    ORDER_REMARK_DIRECTION = ini::concrete::orderRemarkDirection();
+    if (ORDER_REMARK_DIRECTION == 0)
+        ORDER_REMARK_DIRECTION = 3224;
+    const bool destinations = Table_Has_Values(ORDER_REMARK_DIRECTION);
     ui->grp_dest_order_remarks->setVisible(destinations);
     if (destinations)
         ui->edt_dir_order_rem->Sel_Sql = {
             QStringLiteral("Select LINEID as Code,DESCRIPTION  From XQVALUES WHERE TABLEID=") +
-            QString::number(f->ORDER_REMARK_DIRECTION)};
+            QString::number(ORDER_REMARK_DIRECTION)};
 }
 
-QTableWidget* CusOrderRemarksTab::grid() const {
-    return ui->STG_ORDER_REMARKS;
+void CusOrderRemarksTab::Save_Order_Remarks() {
+    rem_grid_manager->SaveToDB(f->COR_PLANT, f->COR_NUMBER);
+}
+
+QStringList CusOrderRemarksTab::editorValues() const {
+    return enteredValues(this, {ui->STG_ORDER_REMARKS});
 }
 
 bool CusOrderRemarksTab::remarkDestinationsShown() const {
@@ -82,8 +92,8 @@ void CusOrderRemarksTab::ts_order_remarksShow() {
         grid->setColumnHidden(c, shares[c] == 0);
     }
     m_delegate->coloured = dest;
-    f->rem_grid_manager->Initialize(f->COR_PLANT, f->COR_NUMBER, m_grid.get());
-    f->rem_grid_manager->InvalidateGrid();
+    rem_grid_manager->Initialize(f->COR_PLANT, f->COR_NUMBER, m_grid.get());
+    rem_grid_manager->InvalidateGrid();
     if (grid->rowCount() > 1) {
         remarkEditorsFromRow(1);
         grid->setCurrentCell(1, 11);
@@ -100,13 +110,13 @@ void CusOrderRemarksTab::remarkEditorsFromRow(int row) {
 }
 
 void CusOrderRemarksTab::STG_ORDER_REMARKSSelectCell(int row) {
-    if (row < 1 || f->new_remark_mode == 1)
+    if (row < 1 || new_remark_mode == 1)
         return;
     remarkEditorsFromRow(row);
 }
 
 void CusOrderRemarksTab::btn_new_ord_remarkClick() {
-    f->new_remark_mode = 1;
+    new_remark_mode = 1;
     ui->btn_add_order_remark->setText(Translated_Caption("Add"));
     ui->edt_type_order_rem->setText(QStringLiteral("0"));
     ui->edt_type_order_rem->Do_Tran(ui->edt_type_order_rem);
@@ -126,10 +136,10 @@ void CusOrderRemarksTab::btn_add_order_remarkClick() {
     const int dest = intOr(ui->edt_dir_order_rem->text(), 2);
     const QString remark = ui->edt_order_remark->text();
     QTableWidget* grid = ui->STG_ORDER_REMARKS;
-    if (f->new_remark_mode == 1) {
-        f->rem_grid_manager->AddRecord(type, dest, remark);
+    if (new_remark_mode == 1) {
+        rem_grid_manager->AddRecord(type, dest, remark);
         ui->btn_add_order_remark->setText(Translated_Caption("Update"));
-        f->new_remark_mode = 0;
+        new_remark_mode = 0;
         grid->setCurrentCell(grid->rowCount() - 1, 11);
         return;
     }
@@ -140,7 +150,7 @@ void CusOrderRemarksTab::btn_add_order_remarkClick() {
             grid->setCurrentCell(1, 11);
         return;
     }
-    f->rem_grid_manager->UpdateRecord(type, dest, remark, row);
+    rem_grid_manager->UpdateRecord(type, dest, remark, row);
     grid->setCurrentCell(row + 1, 11);
 }
 
@@ -150,7 +160,7 @@ void CusOrderRemarksTab::btn_del_ord_remarkClick() {
         Show_Msg(Translated_Caption("Captions may not be deleted"));
         return;
     }
-    f->rem_grid_manager->DeleteRecord(row);
+    rem_grid_manager->DeleteRecord(row);
 }
 
 void CusOrderRemarksTab::edt_order_remarkExit() {

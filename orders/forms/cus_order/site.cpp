@@ -8,19 +8,25 @@
 #include "core/forms/form_registry.h"
 #include "core/forms/modal.h"
 #include "core/forms/start_form.h"
+#include "core/orders/order_rows.h"
 #include "core/runtime/guard.h"
 #include "core/runtime/session.h"
 #include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
+#include "core/runtime/text_clean.h"
 #include "core/runtime/translate.h"
 #include "core/types/format_settings.h"
+#include "core/values/value_readers.h"
 #include "customers/accounts/walkin.h"
 #include "customers/rows/site_rows.h"
 #include "customers/sites/site_distance.h"
 #include "engines/pricing/item_price.h"
 #include "orders/entry/order_customer.h"
+#include "orders/entry/order_save.h"
 #include "orders/forms/value_picker.h"
+#include "orders/rows/order_record.h"
 #include "screens/forms/dialogs/field_parts.h"
+#include "screens/forms/dialogs/panel_enable.h"
 #include "screens/forms/lookup/cmbx_select.h"
 #include "screens/forms/lookup/slct_ado.h"
 #include "ui_contract.h"
@@ -31,7 +37,7 @@
 
 namespace {
 
-constexpr int kTaxCodes = 2, kStates = 3, kNamedDistances = 3211;
+constexpr int kTaxCodes = 2, kStates = 3, kNamedDistances = 3211, kSiteStatuses = 3210;
 
 // The contracts every customer may order under (a customer not chosen yet).
 QStringList generalContractsSql() {
@@ -56,32 +62,34 @@ CusOrderSite::CusOrderSite(QWidget* parent) : QGroupBox(parent), ui(std::make_un
 
 CusOrderSite::~CusOrderSite() = default;
 
-void CusOrderSite::setup(CusOrderState& state, CusOrderContract* contract, QDialog* owner,
+void CusOrderSite::setup(const CusOrderState& state, CusOrderContract* contract, QDialog* owner,
                          const CusOrderCustomer& customer, CusOrderDispatch& dispatch,
                          std::function<DateTime()> orderStart) {
     f = &state;
     m_contract = contract;
-    ctr = &contract->controls();
+    ctr = contract->ui.get();
     m_owner = owner;
     m_customer = &customer;
     m_dispatch = &dispatch;
     m_orderStart = std::move(orderStart);
+    BLOCK_MODIFY_CONTRACT = ini::general::blockModifyContract();
     ctr->Select_Contract->Loc_Sql = QStringLiteral(" AND CTR_NUMBER=");
     ctr->Select_Contract->Sel_Code_FNAME = QStringLiteral("CODE");
     ctr->Select_Contract->Sel_Desc_FNAME = QStringLiteral("CONTRACT");
     ctr->Select_Contract->Sel_Sql = contractPickSql(0);
     setupPickers();
     connectHandlers();
+    followCustomer();
 }
 
 void CusOrderSite::setupPickers() {
     pickList(ui->Select_Site, sitePickSql(0, 0), QStringLiteral(" AND SITE_NUMBER="), "CODE", "SITE");
     pickList(ui->select_dest, QString(), QStringLiteral(" AND DEST_NUMBER="), "CODE", "DESTINATION");
     pickList(ui->Sel_CITY_CODE, Walkin_City_Sql(-1), QStringLiteral(" AND LINEID="), "CODE", "CITY");
-    f->slct_mirror_site_sel_sql = {
-        QStringLiteral("Select SITE_NUMBER as CODE,SITE_DESCRIPTION as SITE FROM ") +
-        Site_Row_Shape().table() + QStringLiteral(" WHERE SITE_ACC_BRANCH=0 AND SITE_ACCOUNT_NO=0")};
-    pickList(ui->Slct_Miror_site, f->slct_mirror_site_sel_sql.first(), QStringLiteral(" AND SITE_NUMBER="),
+    slct_mirror_site_sel_sql = {QStringLiteral("Select SITE_NUMBER as CODE,SITE_DESCRIPTION as SITE FROM ") +
+                                Site_Row_Shape().table() +
+                                QStringLiteral(" WHERE SITE_ACC_BRANCH=0 AND SITE_ACCOUNT_NO=0")};
+    pickList(ui->Slct_Miror_site, slct_mirror_site_sel_sql.first(), QStringLiteral(" AND SITE_NUMBER="),
              "CODE", "SITE");
     pickList(ui->slct_project,
              QStringLiteral("Select SITE_NUMBER as CODE,SITE_DESCRIPTION as PROJECT FROM ") +
@@ -144,52 +152,36 @@ bool CusOrderSite::eventFilter(QObject* watched, QEvent* event) {
     return QGroupBox::eventFilter(watched, event);
 }
 
-TSlctAdo* CusOrderSite::siteEdit() const {
-    return ui->Select_Site;
+CusOrderSite::Entry CusOrderSite::entry() const {
+    Entry e;
+    e.site = intOr(ui->Select_Site->text(), 0);
+    e.siteEnabled = ui->Select_Site->isEnabled();
+    e.siteDescription = ui->edt_site_desc->text();
+    e.destination = intOr(ui->select_dest->text(), 0);
+    e.destDescription = ui->edt_dest_desc->text();
+    e.mirror = intOr(ui->Slct_Miror_site->text(), 0);
+    e.tripTime = ui->Edt_Default_Trip_Time->text();
+    e.maxLoad = ui->Edt_Max_load_size->text();
+    e.contact = ui->edt_contact_person->text();
+    e.phone1 = ui->edt_phone_no_1->text();
+    e.phone2 = ui->Edt_phone_no_2->text();
+    e.contract = intOr(ctr->Select_Contract->text(), 0);
+    e.price = ctr->Edt_price->text();
+    return e;
 }
 
-QLineEdit* CusOrderSite::siteDescEdit() const {
-    return ui->edt_site_desc;
-}
-
-TSlctAdo* CusOrderSite::destinationEdit() const {
-    return ui->select_dest;
-}
-
-QLineEdit* CusOrderSite::destDescEdit() const {
-    return ui->edt_dest_desc;
-}
-
-TSlctAdo* CusOrderSite::mirrorEdit() const {
-    return ui->Slct_Miror_site;
-}
-
-QLineEdit* CusOrderSite::tripTimeEdit() const {
-    return ui->Edt_Default_Trip_Time;
-}
-
-QLineEdit* CusOrderSite::maxLoadEdit() const {
-    return ui->Edt_Max_load_size;
-}
-
-QLineEdit* CusOrderSite::contactEdit() const {
-    return ui->edt_contact_person;
-}
-
-QLineEdit* CusOrderSite::phone1Edit() const {
-    return ui->edt_phone_no_1;
-}
-
-QLineEdit* CusOrderSite::phone2Edit() const {
-    return ui->Edt_phone_no_2;
-}
-
-TSlctAdo* CusOrderSite::contractEdit() const {
-    return ctr->Select_Contract;
-}
-
-QLineEdit* CusOrderSite::priceEdit() const {
-    return ctr->Edt_price;
+void CusOrderSite::focus(Field field) const {
+    switch (field) {
+    case Field::Site:
+        ui->Select_Site->setFocus();
+        break;
+    case Field::Contract:
+        ctr->Select_Contract->setFocus();
+        break;
+    case Field::Price:
+        ctr->Edt_price->setFocus();
+        break;
+    }
 }
 
 void CusOrderSite::setSiteFieldsEditable(bool editable) {
@@ -203,7 +195,24 @@ void CusOrderSite::setSiteFieldsEditable(bool editable) {
 }
 
 // ------------------------------------------------------------------------------------------------
-// What the customer's steps do to the site group
+// What the customer's steps mean for the site group
+
+void CusOrderSite::followCustomer() {
+    const CusOrderCustomer* c = m_customer;
+    connect(c, &CusOrderCustomer::customerNotFound, this, [this] {
+        showNoCustomer();
+        setSiteFieldsEditable(true);
+    });
+    connect(c, &CusOrderCustomer::walkinEntered, this, &CusOrderSite::lockDestination);
+    connect(c, &CusOrderCustomer::walkinLookedUp, this,
+            [this](bool found) { found ? chooseStoredSite(true) : dropWalkinSite(); });
+    connect(c, &CusOrderCustomer::accountKnown, this, &CusOrderSite::listCustomerSites);
+    connect(c, &CusOrderCustomer::customerChecked, this, &CusOrderSite::takeCustomerContract);
+    connect(c, &CusOrderCustomer::codeCleared, this, &CusOrderSite::takeClearedCode);
+    connect(c, &CusOrderCustomer::codeAccepted, this, &CusOrderSite::openSiteCodes);
+    connect(c, &CusOrderCustomer::nameSkipped, this, [this] { ui->Select_Site->setFocus(); });
+    connect(c, &CusOrderCustomer::codeEdited, this, &CusOrderSite::resetSiteCodes);
+}
 
 void CusOrderSite::listDestinations(int account, int site) {
     ui->select_dest->Sel_Sql = {
@@ -225,15 +234,16 @@ void CusOrderSite::showNoCustomer() {
 
 void CusOrderSite::takeCustomerContract() {
     if (intOr(ui->Select_Site->text(), 0) == 0)
-        f->COR_site_contract = f->Cor_Customer_Contract;
+        COR_site_contract = m_customer->Cor_Customer_Contract;
     Set_Default_Contract();
 }
 
-void CusOrderSite::listCustomerSites(int walkinBranch, int account, bool activeOnly) {
+void CusOrderSite::listCustomerSites(int walkinBranch, int account) {
+    const bool activeOnly = m_customer->regular();
     ui->Select_Site->Sel_Sql = {sitePickSql(walkinBranch, account) +
-                                (!activeOnly || f->Active_site_status_sql.isEmpty()
+                                (!activeOnly || Active_site_status_sql.isEmpty()
                                      ? QString()
-                                     : QStringLiteral(" AND ") + f->Active_site_status_sql)};
+                                     : QStringLiteral(" AND ") + Active_site_status_sql)};
     ctr->Select_Contract->Sel_Sql = contractPickSql(account);
 }
 
@@ -269,6 +279,19 @@ void CusOrderSite::typeNewSite() {
     setEditable(ui->edt_dest_desc, true);
 }
 
+void CusOrderSite::takeClearedCode() {
+    if (!m_customer->walkin()) {
+        typeNewSite();
+    } else {
+        lockDestination();
+        if (f->New_Order)
+            typeNewWalkinSite();
+        else
+            chooseStoredSite(false);
+    }
+    clearSiteCodes();
+}
+
 void CusOrderSite::clearSiteCodes() {
     ui->Select_Site->clear();
     ui->select_dest->clear();
@@ -277,10 +300,6 @@ void CusOrderSite::clearSiteCodes() {
 void CusOrderSite::openSiteCodes() {
     setEditable(ui->Select_Site, true);
     setEditable(ui->select_dest, true);
-}
-
-void CusOrderSite::focusSite() {
-    ui->Select_Site->setFocus();
 }
 
 void CusOrderSite::resetSiteCodes() {
@@ -295,15 +314,15 @@ void CusOrderSite::resetSiteCodes() {
 
 void CusOrderSite::Set_Default_Contract() {
     if (Is_Head_Office_App())
-        f->COR_site_contract =
-            f->Flag_Force_Contract_Change ? intOr(ctr->Select_Contract->text(), 0) : f->COR_CONTRACT;
+        COR_site_contract =
+            Flag_Force_Contract_Change ? intOr(ctr->Select_Contract->text(), 0) : COR_CONTRACT;
     if (f->In_Show && f->create_like_option != 0)
-        f->COR_CONTRACT = f->COR_site_contract;
+        COR_CONTRACT = COR_site_contract;
     // The order's own contract (typed over the default, or stored with it) is the one shown, priced
     // and saved; without one the site's or the customer's stands in as the default.
-    f->COR_CALC_CONTRACT = f->COR_CONTRACT > 0 ? f->COR_CONTRACT : f->COR_site_contract;
-    ctr->Select_Contract->setText(QString::number(f->COR_CALC_CONTRACT));
-    if (f->COR_CALC_CONTRACT == f->COR_site_contract)
+    COR_CALC_CONTRACT = COR_CONTRACT > 0 ? COR_CONTRACT : COR_site_contract;
+    ctr->Select_Contract->setText(QString::number(COR_CALC_CONTRACT));
+    if (COR_CALC_CONTRACT == COR_site_contract)
         ctr->lbl_default_contract->setText(QStringLiteral("(") + Translated_Caption("Default") +
                                            QStringLiteral(")"));
     else
@@ -323,34 +342,35 @@ void CusOrderSite::edt_contact_personDblClick() {
     if (m_customer->code() <= 0)
         return;
     const int site = intOr(ui->Select_Site->text(), 0);
-    QString top = Translated_Caption("Customer") + QStringLiteral(" : ") + m_customer->codeEdit()->text() +
+    QString top = Translated_Caption("Customer") + QStringLiteral(" : ") + m_customer->codeText() +
                   QLatin1Char(',') + m_customer->name();
     if (site > 0)
         top += QLatin1Char(',') + Translated_Caption("Site") + QStringLiteral(" : ") + QString::number(site) +
                QLatin1Char(',') + ui->edt_site_desc->text();
-    const OpenedForm persons = Open_Form(
-        QStringLiteral("TFrm_Contact_Persons"),
-        {{QStringLiteral("From_Select"), true},
-         {QStringLiteral("CUST_CODE"), m_customer->walkin() ? -f->COR_WALKIN_BRANCH : f->COR_CUST_CODE},
-         {QStringLiteral("SITE_CODE"), site},
-         {QStringLiteral("Pn_Top"), top},
-         {QStringLiteral("Is_Button_Ok"), false},
-         {QStringLiteral("Person_Code"), 0},
-         {QStringLiteral("Person_Name"), QString()},
-         {QStringLiteral("Person_phone1"), QString()},
-         {QStringLiteral("Person_phone2"), QString()}},
-        true, m_owner);
+    const OpenedForm persons =
+        Open_Form(QStringLiteral("TFrm_Contact_Persons"),
+                  {{QStringLiteral("From_Select"), true},
+                   {QStringLiteral("CUST_CODE"),
+                    m_customer->walkin() ? -m_customer->COR_WALKIN_BRANCH : m_customer->COR_CUST_CODE},
+                   {QStringLiteral("SITE_CODE"), site},
+                   {QStringLiteral("Pn_Top"), top},
+                   {QStringLiteral("Is_Button_Ok"), false},
+                   {QStringLiteral("Person_Code"), 0},
+                   {QStringLiteral("Person_Name"), QString()},
+                   {QStringLiteral("Person_phone1"), QString()},
+                   {QStringLiteral("Person_phone2"), QString()}},
+                  true, m_owner);
     if (!persons.available || !persons.fields.value(QStringLiteral("Is_Button_Ok")).toBool())
         return;
     ui->edt_contact_person->setText(persons.fields.value(QStringLiteral("Person_Name")).toString());
     ui->edt_phone_no_1->setText(persons.fields.value(QStringLiteral("Person_phone1")).toString());
     ui->Edt_phone_no_2->setText(persons.fields.value(QStringLiteral("Person_phone2")).toString());
     // Set after the texts, whose change marks a typed contact.
-    f->cor_contact_person_code = site > 0 ? persons.fields.value(QStringLiteral("Person_Code")).toInt() : 0;
+    cor_contact_person_code = site > 0 ? persons.fields.value(QStringLiteral("Person_Code")).toInt() : 0;
 }
 
 void CusOrderSite::edt_contact_personChange() {
-    f->cor_contact_person_code = 0;
+    cor_contact_person_code = 0;
 }
 
 void CusOrderSite::applyContractRights(ContractRights rights) {
@@ -391,12 +411,12 @@ bool CusOrderSite::translateMirror() {
 int CusOrderSite::Load_Site_Data(int walkin, int account, int site) {
     const auto row = Read_Site({walkin, account, site});
     if (!row) {
-        f->COR_SITE_number = 0;
+        COR_SITE_number = 0;
         emit directionsShown(false);
         return 10;
     }
     emit directionsShown(true);
-    f->COR_SITE_number = site;
+    COR_SITE_number = site;
     ui->edt_site_desc->setText(row->description);
     ui->ed_address->setText(row->address);
     ui->ed_zip->setText(row->zip);
@@ -405,8 +425,8 @@ int CusOrderSite::Load_Site_Data(int walkin, int account, int site) {
     ui->Slct_Vat_code->Do_Tran(ui->Slct_Vat_code);
     ui->CBSLCT_STATE->set_int_val(row->stateCode);
     showCity(row->cityCode, row->cityName);
-    f->site_default_dist_code = int(row->defaultDistCust);
-    ui->edt_Default_dist_cust->setText(QString::number(f->site_default_dist_code));
+    site_default_dist_code = int(row->defaultDistCust);
+    ui->edt_Default_dist_cust->setText(QString::number(site_default_dist_code));
     edt_Default_dist_custExit();
     ui->slct_project->setText(numberOrEmpty(row->project));
     emit distancesShown(translateMirror());
@@ -422,51 +442,51 @@ int CusOrderSite::Load_Site_Data(int walkin, int account, int site) {
     setEditable(ui->select_dest, destinations);
     setEditable(ui->edt_dest_desc, destinations);
 
-    f->site_active = Site_Status_Active(row->status);
+    site_active = Site_Status_Active(row->status);
     const SiteTypeRules rules = Site_Type_Rules(row->type);
-    f->Site_change_group = rules.changeGroup;
-    f->must_enter_ref = rules.mustEnterRef;
-    applyContractRights(Contract_Rights(Is_User_In_Group(f->Site_change_group), f->BLOCK_MODIFY_CONTRACT,
-                                        f->CST_MODIFY_CONTRACT));
-    f->COR_site_contract = row->contract;
+    Site_change_group = rules.changeGroup;
+    must_enter_ref = rules.mustEnterRef;
+    applyContractRights(Contract_Rights(Is_User_In_Group(Site_change_group), BLOCK_MODIFY_CONTRACT,
+                                        m_customer->CST_MODIFY_CONTRACT));
+    COR_site_contract = row->contract;
     ctr->Select_Contract->setFocusPolicy(ctr->Select_Contract->isReadOnly() ? Qt::NoFocus : Qt::StrongFocus);
     if (m_dispatch->requiredPlant() > 0)
         Refresh_Site_Distance();
     if (f->New_Order) {
-        f->cor_site_max_size = row->maxLoadSize / 100.0;
-        ui->Edt_Max_load_size->setText(formatNumber(f->cor_site_max_size));
+        cor_site_max_size = row->maxLoadSize / 100.0;
+        ui->Edt_Max_load_size->setText(formatNumber(cor_site_max_size));
         m_dispatch->showAgent(row->agent);
     }
-    if (f->cor_contact_person_code < 0) {
+    if (cor_contact_person_code < 0) {
         const auto contact = Read_Site_Contact(walkin > 0 ? -walkin : account, site);
         if (contact) {
             ui->edt_contact_person->setText(contact->name);
             ui->edt_phone_no_1->setText(contact->phone1);
             ui->Edt_phone_no_2->setText(contact->phone2);
         }
-        f->cor_contact_person_code = contact ? 1 : -1;
+        cor_contact_person_code = contact ? 1 : -1;
     }
-    return f->site_active ? 0 : 1;
+    return site_active ? 0 : 1;
 }
 
 int CusOrderSite::Load_Dest_Data(int walkin, int account, int destination, int site) {
     const auto row = Read_Destination({account, walkin, site, destination});
     if (!row) {
-        f->COR_DEST_NUMBER = 0;
+        COR_DEST_NUMBER = 0;
         return 10;
     }
-    f->COR_DEST_NUMBER = destination;
+    COR_DEST_NUMBER = destination;
     ui->ed_address->setText(row->address);
     ui->edt_dest_desc->setText(row->description);
     showCity(row->cityCode, row->cityName);
-    f->site_default_dist_code = int(row->defaultDistCust);
-    ui->edt_Default_dist_cust->setText(QString::number(f->site_default_dist_code));
+    site_default_dist_code = int(row->defaultDistCust);
+    ui->edt_Default_dist_cust->setText(QString::number(site_default_dist_code));
     edt_Default_dist_custExit();
     ui->Slct_Miror_site->setText(numberOrEmpty(row->mirrorSite));
     emit distancesShown(translateMirror());
-    f->cor_dest_max_size = row->maxLoadSize / 100.0;
-    ui->Edt_Max_load_size->setText(Load_Size_After_Destination(ui->Edt_Max_load_size->text(),
-                                                               f->cor_site_max_size, f->cor_dest_max_size));
+    cor_dest_max_size = row->maxLoadSize / 100.0;
+    ui->Edt_Max_load_size->setText(
+        Load_Size_After_Destination(ui->Edt_Max_load_size->text(), cor_site_max_size, cor_dest_max_size));
     if (m_dispatch->requiredPlant() > 0)
         Refresh_Site_Distance();
     return 0;
@@ -485,22 +505,24 @@ void CusOrderSite::Select_SiteExit() {
     const int code = intOr(ui->Select_Site->text(), 0);
     const bool walkin = m_customer->walkin();
     if (code != 0) {
-        f->site_found = f->COR_CUST_CODE > 0 && code > 0 &&
-                        Read_Site({walkin ? f->COR_WALKIN_BRANCH : 0, f->COR_CUST_CODE, code}).has_value();
-        if (f->site_found) {
+        site_found = m_customer->COR_CUST_CODE > 0 && code > 0 &&
+                     Read_Site({walkin ? m_customer->COR_WALKIN_BRANCH : 0, m_customer->COR_CUST_CODE, code})
+                         .has_value();
+        if (site_found) {
             emit directionsShown(true);
             if (f->New_Order) {
                 try {
-                    emit truckFeaturesFound(
-                        Site_Truck_Feature_Numbers(f->COR_WALKIN_BRANCH, f->COR_CUST_CODE, code));
+                    emit truckFeaturesFound(Site_Truck_Feature_Numbers(m_customer->COR_WALKIN_BRANCH,
+                                                                       m_customer->COR_CUST_CODE, code));
                 } catch (const DbError&) {
                     // The features are a preset only: the user ticks them by hand.
                 }
             }
-            f->COR_SITE_number = code;
-            const int result = Load_Site_Data(walkin ? f->COR_WALKIN_BRANCH : 0, f->COR_CUST_CODE, code);
+            COR_SITE_number = code;
+            const int result =
+                Load_Site_Data(walkin ? m_customer->COR_WALKIN_BRANCH : 0, m_customer->COR_CUST_CODE, code);
             if (result > 9) {
-                f->COR_SITE_number = 0;
+                COR_SITE_number = 0;
                 Show_Msg(Translated_Caption("Job Site not Found in DataBase"));
             } else {
                 setEditable(ui->edt_site_desc, false);
@@ -514,7 +536,7 @@ void CusOrderSite::Select_SiteExit() {
             return;
         }
         if (!f->In_Show) {
-            f->COR_SITE_number = 0;
+            COR_SITE_number = 0;
             return;
         }
     }
@@ -524,20 +546,20 @@ void CusOrderSite::Select_SiteExit() {
     setEditable(ui->edt_site_desc, true);
     ui->select_dest->setEnabled(false);
     ui->edt_dest_desc->setEnabled(false);
-    f->COR_site_contract = f->Cor_Customer_Contract;
-    if (f->COR_CUST_CODE == 0)
+    COR_site_contract = m_customer->Cor_Customer_Contract;
+    if (m_customer->COR_CUST_CODE == 0)
         ctr->Select_Contract->Sel_Sql = generalContractsSql();
     ui->CBSLCT_STATE->set_int_val(ini::general::defCstateCode());
-    f->COR_SITE_number = 0;
+    COR_SITE_number = 0;
     emit directionsShown(false);
 }
 
 void CusOrderSite::Select_SiteDblClick() {
-    if (!m_customer->walkin() && f->COR_CUST_CODE <= 0) {
-        f->COR_SITE_number = 0;
+    if (!m_customer->walkin() && m_customer->COR_CUST_CODE <= 0) {
+        COR_SITE_number = 0;
         const OpenedForm search = Open_Form(QStringLiteral("TFRM_SELECT_SITE"),
-                                            {{QStringLiteral("Locate_Account"), f->COR_CUST_CODE},
-                                             {QStringLiteral("Locate_Site_num"), f->COR_SITE_number}},
+                                            {{QStringLiteral("Locate_Account"), m_customer->COR_CUST_CODE},
+                                             {QStringLiteral("Locate_Site_num"), COR_SITE_number}},
                                             true, m_owner);
         const int account = search.fields.value(QStringLiteral("Locate_Account")).toInt();
         const int site = search.fields.value(QStringLiteral("Locate_Site_num")).toInt();
@@ -547,7 +569,7 @@ void CusOrderSite::Select_SiteDblClick() {
         ui->Select_Site->setText(QString::number(site));
         return;
     }
-    if (f->COR_CUST_CODE > 0) {
+    if (m_customer->COR_CUST_CODE > 0) {
         TSlctAdo* edit = ui->select_dest->hasFocus() ? ui->select_dest : ui->Select_Site;
         if (edit->Sel_Sql.join(QString()).trimmed().size() > 10)
             edit->Do_Select(edit);
@@ -563,9 +585,9 @@ void CusOrderSite::Select_SiteChange() {
 }
 
 void CusOrderSite::edt_site_descExit() {
-    if (f->COR_SITE_number == 0)
-        applyContractRights(
-            Contract_Rights_Of_Type(f->Def_site_type, f->BLOCK_MODIFY_CONTRACT, f->CST_MODIFY_CONTRACT));
+    if (COR_SITE_number == 0)
+        applyContractRights(Contract_Rights_Of_Type(m_customer->Def_site_type, BLOCK_MODIFY_CONTRACT,
+                                                    m_customer->CST_MODIFY_CONTRACT));
 }
 
 void CusOrderSite::select_destEnter() {
@@ -574,14 +596,14 @@ void CusOrderSite::select_destEnter() {
         return;
     }
     const int site = intOr(ui->Select_Site->text(), 0);
-    if (!m_customer->walkin() && f->COR_CUST_CODE > 0 && site > 0) {
+    if (!m_customer->walkin() && m_customer->COR_CUST_CODE > 0 && site > 0) {
         ui->edt_dest_desc->setEnabled(true);
         ui->edt_dest_desc->setFocusPolicy(Qt::StrongFocus);
         ui->select_dest->Sel_Sql = {
             QStringLiteral(
                 " Select DEST_NUMBER as CODE,DEST_DESCRIPTION as DESTINATION FROM XQ_SITE_DESTINATIONS  "
                 "WHERE DEST_WALKIN_NUM=0 AND DEST_ACCOUNT_NUM =") +
-            QString::number(f->COR_CUST_CODE) + QStringLiteral(" and DEST_SITE_NUM = ") +
+            QString::number(m_customer->COR_CUST_CODE) + QStringLiteral(" and DEST_SITE_NUM = ") +
             QString::number(site) + QStringLiteral(" and DEST_NUMBER > 0")};
     } else {
         ui->select_dest->Sel_Sql.clear();
@@ -595,7 +617,7 @@ void CusOrderSite::select_destExit() {
         return;
     }
     const int site = intOr(ui->Select_Site->text(), 0);
-    if (m_customer->walkin() || site <= 0 || f->COR_CUST_CODE <= 0) {
+    if (m_customer->walkin() || site <= 0 || m_customer->COR_CUST_CODE <= 0) {
         ui->select_dest->clear();
         return;
     }
@@ -606,13 +628,13 @@ void CusOrderSite::select_destExit() {
         setEditable(ui->edt_dest_desc, true);
         return;
     }
-    const auto row = Read_Destination({f->COR_CUST_CODE, 0, site, code});
-    f->dest_found = row.has_value();
-    if (f->dest_found) {
+    const auto row = Read_Destination({m_customer->COR_CUST_CODE, 0, site, code});
+    dest_found = row.has_value();
+    if (dest_found) {
         ui->edt_dest_desc->setText(row->description);
         setEditable(ui->edt_dest_desc, false);
         setSiteFieldsEditable(false);
-        if (Load_Dest_Data(0, f->COR_CUST_CODE, code, site) > 9 && f->In_Show)
+        if (Load_Dest_Data(0, m_customer->COR_CUST_CODE, code, site) > 9 && f->In_Show)
             ui->select_dest->setFocus();
     } else {
         setEditable(ui->edt_dest_desc, true);
@@ -640,23 +662,23 @@ void CusOrderSite::slct_projectExit() {
 void CusOrderSite::Select_ContractExit() {
     const int code = intOr(ctr->Select_Contract->text(), 0);
     if (code <= 0)
-        f->COR_CONTRACT = 0;
+        COR_CONTRACT = 0;
     else if (ctr->Select_Contract->isModified() && ctr->Select_Contract->Do_Tran(ctr->Select_Contract))
-        f->COR_CONTRACT = code;
+        COR_CONTRACT = code;
     if (code > 0)
         ctr->lbl_default_contract->clear();
-    f->Flag_Force_Contract_Change = true;
+    Flag_Force_Contract_Change = true;
     Set_Default_Contract();
 }
 
 void CusOrderSite::btn_site_infoClick() {
-    if (f->COR_SITE_number <= 0)
+    if (COR_SITE_number <= 0)
         return;
-    const bool walkin = m_customer->walkin() && f->COR_WALKIN_BRANCH > 0;
+    const bool walkin = m_customer->walkin() && m_customer->COR_WALKIN_BRANCH > 0;
     QWidget* form = Create_Form(QStringLiteral("TFRM_SITES"),
-                                {{QStringLiteral("Walkin_Cust"), walkin ? f->COR_WALKIN_BRANCH : 0},
-                                 {QStringLiteral("Site_Acc"), f->COR_CUST_CODE},
-                                 {QStringLiteral("site_number"), f->COR_SITE_number},
+                                {{QStringLiteral("Walkin_Cust"), walkin ? m_customer->COR_WALKIN_BRANCH : 0},
+                                 {QStringLiteral("Site_Acc"), m_customer->COR_CUST_CODE},
+                                 {QStringLiteral("site_number"), COR_SITE_number},
                                  {QStringLiteral("Site_Acc_NAME"), m_customer->name()},
                                  {QStringLiteral("Free_On_Close"), true}},
                                 m_owner);
@@ -689,7 +711,7 @@ void CusOrderSite::Sel_CITY_CODEExit() {
         city = Read_City(code);
     if (!city) {
         setEditable(ui->Ed_city_Name, true);
-        f->city_def_mirror_site = 0;
+        city_def_mirror_site = 0;
         return;
     }
     if (city->vatCode > 0) {
@@ -699,17 +721,17 @@ void CusOrderSite::Sel_CITY_CODEExit() {
     ui->Ed_city_Name->setText(city->name);
     setEditable(ui->Ed_city_Name, false);
     if (city->mirrorSite) {
-        f->city_def_mirror_site = *city->mirrorSite;
-        ui->Slct_Miror_site->setText(numberOrEmpty(f->city_def_mirror_site));
+        city_def_mirror_site = *city->mirrorSite;
+        ui->Slct_Miror_site->setText(numberOrEmpty(city_def_mirror_site));
         emit distancesShown(translateMirror());
     }
 }
 
 void CusOrderSite::Slct_Miror_siteEnter() {
-    QStringList sql = f->slct_mirror_site_sel_sql;
+    QStringList sql = slct_mirror_site_sel_sql;
     const int city = intOr(ui->Sel_CITY_CODE->text(), 0);
     // Without a mirror site of its own the city narrows the list to its sites and those of no city.
-    if (f->city_def_mirror_site == 0 && city > 0)
+    if (city_def_mirror_site == 0 && city > 0)
         sql << QStringLiteral(" and (SITE_CITY_CODE = 0 or SITE_CITY_CODE=") + QString::number(city) +
                    QStringLiteral(") ");
     ui->Slct_Miror_site->Sel_Sql = sql;
@@ -727,7 +749,7 @@ void CusOrderSite::Slct_Miror_siteExit() {
 }
 
 void CusOrderSite::Refresh_Site_Distance() {
-    if (f->COR_CUST_CODE <= 0 || f->COR_SITE_number <= 0) {
+    if (m_customer->COR_CUST_CODE <= 0 || COR_SITE_number <= 0) {
         if (translateMirror()) {
             ui->Edt_Default_Trip_Time->setText(QString::number(Mirror_Trip_Minutes(
                 m_dispatch->requiredPlant(), intOr(ui->Slct_Miror_site->text(), 0), f->Req_DateTime)));
@@ -739,18 +761,18 @@ void CusOrderSite::Refresh_Site_Distance() {
     }
     const int plant = m_dispatch->requiredPlant();
     const int destination = intOr(ui->select_dest->text(), 0);
-    const TripKey key{f->COR_WALKIN_BRANCH, f->COR_CUST_CODE, f->COR_SITE_number, destination};
+    const TripKey key{m_customer->COR_WALKIN_BRANCH, m_customer->COR_CUST_CODE, COR_SITE_number, destination};
     SiteDistance distance;
     Get_Site_Distance(plant, key, m_orderStart(), distance);
     ui->Edt_Default_Trip_Time->setText(QString::number(distance.tripMinutes));
-    f->site_default_dist_code = int(distance.customerDistance);
-    ui->edt_Default_dist_cust->setText(QString::number(f->site_default_dist_code));
+    site_default_dist_code = int(distance.customerDistance);
+    ui->edt_Default_dist_cust->setText(QString::number(site_default_dist_code));
     edt_Default_dist_custExit();
     ui->edt_actual_dist->setText(formatNumber(distance.actualDistance));
-    const auto directions =
-        Read_Driving_Directions({f->COR_WALKIN_BRANCH, f->COR_CUST_CODE, f->COR_SITE_number, destination},
-                                plant > 0 ? plant : f->Local_Plant);
-    f->site_distance_exists = directions.has_value();
+    const auto directions = Read_Driving_Directions(
+        {m_customer->COR_WALKIN_BRANCH, m_customer->COR_CUST_CODE, COR_SITE_number, destination},
+        plant > 0 ? plant : f->Local_Plant);
+    site_distance_exists = directions.has_value();
     if (!directions)
         return;
     QStringList lines;
@@ -762,7 +784,7 @@ void CusOrderSite::Refresh_Site_Distance() {
 
 void CusOrderSite::edt_Default_dist_custExit() {
     if (ui->edt_Default_dist_cust->Do_Tran(ui->edt_Default_dist_cust))
-        f->site_default_dist_code = intOr(ui->edt_Default_dist_cust->text(), 0);
+        site_default_dist_code = intOr(ui->edt_Default_dist_cust->text(), 0);
     else
         ui->edt_Default_dist_cust_lbl->setText(Translated_Caption("Distance Units"));
 }
@@ -788,8 +810,8 @@ void CusOrderSite::btn_dist_directionsClick() {
         return;
     }
     Open_Form(QStringLiteral("Tfrm_Site_Distance"),
-              {{QStringLiteral("SITE_ACC_BRANCH"), f->COR_WALKIN_BRANCH},
-               {QStringLiteral("SITE_ACCOUNT_NO"), f->COR_CUST_CODE},
+              {{QStringLiteral("SITE_ACC_BRANCH"), m_customer->COR_WALKIN_BRANCH},
+               {QStringLiteral("SITE_ACCOUNT_NO"), m_customer->COR_CUST_CODE},
                {QStringLiteral("SITE_NUMBER"), site},
                {QStringLiteral("SITE_DEST_NUM"), intOr(ui->select_dest->text(), 0)}},
               true, m_owner);
@@ -797,10 +819,10 @@ void CusOrderSite::btn_dist_directionsClick() {
 
 NewMastersInput CusOrderSite::newMastersInput() const {
     NewMastersInput in;
-    in.walkin = f->COR_WALKIN_BRANCH;
-    in.account = f->COR_CUST_CODE;
-    in.site = f->COR_SITE_number;
-    in.destination = f->COR_DEST_NUMBER;
+    in.walkin = m_customer->COR_WALKIN_BRANCH;
+    in.account = m_customer->COR_CUST_CODE;
+    in.site = COR_SITE_number;
+    in.destination = COR_DEST_NUMBER;
     in.walkinBranch = m_customer->walkinBranch();
     in.customerName = m_customer->name();
     in.state = std::max(0, ui->CBSLCT_STATE->read_int_val()); // none chosen is stored as 0
@@ -814,8 +836,8 @@ NewMastersInput CusOrderSite::newMastersInput() const {
     in.siteDescription = ui->edt_site_desc->text();
     in.destDescription = ui->edt_dest_desc->text();
     in.contract = intOr(ctr->Select_Contract->text(), 0);
-    in.customerContract = f->Cor_Customer_Contract;
-    in.distanceCode = f->site_default_dist_code;
+    in.customerContract = m_customer->Cor_Customer_Contract;
+    in.distanceCode = site_default_dist_code;
     in.tripTime = ui->Edt_Default_Trip_Time->text();
     in.actualDistance = ui->edt_actual_dist->text();
     in.directions = ui->memo_dirving_directions->toPlainText().split(QLatin1Char('\n'));
@@ -824,14 +846,123 @@ NewMastersInput CusOrderSite::newMastersInput() const {
     in.vatCode = ui->Slct_Vat_code->text();
     in.agent = m_dispatch->agentText();
     in.maxLoad = ui->Edt_Max_load_size->text();
-    in.siteType = f->Def_site_type;
-    in.siteStatus = f->def_site_status;
+    in.siteType = m_customer->Def_site_type;
+    in.siteStatus = m_customer->def_site_status;
     in.contactName = ui->edt_contact_person->text();
     in.localPlant = f->Local_Plant;
     in.requestedPlant = m_dispatch->requiredPlant();
-    in.siteDistanceExists = f->site_distance_exists;
+    in.siteDistanceExists = site_distance_exists;
     return in;
 }
+
+// ------------------------------------------------------------------------------------------------
+// The show and the load
+
+void CusOrderSite::loadActiveStatuses() {
+    QStringList activeStatuses;
+    for (const auto& [line, desc] : valueLines(kSiteStatuses)) {
+        bool active = false;
+        if (Get_Val_Fld_Bool(kSiteStatuses, line, QStringLiteral("ACTIVE"), active) && active)
+            activeStatuses << QStringLiteral("SITE_STATUS = ") + QString::number(line);
+    }
+    Active_site_status_sql =
+        activeStatuses.isEmpty()
+            ? QString()
+            : QStringLiteral(" ( ") + activeStatuses.join(QStringLiteral(" or ")) + QStringLiteral(")");
+}
+
+void CusOrderSite::lockBlockedContract() {
+    if (BLOCK_MODIFY_CONTRACT != 1)
+        return;
+    ctr->Edt_price->setReadOnly(true);
+    Enable_Panel(m_contract, false);
+}
+
+void CusOrderSite::startShown() {
+    slct_mirror_site_sel_sql = ui->Slct_Miror_site->Sel_Sql;
+    setSiteFieldsEditable(false);
+    if (f->New_Order) {
+        setEditable(ui->Slct_Miror_site, true);
+        setEditable(ui->Edt_Default_Trip_Time, true);
+    }
+}
+
+void CusOrderSite::loadNewOrder() {
+    ctr->Edt_price->clear();
+    cor_contact_person_code = -1;
+}
+
+void CusOrderSite::load(const OrderRow& o) {
+    if (o.walkinBranch < 1)
+        listDestinations(o.customer, o.site);
+    cor_contact_person_code = -1;
+    COR_SITE_number = o.site;
+    ui->Select_Site->setText(QString::number(o.site));
+    Load_Site_Data(o.walkinBranch, o.customer, o.site);
+    ui->select_dest->setText(QString::number(o.destination));
+    if (COR_SITE_number < 1 || o.walkinBranch > 0) {
+        ui->select_dest->setEnabled(false);
+        ui->edt_dest_desc->setEnabled(false);
+    } else if (o.destination > 0) {
+        Load_Dest_Data(o.walkinBranch, o.customer, o.destination, o.site);
+    }
+    COR_DEST_NUMBER = o.destination;
+    ctr->Edt_price->setText(rounded(o.itemPrice, 0.01));
+    COR_CONTRACT = o.contract;
+    if (o.maxLoadSize > 0)
+        ui->Edt_Max_load_size->setText(formatNumber(Load_Size_From_Hundredths(o.maxLoadSize)));
+}
+
+void CusOrderSite::loadOrderContact(int plant, int number) {
+    const auto contact = Read_Order_Contact(plant, number);
+    if (!contact)
+        return;
+    ui->edt_contact_person->setText(contact->name);
+    ui->edt_phone_no_1->setText(contact->phone1);
+    ui->Edt_phone_no_2->setText(contact->phone2);
+    cor_contact_person_code = contact->type;
+}
+
+void CusOrderSite::takeSaved(const OrderRow& o) {
+    COR_SITE_number = o.site;
+    COR_DEST_NUMBER = o.destination;
+    COR_CONTRACT = o.contract;
+}
+
+// ------------------------------------------------------------------------------------------------
+// What "Ok" asks of the group
+
+void CusOrderSite::dropOrderContract() {
+    COR_CONTRACT = 0;
+}
+
+bool CusOrderSite::referenceRequired(bool newSite, int newSiteType) {
+    if (newSite) {
+        bool must = false;
+        Get_Val_Fld_Bool(CusOrderValues::kSiteTypes, newSiteType, QStringLiteral("MUST_REF_ON_ORDER"), must);
+        must_enter_ref = must;
+    }
+    return must_enter_ref;
+}
+
+void CusOrderSite::takeWalkinPriceList(std::optional<int> priceList) {
+    if (!priceList)
+        COR_CALC_CONTRACT = 0;
+    else if (COR_CALC_CONTRACT == 0)
+        COR_CALC_CONTRACT = *priceList;
+}
+
+void CusOrderSite::fillOrderRow(OrderRow& o) const {
+    o.site = COR_SITE_number;
+    o.destination = intOr(ui->select_dest->text(), 0);
+    // The order's own contract, typed over the default; 0 when the site's or customer's default stands,
+    // which the order then follows wherever it is priced.
+    o.contract = COR_CONTRACT;
+    o.maxLoadSize = int(Load_Size_Hundredths(Str_To_Float_Def(ui->Edt_Max_load_size->text(), 0)));
+}
+
+// ------------------------------------------------------------------------------------------------
+// The masters typed on the order, created by the save
 
 int CusOrderSite::Create_Walkin_Customer(int number) {
     return ::Create_Walkin_Customer(newMastersInput(), number);
@@ -840,20 +971,20 @@ int CusOrderSite::Create_Walkin_Customer(int number) {
 int CusOrderSite::Create_New_Site() {
     NewMastersInput in = newMastersInput();
     const int site = ::Create_New_Site(in);
-    f->site_default_dist_code = in.distanceCode;
-    f->cor_contact_person_code = 1;
+    site_default_dist_code = in.distanceCode;
+    cor_contact_person_code = 1;
     return site;
 }
 
 int CusOrderSite::Create_New_Destination() {
     NewMastersInput in = newMastersInput();
     const int destination = ::Create_New_Destination(in);
-    f->site_default_dist_code = in.distanceCode;
+    site_default_dist_code = in.distanceCode;
     return destination;
 }
 
 void CusOrderSite::Insert_Site_Distance() {
     NewMastersInput in = newMastersInput();
     ::Insert_Site_Distance(in);
-    f->site_default_dist_code = in.distanceCode;
+    site_default_dist_code = in.distanceCode;
 }

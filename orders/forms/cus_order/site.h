@@ -2,13 +2,15 @@
 // The order form's site part: the site, destination, project and contract of the order, the city
 // and mirror site of a walk-in site, its distances, the contact on the site, and the masters (walk-in
 // customer, site, destination, distance) typed on the order and created by the save inside its
-// transaction. It is the main page's site group and owns its controls (its own .ui); the contract
-// panel, which stands apart in the form's layout, is the site part's too (a .ui of its own, handed to
-// the part by the form). It reads the customer and the dispatcher panel through their named members
-// and the order's start through the function the form hands it. What the customer's steps do to the
-// site group are members here, run by the form on the customer's signals; what the site's steps do to
-// the form's own buttons and truck features it says by signals. The item and "Ok" parts and the
-// form's load read the group through its named members.
+// transaction. It is the main page's site group: it owns its controls (its own .ui) and keeps the site's
+// and the contract's values, which only its own steps write. The contract panel, which stands apart in
+// the form's layout, is the site part's too (a .ui of its own, handed to the part by the form). It reads
+// the customer and the dispatcher panel through their values and named members, and the order's start
+// through the function the form hands it. It listens to what happens to the customer (its signals) and
+// decides what that means for the site group; what the site's steps do to the form's own buttons and
+// truck features it says by signals. The form's load hands it the stored order (load), the item part
+// reads its entry, and "Ok" reads its entry and values, asks it for the contract and the reference rule
+// of a new site, and puts the focus on a field at fault through focus().
 
 #include "core/types/datetime.h"
 #include "orders/entry/order_masters.h"
@@ -17,16 +19,16 @@
 #include <QGroupBox>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class CusOrderCustomer;
 class CusOrderDispatch;
 class CusOrderState;
 class QDialog;
-class QLineEdit;
-class QPlainTextEdit;
-class TSlctAdo;
+struct OrderRow;
 namespace Ui {
 class CusOrderContract;
 class CusOrderSite;
@@ -39,9 +41,9 @@ class CusOrderContract : public QWidget {
 public:
     explicit CusOrderContract(QWidget* parent = nullptr);
     ~CusOrderContract() override;
-    Ui::CusOrderContract& controls() const { return *ui; }
 
 private:
+    friend class CusOrderSite; // the panel's controls are the site part's
     std::unique_ptr<Ui::CusOrderContract> ui;
 };
 
@@ -54,38 +56,73 @@ public:
     // owner: the form, the parent of what this part opens; customer: the part whose choice (regular or
     // walk-in), name and walk-in branch the site reads; dispatch: the panel whose required plant the
     // site reads and whose agent a stored site sets; orderStart: the start the distance is read for.
-    void setup(CusOrderState& state, CusOrderContract* contract, QDialog* owner,
+    void setup(const CusOrderState& state, CusOrderContract* contract, QDialog* owner,
                const CusOrderCustomer& customer, CusOrderDispatch& dispatch,
                std::function<DateTime()> orderStart);
-    // What the other parts read of the group, and the edits a failed "Ok" check puts the focus on.
-    TSlctAdo* siteEdit() const;
-    QLineEdit* siteDescEdit() const;
-    TSlctAdo* destinationEdit() const;
-    QLineEdit* destDescEdit() const;
-    TSlctAdo* mirrorEdit() const;
-    QLineEdit* tripTimeEdit() const;
-    QLineEdit* maxLoadEdit() const;
-    QLineEdit* contactEdit() const;
-    QLineEdit* phone1Edit() const;
-    QLineEdit* phone2Edit() const;
-    TSlctAdo* contractEdit() const;
-    QLineEdit* priceEdit() const;
 
-    // What the customer's steps do to the site group.
-    void listDestinations(int account, int site); // a stored order's regular customer shown
-    void showNoCustomer();                        // no customer found: a new site is typed
-    void takeCustomerContract();                  // the customer checked: its contract is the default
-    // The customer's sites (only the active ones when asked) and contracts to pick from.
-    void listCustomerSites(int walkinBranch, int account, bool activeOnly);
-    void lockDestination();                     // a walk-in's sites have no destinations
-    void chooseStoredSite(bool fieldsEditable); // a walk-in's site is picked from its stored sites
-    void dropWalkinSite();                      // the walk-in not found: its site is typed
-    void typeNewWalkinSite();                   // a new walk-in, typed in with its site
-    void typeNewSite();                         // no regular customer: a new site is typed
-    void clearSiteCodes();
-    void openSiteCodes();
-    void focusSite();
-    void resetSiteCodes(); // the customer's code changed: site and destination start again
+    // The site's and the contract's values, written by this part's steps only.
+    int COR_SITE_number = 0;
+    int COR_DEST_NUMBER = 0;
+    int COR_CONTRACT = 0;      // the order's own contract, typed over the default; 0: the default stands
+    int COR_site_contract = 0; // the default: the site's contract, else the customer's
+    int COR_CALC_CONTRACT = 0; // the contract the order is shown and priced under
+    bool Flag_Force_Contract_Change = false;
+    int BLOCK_MODIFY_CONTRACT = 0;
+    bool site_found = false;
+    bool dest_found = false;
+    bool site_active = false;
+    bool site_distance_exists = false;
+    int site_default_dist_code = 0;
+    double cor_dest_max_size = 0;
+    double cor_site_max_size = 0;
+    bool must_enter_ref = false;
+    int cor_contact_person_code = -1; // -1 none loaded, 0 typed, 1 the site's default, else chosen
+    QString Active_site_status_sql;
+    int city_def_mirror_site = 0;
+    QStringList slct_mirror_site_sel_sql; // the mirror-site pick list as designed
+    int Site_change_group = 0;
+
+    // The group as entered, for "Ok", the save and the item's picker and "Plan".
+    struct Entry {
+        int site = 0;             // the site code as entered
+        bool siteEnabled = false; // the site may be entered at all
+        QString siteDescription;
+        int destination = 0;
+        QString destDescription;
+        int mirror = 0;
+        QString tripTime;
+        QString maxLoad;
+        QString contact, phone1, phone2;
+        int contract = 0; // as entered on the contract panel
+        QString price;
+    };
+    Entry entry() const;
+    // The fields a failed "Ok" check puts the focus on.
+    enum class Field { Site, Contract, Price };
+    void focus(Field field) const;
+
+    // The show and the load. The site statuses that count as active, from their value table.
+    void loadActiveStatuses();
+    // The contract and price locked when the settings block their change.
+    void lockBlockedContract();
+    // The group as the show leaves it: the site's fields only shown, a new order's mirror site and trip
+    // time open; the mirror sites' list as designed is kept.
+    void startShown();
+    void loadNewOrder();
+    void load(const OrderRow& o);
+    // The contact typed on the stored order, when it has one.
+    void loadOrderContact(int plant, int number);
+    // The saved order's site, destination and contract.
+    void takeSaved(const OrderRow& o);
+
+    // What "Ok" asks of the group. A new site is priced under the default contract.
+    void dropOrderContract();
+    // Whether the order needs a reference: a new site's type decides (and is kept), else the site's.
+    bool referenceRequired(bool newSite, int newSiteType);
+    // A walk-in's branch price list is the contract when none is chosen; none found: no contract.
+    void takeWalkinPriceList(std::optional<int> priceList);
+    // The site's fields of the order row as saved: site, destination, contract and largest load.
+    void fillOrderRow(OrderRow& o) const;
 
     // The fields of a site typed on the order: editable for a new site, shown only for a stored one.
     void setSiteFieldsEditable(bool editable);
@@ -139,11 +176,27 @@ protected:
 private:
     void setupPickers();
     void connectHandlers();
+    // What the customer's steps mean for the site group, run at once where the step stood.
+    void followCustomer();
+    void listDestinations(int account, int site); // a stored order's regular customer shown
+    void showNoCustomer();                        // no customer found: a new site is typed
+    void takeCustomerContract();                  // the customer checked: its contract is the default
+    // The customer's sites (only the active ones of a regular customer) and contracts to pick from.
+    void listCustomerSites(int walkinBranch, int account);
+    void lockDestination();                     // a walk-in's sites have no destinations
+    void chooseStoredSite(bool fieldsEditable); // a walk-in's site is picked from its stored sites
+    void dropWalkinSite();                      // the walk-in not found: its site is typed
+    void typeNewWalkinSite();                   // a new walk-in, typed in with its site
+    void typeNewSite();                         // no regular customer: a new site is typed
+    void takeClearedCode();                     // the customer's code left empty
+    void clearSiteCodes();
+    void openSiteCodes();
+    void resetSiteCodes(); // the customer's code changed: site and destination start again
 
     std::unique_ptr<Ui::CusOrderSite> ui;
     Ui::CusOrderContract* ctr = nullptr;
     CusOrderContract* m_contract = nullptr;
-    CusOrderState* f = nullptr;
+    const CusOrderState* f = nullptr;
     QDialog* m_owner = nullptr; // the form: the parent of what this part opens
     const CusOrderCustomer* m_customer = nullptr;
     CusOrderDispatch* m_dispatch = nullptr;

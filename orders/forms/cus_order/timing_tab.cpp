@@ -1,4 +1,5 @@
 #include "orders/forms/cus_order/timing_tab.h"
+#include "core/forms/entered_values.h"
 #include "core/forms/start_form.h"
 #include "orders/forms/cus_order/parts.h"
 
@@ -27,7 +28,7 @@ CusOrderTimingTab::CusOrderTimingTab(QWidget* parent)
 
 CusOrderTimingTab::~CusOrderTimingTab() = default;
 
-void CusOrderTimingTab::setup(CusOrderState& state) {
+void CusOrderTimingTab::setup(const CusOrderState& state) {
     f = &state;
     Prepare_String_Grid(ui->StringGrid1);
     Guarded_Clicks<CusOrderTimingTab>(this, {{ui->btn_timing_new, "Tfrm_Cus_Order.btn_timing_newClick",
@@ -47,8 +48,8 @@ void CusOrderTimingTab::setButtonsEnabled(bool enabled) {
         w->setEnabled(enabled);
 }
 
-QTableWidget* CusOrderTimingTab::grid() const {
-    return ui->StringGrid1;
+QStringList CusOrderTimingTab::editorValues() const {
+    return enteredValues(this, {ui->StringGrid1});
 }
 
 void CusOrderTimingTab::LoadOrderTimingToGrid() {

@@ -4,6 +4,7 @@
 #include "orders/details/order_timing.h"
 
 #include <QList>
+#include <QStringList>
 #include <QWidget>
 #include <memory>
 
@@ -19,11 +20,12 @@ public:
     explicit CusOrderTimingTab(QWidget* parent = nullptr);
     ~CusOrderTimingTab() override;
     // The grid and the wiring; called once by the form's constructor.
-    void setup(CusOrderState& state);
+    void setup(const CusOrderState& state);
     // The buttons work for a stored order only: a new one has no number to keep notes under yet.
     void setButtonsEnabled(bool enabled);
-    // The grid, which is no part of the order's unsaved changes.
-    QTableWidget* grid() const;
+    // What the user typed in the tab's editors, for the form's unsaved changes; the grid is a list the
+    // tab loads and writes on its own, no part of them.
+    QStringList editorValues() const;
 
     void LoadOrderTimingToGrid();
     void DisplayOrderTimingRow(int row);
@@ -36,6 +38,6 @@ private:
     int currentTimingId() const;
     OrderTimingNote timingNoteFromEdits() const;
     std::unique_ptr<Ui::CusOrderTimingTab> ui;
-    CusOrderState* f = nullptr;
+    const CusOrderState* f = nullptr;
     QList<OrderTimingNote> m_timingNotes; // the rows of the timing grid, row r is note r - 1
 };
