@@ -43,11 +43,11 @@ export SOVRANE_ROOT="$root"
 pellux_pid=""
 # The server, and an instance of it that it started again by itself (on the same ini file).
 stop_pellux() {
-    [ -n "$pellux_pid" ] && kill "$pellux_pid" 2>/dev/null
+    [ -z "$pellux_pid" ] || kill "$pellux_pid" 2>/dev/null || true
     local d
     for d in /proc/[0-9]*; do
         case "$(tr '\0' ' ' <"$d/cmdline" 2>/dev/null)" in
-        *"apps/pellux/pellux $root/ini/pellux.ini "*) kill "${d#/proc/}" 2>/dev/null ;;
+        *"apps/pellux/pellux $root/ini/pellux.ini "*) kill "${d#/proc/}" 2>/dev/null || true ;;
         esac
     done
     return 0
