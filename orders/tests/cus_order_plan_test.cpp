@@ -21,6 +21,8 @@ protected:
         Register_Form("TFrm_Concrete_Plan", [](QWidget* owner) { return new QDialog(owner); });
         // The dispatcher accepts the plan with the order 35 minutes later, the day after, spaced 25.
         appContext().modalHandler = [this](QDialog* d) {
+            for (const QByteArray& name : d->dynamicPropertyNames())
+                given.insert(QString::fromLatin1(name), d->property(name.constData()));
             presets = d->property("Order_to_check").toMap();
             auto fields = presets;
             fields["Next_Arrive_Req_DateTime"] = DateTime::encode(2026, 3, 6, 10, 35).days();
@@ -50,14 +52,24 @@ protected:
         return f;
     }
     QVariantMap presets;
+    // Every field the plan form was opened with.
+    QVariantMap given;
     int opened = 0;
 };
 
 TEST_P(CusOrderPlanTest, AnAcceptedPlanChangesOnlyTheStartAndTheSpacingOfALocalForm) {
     auto f = typed();
+    f->Plants_Lst = QStringList{QString::number(kPlant)};
     ASSERT_NE(ctl<QPushButton>(f, "Btn_Plan"), nullptr);
     f->item()->Btn_PlanClick();
     ASSERT_EQ(opened, 1);
+    // The plan opens as from the board, with the form's plant, dispatchers and plants, told it is
+    // looking at an order.
+    EXPECT_TRUE(given.value("From_Cus_Order").toBool());
+    ASSERT_TRUE(given.contains("Local_Plant"));
+    EXPECT_EQ(given.value("Local_Plant").toInt(), f->Local_Plant);
+    EXPECT_TRUE(given.contains("Regional_Dispatcher"));
+    EXPECT_EQ(given.value("Plants_Lst").toStringList(), QStringList{QString::number(kPlant)});
     EXPECT_EQ(presets.value("order_Number").toInt(), kUnsavedPlanOrder);
     EXPECT_EQ(presets.value("order_def_trip_time").toInt(), 30);
     EXPECT_EQ(presets.value("Freq_mins").toInt(), 20);

@@ -338,6 +338,7 @@ TEST_P(OrderListTabsTest, TheUsageFillsAnEmptyItemAndMixShowsTheBookOfTheRequire
     EXPECT_EQ(shown.value("BBM_BOOK_NO").toInt(), 11);
     EXPECT_EQ(shown.value("BBM_ITEM_CODE").toString(), "B30");
     EXPECT_EQ(shown.value("BBM_VER_NO").toInt(), -1);
+    ASSERT_TRUE(shown.contains("Update_Permission")) << "the mix opens read-only";
     EXPECT_FALSE(shown.value("Update_Permission").toBool());
 }
 
@@ -365,12 +366,17 @@ TEST_P(OrderListTabsTest, ThePickersFillTheItemAndListEarlierOrdersAndTheAliasOp
 
     // "Prev. Orders" lists this customer's orders at this site.
     asked.clear();
+    f->Dispatchers_Lst = QStringList{"7"};
+    f->Plants_Lst = QStringList{"5"};
     Register_Form("TFrm_Cus_Orders_View", [](QWidget* owner) { return new QDialog(owner); });
     f->item()->btn_view_other_ordersClick();
     EXPECT_EQ(asked.value("customer_prm").toInt(), 41);
     EXPECT_EQ(asked.value("Walkin_prm").toInt(), 0);
     EXPECT_EQ(asked.value("site_prm").toInt(), 2);
     EXPECT_TRUE(asked.value("from_cus_order").toBool());
+    // The board's dispatchers and plants go with it, as the board's own "Orders" gives them.
+    EXPECT_EQ(asked.value("Dispatchers_Lst").toStringList(), QStringList{"7"});
+    EXPECT_EQ(asked.value("Plants_Lst").toStringList(), QStringList{"5"});
 
     ctl<QLineEdit>(f, "edt_schdld_qnt")->setText("lots");
     f->item()->edt_schdld_qntExit();

@@ -424,7 +424,7 @@ void CusOrderItem::btn_show_mixClick() {
         book = Get_Plant_Batch_Book(plant, at);
     }
     Open_Form(QStringLiteral("TFrm_Batch_Ticket"),
-              {{QStringLiteral("f->Update_Permission"), false},
+              {{QStringLiteral("Update_Permission"), false},
                {QStringLiteral("BBM_BOOK_NO"), book},
                {QStringLiteral("BBM_ITEM_CODE"), prod_item_code},
                {QStringLiteral("BBM_VER_NO"), -1},
@@ -441,8 +441,8 @@ void CusOrderItem::btn_view_other_ordersClick() {
     const bool walkin = m_customer->walkin();
     Open_Form(QStringLiteral("TFrm_Cus_Orders_View"),
               {{QStringLiteral("local_Dispatcher"), f->Local_Dispatcher},
-               {QStringLiteral("f->Dispatchers_Lst"), f->Dispatchers_Lst},
-               {QStringLiteral("f->Plants_Lst"), f->Plants_Lst},
+               {QStringLiteral("Dispatchers_Lst"), f->Dispatchers_Lst},
+               {QStringLiteral("Plants_Lst"), f->Plants_Lst},
                {QStringLiteral("Is_Local"), f->is_local},
                {QStringLiteral("plant_prm"), -1},
                {QStringLiteral("order_num_prm"), -1},
@@ -490,14 +490,14 @@ void CusOrderItem::Btn_PlanClick() {
     const DateTime arrival(check.fields.value(QStringLiteral("Next_Arrive_Req_DateTime")).toDouble());
     const OpenedForm plan = Open_Form(QStringLiteral("TFrm_Concrete_Plan"),
                                       {{QStringLiteral("From_Date"), arrival.toDate()},
-                                       {QStringLiteral("f->From_Cus_Order"), true},
+                                       {QStringLiteral("From_Cus_Order"), true},
                                        {QStringLiteral("Auto"), true},
                                        {QStringLiteral("Is_Local"), f->is_local},
-                                       {QStringLiteral("f->Local_Plant"), f->Local_Plant},
+                                       {QStringLiteral("Local_Plant"), f->Local_Plant},
                                        {QStringLiteral("Current_Dispatcher"), f->Local_Dispatcher},
-                                       {QStringLiteral("f->Regional_Dispatcher"), f->Regional_Dispatcher},
+                                       {QStringLiteral("Regional_Dispatcher"), f->Regional_Dispatcher},
                                        {QStringLiteral("Dispatchers_Brothers"), f->Dispatchers_Lst},
-                                       {QStringLiteral("f->Plants_Lst"), f->Plants_Lst},
+                                       {QStringLiteral("Plants_Lst"), f->Plants_Lst},
                                        {QStringLiteral("Order_to_check"), check.fields}},
                                       true, m_owner);
     if (!plan.available || plan.result != QDialog::Accepted)
