@@ -558,7 +558,7 @@ protected:
     void receive(Door door, const Received& r, const QString& name) {
         const QStringList values = receivedValues(r);
         if (door == Door::Text) {
-            writeFile("ex/RCV/IMP45_" + name + ".TXT", (values.join(u';') + "\r\n").toUtf8());
+            arrived(writeFile("ex/RCV/IMP45_" + name + ".TXT", (values.join(u';') + "\r\n").toUtf8()));
             return;
         }
         QString row;
@@ -570,9 +570,18 @@ protected:
                        .arg(c.key ? "T" : "F")
                        .arg(values[i]);
         }
-        writeFile("ex/RCV/P" + name + ".XML",
-                  ("<QZRDb><T TblName='XQ_SHD_TEMP'><NEW_ROW>" + row + "</NEW_ROW></T></QZRDb>").toUtf8());
+        arrived(writeFile(
+            "ex/RCV/P" + name + ".XML",
+            ("<QZRDb><T TblName='XQ_SHD_TEMP'><NEW_ROW>" + row + "</NEW_ROW></T></QZRDb>").toUtf8()));
     }
+    // Each file arrives at a moment of its own, as a sender's files do: two files of one path and size
+    // written within one tick of the file system's clock would be taken for one file kept aside.
+    void arrived(const QString& file) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.setFileTime(QDateTime::currentDateTime().addSecs(++m_arrivals), QFileDevice::FileModificationTime);
+    }
+    int m_arrivals = 0;
     // The request's columns that the received files carry, as they stand ("-" when it is not there).
     QString stored(int dispatcher, int number) {
         QStringList columns;
