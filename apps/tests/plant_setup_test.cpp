@@ -192,6 +192,11 @@ TEST_P(PlantSetup, TheTreesDataEditsAUnitsLinkSettingsAndTheUnitReadsThem) {
         auto* editor = qobject_cast<TFrmModifyObj*>(opened.data());
         ASSERT_NE(editor, nullptr);
         EXPECT_EQ(editor->codeEdit()->text(), "0");
+        // A check box carries its caption: the one cut to the width of its box cannot be told apart.
+        for (QCheckBox* box : editor->findChildren<QCheckBox*>()) {
+            EXPECT_FALSE(box->text().isEmpty()) << box->objectName().toStdString();
+            EXPECT_GE(box->width(), box->sizeHint().width()) << box->text().toStdString();
+        }
         for (const auto& [name, text] : c.typed) {
             auto* edit = child<QLineEdit>(editor, name);
             ASSERT_NE(edit, nullptr);
