@@ -197,6 +197,14 @@ TEST_P(PlantSetup, TheTreesDataEditsAUnitsLinkSettingsAndTheUnitReadsThem) {
             EXPECT_FALSE(box->text().isEmpty()) << box->objectName().toStdString();
             EXPECT_GE(box->width(), box->sizeHint().width()) << box->text().toStdString();
         }
+        // The window opens on every field of the settings, none cut off below or beside it.
+        editor->show();
+        QApplication::processEvents();
+        auto* panel = editor->findChild<QWidget*>("Pn_Data");
+        ASSERT_NE(panel, nullptr);
+        for (QWidget* entry : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (!entry->isHidden())
+                EXPECT_TRUE(panel->rect().contains(entry->geometry())) << entry->objectName().toStdString();
         for (const auto& [name, text] : c.typed) {
             auto* edit = child<QLineEdit>(editor, name);
             ASSERT_NE(edit, nullptr);

@@ -74,6 +74,12 @@ void TFrmModifyObj::buildCodePanel() {
 
 void TFrmModifyObj::buildRecordPanel(const QString& record) {
     Build_Record_Panel(m_edit.params().DATAInputTYPED, record, Pn_Data, false, true, m_entries);
+    // The entries stand where their kind places them, outside any layout: the window opens on all of
+    // them, with the margin the kind leaves at their left.
+    const QRect entries = Pn_Data->childrenRect();
+    Pn_Data->setMinimumSize(
+        Pn_Data->minimumSize().expandedTo(QSize(entries.right() + 1 + std::max(entries.left(), 0),
+                                                entries.bottom() + 1 + std::max(entries.top(), 0))));
 }
 
 void TFrmModifyObj::saveClick() {
