@@ -39,6 +39,15 @@ protected:
         EXPECT_TRUE(started);
         return programs.back().get();
     }
+    // Waits until a program started on the installation has begun its start-up (its log says so).
+    bool initialized(int ms = 20000) {
+        QElapsedTimer waited;
+        waited.start();
+        while (readLines(path("zolt.log")).filter("Zolt Initialize Started").isEmpty() &&
+               waited.elapsed() < ms)
+            QTest::qWait(100);
+        return !readLines(path("zolt.log")).filter("Zolt Initialize Started").isEmpty();
+    }
     // Waits, the events running, until the program printed the text; false when it ended first.
     static bool printed(QProcess& p, const QString& text, QString& out, int ms = 20000) {
         QElapsedTimer waited;
@@ -60,14 +69,7 @@ protected:
 TEST_P(SecondInstance, TheSecondProgramShowsItsBoxAndEnds) {
     const QString said = QStringLiteral("ZQ : The plant's service is already running");
     QProcess* first = start();
-    // The first one runs once its cycle has built the plant's unit.
-    QElapsedTimer waited;
-    waited.start();
-    while (readLines(path("zolt.log")).filter("Zolt Initialize Started").isEmpty() &&
-           waited.elapsed() < 20000)
-        QTest::qWait(100);
-    ASSERT_FALSE(readLines(path("zolt.log")).filter("Zolt Initialize Started").isEmpty())
-        << Pellux_Report(*first).toStdString();
+    ASSERT_TRUE(initialized()) << Pellux_Report(*first).toStdString();
 
     QProcess* second = start();
     QString out;
@@ -91,17 +93,12 @@ TEST_P(SecondInstance, AProgramStartedAgainTakesTheLockOnceItIsLetGo) {
     QLockFile predecessor(path("run/Pellux.lock"));
     ASSERT_TRUE(predecessor.tryLock(0));
     QProcess* restarted = start({QStringLiteral("1")});
-    QElapsedTimer waited;
-    waited.start();
-    while (readLines(path("zolt.log")).filter("Zolt Initialize Started").isEmpty() &&
-           waited.elapsed() < 20000)
-        QTest::qWait(100);
-    ASSERT_FALSE(readLines(path("zolt.log")).filter("Zolt Initialize Started").isEmpty())
-        << Pellux_Report(*restarted).toStdString();
+    ASSERT_TRUE(initialized()) << Pellux_Report(*restarted).toStdString();
     // The one before ends and lets its lock go.
     predecessor.unlock();
     QLockFile probe(path("run/Pellux.lock"));
-    waited.restart();
+    QElapsedTimer waited;
+    waited.start();
     while (probe.tryLock(0) && waited.elapsed() < 10000) {
         probe.unlock();
         QTest::qWait(100);
