@@ -674,6 +674,19 @@ TEST_P(BoardTest, AFreshInstallationsBoardShowsWordsNotNamesAndFitsItsScreen) {
     EXPECT_LE(board()->height(), std::max(screen.height(), least.height()));
 }
 
+// The board's words whose keys are misspelt read right through the shipped English dictionary: the
+// dispatcher in the caption, with its blank before the name, and Create Load's refusal with no order.
+TEST_P(BoardTest, TheShippedDictionarySpellsTheCaptionAndCreateLoadsRefusal) {
+    writeFile("ENG.txt", readBytes(sourceDir() + QStringLiteral("/data/install/files/ENG.txt")));
+    ASSERT_NE(startBoard(), nullptr);
+    const QString caption = board()->windowTitle();
+    EXPECT_TRUE(caption.contains(QStringLiteral(", Dispatcher : "))) << caption.toStdString();
+    EXPECT_FALSE(caption.contains(QStringLiteral("Dispather"))) << caption.toStdString();
+    sink->messages.clear();
+    click(board(), "Btn_Shd");
+    EXPECT_EQ(sink->messages, QStringList{QStringLiteral("Order Not Selected")});
+}
+
 // At 1280x800 every button the board shows keeps its whole caption: the narrow panels on the right
 // put their buttons in a second row.
 TEST_P(BoardTest, EveryBoardButtonShowsItsWholeCaptionAt1280x800) {

@@ -430,8 +430,11 @@ void TFrm_LDispatch::FormShow() {
         dispatcherName = Translate_Word(QStringLiteral("Unknown"));
     setWindowTitle(Translate_Word(QStringLiteral("Plant :")) + branchName(local_Plant) + QStringLiteral("(") +
                    QString::number(local_Plant) + QStringLiteral("), ") +
-                   Translate_Word(QStringLiteral("Dispather : ")) + dispatcherName.trimmed() +
-                   QStringLiteral("(") + QString::number(Local_Dispatcher) + QStringLiteral(")"));
+                   // The dictionary gives words back without their blanks: the one before the name is
+                   // kept here.
+                   Translate_Word(QStringLiteral("Dispather :")) + QStringLiteral(" ") +
+                   dispatcherName.trimmed() + QStringLiteral("(") + QString::number(Local_Dispatcher) +
+                   QStringLiteral(")"));
     buildDestinations();
 
     const QVariantList dispatcher{QString::number(Local_Dispatcher)};

@@ -248,7 +248,7 @@ void BoardOrders::openNewLoad(int plant, int number, int requestedPlant) {
 void BoardOrders::Btn_ShdClick() {
     int plant = 0, number = 0;
     if (!st.currentOrder(plant, number))
-        return Show_Msg(QStringLiteral("Order Not Seledcted"));
+        return Show_Msg(Translate_Word(QStringLiteral("Order Not Seledcted")));
     openNewLoad(plant, number, 0);
     if (st.Truck_selection_Wait_time >= 1)
         st.Truck_selection_time_counter = 0;
