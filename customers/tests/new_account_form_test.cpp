@@ -11,10 +11,10 @@
 #include "testsupport/value_lines.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QToolTip>
 
 namespace new_account_form_test {
 
@@ -95,7 +95,10 @@ TEST_P(NewAccountForm, TheNameTakesNoMoreThanItsColumnAndSaysSo) {
     dialog.edt_account_NAME->setFocus();
     QTest::keyClicks(dialog.edt_account_NAME, QString(90, 'n'));
     EXPECT_EQ(dialog.edt_account_NAME->text(), QString(80, 'n'));
-    EXPECT_EQ(QToolTip::text(), "Account name holds at most 80 characters");
+    const auto* note = dialog.findChild<QLabel*>("EntryNote");
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_EQ(note->text(), "Account name holds at most 80 characters");
 }
 
 TEST_P(NewAccountForm, AnExistingNumberIsRefusedOnlyWhenTheUserMovesOnWithinTheDialog) {

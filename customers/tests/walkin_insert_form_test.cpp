@@ -183,9 +183,9 @@ TEST_P(WalkinInsertForm, OkRefusesACardNumberOrCityCodeTheRecordCannotHold) {
 }
 
 // A name pasted past the box's 50 characters is stored as the whole characters that fit, not as a
-// character cut in two (which a database keeps as a replacement mark); a name pasted with a line end
-// is refused and the box keeps what it held.
-TEST_P(WalkinInsertForm, APastedNameIsStoredAsWholeCharactersAndALineEndIsRefused) {
+// character cut in two (which a database keeps as a replacement mark); a line end inside a pasted name
+// becomes a blank.
+TEST_P(WalkinInsertForm, APastedNameIsStoredAsWholeCharactersAndALineEndInsideIsABlank) {
     auto f = open(-1);
     f->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
@@ -197,7 +197,7 @@ TEST_P(WalkinInsertForm, APastedNameIsStoredAsWholeCharactersAndALineEndIsRefuse
         f->Edt_n->paste();
     };
     paste("Dana\r\nLevi");
-    EXPECT_EQ(f->Edt_n->text(), "");
+    EXPECT_EQ(f->Edt_n->text(), "Dana Levi");
     const QString fits = QString(48, QChar('a')) + QString::fromUtf8("\xC3\xA9"); // 49 characters
     paste(fits + QString::fromUtf8("\xF0\x9F\x98\x80") + "z");
     EXPECT_EQ(f->Edt_n->text(), fits);

@@ -16,7 +16,9 @@
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
@@ -497,6 +499,46 @@ TEST_P(AccountForms, AnEntryTheAccountCannotHoldIsRefusedByItsLabel) {
     name->selectAll();
     QTest::keyClicks(name, QString(90, 'n'));
     EXPECT_EQ(name->text(), QString(80, 'n'));
+}
+
+// A paste into the record's Name or City is stored as the field shows it once OK is pressed: cut at
+// the field's length where an emoji falls, the whole letters before it; a spreadsheet cell's line end
+// dropped, a tab or line end inside made a blank.
+TEST_P(AccountForms, APasteIntoTheCustomerRecordIsStoredAsTheFieldShowsIt) {
+    account(1, "Customer", true, false);
+    const QString grin = QString::fromUtf8("\xF0\x9F\x98\x80");
+    const struct {
+        const char *edit, *column;
+        QString pasted, stored;
+    } cases[] = {
+        {"Val_5121X1", "NAME", QString(79, 'n') + grin + "more text", QString(79, 'n')},
+        {"Val_5121X14", "CST_CITY", QString(99, 'c') + grin + "more text", QString(99, 'c')},
+        {"Val_5121X1", "NAME", "Granite Ltd\r\n", "Granite Ltd"},
+        {"Val_5121X14", "CST_CITY", "Tel\tAviv", "Tel Aviv"},
+        {"Val_5121X1", "NAME", "Granite\r\nBuilders\n", "Granite Builders"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored.toStdString());
+        sink->messages.clear();
+        TFRM_CUSTOMER_ACCOUNT form;
+        form.Supplier_Customer_Code = form.Loc_Account = 1;
+        form.show();
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        auto* edit = form.findChild<QLineEdit*>(c.edit);
+        ASSERT_NE(edit, nullptr);
+        edit->setFocus();
+        edit->selectAll();
+        QApplication::clipboard()->setText(c.pasted);
+        edit->paste();
+        EXPECT_EQ(edit->text(), c.stored);
+        QTest::mouseClick(form.OK, Qt::LeftButton);
+        EXPECT_EQ(sink->messages, QStringList{});
+        EXPECT_EQ(form.result(), QDialog::Accepted);
+        EXPECT_EQ(scalar(QString("select %1 from XQ_SUP_CUS where SUPPLIER_CUSTOMER_CODE = 1").arg(c.column))
+                      .toString(),
+                  c.stored);
+    }
 }
 
 // Only a number two accounts share is questioned: most customers have none, and the question (default

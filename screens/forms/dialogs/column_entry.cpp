@@ -4,7 +4,6 @@
 #include "core/runtime/show_msg.h"
 
 #include <QLineEdit>
-#include <QToolTip>
 #include <QWidget>
 
 namespace {
@@ -23,15 +22,9 @@ void Fit_Edit_To_Column(QLineEdit* edit, const QString& table, const QString& co
     const int width = Column_Text_Width(table, column);
     if (width <= 0 || !edit->inputMask().isEmpty())
         return;
+    // Typing or pasting past the width is cut there, and the guard of one-line fields says so beside
+    // the field under its label (screens/forms/dialogs/line_entry.h).
     edit->setMaxLength(width);
-    // Typing or pasting past the width is cut there: the user is told beside the field.
-    QObject::connect(edit, &QLineEdit::inputRejected, edit, [edit, width] {
-        QToolTip::showText(edit->mapToGlobal(QPoint(0, edit->height())),
-                           QStringLiteral("%1 holds at most %2 characters")
-                               .arg(edit->property(kLabel).toString())
-                               .arg(width),
-                           edit);
-    });
 }
 
 bool Check_Entry_Fields(QWidget* container) {
