@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QBoxLayout>
+#include <QEvent>
 #include <QHeaderView>
 #include <QIcon>
 #include <QMenu>
@@ -200,6 +201,14 @@ void Build_New_Main_Menu(QWidget* form, const QString& name) {
             box->setGeometry(0, 0, form->width(), 40);
         box->show();
     }
+}
+
+bool TGlobalForm::event(QEvent* e) {
+    if (e->type() == QEvent::WindowDeactivate)
+        m_popupsWhenLeft = TFrm_PopupMenu::Last_Serial();
+    else if (e->type() == QEvent::WindowActivate)
+        TFrm_PopupMenu::Close_Up_To(m_popupsWhenLeft);
+    return StartedForm<QMainWindow>::event(e);
 }
 
 void TMenuPopupHelper::Btn_ShowSimulatedPopupClick(QPushButton* button) {

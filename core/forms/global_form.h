@@ -16,6 +16,15 @@ public:
     using StartedForm<QMainWindow>::StartedForm;
     // Runs the command a menu item stands for; the main window implements it.
     virtual void Main_Do_Operation(QAction* item) = 0;
+
+protected:
+    // Coming back to the window closes the menu's lists that were open when it was left. A list the
+    // click that brings the window back opened stays: the window system may tell of the activation
+    // only after that click, and closing every list then made the first click on the bar open nothing.
+    bool event(QEvent* e) override;
+
+private:
+    int m_popupsWhenLeft = 0; // the last list opened when the window was last left
 };
 
 // Hides the form's main menu and puts a bar of buttons named `name` in its place: at the top, or on

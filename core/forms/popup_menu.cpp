@@ -29,6 +29,8 @@ QList<QPointer<TFrm_PopupMenu>>& registry() {
     return r;
 }
 
+int g_lastSerial = 0;
+
 QAction* itemOf(const QObject* b) {
     return qobject_cast<QAction*>(b->property(kMenuItem).value<QObject*>());
 }
@@ -80,6 +82,7 @@ TFrm_PopupMenu::TFrm_PopupMenu(TFrm_PopupMenu* owner)
     lay->setContentsMargins(0, 0, 0, 0);
     lay->addWidget(ScrollBox1);
     registry().append(this);
+    m_serial = ++g_lastSerial;
     static QPointer<PopupCloser> closer;
     if (!closer && qApp) {
         closer = new PopupCloser;
@@ -101,9 +104,18 @@ QList<TFrm_PopupMenu*> TFrm_PopupMenu::Open_Popups() {
 }
 
 void TFrm_PopupMenu::Close_All() {
+    Close_Up_To(g_lastSerial);
+}
+
+int TFrm_PopupMenu::Last_Serial() {
+    return g_lastSerial;
+}
+
+void TFrm_PopupMenu::Close_Up_To(int serial) {
     const QList<TFrm_PopupMenu*> open = Open_Popups();
     for (auto it = open.crbegin(); it != open.crend(); ++it)
-        (*it)->release();
+        if ((*it)->m_serial <= serial)
+            (*it)->release();
 }
 
 void TFrm_PopupMenu::release() {

@@ -33,6 +33,10 @@ public:
     static QList<TFrm_PopupMenu*> Open_Popups();
     // Closes and releases every open popup, from the last to the first.
     static void Close_All();
+    // Popups are numbered as they open: the number of the last one opened (0 before the first).
+    static int Last_Serial();
+    // Closes and releases the open popups numbered up to `serial`, from the last to the first.
+    static void Close_Up_To(int serial);
     // Hides this popup and releases it once control returns to the event loop.
     void release();
 
@@ -43,5 +47,6 @@ private:
     void runItem(QPushButton* btn);
     void openSubmenu(QPushButton* btn);
     QList<QPushButton*> m_buttons;
+    int m_serial = 0;
     int m_width = 0; // wide enough for the longest caption, and never narrower than the usual width
 };

@@ -5,6 +5,7 @@
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
 #include "core/forms/pass_form.h"
+#include "core/forms/popup_menu.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/session.h"
@@ -30,6 +31,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSqlDatabase>
 #include <QTableView>
 #include <QTest>
@@ -685,6 +687,37 @@ TEST_P(BoardTest, TheShippedDictionarySpellsTheCaptionAndCreateLoadsRefusal) {
     sink->messages.clear();
     click(board(), "Btn_Shd");
     EXPECT_EQ(sink->messages, QStringList{QStringLiteral("Order Not Selected")});
+}
+
+// A window closed over the board, the first click on the menu bar opens its list, also when the window
+// system tells the board it is active again only after that click (as X does); a list left open when
+// the user went to another window goes when he comes back.
+TEST_P(BoardTest, TheFirstClickOnTheMenuBarAfterAWindowClosedOpensItsList) {
+    ASSERT_NE(startBoard(), nullptr);
+    auto* bar = child<QScrollArea>("New_Main_Menu");
+    ASSERT_NE(bar, nullptr);
+    QPushButton* heading = nullptr;
+    for (QPushButton* b : bar->widget()->findChildren<QPushButton*>())
+        if (b->text() == "Master Data")
+            heading = b;
+    ASSERT_NE(heading, nullptr);
+    const auto tell = [this](QEvent::Type activation) {
+        QEvent e(activation);
+        QCoreApplication::sendEvent(board(), &e);
+    };
+    for (const bool toldFirst : {true, false}) {
+        SCOPED_TRACE(toldFirst ? "active again before the click" : "active again after the click");
+        tell(QEvent::WindowDeactivate); // a screen opened over the board
+        if (toldFirst)
+            tell(QEvent::WindowActivate);
+        QTest::mouseClick(heading, Qt::LeftButton);
+        if (!toldFirst)
+            tell(QEvent::WindowActivate);
+        EXPECT_EQ(TFrm_PopupMenu::Open_Popups().size(), 1);
+    }
+    tell(QEvent::WindowDeactivate);
+    tell(QEvent::WindowActivate);
+    EXPECT_TRUE(TFrm_PopupMenu::Open_Popups().isEmpty());
 }
 
 // At 1280x800 every button the board shows keeps its whole caption: the narrow panels on the right

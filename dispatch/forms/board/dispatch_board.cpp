@@ -743,16 +743,6 @@ void TFrm_LDispatch::closeEvent(QCloseEvent* event) {
     Terminate_Application();
 }
 
-bool TFrm_LDispatch::event(QEvent* event) {
-    if (event->type() == QEvent::WindowActivate)
-        FormActivate();
-    return TGlobalForm::event(event);
-}
-
-void TFrm_LDispatch::FormActivate() {
-    Destroy_All_Open_Menu_Popups_Forms();
-}
-
 void TFrm_LDispatch::resizeEvent(QResizeEvent* event) {
     TGlobalForm::resizeEvent(event);
     guarded("TFrm_LDispatch.FormResize", [this] { FormResize(); });

@@ -83,14 +83,12 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FormCreate();
     void readBoardSettings();
     void FormShow();
-    void FormActivate();
     void FormResize();
     void readLayoutSettings();
     void startStockImport();
