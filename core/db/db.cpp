@@ -86,5 +86,10 @@ DuplicateKey Duplicate_Key_Of(const DbError& e) {
 namespace {
 
 [[maybe_unused]] const bool kDbErrorWordsAdded = (Add_Error_Words(dbErrorWords), true);
+[[maybe_unused]] const bool kNotAnsweredTestSet = (Set_Not_Answered_Test([](const std::exception& e) {
+                                                       const auto* d = dynamic_cast<const DbError*>(&e);
+                                                       return d && d->kind() == DbError::Kind::LostConnection;
+                                                   }),
+                                                   true);
 
 } // namespace

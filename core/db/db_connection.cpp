@@ -33,12 +33,23 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QThread>
+#include <QWaitCondition>
 #include <array>
+#include <utility>
 
 namespace {
 
 std::atomic<TZQ_DATABASE_OBJECT*> g_database{nullptr};
 std::atomic<int> g_connectionSerial{0};
+// The database whose connection the calling thread took last: the one its failing statement ran on.
+thread_local QPointer<TQZRCustomConnection> t_lastTaken;
+
+constexpr int kProbeMs = 1000;
+
+[[noreturn]] void notAnswering() {
+    throw DbError(DbError::Kind::LostConnection,
+                  QStringLiteral("The database does not answer; a connection is tried again every second"));
+}
 
 struct ConnParams {
     QString provider, dataSource, catalog, user, password, schema;
@@ -159,12 +170,22 @@ struct TQZRCustomConnection::Impl {
         QString name; // Qt connection name while open
         int bound = 0;
         int txDepth = 0;
+        int era = 0; // the era it was opened in
     };
     mutable QMutex section;
     quint64 owner = 0;
     QString baseName;
     std::array<Slot, kPoolSize + 1> entries;
     int serial = 0;
+    // The wait for a database that stopped answering. An era ends each time the database answers
+    // again: a connection opened in an earlier one belongs to a session that is gone.
+    std::atomic<bool> waiting{false};
+    std::atomic<int> era{0};
+    QMutex probeMutex; // guards the three below
+    QWaitCondition probeWake;
+    bool probeStop = false;
+    QThread* probeThread = nullptr;
+    QString sqliteFile; // the file of an SQLite database, set when it connects
 };
 
 TQZRCustomConnection::TQZRCustomConnection(QObject* owner) : QObject(owner), d(std::make_unique<Impl>()) {
@@ -173,6 +194,7 @@ TQZRCustomConnection::TQZRCustomConnection(QObject* owner) : QObject(owner), d(s
 
 TQZRCustomConnection::~TQZRCustomConnection() {
     try {
+        stopProbe();
         closeAllConnections();
     } catch (...) {
         logEndingFailure(QStringLiteral("Closing the database connections"));
@@ -204,6 +226,100 @@ bool TQZRCustomConnection::isConnected() const {
     QMutexLocker lock(&d->section);
     return !d->entries[0].name.isEmpty();
 }
+
+bool TQZRCustomConnection::answers() const {
+    return !d->waiting.load();
+}
+
+void TQZRCustomConnection::noteLost(const QString& why) {
+    if (d->waiting.exchange(true))
+        return;
+    Log_Err(QStringLiteral("The database does not answer, waiting for it: ") + why, kLogPlainError);
+    QMutexLocker lock(&d->probeMutex);
+    if (d->probeThread) { // the probe of an earlier wait, ended or ending without the lock
+        d->probeThread->wait();
+        delete d->probeThread;
+    }
+    d->probeStop = false;
+    d->probeThread = QThread::create([this] { probe(); });
+    d->probeThread->setObjectName(QStringLiteral("Database probe"));
+    d->probeThread->start();
+}
+
+void TQZRCustomConnection::probe() {
+    const QString name = d->baseName + QStringLiteral("_probe");
+    for (;;) {
+        {
+            QMutexLocker lock(&d->probeMutex);
+            if (!d->probeStop)
+                d->probeWake.wait(&d->probeMutex, kProbeMs);
+            if (d->probeStop)
+                return;
+        }
+        try {
+            openThreadConnection(name); // a failure drops what it opened
+        } catch (const std::exception&) {
+            continue; // not yet: the loss is logged, each try is not
+        }
+        dropQtConnection(name);
+        ++d->era;
+        d->waiting = false;
+        Write_Log(QStringLiteral("The database answers again"));
+        return;
+    }
+}
+
+void TQZRCustomConnection::stopProbe() {
+    QThread* thread = nullptr;
+    {
+        QMutexLocker lock(&d->probeMutex);
+        d->probeStop = true;
+        d->probeWake.wakeAll();
+        thread = std::exchange(d->probeThread, nullptr);
+    }
+    if (thread) {
+        thread->wait();
+        delete thread;
+    }
+}
+
+QSqlDatabase TQZRCustomConnection::reopen(int slot, const QString& name) {
+    int era = 0;
+    {
+        QMutexLocker lock(&d->section);
+        // The transaction went with the old connection: it fails to its end, then the slot opens anew.
+        if (d->entries[size_t(slot)].txDepth > 0)
+            throw DbError(DbError::Kind::LostConnection,
+                          QStringLiteral("The connection to the database was lost in the middle of a "
+                                         "transaction"));
+        era = d->era;
+    }
+    try {
+        QSqlDatabase db = openThreadConnection(name);
+        QMutexLocker lock(&d->section);
+        d->entries[size_t(slot)].era = era;
+        return db;
+    } catch (const DbError& e) {
+        if (!outOfConnections(e.text()))
+            noteLost(e.text());
+        throw;
+    }
+}
+
+bool Database_Answers() {
+    const TZQ_DATABASE_OBJECT* db = ZQ_DATABASE_OBJECT();
+    return !db || db->answers();
+}
+
+namespace {
+// A statement of the calling thread failed because its connection was lost: the database it last took
+// a connection of is waited for.
+void noteLostHere(const QString& why) {
+    if (TQZRCustomConnection* c = t_lastTaken.data())
+        c->noteLost(why);
+}
+[[maybe_unused]] const bool kLostHookSet = (Dialect::setLostConnectionHook(noteLostHere), true);
+} // namespace
 
 int TQZRCustomConnection::pooledInUse() const {
     QMutexLocker lock(&d->section);
@@ -316,15 +432,19 @@ QSqlDatabase TQZRCustomConnection::openThreadConnection(const QString& name) {
 
 void TQZRCustomConnection::openOwnConnection() {
     const QString name = d->baseName + QStringLiteral("_0");
-    openThreadConnection(name); // throws
+    const QString file = openThreadConnection(name).databaseName(); // throws
     QMutexLocker lock(&d->section);
+    d->sqliteFile = m_kind == DbKind::SQLite ? file : QString();
     d->owner = DbBinding::callingThread();
     d->entries[0].name = name;
     d->entries[0].thread = d->owner;
     d->entries[0].txDepth = 0;
+    d->entries[0].era = d->era;
+    d->waiting = false;
 }
 
 void TQZRCustomConnection::closeAllConnections() {
+    stopProbe();
     QStringList names;
     {
         QMutexLocker lock(&d->section);
@@ -441,17 +561,32 @@ QSqlDatabase DbBinding::database() const {
                       QStringLiteral("No database connection for this thread"));
     auto& d = *m_conn->d;
     QString name;
+    int era = 0;
     {
         QMutexLocker lock(&d.section);
         name = d.entries[size_t(m_slot)].name;
+        era = d.entries[size_t(m_slot)].era;
     }
-    if (m_slot == 0) {
-        if (name.isEmpty())
-            throw DbError(DbError::Kind::LostConnection, QStringLiteral("The database is not connected"));
-        return QSqlDatabase::database(name, false);
+    t_lastTaken = m_conn;
+    if (!m_conn->answers())
+        notAnswering();
+    if (m_slot == 0 && name.isEmpty())
+        throw DbError(DbError::Kind::LostConnection, QStringLiteral("The database is not connected"));
+    if (!name.isEmpty()) {
+        if (era != d.era)
+            return m_conn->reopen(m_slot, name);
+        if (QSqlDatabase db = QSqlDatabase::database(name, false); db.isOpen()) {
+            // A file gone (its share lost, the file moved) is no longer the database: work written on
+            // through a connection still open to it would go where nobody reads it again.
+            if (d.sqliteFile.isEmpty() || QFileInfo::exists(d.sqliteFile))
+                return db;
+            m_conn->noteLost(QStringLiteral("the database file is gone: ") + d.sqliteFile);
+            notAnswering();
+        }
+        // The driver closes a connection whose server went away.
+        m_conn->noteLost(QStringLiteral("the connection was closed"));
+        notAnswering();
     }
-    if (!name.isEmpty())
-        return QSqlDatabase::database(name, false);
     {
         QMutexLocker lock(&d.section);
         if (d.entries[0].name.isEmpty())
@@ -459,9 +594,19 @@ QSqlDatabase DbBinding::database() const {
         d.serial++;
         name = QStringLiteral("%1_p%2_%3").arg(d.baseName).arg(m_slot).arg(d.serial);
     }
-    QSqlDatabase db = m_conn->openThreadConnection(name); // throws
+    const int now = d.era;
+    QSqlDatabase db;
+    try {
+        db = m_conn->openThreadConnection(name);
+    } catch (const DbError& e) {
+        // A full server answers: it only has no room for one more.
+        if (!outOfConnections(e.text()))
+            m_conn->noteLost(e.text());
+        throw;
+    }
     QMutexLocker lock(&d.section);
     d.entries[size_t(m_slot)].name = name;
+    d.entries[size_t(m_slot)].era = now;
     return db;
 }
 

@@ -35,6 +35,14 @@ class TSQL_Obj;
 // threads at once), opened in that thread, and keeps it while any query bound to it exists. When all
 // are taken the request is logged with code 991 and the query fails with a DbError: a connection is
 // never shared across threads.
+//
+// A database that stops answering (its server stopped, the network or the file gone) is waited for:
+// from the first connection found lost (a statement failing for it, the driver closing it, a new one
+// refused, an SQLite database's file no longer there) every statement on that database fails at once with
+// LostConnection, no thread waiting on a connection that cannot come, while a probe thread tries a connection
+// every second. Once one opens, each thread's connection is opened again at its next statement, outside any
+// transaction it had (that transaction is gone with the old connection and fails). The loss goes to the error
+// log once, the return to the main log.
 
 class TQZRCustomConnection : public QObject {
     Q_OBJECT
@@ -56,6 +64,10 @@ public:
 
     DbKind kind() const { return m_kind; }
     bool isConnected() const;
+    // Whether the database answers: false from a connection found lost until the probe connects again.
+    bool answers() const;
+    // A connection of this database was found lost: starts the wait for it (once, whatever the thread).
+    void noteLost(const QString& why);
     // Pooled connections held by threads at the moment (for tests and diagnostics).
     int pooledInUse() const;
 
@@ -68,11 +80,16 @@ protected:
     QSqlDatabase openThreadConnection(const QString& name);
     void openOwnConnection(); // the connection itself, on the calling thread; throws DbError
     void closeAllConnections();
+    void stopProbe(); // waits for the probe's attempt under way, if any
 
 private:
     friend class DbBinding;
     struct Impl;
     std::unique_ptr<Impl> d;
+    // The probe's loop: a connection tried every second until one opens.
+    void probe();
+    // The calling thread's connection of a slot opened again once the database answers; throws DbError.
+    QSqlDatabase reopen(int slot, const QString& name);
 };
 
 // The calling thread's hold on one database: the Qt connection it may use, kept open while the
@@ -169,6 +186,8 @@ private:
 
 // The global database object, or nullptr before the main data module made it.
 TZQ_DATABASE_OBJECT* ZQ_DATABASE_OBJECT();
+// Whether the main database answers (true without a database object: nothing is waited for then).
+bool Database_Answers();
 void Set_ZQ_DATABASE_OBJECT(TZQ_DATABASE_OBJECT* db);
 
 // ----------------------------------------------------------------------------------------------

@@ -8,10 +8,13 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QtMath>
+#include <atomic>
 
 namespace Dialect {
 
 namespace {
+
+std::atomic<void (*)(const QString&)> g_lostConnectionHook{nullptr};
 
 // Runs a catalogue question; a failure is a database error like any other.
 QSqlQuery ask(const QSqlDatabase& db, const QString& sql, const QVariantList& values = {}) {
@@ -940,6 +943,10 @@ DbError::Kind errorKind(DbKind kind, const QSqlError& error) {
     return K::General;
 }
 
+void setLostConnectionHook(void (*hook)(const QString& why)) {
+    g_lostConnectionHook = hook;
+}
+
 DbError toDbError(DbKind kind, const QSqlError& error, const QString& sql) {
     QString text = error.databaseText().trimmed();
     if (text.isEmpty())
@@ -947,6 +954,9 @@ DbError toDbError(DbKind kind, const QSqlError& error, const QString& sql) {
     if (text.isEmpty())
         text = QStringLiteral("database error");
     const DbError::Kind k = errorKind(kind, error);
+    if (k == DbError::Kind::LostConnection)
+        if (const auto hook = g_lostConnectionHook.load())
+            hook(text);
     // A key already taken is the user's entry refused, and the driver's words name the key: the
     // statement, with every value the user typed, stays out of the logs it would reach.
     if (!sql.isEmpty() && k != DbError::Kind::DuplicateKey)

@@ -147,7 +147,10 @@ void execBatch(const QSqlDatabase& db, const QStringList& statements);
 
 // --- errors
 DbError::Kind errorKind(DbKind kind, const QSqlError& error);
+// A lost connection found here is told to the hook the connections install (the calling thread's
+// statement failed for it), so the program waits for the database.
 DbError toDbError(DbKind kind, const QSqlError& error, const QString& sql = QString());
+void setLostConnectionHook(void (*hook)(const QString& why));
 
 // Replaces :name placeholders by "?" and lists the names in order. "::" (a cast) and ":30" stay text.
 QString toPositional(const QString& sql, QStringList* names);

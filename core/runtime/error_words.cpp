@@ -43,6 +43,27 @@ QString Error_Words(const std::exception& e) {
     return {};
 }
 
+namespace {
+NotAnsweredTest& notAnsweredTest() {
+    static NotAnsweredTest test;
+    return test;
+}
+} // namespace
+
+void Set_Not_Answered_Test(NotAnsweredTest test) {
+    QMutexLocker lock(&wordsMutex());
+    notAnsweredTest() = std::move(test);
+}
+
+bool Is_Not_Answered(const std::exception& e) {
+    NotAnsweredTest test;
+    {
+        QMutexLocker lock(&wordsMutex());
+        test = notAnsweredTest();
+    }
+    return test && test(e);
+}
+
 QString User_Error_Text(const std::exception& e) {
     const QString whole = QString::fromUtf8(e.what());
     const QString words = Error_Words(e);

@@ -14,6 +14,11 @@ using ErrorWords = std::function<QString(const std::exception&)>;
 void Add_Error_Words(ErrorWords words);
 // The first words any added function gives; empty when none knows the error.
 QString Error_Words(const std::exception& e);
+// Whether an error says only that the database does not answer at the moment (a lost connection), so
+// that background work need not report it where it happens: the database layer installs the test.
+using NotAnsweredTest = std::function<bool(const std::exception&)>;
+void Set_Not_Answered_Test(NotAnsweredTest test);
+bool Is_Not_Answered(const std::exception& e);
 // What a message box may show of a caught error: its plain words when a layer gave some, else its
 // own text. The whole text goes to the log first, so nothing is lost for the one who reads it later.
 QString User_Error_Text(const std::exception& e);

@@ -4,25 +4,38 @@
 #include "core/runtime/error_words.h"
 #include "core/runtime/log.h"
 
-// The plain words for the error being handled, when its layer gave some (guarded() reports from
-// inside its catch block, so the error is still at hand).
-QString wordsForCurrentError() {
+namespace {
+
+// What the error being handled is (guarded() reports from inside its catch block, so the error is
+// still at hand): the plain words its layer gave, and whether it says only that the database does not
+// answer.
+struct CurrentError {
+    QString words;
+    bool notAnswered = false;
+};
+CurrentError currentError() {
     try {
         if (const std::exception_ptr p = std::current_exception())
             std::rethrow_exception(p);
     } catch (const std::exception& e) {
-        return Error_Words(e);
+        return {Error_Words(e), Is_Not_Answered(e)};
     } catch (...) {
     }
     return {};
 }
 
-void Report_Escaped_Exception(const char* where, const QString& what) {
+} // namespace
+
+void Report_Escaped_Exception(const char* where, const QString& what, bool background) {
     const QString text = QString::fromLatin1(where) + QStringLiteral(": ") + what;
     try {
+        const CurrentError error = currentError();
+        if (background && error.notAnswered) {
+            Write_Log(text);
+            return;
+        }
         Log_Err(text, kLogPlainError);
-        const QString words = wordsForCurrentError();
-        appContext().sink().message(words.isEmpty() ? text : words);
+        appContext().sink().message(error.words.isEmpty() ? text : error.words);
     } catch (...) {
         // Reporting must never throw back into the event loop.
     }

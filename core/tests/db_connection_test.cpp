@@ -7,7 +7,9 @@
 #include "core/db/db_query.h"
 #include "core/db/dialect.h"
 #include "core/db/schema_step.h"
+#include "testsupport/db_outage.h"
 #include "testsupport/db_test.h"
+#include "testsupport/event_pump.h"
 #include "testsupport/pg_server.h"
 #include "testsupport/scoped_env.h"
 
@@ -24,6 +26,7 @@
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
+#include <variant>
 #include <vector>
 
 class DbConnectionTest : public DbTest {};
@@ -499,3 +502,63 @@ TEST_F(DbDefinitionTest, WindowsPathsOfOlderSettingsMapBelowTheInstallationRoot)
 }
 
 } // namespace db_connection_test
+
+// The database stops while the program works and comes back, with a server of the test's own (or, on
+// SQLite, its file moved away and the main connection closed).
+class DatabaseStop : public WithDbOutage<DbTest> {
+protected:
+    // The rows of the plant tree, read on the calling thread.
+    static int plants() {
+        TQZRZQQuery q;
+        q.setSqlText("select count(*) as N from XQ_BR_PL");
+        q.Open();
+        return int(q.FieldByName("N").AsInteger());
+    }
+    // The same on a thread of its own: the count, or the kind of the error.
+    static std::variant<int, DbError::Kind> plantsOnAWorker() {
+        std::variant<int, DbError::Kind> out = 0;
+        std::thread worker([&] {
+            try {
+                out = plants();
+            } catch (const DbError& e) {
+                out = e.kind();
+            }
+        });
+        worker.join();
+        return out;
+    }
+};
+SOVRANE_DB_TEST(DatabaseStop);
+
+// Meanwhile every statement fails at once as a lost connection, on the main thread and on a worker, and
+// one line of the error log says the database is waited for; once it answers each thread's next
+// statement opens its connection again, and a transaction open across the stop failed as a whole.
+TEST_P(DatabaseStop, StatementsFailAtOnceMeanwhileAndEachThreadConnectsAgainOnceItAnswers) {
+    ASSERT_EQ(plants(), 1);
+    ASSERT_EQ(plantsOnAWorker(), (std::variant<int, DbError::Kind>(1)));
+    auto open = std::make_unique<DbTransaction>();
+    exec("update XQ_BR_PL set B_P_NAME = 'Lost' where B_P_NUM = 0");
+    ASSERT_TRUE(outage->stop(sqliteFile)) << outage->error().toStdString();
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        try {
+            plants();
+            ADD_FAILURE() << "read while the database is away";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.kind(), DbError::Kind::LostConnection) << e.text().toStdString();
+        }
+        EXPECT_FALSE(db->answers());
+    }
+    EXPECT_EQ(plantsOnAWorker(), (std::variant<int, DbError::Kind>(DbError::Kind::LostConnection)));
+    EXPECT_THROW(open->commit(), DbError);
+    open.reset();
+    EXPECT_EQ(readBytes(path("err.log")).count("The database does not answer, waiting for it"), 1);
+
+    ASSERT_TRUE(outage->start()) << outage->error().toStdString();
+    ASSERT_TRUE(pumpUntil([this] { return db->answers(); }, 30000));
+    EXPECT_EQ(plants(), 1);
+    EXPECT_EQ(plantsOnAWorker(), (std::variant<int, DbError::Kind>(1)));
+    EXPECT_NE(scalar("select B_P_NAME from XQ_BR_PL where B_P_NUM = 0").toString(), "Lost") << "rolled back";
+    EXPECT_EQ(readBytes(path("err.log")).count("The database does not answer, waiting for it"), 1);
+    EXPECT_TRUE(readBytes(path("main.log")).contains("The database answers again"));
+}

@@ -37,7 +37,12 @@ public:
             const TripReadCache rows; // the master rows of the orders' trips, read once a pass
             result = Refresh_Plan(plan, request);
         }
-        result.connectionName = m_binding->database().connectionName();
+        // A run that found the database away has no connection to name; its failure is in the result.
+        try {
+            result.connectionName = m_binding->database().connectionName();
+        } catch (const DbError&) {
+            result.connectionName.clear();
+        }
         return result;
     }
     void release() { m_binding.reset(); }

@@ -1,5 +1,6 @@
 #include "reports/forms/view_tbl.h"
 
+#include "core/db/db_connection.h"
 #include "core/db/debug_query.h"
 #include "core/db/query_table_model.h"
 #include "core/db/sql_db_texts.h"
@@ -148,7 +149,8 @@ TFrm_View_Tbl::TFrm_View_Tbl(QWidget* parent) : StartedForm<QDialog>(parent) {
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(kTick);
-    connect(Timer1, &QTimer::timeout, this, [this] { guarded("Timer1Timer", [this] { Timer1Timer(); }); });
+    connect(Timer1, &QTimer::timeout, this,
+            [this] { guardedTick("Timer1Timer", [this] { Timer1Timer(); }); });
 
     Old_Width = width();
     Frm_Get_Tbl_Params = new TFrm_Get_Tbl_Params(this);
@@ -558,7 +560,8 @@ void TFrm_View_Tbl::Timer1Timer() {
         close();
         return;
     }
-    if (View_type != QLatin1String("SQL TABLE")) {
+    // A screen that reads itself again every few seconds waits while the database does not answer.
+    if (View_type != QLatin1String("SQL TABLE") && Database_Answers()) {
         if (Pn1->isVisible() && Refresh_Rate > 0) {
             ++Refresh_Counter;
             pn_right_btns_grid->hide();

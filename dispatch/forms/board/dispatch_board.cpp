@@ -172,12 +172,15 @@ TFrm_LDispatch::TFrm_LDispatch(QWidget* parent)
         auto* t = new QTimer(this);
         t->setObjectName(QString::fromLatin1(name));
         t->setInterval(interval);
-        connect(t, &QTimer::timeout, this, [handler, name] { guarded(name, handler); });
+        connect(t, &QTimer::timeout, this, [handler, name] { guardedTick(name, handler); });
         return t;
     };
     Timer1 = timer("Timer1", 100, [this] { Timer1Timer(); });
     Timer_Shd = timer("Timer_Shd", 200, [this] { Timer_ShdTimer(); });
-    tmrSilosView = timer("tmrSilosView", 30000, [this] { m_silos->tmrSilosViewTimer(); });
+    tmrSilosView = timer("tmrSilosView", 30000, [this] {
+        if (databaseAnswers())
+            m_silos->tmrSilosViewTimer();
+    });
     // The blink of the app orders and of the stock import.
     TimerBlink = timer("TimerBlink", 1000, [this] { m_counters->TimerBlinkTimer(); });
     wireDesignedMenu();
@@ -536,7 +539,7 @@ void TFrm_LDispatch::Timer1Timer() {
             close();
         return;
     }
-    if (!In_Show)
+    if (!In_Show || !databaseAnswers())
         return;
     if (Truck_selection_time_counter > 0)
         --Truck_selection_time_counter;
@@ -553,6 +556,20 @@ void TFrm_LDispatch::Timer1Timer() {
     if (Timer_Interval >= Timer_Max && appContext().Board_Refresh_Suspend_Count == 0 &&
         !appContext().boardRefreshRunning)
         startRefresh();
+}
+
+bool TFrm_LDispatch::databaseAnswers() {
+    const bool answers = Database_Answers();
+    const QString waiting = Translate_Word(QStringLiteral("The database does not answer: waiting for it"));
+    // Said again should a status tip have taken its place.
+    if (!answers && ui->StatusBar1->currentMessage() != waiting)
+        ui->StatusBar1->showMessage(waiting);
+    if (answers && !m_databaseAnswered) {
+        ui->StatusBar1->clearMessage();
+        appContext().Force_Board_Refresh = true;
+    }
+    m_databaseAnswered = answers;
+    return answers;
 }
 
 void TFrm_LDispatch::startRefresh() {
@@ -599,7 +616,7 @@ void TFrm_LDispatch::startRefresh() {
     const int serial = ++m_refreshSerial;
     const auto done = [this, serial] {
         if (serial == m_refreshSerial)
-            guarded("Refresh_Done", [this] { Refresh_Done(); });
+            guardedTick("Refresh_Done", [this] { Refresh_Done(); });
     };
     if (!m_worker->Start(m_job.get(), this, done)) {
         // Not reached while the flags keep one refresh at a time; the cycle goes on without a run.
@@ -692,7 +709,7 @@ void TFrm_LDispatch::Refresh_Done() {
 
 void TFrm_LDispatch::Timer_ShdTimer() {
     if (!In_Show || DISPATCH_SDK_TBL_NO <= 0 || appContext().Board_Refresh_Suspend_Count > 0 ||
-        appContext().boardRefreshRunning)
+        appContext().boardRefreshRunning || !databaseAnswers())
         return;
     // 0 is idle; 1 to 9 count up a tick at a time, and the reload runs on the tick that reaches 10.
     if (Shd_Timer_Interval > 0 && Shd_Timer_Interval < 10)

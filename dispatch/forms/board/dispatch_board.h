@@ -102,6 +102,10 @@ private:
     void buildDestinations();
     void startRefresh();
     void Refresh_Done();
+    // Whether the database answers; while it does not, the board reads nothing and its status bar says
+    // it waits for it. Coming back, it refreshes at once.
+    bool databaseAnswers();
+    bool m_databaseAnswered = true;
     // Waits for a running refresh and hands its results over, then stops the worker: the board's close.
     void stopRefreshWorker();
     void btn_debugClick();

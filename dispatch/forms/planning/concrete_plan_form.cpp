@@ -164,7 +164,8 @@ TFrm_Concrete_Plan::TFrm_Concrete_Plan(QWidget* owner) : StartedForm<QDialog>(ow
     Dbg_Active_Orders->hide();
     Timer1 = new QTimer(this);
     Timer1->setInterval(250);
-    connect(Timer1, &QTimer::timeout, this, [this] { guarded("Timer1Timer", [this] { Timer1Timer(); }); });
+    connect(Timer1, &QTimer::timeout, this,
+            [this] { guardedTick("Timer1Timer", [this] { Timer1Timer(); }); });
     Timer1->start();
 }
 

@@ -1,5 +1,6 @@
 #include "dispatch/forms/planning/concrete_schdl_form.h"
 
+#include "core/db/db_connection.h"
 #include "core/dispatch/time_frames.h"
 #include "core/forms/modal.h"
 #include "core/runtime/app_context.h"
@@ -90,11 +91,12 @@ TFrm_Concrete_schdl::TFrm_Concrete_schdl(QWidget* parent) : StartedForm<QWidget>
     m_refresher = new TPlan_Refresher(this);
     connect(m_refresher, &TPlan_Refresher::finished, this,
             [this](TXQ_Plan_obj*, const PlanRefreshResult& result) {
-                guarded("Tdisp_refreshTerminate", [&] { rebuildEnded(result); });
+                guardedTick("Tdisp_refreshTerminate", [&] { rebuildEnded(result); });
             });
     Timer1 = new QTimer(this);
     Timer1->setInterval(100);
-    connect(Timer1, &QTimer::timeout, this, [this] { guarded("Timer1Timer", [this] { Timer1Timer(); }); });
+    connect(Timer1, &QTimer::timeout, this,
+            [this] { guardedTick("Timer1Timer", [this] { Timer1Timer(); }); });
 }
 
 TFrm_Concrete_schdl::~TFrm_Concrete_schdl() {
@@ -131,6 +133,9 @@ void TFrm_Concrete_schdl::firstTick() {
 }
 
 void TFrm_Concrete_schdl::Timer1Timer() {
+    // While the database does not answer nothing is read; the board says it waits for it.
+    if (!Database_Answers())
+        return;
     if (std::exchange(one_time_flag, false))
         firstTick();
     if (Refresh_counter < kRebuildTicks || Refresh_thread_active || m_modalOpen) {

@@ -134,7 +134,8 @@ TFrm_Truck_tracking::TFrm_Truck_tracking(QWidget* parent) : StartedForm<QWidget>
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(100);
-    connect(Timer1, &QTimer::timeout, this, [this] { guarded("Timer1Timer", [this] { Timer1Timer(); }); });
+    connect(Timer1, &QTimer::timeout, this,
+            [this] { guardedTick("Timer1Timer", [this] { Timer1Timer(); }); });
 }
 
 TFrm_Truck_tracking::~TFrm_Truck_tracking() {
@@ -252,7 +253,8 @@ void TFrm_Truck_tracking::Timer1Timer() {
     lblDate->setText(formatDateTime(QStringLiteral("dd/mm/yyyy"), now));
     lblTime->setText(formatDateTime(QStringLiteral("hh:nn:ss"), now));
     Lbl_thread->setVisible(appContext().boardRefreshRunning);
-    if (refresh_counter <= 100 || appContext().boardRefreshRunning) {
+    // While the database does not answer nothing is read; the board says it waits for it.
+    if (refresh_counter <= 100 || appContext().boardRefreshRunning || !Database_Answers()) {
         ++refresh_counter;
         return;
     }
@@ -276,7 +278,7 @@ void TFrm_Truck_tracking::startRefresh() {
             read = Read_Tracking(*query, dispatcher, mode, columns);
         }
         QMetaObject::invokeMethod(
-            this, [this, read] { guarded("refresh_Form", [&] { refresh_Form(read); }); },
+            this, [this, read] { guardedTick("refresh_Form", [&] { refresh_Form(read); }); },
             Qt::QueuedConnection);
     });
 }
