@@ -17,6 +17,8 @@ check_layers.TYPED_ROW_TABLES = {"XQ_ITEMS"}
 # Core's site distances, sites and load requests too, though other ends (a form's preset fields) name
 # their columns.
 check_layers.WRITER_ROW_TABLES = {"XQ_SITE_DISTANCE", "XQ_SITES", "XQ_SHD_TEMP"}
+# No dataset of these trees is a known exception unless a case lists it.
+check_layers.UNTOLD_DATASET_SITES = {}
 
 # A sound tree: a pair in the runtime layer, one in the db layer that uses it, and a form.
 BASE = {
@@ -34,6 +36,8 @@ BASE = {
                              "TABLE XQ_SITES\n  SITE_NUMBER INT NOT NULL\n  SITE_ZONE INT\n  KEY (SITE_NUMBER)\nEND\n",
     "core/schema/load_requests.tbl": "TABLE XQ_SHD_TEMP\n  SDT_DATE INT NOT NULL\n  SDT_QNT REAL\n"
                                      "  KEY (SDT_DATE)\nEND\n",
+    "core/schema/accounts.tbl": "TABLE XQ_SUP_CUS\n  SUPPLIER_CUSTOMER_CODE INT NOT NULL\n"
+                                "  KEY (SUPPLIER_CUSTOMER_CODE)\nEND\n",
     "masterdata/schema/items.tbl": "TABLE XQ_ITEMS\n  ITEM_CODE VARCHAR(16) NOT NULL\n  KEY (ITEM_CODE)\nEND\n",
     "masterdata/items/items.h": "#pragma once\nvoid Delete_Item();\n",
     "masterdata/items/items.cpp": '#include "masterdata/items/items.h"\nvoid Delete_Item() {\n    run("delete from XQ_ITEMS "\n'
@@ -163,6 +167,41 @@ CASES = [
                         '    auto q = Open_Kept_Sql(QStringLiteral("select * from ") + QLatin1String("XQ_ITEMS"));\n'
                         '    q->Edit();\n    q->Post();\n}\n'},
      "core/db/db.cpp: writes XQ_ITEMS, which only masterdata writes"),
+    ("a row of another folder's table deleted through a dataset",
+     {"customers/sites/sites.cpp": '#include "customers/sites/sites.h"\nvoid Drop() {\n'
+                                   '    auto q = Open_Sql(QStringLiteral("select * from XQ_SUP_CUS where SUPPLIER_CUSTOMER_CODE = 1"));\n'
+                                   '    q->Delete();\n}\n'},
+     "customers/sites/sites.cpp: writes XQ_SUP_CUS, which only core writes"),
+    ("a dataset opened on a text held in a variable, then posted",
+     {"customers/sites/sites.cpp": '#include "customers/sites/sites.h"\nvoid Save() {\n'
+                                   '    const QString sql = QStringLiteral("select * from XQ_SUP_CUS");\n'
+                                   '    auto q = Open_Sql(sql);\n    q->Edit();\n    q->Post();\n}\n'},
+     "customers/sites/sites.cpp: writes XQ_SUP_CUS, which only core writes"),
+    ("a dataset given its opening in brackets, then posted",
+     {"customers/sites/sites.cpp": '#include "customers/sites/sites.h"\nvoid Save() {\n'
+                                   '    std::unique_ptr<TQZRZQQuery> q(Open_Sql(QStringLiteral("select * from XQ_SUP_CUS")));\n'
+                                   '    q->Edit();\n    q->Post();\n}\n'},
+     "customers/sites/sites.cpp: writes XQ_SUP_CUS, which only core writes"),
+    ("a dataset given its opening in braces, then posted",
+     {"customers/sites/sites.cpp": '#include "customers/sites/sites.h"\nvoid Save() {\n'
+                                   '    std::unique_ptr<TQZRZQQuery> q{Open_Sql(QStringLiteral("select * from XQ_SUP_CUS"))};\n'
+                                   '    q->Edit();\n    q->Post();\n}\n'},
+     "customers/sites/sites.cpp: writes XQ_SUP_CUS, which only core writes"),
+    ("a dataset a helper of the file opens and returns, then posted",
+     {"customers/sites/sites.cpp": '#include "customers/sites/sites.h"\nnamespace {\n'
+                                   'std::unique_ptr<TQZRZQQuery> openCustomer(int code) {\n'
+                                   '    return Open_Sql(QStringLiteral("select * from XQ_SUP_CUS where SUPPLIER_CUSTOMER_CODE = :C"),'
+                                   ' {{"C", code}});\n}\n} // namespace\n'
+                                   'void Save() {\n    auto q = openCustomer(1);\n    q->Edit();\n    q->Post();\n}\n'},
+     "customers/sites/sites.cpp: writes XQ_SUP_CUS, which only core writes"),
+    ("a dataset opened on a text it is handed, then posted",
+     {"customers/sites/sites.cpp": '#include "customers/sites/sites.h"\nvoid Save(const QString& sql) {\n'
+                                   '    auto q = Open_Sql(sql);\n    q->Edit();\n    q->Post();\n}\n'},
+     "customers/sites/sites.cpp: Save writes through a dataset whose table cannot be told"),
+    ("a dataset taken from another object, its row deleted",
+     {"customers/sites/sites.cpp": '#include "customers/sites/sites.h"\nvoid Drop(Module* m) {\n'
+                                   '    TQZRZQQuery* q = m->Qry_Customers;\n    q->Delete();\n}\n'},
+     "customers/sites/sites.cpp: Drop writes through a dataset whose table cannot be told"),
     ("a dataset handed in, posted without naming its table",
      {"masterdata/items/items.cpp": '#include "masterdata/items/items.h"\nvoid Delete_Item() {\n}\n'
                                     'void Save_Row(TQZRZQQuery& row) {\n    row.Edit();\n    row.Post();\n}\n'},
@@ -262,6 +301,34 @@ def main():
         faults = check_layers.check(root, None)
         if faults:
             failures.append(f"local datasets of one name in two functions: {faults}")
+    # The owner deletes its own rows through datasets (a text held in a member, a helper's dataset); a
+    # form's button calls the form's own Delete(), which is no dataset's.
+    with tempfile.TemporaryDirectory() as root:
+        write_tree(root, {**BASE, "core/db/db.cpp": '#include "core/db/db.h"\n'
+                          'const QString kCounters = QStringLiteral("select * from XQ_COUNTERS");\n'
+                          'std::unique_ptr<TQZRZQQuery> counters() {\n    return Open_Sql(kCounters);\n}\n'
+                          'void Db::open() {\n    auto q = counters();\n    q->Delete();\n'
+                          '    TQZRZQQuery r;\n    Open_Sql_In(r, kCounters);\n    r.Delete();\n}\n',
+                          "customers/forms/sites/site_form.h": '#pragma once\n#include <QWidget>\n'
+                          'class SiteForm : public QWidget {\npublic:\n    void Delete();\n};\n',
+                          "customers/forms/sites/site_form.cpp": '#include "customers/forms/sites/site_form.h"\n'
+                          'void wire(QWidget* w) {\n    on(w, [](SiteForm* s) { s->Delete(); });\n}\n'})
+        faults = check_layers.check(root, None)
+        if faults:
+            failures.append(f"the owner's deletes through datasets, a form's own Delete: {faults}")
+    # A listed site whose table cannot be told stands; a listed one that is no longer a site is reported.
+    with tempfile.TemporaryDirectory() as root:
+        write_tree(root, {**BASE, "masterdata/items/items.cpp": '#include "masterdata/items/items.h"\n'
+                          'void Delete_Item() {\n}\nvoid Save_View(View* v) {\n    v->query->Post();\n}\n'})
+        listed = "masterdata/items/items.cpp: Save_View"
+        gone = "masterdata/items/items.cpp: Save_Gone"
+        check_layers.UNTOLD_DATASET_SITES = {listed: "a generic view's table", gone: "gone"}
+        try:
+            faults = check_layers.check(root, None)
+        finally:
+            check_layers.UNTOLD_DATASET_SITES = {}
+        if any(listed in f for f in faults) or not any(gone in f and "no longer" in f for f in faults):
+            failures.append(f"the known untold sites: {faults}")
     # Names of a typed-row table's columns that map no values: a list of names, a grid's column with its
     # title, a field read by name; and the owner's own map.
     with tempfile.TemporaryDirectory() as root:
@@ -291,7 +358,7 @@ def main():
             failures.append(f"known list: new {new}, remaining {remaining}, stale {stale}")
     for f in failures:
         print("FAIL:", f)
-    print(f"{len(CASES) + 7 - len(failures)} passed, {len(failures)} failed")
+    print(f"{len(CASES) + 9 - len(failures)} passed, {len(failures)} failed")
     return 1 if failures else 0
 
 
