@@ -752,25 +752,33 @@ def named_table(arg, pos, text, consts, shapes):
     return next(iter(found)) if len(found) == 1 else None
 
 
-def joined_operand(text, i):
-    """The operand that "+" joins on at text[i:] (after the plus), up to the next top-level + , ; or )."""
+def top_level_end(text, i, stops):
+    """The index at text[i:] of the first of stops outside brackets and strings, or of a bracket closing
+    one opened before i; the text's end when there is none."""
     depth, j = 0, i
     while j < len(text):
         c = text[j]
         if c == '"':
             k = text.find('"', j + 1)
+            while k > 0 and text[k - 1] == "\\":
+                k = text.find('"', k + 1)
             j = len(text) if k < 0 else k + 1
             continue
         if c in "([{":
             depth += 1
         elif c in ")]}":
             if depth == 0:
-                break
+                return j
             depth -= 1
-        elif c in "+,;" and depth == 0:
-            break
+        elif c in stops and depth == 0:
+            return j
         j += 1
-    return text[i:j].strip()
+    return len(text)
+
+
+def joined_operand(text, i):
+    """The operand that "+" joins on at text[i:] (after the plus), up to the next top-level + , ; or )."""
+    return text[i : top_level_end(text, i, "+,;")].strip()
 
 
 def joined_after(text, lit_end):
@@ -791,29 +799,6 @@ def declared_types(text, var, lo, hi):
     the name where it is followed by the end of a declaration)."""
     decl = re.compile(r"\b(\w+)\s*(?:<[^;(){}]*>)?\s*[*&]*\s*\b" + re.escape(var) + r"\s*[,)=;({]")
     return {m.group(1) for m in decl.finditer(text, lo, hi)}
-
-
-def statement_end(text, i):
-    """The index of the ";" that ends the statement going on at text[i:], outside brackets and strings."""
-    depth, j = 0, i
-    while j < len(text):
-        c = text[j]
-        if c == '"':
-            k = text.find('"', j + 1)
-            while k > 0 and text[k - 1] == "\\":
-                k = text.find('"', k + 1)
-            j = len(text) if k < 0 else k + 1
-            continue
-        if c in "([{":
-            depth += 1
-        elif c in ")]}":
-            if depth == 0:
-                return j
-            depth -= 1
-        elif c == ";" and depth == 0:
-            return j
-        j += 1
-    return len(text)
 
 
 # The openings that return a dataset.
@@ -885,7 +870,7 @@ class DatasetTables:
             if a.group(1) in "({":
                 end = closing(self.text, start - 1, a.group(1), ")" if a.group(1) == "(" else "}") - 1
             else:
-                end = statement_end(self.text, start)
+                end = top_level_end(self.text, start, ";")
             given = self.text[start:end]
             found |= self.of_text(given, start) or self.held_text(given, start, seen)
         return found
