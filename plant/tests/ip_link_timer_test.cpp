@@ -661,16 +661,14 @@ TEST_P(IpTimer, LoadFromStartToTheEndOfProduction) {
     EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join('|').toStdString();
 }
 
-// Another program holds the database longer than the unit waits for it when the controller reports the end
-// of production: the tick ends with the error and the report waits at the head of the unit's lines, the
-// load at its stage, at every tick while the database stays held; once it answers the load ends once, with
-// its weighings on its docket and in stock. Held when the end comes, and from inside the end's wait for its
-// docket, after the load was stored.
+// Another program holds the database longer than the unit waits for it, or the unit's connection is gone,
+// when the controller reports the end of production: the tick ends with the error and the report waits at
+// the head of the unit's lines, the load at its stage, at every tick while the database does not answer; once
+// it answers the load ends once, with its weighings on its docket and in stock. Held when the end comes, and
+// from inside the end's wait for its docket, after the load was stored.
 TEST_P(IpTimer, AnEndTheDatabaseDidNotTakeWaitsForIt) {
-    Short_Database_Wait(kind());
-    DatabaseHolder holder(kind());
     int loads = 0;
-    for (const HeldEnd& c : kHeldEnds) {
+    For_Each_Unanswered(kind(), kHeldEnds, [&](const HeldEnd& c, DatabaseHolder& holder) {
         SCOPED_TRACE(c.name);
         const int req = 4000 + ++loads;
         putLoadRequest(req, 1, 199);
@@ -709,30 +707,35 @@ TEST_P(IpTimer, AnEndTheDatabaseDidNotTakeWaitsForIt) {
         EXPECT_EQ(u->bu_Status, 0);
         EXPECT_EQ(u->Shd_Temp_No, 0);
         Expect_Load_Ended_Once(req, {{1, 400}, {2, 800}}, loads, docketOfAGoneRequest);
-    }
+    });
     Plant().sleep = [this](int ms) { clock->advanceMSecs(ms); };
 }
 
 // Material drawn outside a load is acknowledged only once its stock line is posted: while another program
-// holds the database the report waits unanswered at the head of the unit's lines; once the database answers
-// it is posted and acknowledged, once.
+// holds the database, or the unit's connection is gone, the report waits unanswered at the head of the
+// unit's lines; once the database answers it is posted and acknowledged, once.
 TEST_P(IpTimer, MaterialDrawnIsAcknowledgedOnceItIsPosted) {
     loadLines({1, 2});
     u->bu_Status = 0;
-    Short_Database_Wait(kind());
-    DatabaseHolder holder(kind());
-    holder.hold();
-    arrives(Z(2, 0, 0, 500000));
-    for (int tick = 0; tick < 2; ++tick) {
-        EXPECT_THROW(TimerBUTimer_01(*u, nullptr), DbError) << tick;
-        EXPECT_EQ(u->Rcv_Buffer.size(), 1) << tick;
+    int drawn = 0;
+    for (const Unanswered way : kUnanswered) {
+        SCOPED_TRACE(Unanswered_Name(way));
+        Short_Database_Wait(kind());
+        DatabaseHolder holder(kind(), way);
+        holder.hold();
+        arrives(Z(2, 0, 0, 500000 + ++drawn));
+        for (int tick = 0; tick < 2; ++tick) {
+            EXPECT_THROW(TimerBUTimer_01(*u, nullptr), DbError) << tick;
+            EXPECT_EQ(u->Rcv_Buffer.size(), 1) << tick;
+        }
+        holder.release();
+        EXPECT_EQ(sent(), QStringList()) << "not acknowledged while not posted";
+        tick();
+        EXPECT_EQ(sent(), QStringList{"Z01020000"});
+        EXPECT_EQ(count("select count(*) from XQ_STOCK_TRAN where STTR_TYPE = 30"), drawn);
+        EXPECT_TRUE(u->Rcv_Buffer.isEmpty());
+        clock->advanceMSecs(1000);
     }
-    holder.release();
-    EXPECT_EQ(sent(), QStringList()) << "not acknowledged while not posted";
-    tick();
-    EXPECT_EQ(sent(), QStringList{"Z01020000"});
-    EXPECT_EQ(count("select count(*) from XQ_STOCK_TRAN where STTR_TYPE = 30"), 1);
-    EXPECT_TRUE(u->Rcv_Buffer.isEmpty());
 }
 
 // --- the change-silo dialog

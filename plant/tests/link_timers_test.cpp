@@ -525,11 +525,12 @@ TEST_P(UdpLinkTimer, AStationStoppedInTheMiddleOfALoadEndsItWhenStartedAgain) {
             << silo;
 }
 
-// Another program holds the database longer than the unit waits for it, in the middle of a load: a
-// report the unit could not keep is not acknowledged, nor its resends while the database stays held; its
-// resend once the database answers is, and the load ends once, with every weighing on its docket and in
-// stock. Held while a weighing comes, while the end comes, and from inside the end's wait for its
-// docket, after the load was stored and before its docket was ended.
+// The database does not answer the unit in the middle of a load: another program holds it longer than
+// the unit waits for it, or the unit's connection is gone (closed by the server under it) until the
+// program connects again. A report the unit could not keep is not acknowledged, nor its resends while the
+// database does not answer; its resend once it answers is, and the load ends once, with every weighing on
+// its docket and in stock. Held or gone while a weighing comes, while the end comes, and from inside the
+// end's wait for its docket, after the load was stored and before its docket was ended.
 TEST_P(UdpLinkTimer, AReportTheDatabaseDidNotTakeIsNotAcknowledged) {
     // An alarm of the controller between the weighings: its row is what keeps it.
     const QString reports[] = {weighing(1), weighing(2), "CMD=50,ERROR=250,SILO=2",
@@ -543,12 +544,9 @@ TEST_P(UdpLinkTimer, AReportTheDatabaseDidNotTakeIsNotAcknowledged) {
                  {"an alarm", 2, false},
                  {"the end", 7, false},
                  {"the docket's end", 7, true}};
-    // The unit waits for the database a moment, not a minute.
-    exec(isPg() ? "SET statement_timeout TO 300" : "PRAGMA busy_timeout = 300");
-    DatabaseHolder holder(kind());
     putItemMix();
     int loads = 0;
-    for (const auto& c : cases) {
+    For_Each_Unanswered(kind(), cases, [&](const auto& c, DatabaseHolder& holder) {
         SCOPED_TRACE(c.name);
         const int req = 4000 + ++loads;
         startStationLoad(req);
@@ -607,7 +605,8 @@ TEST_P(UdpLinkTimer, AReportTheDatabaseDidNotTakeIsNotAcknowledged) {
                 -loads * (silo * 100 + 7))
                 << "each load's use once";
         }
-    }
+    });
+    Plant().sleep = [this](int ms) { clock->advanceMSecs(ms); };
 }
 
 // A station stopped after its unit prepared a load, and started again, shows the prepared load on the
@@ -1031,12 +1030,13 @@ TEST_P(UlLinkTimer, ResultRecordStartsTheDischarge) {
     EXPECT_TRUE(u->Link_Timer_Enabled());
 }
 
-// Another program holds the database longer than the unit waits for it when the controller's result
-// record comes, which the controller hands over once: the tick ends with the error and the unit keeps the
-// record, at every tick while the database stays held; once it answers the load ends once, with the
-// record's quantities on its docket and in stock (and its note on the request). Held when the record of
-// the unit's load comes, from inside the end's wait for its docket after the load was stored, and when the
-// record is of a load the controller produced on its own, which the unit takes as its load.
+// Another program holds the database longer than the unit waits for it, or the unit's connection is gone,
+// when the controller's result record comes, which the controller hands over once: the tick ends with the
+// error and the unit keeps the record, at every tick while the database does not answer; once it answers
+// the load ends once, with the record's quantities on its docket and in stock (and its note on the
+// request). Held when the record of the unit's load comes, from inside the end's wait for its docket after
+// the load was stored, and when the record is of a load the controller produced on its own, which the unit
+// takes as its load.
 TEST_P(UlLinkTimer, AResultTheDatabaseDidNotTakeIsKeptUntilStored) {
     const struct {
         HeldEnd held;
@@ -1055,10 +1055,8 @@ TEST_P(UlLinkTimer, AResultTheDatabaseDidNotTakeIsKeptUntilStored) {
     result[29] = "800";
     result[30] = "810";
     result.last() = "END\x04";
-    Short_Database_Wait(kind());
-    DatabaseHolder holder(kind());
     int loads = 0;
-    for (const auto& c : cases) {
+    For_Each_Unanswered(kind(), cases, [&](const auto& c, DatabaseHolder& holder) {
         SCOPED_TRACE(c.held.name);
         // Line 3 of a result is the note; lines 20 and 30 the weighings of silos 1 and 2.
         u->UL_Fields.Rcv_Fields.clear();
@@ -1121,7 +1119,7 @@ TEST_P(UlLinkTimer, AResultTheDatabaseDidNotTakeIsKeptUntilStored) {
                 scalar(QStringLiteral("select SDT_REMARK from XQ_SHD_TEMP where SDT_DATE = %1").arg(req)),
                 "Weighed by the UL");
         Expect_Load_Ended_Once(req, {{1, 400}, {2, 800}}, loads, docketOfAGoneRequest);
-    }
+    });
     Plant().sleep = [this](int ms) { clock->advanceMSecs(ms); };
 }
 
@@ -1374,14 +1372,13 @@ TEST_P(FileExchange, ReceiveFileEndsTheLoad) {
         800);
 }
 
-// Another program holds the database longer than the unit waits for it when the controller's receive file
-// comes: the tick ends with the error, the file's contents stay in the unit's folder and the load at its
-// discharge, at every tick while the database stays held; once it answers the load ends once, with the
-// file's quantities on its docket and in stock, and nothing of the file is left. Held when the file comes,
-// and from inside the end's wait for its docket, after the load was stored.
+// Another program holds the database longer than the unit waits for it, or the unit's connection is gone,
+// when the controller's receive file comes: the tick ends with the error, the file's contents stay in the
+// unit's folder and the load at its discharge, at every tick while the database does not answer; once it
+// answers the load ends once, with the file's quantities on its docket and in stock, and nothing of the file
+// is left. Held when the file comes, and from inside the end's wait for its docket, after the load was
+// stored.
 TEST_P(FileExchange, AReceiveFileStaysUntilItsLoadIsStored) {
-    Short_Database_Wait(kind());
-    DatabaseHolder holder(kind());
     write("receive.tpl", "[S1]\n[S2]\n");
     const auto folder = [&] { return QDir(exchangeDir()).entryList(QDir::Files, QDir::Name); };
     const auto heldContents = [&] {
@@ -1393,7 +1390,7 @@ TEST_P(FileExchange, AReceiveFileStaysUntilItsLoadIsStored) {
         return false;
     };
     int loads = 0;
-    for (const HeldEnd& c : kHeldEnds) {
+    For_Each_Unanswered(kind(), kHeldEnds, [&](const HeldEnd& c, DatabaseHolder& holder) {
         SCOPED_TRACE(c.name);
         const int req = 4000 + ++loads;
         putLoadRequest(req, 4, 199);
@@ -1427,7 +1424,7 @@ TEST_P(FileExchange, AReceiveFileStaysUntilItsLoadIsStored) {
         EXPECT_FALSE(u->Link_Timer_Enabled());
         EXPECT_EQ(folder(), QStringList{"receive.tpl"});
         Expect_Load_Ended_Once(req, {{1, 400}, {2, 800}}, loads, docketOfAGoneRequest);
-    }
+    });
     Plant().sleep = [this](int ms) { clock->advanceMSecs(ms); };
 }
 
