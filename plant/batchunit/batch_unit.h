@@ -463,3 +463,23 @@ private:
     void buildUlClient();
     void buildTagReader();
 };
+
+// Stops the unit's link timer while a step runs that the timer's own ticks must not enter (the discharge
+// step a controller's report starts), and starts it again however the step ends, an exception included:
+// a unit whose timer stayed stopped would hear its controller no more. A step whose success ends the
+// timer's work says so (Keep_Stopped).
+class LinkTimerPause {
+public:
+    explicit LinkTimerPause(BatchUnit& unit) : m_unit(unit) { unit.Disable_Link_Timer(); }
+    ~LinkTimerPause() {
+        if (!m_keepStopped)
+            m_unit.Enable_Link_Timer();
+    }
+    LinkTimerPause(const LinkTimerPause&) = delete;
+    LinkTimerPause& operator=(const LinkTimerPause&) = delete;
+    void Keep_Stopped() { m_keepStopped = true; }
+
+private:
+    BatchUnit& m_unit;
+    bool m_keepStopped = false;
+};

@@ -156,9 +156,8 @@ void siloResult(BatchUnit& u, const QStringList& f, int statusBatch) {
 void discharge(BatchUnit& u) {
     clearError(u);
     if (stage(u) >= 1 && u.bu_Status < 14) {
-        u.Disable_Link_Timer();
+        LinkTimerPause pause(u);
         Load(u, nullptr);
-        u.Enable_Link_Timer();
     }
 }
 

@@ -88,6 +88,11 @@ protected:
         PlantTest::TearDown();
     }
 
+    // The item's mix; the program's state it starts anew still sleeps on the test's clock.
+    void putItemMix() {
+        PlantTest::putItemMix();
+        Plant().sleep = [this](int ms) { clock->advanceMSecs(ms); };
+    }
     // A line from the controller as the socket queues it.
     void arrives(const QString& letterAndBody) { u->Rcv_Buffer << "127.0.0.1:4001>" + letterAndBody; }
     static QString S(int status, int error = 0, int channel = 0, int logical = 0) {

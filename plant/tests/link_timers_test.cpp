@@ -42,17 +42,26 @@ constexpr int kErrorTable = 3591;
 // An error table whose lines carry no code of the plant's own.
 constexpr int kPlainErrors = 3593;
 
-// A unit without a window that remembers which operator buttons its steps enabled.
+// A unit without a window that remembers which operator buttons its steps enabled, and what its status
+// line shows.
 class TimerUnit : public ::BatchUnit {
 public:
     QSet<int> enabled;
     int refreshes = 0;
+    QString line;
     void Enable_Buttons(std::initializer_list<Button> buttons, bool on) override {
         for (Button b : buttons)
             on ? (void)enabled.insert(int(b)) : (void)enabled.remove(int(b));
     }
     bool Button_Enabled(Button b) const override { return enabled.contains(int(b)); }
-    void Refresh_Lbl_Status() override { ++refreshes; }
+    void Refresh_Lbl_Status() override {
+        ++refreshes;
+        line = Status_Line(bu_Status, last_batch_started_manualy, error_desc);
+    }
+    void Show_Status_Text(const QString& text, int color) override {
+        ::BatchUnit::Show_Status_Text(text, color);
+        line = text;
+    }
 };
 
 class LinkTimers : public PlantTest {
@@ -67,6 +76,11 @@ protected:
         Plant().sleep = [this](int ms) { clock->advanceMSecs(ms); };
     }
 
+    // The item's mix; the program's state it starts anew still sleeps on the test's clock.
+    void putItemMix() {
+        PlantTest::putItemMix();
+        Plant().sleep = [this](int ms) { clock->advanceMSecs(ms); };
+    }
     std::unique_ptr<TimerUnit> unit(int number, bool server = true) {
         auto u = TestUnit::Build<TimerUnit>(number, number);
         u->Loaded_fromSrvr = server;
@@ -607,6 +621,51 @@ TEST_P(UdpLinkTimer, AReportTheDatabaseDidNotTakeIsNotAcknowledged) {
         }
     });
     Plant().sleep = [this](int ms) { clock->advanceMSecs(ms); };
+}
+
+// The discharge step the controller's report starts fails, the database not answering it (its readers
+// locked out past the unit's wait on PostgreSQL, or the unit's connection gone): the unit's timer runs on,
+// the report and its resends wait unacknowledged, and the controller's silence shows on the status line
+// once its limit has passed. Once the database answers, the resend is taken, the discharge goes to the
+// controller and the load ends once.
+TEST_P(UdpLinkTimer, AUnitWhoseDischargeFailedAnswersTheControllerAgain) {
+    putItemMix();
+    int loads = 0;
+    for (const Unanswered way : kUnanswered) {
+        // SQLite's readers never wait for a writer.
+        if (way == Unanswered::Held && !isPg())
+            continue;
+        SCOPED_TRACE(Unanswered_Name(way));
+        Short_Database_Wait(kind());
+        DatabaseHolder holder(kind(), way,
+                              "LOCK TABLE XQ_BU_LOAD, XQ_BU_LOAD_WEIGHING, XQ_BU_SILOS, XQ_SHD_TEMP, "
+                              "XQ_SHIP_DOCK IN ACCESS EXCLUSIVE MODE");
+        const int req = 4100 + ++loads;
+        startStationLoad(req);
+        ASSERT_FALSE(HasFatalFailure());
+        for (int silo = 1; silo <= 4; ++silo)
+            says(weighing(silo));
+        holder.hold();
+        arrives("CMD=53");
+        for (int i = 0; i <= kHeartbeatTicks; ++i) {
+            if (i % 20 == 0 && i > 0)
+                resends();
+            tick();
+            EXPECT_TRUE(u->Link_Timer_Enabled()) << i;
+        }
+        EXPECT_FALSE(acknowledged(m_sent)) << "while the database does not answer";
+        EXPECT_EQ(u->line, "Time out for Communication with the Controller");
+        holder.release();
+        resends();
+        tick();
+        EXPECT_TRUE(acknowledged(m_sent)) << "once the database answers";
+        EXPECT_EQ(u->bu_Status, 14);
+        EXPECT_EQ(sent(), QStringList{"CMD=22"});
+        says("CMD=68");
+        says("CMD=69");
+        EXPECT_EQ(u->bu_Status, 0);
+        Expect_Load_Ended_Once(req, {{1, 107}, {2, 207}, {3, 307}, {4, 407}}, loads);
+    }
 }
 
 // A station stopped after its unit prepared a load, and started again, shows the prepared load on the
@@ -1370,6 +1429,34 @@ TEST_P(FileExchange, ReceiveFileEndsTheLoad) {
         scalar("select BUS_ACTUAL_QNT_TOTAL from XQ_BU_SILOS where BUS_BU_NUMBER = 4 and BUS_NUM = 2")
             .toDouble(),
         800);
+}
+
+// The end a receive file starts fails for good (a write the database refuses): the file goes, as no second
+// reading would mend it, and the unit's timer runs on, whichever form its receive template has.
+TEST_P(FileExchange, AnEndThatFailsLeavesTheTimerRunning) {
+    const struct {
+        int fileType;
+        const char* templ;
+        const char* received;
+    } forms[] = {{0, "[S1]\n[S2]\n", "0400\n0800\n"}, {1, "S1=A\nS2=B\n", "A0400 B0800\n"}};
+    refuseWrites("update", "XQ_BU_SILOS");
+    for (const auto& f : forms) {
+        SCOPED_TRACE(f.fileType);
+        u->Shd_Temp_Disp = kDispatcher;
+        u->Shd_Temp_No = requestNumberOf(4);
+        u->RCV_FILE_TYPE = f.fileType;
+        cardOf(*u, {1, 2});
+        ASSERT_TRUE(u->Load_silos());
+        u->bu_Status = 14;
+        u->last_batch_started = 1;
+        u->Batch_id[1] = 1;
+        u->Enable_Link_Timer();
+        write("receive.tpl", f.templ);
+        write("produced.txt", f.received);
+        EXPECT_THROW(TimerBUTimer_10(*u, nullptr), DbError);
+        EXPECT_TRUE(u->Link_Timer_Enabled());
+        EXPECT_EQ(u->bu_Status, 14);
+    }
 }
 
 // Another program holds the database longer than the unit waits for it, or the unit's connection is gone,
