@@ -461,6 +461,34 @@ TEST_P(IpTimer, MaterialDrawnIsPostedOnceWhenTheControllerResends) {
     }
 }
 
+// Drawings handled in one tick (lines held back while the database did not answer, or a burst) share their
+// moment: each is posted once under a line of its own, of that day and at that moment or just after it,
+// and acknowledged once; the same silo twice is two drawings.
+TEST_P(IpTimer, MaterialDrawnSeveralTimesInOneTickIsPostedEachTime) {
+    loadLines({1, 2, 3});
+    for (int silo = 1; silo <= 3; ++silo) {
+        line(silo).S_Mult = line(silo).S_Div = 1;
+        line(silo).Stock_Mult = line(silo).Stock_div = 1;
+    }
+    u->bu_Status = 0;
+    clock->set(plantNow().addMSecs(12345600).toQDateTime()); // 11:25:45.6, tenth 411456
+    const QList<std::pair<int, int>> drawings = {{1, 5}, {2, 6}, {3, 7}, {1, 8}};
+    for (const auto& [silo, tonnes] : drawings)
+        arrives(Z(silo, 0, 0, qint64(tonnes) * 1000));
+    tick();
+    EXPECT_EQ(sent(), QStringList({"Z01010000", "Z01020000", "Z01030000", "Z01010000"}));
+    auto q = Open_Sql("select STTR_TRANSACTION_NO, STTR_LINE_NO, STTR_SILO_NO, STTR_QNT from XQ_STOCK_TRAN "
+                      "where STTR_TYPE = 30 order by STTR_LINE_NO");
+    QList<std::pair<int, int>> posted;
+    for (int n = 0; !q->Eof(); q->Next(), ++n) {
+        EXPECT_EQ(q->Fields(0).AsInteger(), int(plantNow().datePart().days()));
+        EXPECT_EQ(q->Fields(1).AsInteger(), 411456 + n);
+        posted.append({int(q->Fields(2).AsInteger()), int(-q->Fields(3).AsFloat())});
+    }
+    EXPECT_EQ(posted, drawings);
+    EXPECT_TRUE(u->Rcv_Buffer.isEmpty());
+}
+
 TEST_P(IpTimer, TaresRoundHalvesToEven) {
     u->bu_Status = 22;
     arrives(H(1, 2500, 3500, 4500));
