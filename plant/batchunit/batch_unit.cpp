@@ -1330,7 +1330,8 @@ void BatchUnit::End_Prod() {
             bu_shd_plant = m_endStored.docketPlant;
             Bu_Shd_number = m_endStored.docketNumber;
         }
-        forgetKeptLoad();
+        End_Kept_Load(Bu_Plant, Bu_Num, Shd_Temp_Disp, Shd_Temp_No);
+        Kept_Load.reset();
         if (stored)
             Write_Log(QStringLiteral("end_prod: Load#") + QString::number(Shd_Temp_No) +
                           QStringLiteral(" stored before, its docket ended now"),

@@ -440,7 +440,7 @@ private:
     struct EndStored {
         int dispatcher = 0, request = 0, docketPlant = 0, docketNumber = 0;
     } m_endStored;
-    // The load's end is stored or the load given back: what was kept of it goes.
+    // The load is given back: what was kept of it goes.
     void forgetKeptLoad();
     // Takes the next request of the unit's plant and terminal that no unit holds, in the order the board
     // lists the terminal's loads, those passed over last (the status line says so); false when there is

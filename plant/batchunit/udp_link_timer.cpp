@@ -11,6 +11,7 @@
 #include "links/zq_udp_comm.h"
 #include "plant/batchunit/batch_unit.h"
 #include "plant/batchunit/controller_errors.h"
+#include "plant/batchunit/kept_load.h"
 #include "plant/batchunit/load_start.h"
 #include "plant/batchunit/loading.h"
 
@@ -171,10 +172,25 @@ void batchStarted(BatchUnit& u, const QStringList& f, int statusBatch) {
     u.Refresh_Lbl_Status();
 }
 
+// A report of a load's weighing or end reaches the unit at rest. The controller sends it again when our
+// acknowledgement of the end of the load this unit ended last was lost (a restart of either side): it is
+// acknowledged and logged. Any other is out of sync, for the operator to look into.
+void reportAtRest(BatchUnit& u, int type) {
+    if (const std::optional<std::pair<int, int>> ended = Read_Ended_Load(u.Bu_Plant, u.Bu_Num)) {
+        Write_Log(
+            QStringLiteral("Report %1 sent again for Load#%2, whose end was stored before: acknowledged")
+                .arg(type)
+                .arg(ended->second),
+            kBatch);
+        return;
+    }
+    Show_Msg(word("System Out of Sync.") + QStringLiteral("(%1)").arg(type));
+}
+
 void batchWeighed(BatchUnit& u, int statusBatch) {
     clearError(u);
     if (stage(u) < 1) {
-        Show_Msg(word("System Out of Sync.") + QStringLiteral("(68)"));
+        reportAtRest(u, 68);
         return;
     }
     if (statusBatch >= 1 && statusBatch <= kMaxBatches)
@@ -186,7 +202,7 @@ void batchWeighed(BatchUnit& u, int statusBatch) {
 void productionEnd(BatchUnit& u) {
     clearError(u);
     if (stage(u) < 1) {
-        Show_Msg(word("System Out of Sync.") + QStringLiteral("(69)"));
+        reportAtRest(u, 69);
         return;
     }
     u.force_end();

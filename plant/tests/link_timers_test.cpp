@@ -147,6 +147,19 @@ protected:
         m_frames.clear();
         u->Allow_manual_additions = false;
     }
+    // The station stopped dead and started again: nothing of the unit survives; the program builds it as
+    // a unit that takes its loads itself (its reports wait for its cycle's look for a load started on it),
+    // the link comes up and the unit is announced.
+    void restartStation() {
+        u.reset();
+        restartProcessState();
+        Plant().sleep = [this](int ms) { clock->advanceMSecs(ms); };
+        startStation();
+        u->Reports_Wait_For_Take_Back = true;
+        linkUp();
+        tick();
+        sent();
+    }
     // A started station's load: the request the unit took and prepared (the item's mix, putItemMix),
     // started by the operator, the controller's first batch started.
     void startStationLoad(int req) {
@@ -439,15 +452,7 @@ TEST_P(UdpLinkTimer, AStationStoppedInTheMiddleOfALoadEndsItWhenStartedAgain) {
         ASSERT_GT(ticket, 0);
 
         // Stopped dead: nothing of the unit survives. Started again, its cycle finds the load started on it.
-        u.reset();
-        restartProcessState();
-        Plant().sleep = [this](int ms) { clock->advanceMSecs(ms); };
-        startStation();
-        // As the program builds a unit that takes its loads itself.
-        u->Reports_Wait_For_Take_Back = true;
-        linkUp();
-        tick();
-        sent();
+        restartStation();
         // The report the station did not handle comes again before its cycle has looked for the load:
         // it waits, unacknowledged.
         if (c.oneInFlight) {
@@ -665,6 +670,53 @@ TEST_P(UdpLinkTimer, AUnitWhoseDischargeFailedAnswersTheControllerAgain) {
         says("CMD=69");
         EXPECT_EQ(u->bu_Status, 0);
         Expect_Load_Ended_Once(req, {{1, 107}, {2, 207}, {3, 307}, {4, 407}}, loads);
+    }
+}
+
+// The controller sends a load's weighing or end again to a station started anew, the station having stored
+// the load's end and stopped before the controller heard it acknowledged: the report is acknowledged at
+// once and logged, with no box, and the load stays ended once. The end of a load the operator gave back,
+// sent after it, is out of sync as before.
+TEST_P(UdpLinkTimer, AReportOfALoadEndedBeforeARestartIsAcknowledgedAtOnce) {
+    const struct {
+        const char* name;
+        bool ended;         // the load's end stored (else the operator gave the load back)
+        const char* report; // sent again to the station started anew
+        const char* box;    // what the operator is shown
+    } cases[] = {{"the end", true, "CMD=69", ""},
+                 {"the last batch weighed", true, "CMD=68", ""},
+                 {"the end of a load given back", false, "CMD=69", "System Out of Sync.(69)"}};
+    putItemMix();
+    int loads = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sink->messages.clear();
+        const int req = 4200 + loads + (c.ended ? 1 : 50);
+        startStationLoad(req);
+        ASSERT_FALSE(HasFatalFailure());
+        for (int silo = 1; silo <= 4; ++silo)
+            says(weighing(silo));
+        if (c.ended) {
+            for (const char* report : {"CMD=53", "CMD=68", "CMD=69"})
+                says(report);
+            ++loads;
+        } else {
+            u->Leave_Request(true);
+        }
+        ASSERT_EQ(u->bu_Status, 0);
+
+        // Stopped, started again; the controller, its acknowledgement lost, sends the report again.
+        restartStation();
+        arrives(c.report);
+        u->Kelvane_Interface();
+        Take_Back_Started_Load(*u);
+        tick();
+        EXPECT_TRUE(acknowledged(m_sent)) << "at once";
+        EXPECT_EQ(sink->messages.join('|'), c.box);
+        EXPECT_EQ(logLines("batch.log", QStringLiteral("sent again for Load#%1").arg(req)), c.ended ? 1 : 0);
+        if (c.ended)
+            Expect_Load_Ended_Once(req, {{1, 107}, {2, 207}, {3, 307}, {4, 407}}, loads);
+        u->Leave_Request(false);
     }
 }
 
