@@ -414,6 +414,8 @@ public:
     void force_end();
     // Writes everything of the load, takes its docket number, ends the docket and resets the unit.
     void End_Prod();
+    // The load's end did not reach the database: the status line says that it waits for it.
+    void Show_End_Waits_For_Database();
     // Gives the current request back to the waiting list after the operator confirms.
     void Return_to_wait();
     // The unit leaves its current request as the Return button does, without asking; giveBack false for

@@ -22,6 +22,7 @@ namespace {
 
 using B = BatchUnit::Button;
 const QString kBatch = QStringLiteral("BATCH");
+const char* const kTimeOut = "Time out for Communication with the Controller";
 
 QString word(const char* text) {
     return Translate_Word(QLatin1String(text));
@@ -279,6 +280,11 @@ void handleMessages(BatchUnit& u, TZQ_UDP_Comm_obj& link, QString& marker) {
         }
         link.Rcvd_msg_Kept(number);
         marker.clear();
+        // The controller answers again: a time-out its silence showed goes from the status line.
+        if (u.Status_Text == word(kTimeOut)) {
+            u.Status_Text.clear();
+            u.Refresh_Lbl_Status();
+        }
         Write_Log(QStringLiteral("After Msg RCVD :") + statusText(u), kBatch);
         // Every handled message restarts the silence limit while the heartbeat runs.
         if (link.Xmt_buff_empty && u.heartbeat_timer >= 0)
@@ -301,7 +307,7 @@ void linkSteps(BatchUnit& u, QString& marker) {
         if (u.heartbeat_timer > 0 && --u.heartbeat_timer == 0) {
             offerManual(u);
             u.heartbeat_timer = -1;
-            u.Show_Status_Text(word("Time out for Communication with the Controller"), BuColor::Red);
+            u.Show_Status_Text(word(kTimeOut), BuColor::Red);
         }
         // Every handshake, also one the unit never saw the link drop for (a controller that restarted
         // between two ticks), is a new connection that must learn the plant and unit again.

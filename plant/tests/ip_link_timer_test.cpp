@@ -723,6 +723,8 @@ TEST_P(IpTimer, AnEndTheDatabaseDidNotTakeWaitsForIt) {
             EXPECT_TRUE(holder.held());
             EXPECT_EQ(u->Rcv_Buffer, QStringList{"127.0.0.1:4001>" + S(1)}) << tick;
             EXPECT_EQ(u->bu_Status, 13) << tick;
+            EXPECT_EQ(u->Status_Text, QStringLiteral("The end of Load#%1 waits for the database").arg(req))
+                << tick;
         }
         holder.release();
         // The load's request the only one the unit has: the interface takes the first.

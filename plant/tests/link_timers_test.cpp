@@ -42,6 +42,12 @@ constexpr int kErrorTable = 3591;
 // An error table whose lines carry no code of the plant's own.
 constexpr int kPlainErrors = 3593;
 
+// What the status line shows of a unit at rest, and of a load whose end waits for the database.
+const QString kReadyLine = QStringLiteral("Batch #0(0) > System Ready For New Batch/Load");
+QString Waiting_End_Line(int request) {
+    return QStringLiteral("The end of Load#%1 waits for the database").arg(request);
+}
+
 // A unit without a window that remembers which operator buttons its steps enabled, and what its status
 // line shows.
 class TimerUnit : public ::BatchUnit {
@@ -590,6 +596,8 @@ TEST_P(UdpLinkTimer, AReportTheDatabaseDidNotTakeIsNotAcknowledged) {
             resends();
             tick();
             EXPECT_FALSE(acknowledged(m_sent)) << "while the database is held";
+            if (i == int(std::size(reports)) - 1)
+                EXPECT_EQ(u->line, Waiting_End_Line(req));
             holder.release();
             resends();
             tick();
@@ -597,6 +605,7 @@ TEST_P(UdpLinkTimer, AReportTheDatabaseDidNotTakeIsNotAcknowledged) {
         }
         EXPECT_EQ(u->bu_Status, 0);
         EXPECT_EQ(u->Shd_Temp_No, 0);
+        EXPECT_EQ(u->line, kReadyLine);
         EXPECT_EQ(alarms(250), loads) << "each load's alarm once";
         EXPECT_EQ(sink->messages.filter("Operation Error").size(), loads)
             << sink->messages.join('|').toStdString();
@@ -718,6 +727,49 @@ TEST_P(UdpLinkTimer, AReportOfALoadEndedBeforeARestartIsAcknowledgedAtOnce) {
             Expect_Load_Ended_Once(req, {{1, 107}, {2, 207}, {3, 307}, {4, 407}}, loads);
         u->Leave_Request(false);
     }
+}
+
+// The controller falls silent past its limit and answers again, on a unit without operator buttons: the
+// time-out leaves the status line at the first report the unit handles, whichever report it is.
+TEST_P(UdpLinkTimer, TheTimeOutGoesWhenTheControllerAnswersAgain) {
+    const struct {
+        const char* name;
+        QString report;
+    } cases[] = {{"a weighing", weighing(1)}, {"a status without error", "CMD=50,ERROR=0"}};
+    putItemMix();
+    int load = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        startStationLoad(4300 + ++load);
+        ASSERT_FALSE(HasFatalFailure());
+        for (int i = 0; i < kHeartbeatTicks; ++i)
+            tick();
+        ASSERT_EQ(u->line, "Time out for Communication with the Controller");
+        u->enabled.clear(); // the server's tab has no buttons
+        says(c.report);
+        EXPECT_EQ(u->line, Status_Line(u->bu_Status, 0, QString()));
+        u->Leave_Request(true);
+    }
+}
+
+// A station's load ends and its unit prepares the next load of its terminal: the status line shows the
+// unit ready, not the stage of the load before.
+TEST_P(UdpLinkTimer, ANewlyPreparedLoadShowsNoLineOfTheLoadBefore) {
+    putItemMix();
+    const int req = 4400;
+    startStationLoad(req);
+    ASSERT_FALSE(HasFatalFailure());
+    for (const QString& report : {weighing(1), QString("CMD=53"), QString("CMD=68"), QString("CMD=69")})
+        says(report);
+    ASSERT_EQ(u->bu_Status, 0);
+    // The plant's cycles build the load's docket and let its request go; the next one comes.
+    Run_Plant_Cycles(*u);
+    putLoadRequest(req + 1, 3, 1);
+    exec(QStringLiteral("update XQ_SHD_TEMP set SDT_BATCH_BOOK = 1 where SDT_DATE = %1").arg(req + 1));
+    u->Kelvane_Interface();
+    ASSERT_EQ(u->Shd_Temp_No, req + 1);
+    EXPECT_EQ(requestColumn(req + 1, "SDT_STATUS"), 99);
+    EXPECT_EQ(u->line, kReadyLine);
 }
 
 // A station stopped after its unit prepared a load, and started again, shows the prepared load on the
@@ -1211,6 +1263,7 @@ TEST_P(UlLinkTimer, AResultTheDatabaseDidNotTakeIsKeptUntilStored) {
             EXPECT_TRUE(holder.held());
             EXPECT_TRUE(client->Data_avail) << tick;
             EXPECT_NE(u->Shd_Temp_No, 0) << tick;
+            EXPECT_EQ(u->line, Waiting_End_Line(u->Shd_Temp_No)) << tick;
         }
         holder.release();
         exec(QStringLiteral("delete from XQ_SHD_TEMP where SDT_PROD_UNIT = 2 and SDT_DATE <> %1").arg(req));
@@ -1547,6 +1600,7 @@ TEST_P(FileExchange, AReceiveFileStaysUntilItsLoadIsStored) {
             EXPECT_THROW(TimerBUTimer_10(*u, nullptr), DbError) << tick;
             EXPECT_TRUE(holder.held());
             EXPECT_EQ(u->bu_Status, 14) << tick;
+            EXPECT_EQ(u->line, Waiting_End_Line(req)) << tick;
             EXPECT_TRUE(heldContents()) << folder().join(',').toStdString();
         }
         holder.release();
