@@ -4,6 +4,7 @@
 #include "core/db/db_statements.h"
 #include "core/db/dialect.h"
 #include "core/db/typed_fields.h"
+#include "core/runtime/error_words.h"
 #include "platform/paths.h"
 #include "platform/process_info.h"
 
@@ -141,6 +142,22 @@ QString Taken_Unit_Text(int unit, const UnitClaim& claim) {
         .arg(programOf(claim), claim.holder);
 }
 
+namespace {
+
+// A failed renewal in the operator's words: the database's kind of failure where it has plain words; the
+// statement and the driver's words are for the error log.
+UnitClaimKeeper::Failure failureOf(const std::exception& e) {
+    const auto* db = dynamic_cast<const DbError*>(&e);
+    const QString words = Error_Words(e);
+    QString said = QStringLiteral("The claims on the batch units were not renewed");
+    if (!words.isEmpty())
+        said += QStringLiteral(": ") + words;
+    return {said + QStringLiteral("; the details are in the error log"),
+            db ? db->text() : QString::fromLocal8Bit(e.what())};
+}
+
+} // namespace
+
 struct UnitClaimKeeper::Impl {
     TZQ_DATABASE_OBJECT* database = nullptr;
     QString holder;
@@ -149,7 +166,7 @@ struct UnitClaimKeeper::Impl {
     QWaitCondition wake;
     bool stop = false;
     QList<std::pair<int, int>> units;
-    QString failure;
+    Failure failure;
     QThread* thread = nullptr;
 
     void loop() {
@@ -162,17 +179,15 @@ struct UnitClaimKeeper::Impl {
                 break;
             const QList<std::pair<int, int>> now = units;
             lock.unlock();
-            QString error;
+            Failure error;
             try {
                 for (const auto& [plant, unit] : now)
                     Renew_Unit_Claim(plant, unit, holder);
-            } catch (const DbError& e) {
-                error = e.text();
             } catch (const std::exception& e) {
-                error = QString::fromLocal8Bit(e.what());
+                error = failureOf(e);
             }
             lock.relock();
-            if (!error.isEmpty())
+            if (!error.text.isEmpty())
                 failure = error;
         }
     }
@@ -204,7 +219,7 @@ void UnitClaimKeeper::Set_Units(const QList<std::pair<int, int>>& units) {
     d->units = units;
 }
 
-QString UnitClaimKeeper::Take_Failure() {
+UnitClaimKeeper::Failure UnitClaimKeeper::Take_Failure() {
     QMutexLocker lock(&d->mutex);
-    return std::exchange(d->failure, QString());
+    return std::exchange(d->failure, Failure());
 }

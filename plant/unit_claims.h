@@ -58,8 +58,12 @@ public:
 
     // The units to renew, as plant and unit number.
     void Set_Units(const QList<std::pair<int, int>>& units);
-    // The error of the last renewal that failed since the previous call; empty when none did.
-    QString Take_Failure();
+    // The last renewal that failed since the previous call: what the operator reads of it, and the whole
+    // error (the statement and the database's words) for the error log; both empty when none failed.
+    struct Failure {
+        QString said, text;
+    };
+    Failure Take_Failure();
 
 private:
     struct Impl;

@@ -573,7 +573,7 @@ void TQZRZQQuery::openRows(const std::function<void(TQZRZQQuery&)>* each) {
         }
     }
     if (q.lastError().isValid() && q.lastError().type() != QSqlError::NoError) {
-        const DbError error = Dialect::toDbError(Dialect::kindOf(conn), q.lastError(), d->sql);
+        const DbError error = Dialect::toDbError(conn, q.lastError(), d->sql);
         q.finish();
         if (live)
             Close();

@@ -25,7 +25,7 @@ QSqlQuery ask(const QSqlDatabase& db, const QString& sql, const QVariantList& va
         return q.exec();
     }();
     if (!ok)
-        throw toDbError(kindOf(db), q.lastError(), sql);
+        throw toDbError(db, q.lastError(), sql);
     return q;
 }
 
@@ -940,13 +940,15 @@ DbError::Kind errorKind(DbKind kind, const QSqlError& error) {
     return K::General;
 }
 
-DbError toDbError(DbKind kind, const QSqlError& error, const QString& sql) {
+DbError toDbError(const QSqlDatabase& db, const QSqlError& error, const QString& sql) {
+    const bool closed = !db.isOpen();
     QString text = error.databaseText().trimmed();
     if (text.isEmpty())
         text = error.driverText().trimmed();
     if (text.isEmpty())
-        text = QStringLiteral("database error");
-    const DbError::Kind k = errorKind(kind, error);
+        text = closed ? QStringLiteral("The connection to the database is closed")
+                      : QStringLiteral("database error");
+    const DbError::Kind k = closed ? DbError::Kind::LostConnection : errorKind(kindOf(db), error);
     // A key already taken is the user's entry refused, and the driver's words name the key: the
     // statement, with every value the user typed, stays out of the logs it would reach.
     if (!sql.isEmpty() && k != DbError::Kind::DuplicateKey)
@@ -1071,7 +1073,7 @@ QSqlQuery Dialect::exec(const QSqlDatabase& conn, const QString& text, const QVa
         ok = q.exec(fillPositional(kind, sql, values));
     }
     if (!ok)
-        throw Dialect::toDbError(kind, q.lastError(), sql);
+        throw Dialect::toDbError(conn, q.lastError(), sql);
     return q;
 }
 
@@ -1090,7 +1092,7 @@ void Dialect::execBatch(const QSqlDatabase& conn, const QStringList& statements)
                         QStringLiteral(";\nEND $sov_batch$");
     QSqlQuery q(conn);
     if (!q.exec(sql))
-        throw Dialect::toDbError(kind, q.lastError(), sql.left(2000));
+        throw Dialect::toDbError(conn, q.lastError(), sql.left(2000));
 }
 
 int Find_Order_By(const QString& sql) {

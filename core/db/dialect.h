@@ -147,7 +147,10 @@ void execBatch(const QSqlDatabase& db, const QStringList& statements);
 
 // --- errors
 DbError::Kind errorKind(DbKind kind, const QSqlError& error);
-DbError toDbError(DbKind kind, const QSqlError& error, const QString& sql = QString());
+// The error of a statement that failed on the connection db. A connection that is no longer open (the
+// server ended it, or the program closed it) fails every statement, without a word or with the words of
+// one it could not send: the database did not answer, whatever the words.
+DbError toDbError(const QSqlDatabase& db, const QSqlError& error, const QString& sql = QString());
 
 // Replaces :name placeholders by "?" and lists the names in order. "::" (a cast) and ":30" stay text.
 QString toPositional(const QString& sql, QStringList* names);

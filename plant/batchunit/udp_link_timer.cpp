@@ -11,6 +11,7 @@
 #include "links/zq_udp_comm.h"
 #include "plant/batchunit/batch_unit.h"
 #include "plant/batchunit/controller_errors.h"
+#include "plant/batchunit/kept_load.h"
 #include "plant/batchunit/load_start.h"
 #include "plant/batchunit/loading.h"
 
@@ -21,6 +22,7 @@ namespace {
 
 using B = BatchUnit::Button;
 const QString kBatch = QStringLiteral("BATCH");
+const char* const kTimeOut = "Time out for Communication with the Controller";
 
 QString word(const char* text) {
     return Translate_Word(QLatin1String(text));
@@ -156,9 +158,8 @@ void siloResult(BatchUnit& u, const QStringList& f, int statusBatch) {
 void discharge(BatchUnit& u) {
     clearError(u);
     if (stage(u) >= 1 && u.bu_Status < 14) {
-        u.Disable_Link_Timer();
+        LinkTimerPause pause(u);
         Load(u, nullptr);
-        u.Enable_Link_Timer();
     }
 }
 
@@ -172,10 +173,25 @@ void batchStarted(BatchUnit& u, const QStringList& f, int statusBatch) {
     u.Refresh_Lbl_Status();
 }
 
+// A report of a load's weighing or end reaches the unit at rest. The controller sends it again when our
+// acknowledgement of the end of the load this unit ended last was lost (a restart of either side): it is
+// acknowledged and logged. Any other is out of sync, for the operator to look into.
+void reportAtRest(BatchUnit& u, int type) {
+    if (const std::optional<std::pair<int, int>> ended = Read_Ended_Load(u.Bu_Plant, u.Bu_Num)) {
+        Write_Log(
+            QStringLiteral("Report %1 sent again for Load#%2, whose end was stored before: acknowledged")
+                .arg(type)
+                .arg(ended->second),
+            kBatch);
+        return;
+    }
+    Show_Msg(word("System Out of Sync.") + QStringLiteral("(%1)").arg(type));
+}
+
 void batchWeighed(BatchUnit& u, int statusBatch) {
     clearError(u);
     if (stage(u) < 1) {
-        Show_Msg(word("System Out of Sync.") + QStringLiteral("(68)"));
+        reportAtRest(u, 68);
         return;
     }
     if (statusBatch >= 1 && statusBatch <= kMaxBatches)
@@ -187,7 +203,7 @@ void batchWeighed(BatchUnit& u, int statusBatch) {
 void productionEnd(BatchUnit& u) {
     clearError(u);
     if (stage(u) < 1) {
-        Show_Msg(word("System Out of Sync.") + QStringLiteral("(69)"));
+        reportAtRest(u, 69);
         return;
     }
     u.force_end();
@@ -264,6 +280,11 @@ void handleMessages(BatchUnit& u, TZQ_UDP_Comm_obj& link, QString& marker) {
         }
         link.Rcvd_msg_Kept(number);
         marker.clear();
+        // The controller answers again: a time-out its silence showed goes from the status line.
+        if (u.Status_Text == word(kTimeOut)) {
+            u.Status_Text.clear();
+            u.Refresh_Lbl_Status();
+        }
         Write_Log(QStringLiteral("After Msg RCVD :") + statusText(u), kBatch);
         // Every handled message restarts the silence limit while the heartbeat runs.
         if (link.Xmt_buff_empty && u.heartbeat_timer >= 0)
@@ -286,7 +307,7 @@ void linkSteps(BatchUnit& u, QString& marker) {
         if (u.heartbeat_timer > 0 && --u.heartbeat_timer == 0) {
             offerManual(u);
             u.heartbeat_timer = -1;
-            u.Show_Status_Text(word("Time out for Communication with the Controller"), BuColor::Red);
+            u.Show_Status_Text(word(kTimeOut), BuColor::Red);
         }
         // Every handshake, also one the unit never saw the link drop for (a controller that restarted
         // between two ticks), is a new connection that must learn the plant and unit again.

@@ -711,8 +711,13 @@ void TFrm_Xjt_Zolt_Main::refreshClaims() {
     if (!m_claiming || now.days() - m_claimsRefreshed.days() < kClaimRefreshSeconds / 86400.0)
         return;
     m_claimsRefreshed = now;
-    if (const QString failure = m_claimKeeper ? m_claimKeeper->Take_Failure() : QString(); !failure.isEmpty())
-        log_zolt(QStringLiteral("The claims on the batch units were not renewed: ") + failure);
+    if (const UnitClaimKeeper::Failure failure =
+            m_claimKeeper ? m_claimKeeper->Take_Failure() : UnitClaimKeeper::Failure();
+        !failure.text.isEmpty()) {
+        Log_Err(QStringLiteral("The claims on the batch units were not renewed: ") + failure.text,
+                kLogPlainError);
+        log_zolt(failure.said);
+    }
     PlantContext& p = Plant();
     const UnitDriver driver = p.settings.Operator_Station ? UnitDriver::Station : UnitDriver::Server;
     QList<int> wanted = m_refusedUnits;
