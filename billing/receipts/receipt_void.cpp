@@ -90,15 +90,14 @@ int markLine(const ReceiptLineRow& l, const char* collected, int connBranch, int
 // given, then its allocation rows, the remainder row among them, are deleted.
 void undoAllocations(const ReceiptRow& r, int invoiceStatus) {
     for (const AllocationRow& a : Read_Receipt_Allocations(r.key()))
-        Exec_Sql(
-            QStringLiteral("update XQ_INVOICES set INV_STATUS = :S, INV_TOTAL_PAID = "
-                           "coalesce(INV_TOTAL_PAID, 0) - :A where INV_TYPE = :T and INV_BRANCH_NO = :B and "
-                           "INVOICE_NO = :N"),
-            {{"S", invoiceStatus},
-             {"A", a.amount},
-             {"T", a.invType},
-             {"B", a.invBranch},
-             {"N", a.invNumber}});
+        Exec_Sql(QStringLiteral("update XQ_INVOICES set INV_STATUS = :S, INV_TOTAL_PAID = ") +
+                     Sql_Cents(QStringLiteral("coalesce(INV_TOTAL_PAID, 0) - :A")) +
+                     QStringLiteral(" where INV_TYPE = :T and INV_BRANCH_NO = :B and INVOICE_NO = :N"),
+                 {{"S", invoiceStatus},
+                  {"A", a.amount},
+                  {"T", a.invType},
+                  {"B", a.invBranch},
+                  {"N", a.invNumber}});
     Exec_Sql(
         QStringLiteral("delete from XQ_INV_RCT_LINK where LNK_RCT_TYPE = :T and LNK_RCT_BRANCH_NO = :B and "
                        "LNK_RCT_NO = :N"),
