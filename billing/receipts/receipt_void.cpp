@@ -6,6 +6,7 @@
 #include "billing/receipts/receipt_entry.h"
 #include "billing/rows/invoice_codes.h"
 #include "billing/rows/invoice_numbering.h"
+#include "billing/rows/payment_types.h"
 #include "billing/rows/receipt_rows.h"
 #include "core/accounts/account_writes.h"
 #include "core/db/db_connection.h"
@@ -36,15 +37,10 @@ public:
             it = m_types.insert(type, Read_Deposit_Payment_Type(type));
         return *it;
     }
-    // The line's type is deposited later (its statuses differ).
-    bool postDatedType(const ReceiptLineRow& line) {
-        const DepositPaymentType& t = of(line.paymentType);
-        return t.depStat != t.payStat;
-    }
     // A post-dated line already at the bank.
     bool depositedPostDated(const ReceiptLineRow& line) {
         const DepositPaymentType& t = of(line.paymentType);
-        return line.status == t.depStat && t.depStat != t.payStat && t.depStat > 0 && t.payStat > 0;
+        return line.status == t.depStat && Is_Post_Dated_Type(t.payStat, t.depStat);
     }
 
 private:
@@ -149,8 +145,6 @@ ReceiptVoidPlan Plan_Receipt_Void(const ReceiptVoidRequest& q) {
                 plan.refusal = QStringLiteral("Line # %1 Can not be Voided").arg(l.lineNo);
                 return plan;
             }
-            if (types.postDatedType(l))
-                plan.postDated = cents(plan.postDated + l.amount);
             plan.lines << l;
         }
     } else {
@@ -166,11 +160,15 @@ ReceiptVoidPlan Plan_Receipt_Void(const ReceiptVoidRequest& q) {
                 plan.refusal = QStringLiteral("Receipt Can not be Voided");
                 return plan;
             }
-            if (types.postDatedType(l))
-                plan.postDated = cents(plan.postDated + l.amount);
             plan.lines << l;
         }
     }
+    // What the voided lines count among the account's post-dated cheques now: the void takes it off.
+    QList<int> voided;
+    for (const ReceiptLineRow& l : plan.lines)
+        voided << l.lineNo;
+    if (!voided.isEmpty())
+        plan.postDated = Post_Dated_Cheques(q.receipt.type, q.receipt.branch, q.receipt.number, voided);
     if (receipt->branch != q.station) {
         plan.refusal = QStringLiteral("Wrong Branch !");
         return plan;
@@ -279,16 +277,13 @@ InvoiceKey Storno_Receipt_Lines(const ReceiptStornoRequest& q, QString& refusal)
     refusal.clear();
     const auto receipt = Read_Receipt(q.receipt);
     const QList<ReceiptLineRow> lines = chosenLines(Read_Receipt_Lines(q.receipt), q.lines);
-    PaymentStatuses types;
-    double s = 0, d = 0;
+    double s = 0;
     bool failed = !receipt;
     for (const ReceiptLineRow& l : lines) {
         if (l.status < 0)
             failed = true;
         else
             s = cents(s + l.amount);
-        if (types.postDatedType(l))
-            d = cents(d + l.amount);
     }
     if (failed || s == 0) {
         refusal = QStringLiteral("Can Not Perform the Operation !");
@@ -301,6 +296,9 @@ InvoiceKey Storno_Receipt_Lines(const ReceiptStornoRequest& q, QString& refusal)
     QStringList items;
     for (const ReceiptLineRow& l : lines)
         items << stornoItem(l);
+    // What the lines count among the post-dated cheques now (a bounced cheque at the bank and due
+    // counts no more): the storno takes it off.
+    const double d = Post_Dated_Cheques(q.receipt.type, q.receipt.branch, q.receipt.number, q.lines);
 
     const InvoiceNumber drawn =
         Next_Invoice_Number(InvoiceKind::DebitCredit, q.station, InvoiceOrigin::Storno);
@@ -356,9 +354,7 @@ InvoiceKey Storno_Receipt_Lines(const ReceiptStornoRequest& q, QString& refusal)
         refusal = c.message;
         return {};
     }
-    // Rebuilt from the documents, as after a void: the lines taken out may never have counted among
-    // the post-dated cheques (paid at once, or at the bank and due), so lowering by them alone could
-    // leave a figure the next recount would change.
+    // Rebuilt from the documents, as after a void.
     ReCalc_Inv_Rct_Debit(receipt->account);
     const InvoiceKey key{InvoiceKind::DebitCredit, drawn.branch, int(drawn.number)};
     Print_New_Invoice(key, 0, 0);
