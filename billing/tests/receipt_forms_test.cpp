@@ -49,7 +49,7 @@ protected:
                     "DEBIT_INVOICE_RECEIPT", "DEBIT_DELAYED_CHEQUE"},
                    {15, "T", "Builder", 0, 600.0, 0.0});
         Insert_Row("XQ_WALKIN_CUST", {"CUSTOMER_NO", "BRANCH_NO", "CUSTOMER_NAME"}, {57, 77, "Cash buyer"});
-        // A cheque due at once: it does not count as dated on.
+        // A cheque without payment terms, as installations ship it.
         Put_Receipt_Payment_Types(0);
         appContext().modalHandler = [this](QDialog* d) {
             opened << d->objectName();
@@ -411,7 +411,8 @@ TEST_P(ReceiptForms, ReceiptFromTheHeaderPaysTheChosenInvoice) {
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(scalar("select INV_STATUS from XQ_INVOICES where INVOICE_NO = 501").toInt(), 20);
     EXPECT_DOUBLE_EQ(scalar("select DEBIT_INVOICE_RECEIPT from XQ_SUP_CUS").toDouble(), 480);
-    EXPECT_DOUBLE_EQ(scalar("select DEBIT_DELAYED_CHEQUE from XQ_SUP_CUS").toDouble(), 0);
+    // The cheque is money not yet at the bank; the cash is.
+    EXPECT_DOUBLE_EQ(scalar("select DEBIT_DELAYED_CHEQUE from XQ_SUP_CUS").toDouble(), 100);
 }
 
 // The code boxes pick from their tables: payment types, the chosen type's secondary types, the

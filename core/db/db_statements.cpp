@@ -130,3 +130,9 @@ void Fill_Columns(SqlRow& row, std::initializer_list<const char*> columns, const
     for (const char* column : columns)
         row.append({QLatin1String(column), value});
 }
+
+QString Sql_Cents(const QString& expression) {
+    // Through a decimal: PostgreSQL rounds no double to places, and a bare NUMERIC has no places on
+    // some ODBC servers.
+    return QStringLiteral("round(cast(") + expression + QStringLiteral(" as numeric(38, 10)), 2)");
+}

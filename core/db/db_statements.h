@@ -45,3 +45,8 @@ bool Run_Tolerated(const std::function<void()>& step, int dbNumber = 0, QString*
 std::optional<qint64> First_Number(const QString& sql, SqlParams params = {});
 // Appends the columns to the row, each with the same value.
 void Fill_Columns(SqlRow& row, std::initializer_list<const char*> columns, const QVariant& value);
+
+// An SQL money expression rounded to cents where the statement computes it, half away from zero, in the
+// spelling every kind reads: a balance moved by an amount ("X = X + :A") keeps cents, not the binary
+// residue of its additions. The expression is program text.
+QString Sql_Cents(const QString& expression);

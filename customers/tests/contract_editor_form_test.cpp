@@ -356,7 +356,8 @@ TEST_P(ContractEditorForm, AddRefusesWhatALineCannotHoldByTheFieldsCaption) {
         const char* typed;
         QString refusal;
     } cases[] = {
-        {"no such item", [](E& f) -> QLineEdit* { return f.edt_item; }, "10", "Item 10 is not in the list"},
+        {"an item code longer than a line holds", [](E& f) -> QLineEdit* { return f.edt_item; },
+         "C30-WINTER-MIX-BB", "Item holds at most 16 characters (17 given)"},
         {"no such plant", [](E& f) -> QLineEdit* { return f.edt_line_branch; }, "1",
          "Branch 1 is not in the list"},
         {"terms with a fraction", [](E& f) -> QLineEdit* { return f.edt_pay_terms; }, "87.40",
@@ -401,6 +402,35 @@ TEST_P(ContractEditorForm, AddRefusesWhatALineCannotHoldByTheFieldsCaption) {
     EXPECT_EQ(e->lines[0].Payment_Terms_Val, 4);
     EXPECT_EQ(e->lines[0].Branch_Val, 6);
     EXPECT_DOUBLE_EQ(e->lines[0].Item_Price_Val, 80.5);
+}
+
+// An item the head office has not sent yet is priced all the same: its line is added with an empty
+// description, shown so in the grid, and saved under its code.
+TEST_P(ContractEditorForm, APriceLineForAnItemNotOnRecordIsAddedWithAnEmptyDescription) {
+    auto e = editor();
+    e->edt_number->setText("41");
+    e->show();
+    QTest::mouseClick(e->btn_line_new, Qt::LeftButton);
+    e->edt_item->setText("C55");
+    e->edt_item->Do_Tran(e->edt_item);
+    EXPECT_EQ(e->lbl_item->text(), "");
+    EXPECT_EQ(e->edt_item->text(), "C55");
+    e->edt_item_price->setText("95");
+    sink->messages.clear();
+    QTest::mouseClick(e->btn_line_add, Qt::LeftButton);
+    EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join('|').toStdString();
+    ASSERT_EQ(e->lines.size(), 1);
+    EXPECT_EQ(e->lines[0].Item_Val, "C55");
+    ASSERT_EQ(e->Stg_Prices->rowCount(), 1);
+    EXPECT_EQ(e->Stg_Prices->item(0, 1)->text(), "");
+    EXPECT_EQ(e->Stg_Prices->item(0, 5)->text(), "95.00");
+    sink->willAnswer(MessageSink::Yes);
+    e->Save();
+    EXPECT_EQ(e->Last_New_Contract, 41) << sink->messages.join('|').toStdString();
+    EXPECT_DOUBLE_EQ(
+        scalar("select PRC_ITEM_PRICE from XQ_PRICE_LIST where PRC_NUMBER = 41 and PRC_ITEM = 'C55'")
+            .toDouble(),
+        95);
 }
 
 // "Quantity Discount Progresive" of a line is shown and set in its box, and saved with the line's
