@@ -1,7 +1,8 @@
 #pragma once
 // A unit's database held by another program's writer, for the cases where a controller's report comes
 // while the database does not answer: the holder (SQLite's write lock, or on PostgreSQL the tables a load's
-// reports and its end write, locked against writers while readers go on, on a thread of its own), the
+// reports and its end write, or those given, locked against writers while readers go on, on a thread of
+// its own), the
 // unit's wait for the database cut to a moment, and what the load's end must then have left, once.
 
 #include "core/db/db.h"
@@ -24,7 +25,11 @@
 
 class DatabaseHolder {
 public:
-    explicit DatabaseHolder(DbKind kind) : m_kind(kind) {}
+    explicit DatabaseHolder(DbKind kind,
+                            QString pgTables = QStringLiteral("XQ_BU_LOAD, XQ_BU_LOAD_WEIGHING, XQ_BU_SILOS, "
+                                                              "XQ_SHD_TEMP, XQ_SHIP_DOCK, XQ_TEMP_MIX_COMP, "
+                                                              "XQ_SHD_BATCH_MSG, XQ_STOCK_TRAN"))
+        : m_kind(kind), m_pgTables(std::move(pgTables)) {}
     ~DatabaseHolder() { release(); }
     void hold() {
         if (m_thread)
@@ -35,10 +40,7 @@ public:
                 QSqlQuery q(binding.database());
                 m_held = m_kind == DbKind::SQLite
                              ? q.exec("BEGIN IMMEDIATE")
-                             : q.exec("BEGIN") &&
-                                   q.exec("LOCK TABLE XQ_BU_LOAD, XQ_BU_LOAD_WEIGHING, XQ_BU_SILOS, "
-                                          "XQ_SHD_TEMP, XQ_SHIP_DOCK, XQ_TEMP_MIX_COMP, XQ_SHD_BATCH_MSG, "
-                                          "XQ_STOCK_TRAN IN EXCLUSIVE MODE");
+                             : q.exec("BEGIN") && q.exec("LOCK TABLE " + m_pgTables + " IN EXCLUSIVE MODE");
                 m_heldSignal.release();
                 m_releaseSignal.acquire();
                 q.exec("ROLLBACK");
@@ -75,6 +77,7 @@ public:
 
 private:
     DbKind m_kind;
+    QString m_pgTables;
     std::unique_ptr<QThread> m_thread;
     QSemaphore m_heldSignal, m_releaseSignal;
     bool m_held = false;
