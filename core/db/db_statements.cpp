@@ -108,6 +108,25 @@ bool Run_Tolerated(const std::function<void()>& step, int dbNumber, QString* err
     }
 }
 
+bool Run_Tolerated_If_Answered(const std::function<void()>& step, QString* error, DbError::Kind* kind) {
+    std::optional<DbError> failure;
+    const bool ran = Run_Tolerated(
+        [&] {
+            try {
+                step();
+            } catch (const DbError& e) {
+                failure = e;
+                throw;
+            }
+        },
+        0, error);
+    if (kind)
+        *kind = failure ? failure->kind() : DbError::Kind::General;
+    if (!ran && failure && failure->notAnswered())
+        throw *failure;
+    return ran;
+}
+
 bool Exec_Tolerated(const QString& sql, int dbNumber, QString* error) {
     return Run_Tolerated(
         [&] {

@@ -40,6 +40,12 @@ int Update_Sql_Row(const QString& table, const SqlRow& values, const SqlRow& key
 bool Exec_Tolerated(const QString& sql, int dbNumber = 0, QString* error = nullptr);
 // The same for any step of database work on the database of that number.
 bool Run_Tolerated(const std::function<void()>& step, int dbNumber = 0, QString* error = nullptr);
+// Run_Tolerated on the main database for a step whose work must not be lost: a failure the database
+// did not answer for (DbError::notAnswered: busy, a lock's time-out, the connection gone) is undone to
+// the savepoint and thrown, so that the caller's whole work waits for the database rather than
+// tolerating it. kind, when given, gets the kind of a tolerated failure.
+bool Run_Tolerated_If_Answered(const std::function<void()>& step, QString* error = nullptr,
+                               DbError::Kind* kind = nullptr);
 
 // The first column of the first row as a number, or nothing (no row, or NULL).
 std::optional<qint64> First_Number(const QString& sql, SqlParams params = {});

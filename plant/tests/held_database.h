@@ -1,10 +1,10 @@
 #pragma once
 // A unit's database that does not answer, for the cases where a controller's report comes meanwhile:
-// held by another program's writer (SQLite's write lock, or on PostgreSQL the tables a load's reports and
-// its end write, locked against writers while readers go on, on a thread of its own), or gone under the
-// unit (its connection closed by the server; on SQLite, closed), so that every statement fails until the
-// program connects again, as its restart does. Also the unit's wait for the database cut to a moment,
-// and what the load's end must then have left, once.
+// held by another program's writer (SQLite's write lock; on PostgreSQL a lock taken on a thread of its
+// own, by default on the tables a load's reports and its end write, against writers while readers go
+// on), or gone under the unit (its connection closed by the server; on SQLite, closed), so that every
+// statement fails until the program connects again, as its restart does. Also the unit's wait for the
+// database cut to a moment, and what the load's end must then have left, once.
 
 #include "core/db/db.h"
 #include "core/db/db_connection.h"
