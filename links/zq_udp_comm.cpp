@@ -325,7 +325,7 @@ void TZQ_UDP_Comm_obj::handleAck(const QString& body) {
     time_of_last_data_trans = now();
     Last_Xmt_Time = now();
     Current_xmted_msg->Msg_status = Tcommon_msg::kAcked;
-    if (m_namedInConnect.removeAll(number) > 0)
+    if (m_namedInConnect.removeAll(number) > 0 && Lists_Settled_Through_Connect)
         Settled_Through_Connect.push_back({number, Current_xmted_msg->Msg_Fields});
     Current_xmted_msg = nullptr;
     Last_acked_msg = number;

@@ -90,7 +90,9 @@ public:
     // Set by an owner that must keep each received data message before the peer may count it delivered:
     // the message is acknowledged when the owner says it was kept, not on arrival.
     bool Ack_When_Kept = false;
-    // Own messages settled after a connect frame named them, in the order settled; the owner takes them.
+    // Set by an owner that tells the operator of the own messages settled after a connect frame named
+    // them: they are listed, in the order settled, and the owner takes them.
+    bool Lists_Settled_Through_Connect = false;
     std::vector<SettledThroughConnect> Settled_Through_Connect;
 
     // Opens the socket and starts the watchdog. False when the socket could not be opened.

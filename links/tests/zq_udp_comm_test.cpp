@@ -24,6 +24,7 @@ protected:
         l->host_ip = QStringLiteral("127.0.0.1");
         l->host_port = peer.port();
         l->comm_log_name = QStringLiteral("ZQ_DRV_1");
+        l->Lists_Settled_Through_Connect = true;
         EXPECT_TRUE(l->Start_client());
         // The test steps the watchdog itself, with the clock.
         l->Wdog_Timer->stop();
