@@ -225,14 +225,19 @@ TEST_P(SecondInstance, AStationStartedWithARelativeIniPathComesBackAfterADatabas
     ASSERT_TRUE(pumpUntil(cameBack, 30000)) << readLines(log).join('\n').toStdString();
     EXPECT_TRUE(logged(log, "Zolt Initialize Started with INI = " +
                                 QDir(path("ini")).absoluteFilePath("station.ini")));
-    // It drives the station's units again.
+    // It drives the station's units again (at its first claim, or ten seconds on when the instance
+    // before had not ended yet).
     const QList<qint64> running = Pellux_Processes(ini);
     ASSERT_EQ(running.size(), 1);
-    EXPECT_GT(scalar(QStringLiteral("select count(*) from XQ_BU_DRIVER where BUD_ROLE = 'STATION' and "
-                                    "BUD_HOLDER like '%:%1:%'")
-                         .arg(running.first()))
-                  .toInt(),
-              0);
+    EXPECT_TRUE(pumpUntil(
+        [&] {
+            return scalar(QStringLiteral("select count(*) from XQ_BU_DRIVER where BUD_ROLE = 'STATION' and "
+                                         "BUD_HOLDER like '%:%1:%'")
+                              .arg(running.first()))
+                       .toInt() > 0;
+        },
+        20000))
+        << readLines(log).join('\n').toStdString();
     Stop_Pellux_Processes(ini);
 }
 
