@@ -47,7 +47,7 @@ QString Instance_Lock_Name(bool station) {
 }
 
 bool Skips_Instance_Guard(const QStringList& arguments) {
-    return !arguments.isEmpty() && arguments.last().size() == 1;
+    return Launch_Mode(arguments) != LaunchMode::Normal;
 }
 
 QString Second_Instance_Text() {
@@ -165,7 +165,7 @@ void Start_Service(const QString& param1, const QString& param2) {
     QThread::msleep(3000);
     const QStringList args = Start_Service_Arguments(Plant().arguments, param1, param2);
     try {
-        if (Run_Program_Args(appContext().programFilePath(), args) <= 0)
+        if (Start_Program_Again(args) <= 0)
             Log_Zolt(
                 QStringLiteral("StartService failed. ShellExecute=%1 (params=%2)").arg(0).arg(args.join(' ')),
                 1);

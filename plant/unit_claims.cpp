@@ -158,6 +158,17 @@ UnitClaimKeeper::Failure failureOf(const std::exception& e) {
 
 } // namespace
 
+QString Server_Steps_Elsewhere_Text(int plant, const UnitClaim& claim) {
+    return QStringLiteral("The server's steps of plant %1 (dockets, dispatch, the head-office exchange) are "
+                          "run by another plant server (%2): not here")
+        .arg(plant)
+        .arg(claim.holder);
+}
+
+QString Server_Steps_Here_Text(int plant) {
+    return QStringLiteral("The server's steps of plant %1 are run here").arg(plant);
+}
+
 struct UnitClaimKeeper::Impl {
     TZQ_DATABASE_OBJECT* database = nullptr;
     QString holder;

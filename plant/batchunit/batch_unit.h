@@ -217,6 +217,13 @@ public:
     // The controller link of link type 3, freed with the unit; the link state the unit last saw.
     QPointer<TZQ_UDP_Comm_obj> BU_ZQ_Udp_Client;
     int prev_bu_zq_udp_comm_status = 0;
+    // The last load handed to that link, by its message number and request: when the link can no longer
+    // tell whether the controller took it once, the unit names the request to the operator, and the text
+    // stays until the next load goes to the controller.
+    int Load_Msg_Number = 0;
+    int Load_Msg_Request = 0;
+    QString Load_Doubt_Text;
+    virtual void Show_Load_Doubt(const QString& text) { Load_Doubt_Text = text; }
     // What the unit last kept in the database of its load under way (plant/batchunit/kept_load.h).
     std::unique_ptr<KeptLoad> Kept_Load;
     // A report is kept before the controller hears it acknowledged: the load as it stands (stage, batch

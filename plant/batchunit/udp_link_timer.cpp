@@ -14,15 +14,19 @@
 #include "plant/batchunit/kept_load.h"
 #include "plant/batchunit/load_start.h"
 #include "plant/batchunit/loading.h"
+#include "plant/zolt_log.h"
 
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
 using B = BatchUnit::Button;
 const QString kBatch = QStringLiteral("BATCH");
 const char* const kTimeOut = "Time out for Communication with the Controller";
+// The error log's code of a load the controller may hold twice or not at all.
+constexpr int kLoadInDoubtCode = 10006;
 
 QString word(const char* text) {
     return Translate_Word(QLatin1String(text));
@@ -292,6 +296,21 @@ void handleMessages(BatchUnit& u, TZQ_UDP_Comm_obj& link, QString& marker) {
     }
 }
 
+// A load the link settled only through a connect frame that named it: the controller may hold it twice
+// or not at all, which the link cannot tell. The operator checks the controller before the next load.
+void reportLoadsInDoubt(BatchUnit& u, TZQ_UDP_Comm_obj& link) {
+    for (const SettledThroughConnect& m : std::exchange(link.Settled_Through_Connect, {})) {
+        if (Field_Value(m.fields, QStringLiteral("CMD")).trimmed() != QLatin1String("21") ||
+            m.number != u.Load_Msg_Number)
+            continue;
+        const QString text =
+            QStringLiteral("the controller may have taken Req#%1 twice or not at all: check it")
+                .arg(u.Load_Msg_Request);
+        u.Show_Load_Doubt(Translate_Word(text));
+        Log_Zolt(QStringLiteral("Batch unit %1: ").arg(u.Bu_Num) + text, kLoadInDoubtCode);
+    }
+}
+
 void linkSteps(BatchUnit& u, QString& marker) {
     if (u.Bu_Virtual_production)
         return;
@@ -325,8 +344,10 @@ void linkSteps(BatchUnit& u, QString& marker) {
             u.Show_Last_Rcvd();
         }
     }
-    if (link)
+    if (link) {
+        reportLoadsInDoubt(u, *link);
         handleMessages(u, *link, marker);
+    }
 }
 
 } // namespace

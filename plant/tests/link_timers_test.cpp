@@ -14,6 +14,7 @@
 #include "links/zq_udp_comm.h"
 #include "plant/batchunit/batch_unit.h"
 #include "plant/batchunit/file_exchange.h"
+#include "plant/batchunit/load_handoff.h"
 #include "plant/batchunit/load_start.h"
 #include "plant/batchunit/udp_link_timer.h"
 #include "plant/batchunit/ul_link_timer.h"
@@ -169,6 +170,13 @@ protected:
     // A started station's load: the request the unit took and prepared (the item's mix, putItemMix),
     // started by the operator, the controller's first batch started.
     void startStationLoad(int req) {
+        pressStart(req);
+        ASSERT_FALSE(HasFatalFailure());
+        sent();
+        says("CMD=62,BATCHID=1");
+    }
+    // The same up to the operator's start: the unit's announcement and the load queued on the link.
+    void pressStart(int req) {
         exec(QStringLiteral("delete from XQ_SHD_TEMP where SDT_PROD_UNIT = 3 or SDT_DATE = %1")
                  .arg(requestNumberOf(3)));
         putLoadRequest(req, 3, 99);
@@ -184,8 +192,6 @@ protected:
         tick();
         Start(*u);
         ASSERT_EQ(u->bu_Status, 11);
-        sent();
-        says("CMD=62,BATCHID=1");
     }
     // The controller's weighing of silo n in the first batch: 100 n + 7 of a target of 100 n, at a
     // moisture of n / 2; silos 1 to 4 hold raw materials 1 to 4.
@@ -426,6 +432,83 @@ TEST_P(UdpLinkTimer, LoadFromStartToTheEndOfProduction) {
             .toDouble(),
         200);
     EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join('|').toStdString();
+    // Settled by its acknowledgement, the load is in no doubt.
+    EXPECT_EQ(u->Load_Doubt_Text, "");
+}
+
+// The controller goes quiet while a load is on its way, the link drops, and once the controller is back
+// the link can settle the load only through a connect frame naming it. A datagram lost at that point
+// leaves the controller with the load twice or not at all, and neither answer tells which: the unit
+// names the load's request on its tab and in the log, whatever the controller answered, so the operator
+// checks the controller before the next load; the text stays until the next load goes out.
+TEST_P(UdpLinkTimer, ALoadSettledThroughAConnectIsNamedForTheOperator) {
+    const struct {
+        const char* name;
+        QStringList answers; // the controller's, to the ask and the connect frame naming the load
+        bool resent;         // the load then goes out again as new
+    } cases[] = {
+        {"the controller ignored the ask", {"C:MSGID=0,CMD=12"}, true},
+        {"the controller took the load", {"A:MSGID=2", "C:MSGID=0,CMD=12"}, false},
+    };
+    putItemMix();
+    Put_INI("GENERAL", "LOG_ZOLT", path("zolt.log"));
+    const QString doubt = "the controller may have taken Req#%1 twice or not at all: check it";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int req = requestNumberOf(3);
+        pressStart(req);
+        ASSERT_FALSE(HasFatalFailure());
+        // The announcement goes and is acknowledged; the load follows it and is never answered.
+        const auto step = [&] {
+            clock->advanceMSecs(100);
+            link->Wdog_tick();
+            return peer.take();
+        };
+        QStringList out;
+        for (int i = 0; i < 40 && out.isEmpty(); ++i)
+            out = step();
+        ASSERT_EQ(out.size(), 1);
+        ASSERT_TRUE(out.first().contains("CMD=20,")) << out.first().toStdString();
+        out = peer.exchangeFrame("A", "MSGID=1");
+        ASSERT_EQ(out.size(), 1);
+        const QString load = out.first();
+        ASSERT_TRUE(load.contains("CMD=21,")) << load.toStdString();
+        // 51 transmissions unanswered drop the link; then three asks for the load, the fourth followed
+        // by the connect frame naming it.
+        for (int i = 0; i < 3000 && link->Comm_status == 1; ++i)
+            step();
+        ASSERT_EQ(link->Comm_status, 0);
+        out.clear();
+        for (int i = 0; i < 600 && !out.filter("C:").size(); ++i)
+            out << step();
+        EXPECT_EQ(out.filter("CMD=21,").size(), 4);
+        EXPECT_EQ(out.last(), "C:" + With_Crc("MSGID=2,SYS=01,CMD=11"));
+        tick();
+        EXPECT_EQ(u->Load_Doubt_Text, "") << "named before the link settled the load";
+        for (const QString& a : c.answers)
+            out = peer.exchangeFrame(a.left(1), a.mid(2));
+        if (!link->client_registered)
+            linkUp();
+        if (c.resent) {
+            out.clear();
+            for (int i = 0; i < 200 && out.isEmpty(); ++i)
+                out = step();
+            ASSERT_EQ(out, QStringList{load});
+            peer.exchangeFrame("A", "MSGID=2");
+        }
+        ASSERT_EQ(link->Last_acked_msg, 2);
+        tick();
+        EXPECT_EQ(u->Load_Doubt_Text, doubt.arg(req));
+        EXPECT_EQ(logLines("zolt.log", "Batch unit 3: " + doubt.arg(req)), 1);
+        EXPECT_EQ(logLines("err.log", doubt.arg(req) + " Code : 10006"), 1);
+        tick();
+        EXPECT_EQ(logLines("zolt.log", doubt.arg(req)), 1) << "named once";
+        // The next load handed to the controller clears it.
+        send_ZQ_load_req(*u);
+        EXPECT_EQ(u->Load_Doubt_Text, "");
+        QFile::remove(path("zolt.log"));
+        QFile::remove(path("err.log"));
+    }
 }
 
 // A station stopped dead in the middle of a load, and started again: the unit takes the load started on

@@ -12,6 +12,7 @@
 #include "testsupport/scoped_env.h"
 #include "testsupport/test_env.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMessageBox>
@@ -29,7 +30,10 @@ TEST_F(PlantStartup, LaunchModeAndGuardFromTheLastArgument) {
         {{"pellux.ini"}, LaunchMode::Normal, false},
         {{"pellux.ini", "1"}, LaunchMode::Restarted, true},
         {{"2"}, LaunchMode::Silent, true},
-        {{"pellux.ini", "x"}, LaunchMode::Normal, true},
+        // Only the restart forms start beside a running instance: any other one-character argument is
+        // no launch mode, and such a start would be a second server of the plant.
+        {{"pellux.ini", "x"}, LaunchMode::Normal, false},
+        {{"pellux.ini", "0"}, LaunchMode::Normal, false},
         {{"12"}, LaunchMode::Normal, false},
     };
     for (const Case& c : cases) {
@@ -78,20 +82,25 @@ TEST_F(PlantStartup, RestartPassesTheFirstArgumentAndItsMode) {
         EXPECT_EQ(Start_Service_Arguments(c.program, c.p1, c.p2), c.expected) << c.p1;
 }
 
-TEST_F(PlantStartup, RestartStartsANewInstanceDetached) {
+// The new instance starts in the folder the first one was started in, so an ini file, a log or an
+// installation named by a relative path is the same file for both.
+TEST_F(PlantStartup, RestartStartsANewInstanceDetachedWhereTheFirstStarted) {
     const QString out = path("started.txt");
-    const QString script =
-        writeFile("bin/pellux", QByteArray("#!/bin/sh\necho \"$@\" > '") + out.toUtf8() + "'\n");
+    const QString script = writeFile("bin/pellux", QByteArray("#!/bin/sh\necho \"$@\" > '") + out.toUtf8() +
+                                                       "'\npwd -P >> '" + out.toUtf8() + "'\n");
     QFile::setPermissions(script, QFile::permissions(script) | QFile::ExeOwner);
     appContext().programPath = script;
-    Plant().arguments = {"A", "B"};
+    Plant().arguments = {"ini/plant.ini", "B"};
+    const QString before = QDir::currentPath();
+    QDir().mkpath(path("work"));
+    ASSERT_TRUE(QDir::setCurrent(path("work")));
     Start_Service("1", "");
+    QDir::setCurrent(before);
     QElapsedTimer waited;
     waited.start();
-    while (!QFile::exists(out) && waited.elapsed() < 20000)
+    while (readLines(out).size() < 2 && waited.elapsed() < 20000)
         QThread::msleep(50);
-    QThread::msleep(100);
-    EXPECT_EQ(readLines(out), QStringList{"A 1"});
+    EXPECT_EQ(readLines(out), (QStringList{"ini/plant.ini 1", QDir(path("work")).canonicalPath()}));
 }
 
 TEST_F(PlantStartup, CounterOfTheLastExchange) {
