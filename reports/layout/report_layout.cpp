@@ -20,6 +20,9 @@ constexpr double kMmPerPoint = 25.4 / 72.0;
 // shrinks its texts to so that they fit the page.
 constexpr double kAverageCharEm = 0.75;
 constexpr double kSmallestColumnFont = 5;
+// The room a column keeps free at each side of its texts: a number aligned right and the name aligned
+// left in the next column would otherwise touch, and read (also to a text extractor) as one word.
+constexpr double kColumnPadMm = 1.0;
 
 QString groupThousands(const QString& digits) {
     QString out;
@@ -216,6 +219,12 @@ private:
             x = width - x - w;
         return QRectF(x, y, w, h);
     }
+    // The text of a column's cell: one line, inside the column's padding (a narrow column keeps
+    // half its width at least).
+    QRectF cell(double x, double y, double w) const {
+        const double pad = std::min(kColumnPadMm, w / 4);
+        return place(x + pad, y, w - 2 * pad, lineH);
+    }
     ReportAlign mirror(ReportAlign a) const {
         if (!r.rightToLeft || a == ReportAlign::Center)
             return a;
@@ -301,7 +310,7 @@ private:
             QString text;
             if (b.kind == BandKind::Detail || b.kind == BandKind::SubDetail)
                 text = fieldText(b.source, c.field, c.format);
-            addText(place(x, top, c.width, lineH), text, c.align, false, c.fontSize);
+            addText(cell(x, top, c.width), text, c.align, false, c.fontSize);
             x += c.width;
         }
         if (b.columnSums) {
@@ -309,8 +318,8 @@ private:
             for (const ReportColumn& c : detailColumns) {
                 if (c.sum) {
                     const double v = sums.value(sumKey(1, c.field));
-                    addText(place(sx, top, c.width, lineH),
-                            Format_Report_Value(v, FieldType::Float, c.format), c.align, true, c.fontSize);
+                    addText(cell(sx, top, c.width), Format_Report_Value(v, FieldType::Float, c.format),
+                            c.align, true, c.fontSize);
                 }
                 sx += c.width;
             }
@@ -351,7 +360,7 @@ private:
         ensure(lineH + 1);
         double x = 0;
         for (const ReportColumn& c : cols) {
-            addText(place(x, y, c.width, lineH), c.title, c.align, true, c.fontSize);
+            addText(cell(x, y, c.width), c.title, c.align, true, c.fontSize);
             x += c.width;
         }
         addLine(QRectF(QPointF(0, y + lineH + 0.5), QPointF(width, y + lineH + 0.5)), PageItem::Kind::Line);
