@@ -156,17 +156,20 @@ private:
             weights.push_back(double(std::clamp<qsizetype>(longest, 3, 40)));
             total += weights.back();
         }
-        // Texts of the report's size that do not fit the page are made smaller, not cut.
+        // Texts of the report's size that do not fit the page are made smaller, not cut. The room
+        // for texts is what the columns' padding leaves.
+        const double pads = 2 * kColumnPadMm * double(indexes.size());
+        const double textRoom = std::max(width - pads, width / 2);
         const double needed = total * kAverageCharEm * r.fontSize * kMmPerPoint;
         const double fontSize =
-            needed > width ? std::max(kSmallestColumnFont, r.fontSize * width / needed) : r.fontSize;
+            needed > textRoom ? std::max(kSmallestColumnFont, r.fontSize * textRoom / needed) : r.fontSize;
         for (int k = 0; k < indexes.size(); ++k) {
             const int i = indexes[k];
             ReportColumn c;
             c.field = s.fields[i];
             c.title = titles[k];
             c.fontSize = fontSize;
-            c.width = width * weights[size_t(k)] / total;
+            c.width = (width - textRoom) / double(indexes.size()) + textRoom * weights[size_t(k)] / total;
             const FieldType t = s.types[size_t(i)];
             c.align =
                 (t == FieldType::Integer || t == FieldType::Float) ? ReportAlign::Right : ReportAlign::Left;

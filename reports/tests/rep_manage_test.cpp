@@ -167,11 +167,25 @@ TEST_P(RepManage, TheListingPrintsItsTitleAndKeepsItsColumnsApart) {
                {1201, "Harbour Ltd", 3});
     Insert_Row("XQ_SUP_CUS", {"SUPPLIER_CUSTOMER_CODE", "NAME", "FACTORY_BRANCH_RELATION"},
                {1300, "Quarry Ltd", 12});
+    // The accounts screen's twelve columns, most of them empty on a new installation.
     auto accounts = std::make_unique<TQZRZQQuery>();
-    accounts->setSqlText("select SUPPLIER_CUSTOMER_CODE, NAME, FACTORY_BRANCH_RELATION from XQ_SUP_CUS "
-                         "where SUPPLIER_CUSTOMER_CODE > 1000 order by SUPPLIER_CUSTOMER_CODE");
-    accounts->setShownFields(
-        {{"SUPPLIER_CUSTOMER_CODE", "Account"}, {"NAME", "Name"}, {"FACTORY_BRANCH_RELATION", "Branch"}});
+    accounts->setSqlText(
+        "select SUPPLIER_CUSTOMER_CODE, NAME, FACTORY_BRANCH_RELATION, CUSTOMER, SUPPLIER, "
+        "INTERNAL_EXTERNAL, CST_CITY, CST_EMAIL, DEBIT_INVOICE_RECEIPT, DEBIT_SHIPING_DOCUMENTS, "
+        "DEBIT_DELAYED_CHEQUE, MAXIMUM_CREDIT from XQ_SUP_CUS "
+        "where SUPPLIER_CUSTOMER_CODE > 1000 order by SUPPLIER_CUSTOMER_CODE");
+    accounts->setShownFields({{"SUPPLIER_CUSTOMER_CODE", "Account"},
+                              {"NAME", "Name"},
+                              {"FACTORY_BRANCH_RELATION", "Branch"},
+                              {"CUSTOMER", "Cust."},
+                              {"SUPPLIER", "Supp."},
+                              {"INTERNAL_EXTERNAL", "Internal"},
+                              {"CST_CITY", "City"},
+                              {"CST_EMAIL", "Phone"},
+                              {"DEBIT_INVOICE_RECEIPT", "Invoices and receipts"},
+                              {"DEBIT_SHIPING_DOCUMENTS", "Uninvoiced dockets"},
+                              {"DEBIT_DELAYED_CHEQUE", "Post-dated cheques"},
+                              {"MAXIMUM_CREDIT", "Credit limit"}});
     accounts->Open();
     const QString pdf = path("pdf/listing.pdf");
     appContext().modalHandler = [&](QDialog* d) {
@@ -189,8 +203,10 @@ TEST_P(RepManage, TheListingPrintsItsTitleAndKeepsItsColumnsApart) {
     const QStringList lines = text.split('\n', Qt::SkipEmptyParts);
     ASSERT_FALSE(lines.isEmpty()) << text.toStdString();
     EXPECT_EQ(lines[0].trimmed(), "Accounts") << text.toStdString(); // the shipped definition's name
-    for (const char* apart : {"Account +Name +Branch", "1201 +Harbour Ltd +3\\b", "1300 +Quarry Ltd +12\\b"})
+    for (const char* apart : {"Account +Name +Branch +Cust\\. +Supp\\. +Internal +City +Phone",
+                              "1201 +Harbour Ltd +3\\b", "1300 +Quarry Ltd +12\\b"})
         EXPECT_TRUE(text.contains(QRegularExpression(apart))) << apart << " in\n" << text.toStdString();
+    EXPECT_FALSE(text.contains(QChar(0x2026))) << "a text cut short in\n" << text.toStdString();
 }
 
 // A user whose home has no documents folder yet, and no PDF folder set: the print dialog and the
