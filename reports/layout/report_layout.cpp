@@ -126,6 +126,27 @@ public:
     }
 
 private:
+    // Where even the smallest size leaves more characters than the page holds, every title keeps its
+    // room first and the longer values share what is left (a long name is cut, not a column's
+    // title). Changes the weights and returns their new total.
+    static double titlesFirst(std::vector<double>& weights, const std::vector<double>& titleWeights,
+                              double capacity) {
+        double total = 0, titles = 0;
+        for (size_t k = 0; k < weights.size(); ++k) {
+            total += weights[k];
+            titles += titleWeights[k];
+        }
+        if (total <= capacity || titles >= total)
+            return total;
+        const double rest = titles < capacity ? (capacity - titles) / (total - titles) : 0;
+        double shared = 0;
+        for (size_t k = 0; k < weights.size(); ++k) {
+            weights[k] = titleWeights[k] + (weights[k] - titleWeights[k]) * rest;
+            shared += weights[k];
+        }
+        return shared;
+    }
+
     QList<ReportColumn> columnsOf(const ReportBand& b) const {
         if (!b.allColumns)
             return b.columns;
@@ -145,7 +166,7 @@ private:
         QList<ReportColumn> cols;
         // The page's width is shared by what the columns hold: a long name gets more room than a
         // one-digit code, so that neither is cut to an ellipsis where the page has room for both.
-        std::vector<double> weights;
+        std::vector<double> weights, titleWeights;
         double total = 0;
         for (int k = 0; k < indexes.size(); ++k) {
             const int i = indexes[k];
@@ -154,6 +175,7 @@ private:
                 longest = std::max(longest,
                                    Format_Report_Value(s.rows[row].value(i), s.types[size_t(i)], {}).size());
             weights.push_back(double(std::clamp<qsizetype>(longest, 3, 40)));
+            titleWeights.push_back(double(std::clamp<qsizetype>(titles[k].size(), 3, 40)));
             total += weights.back();
         }
         // Texts of the report's size that do not fit the page are made smaller, not cut. The room
@@ -163,6 +185,7 @@ private:
         const double needed = total * kAverageCharEm * r.fontSize * kMmPerPoint;
         const double fontSize =
             needed > textRoom ? std::max(kSmallestColumnFont, r.fontSize * textRoom / needed) : r.fontSize;
+        total = titlesFirst(weights, titleWeights, textRoom / (kAverageCharEm * fontSize * kMmPerPoint));
         for (int k = 0; k < indexes.size(); ++k) {
             const int i = indexes[k];
             ReportColumn c;

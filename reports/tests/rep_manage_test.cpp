@@ -167,6 +167,9 @@ TEST_P(RepManage, TheListingPrintsItsTitleAndKeepsItsColumnsApart) {
                {1201, "Harbour Ltd", 3});
     Insert_Row("XQ_SUP_CUS", {"SUPPLIER_CUSTOMER_CODE", "NAME", "FACTORY_BRANCH_RELATION"},
                {1300, "Quarry Ltd", 12});
+    // A name so long that the twelve columns do not fit the page even at the smallest size.
+    Insert_Row("XQ_SUP_CUS", {"SUPPLIER_CUSTOMER_CODE", "NAME", "FACTORY_BRANCH_RELATION"},
+               {1400, "Granite Works and Quarries of the Northern District", 1});
     // The accounts screen's twelve columns, most of them empty on a new installation.
     auto accounts = std::make_unique<TQZRZQQuery>();
     accounts->setSqlText(
@@ -206,7 +209,10 @@ TEST_P(RepManage, TheListingPrintsItsTitleAndKeepsItsColumnsApart) {
     for (const char* apart : {"Account +Name +Branch +Cust\\. +Supp\\. +Internal +City +Phone",
                               "1201 +Harbour Ltd +3\\b", "1300 +Quarry Ltd +12\\b"})
         EXPECT_TRUE(text.contains(QRegularExpression(apart))) << apart << " in\n" << text.toStdString();
-    EXPECT_FALSE(text.contains(QChar(0x2026))) << "a text cut short in\n" << text.toStdString();
+    // Only the long name may be cut to fit; every title stays whole.
+    const QStringList cut = text.split('\n').filter(QChar(0x2026));
+    EXPECT_TRUE(cut.size() <= 1 && (cut.isEmpty() || cut[0].contains("1400 "))) << "cut short in\n"
+                                                                                << text.toStdString();
 }
 
 // A user whose home has no documents folder yet, and no PDF folder set: the print dialog and the
