@@ -134,10 +134,11 @@ bool Prepare_Exchange_Folders(const QString& lcldir) {
         const QString folder = lcldir + QStringLiteral("\\") + QLatin1String(sub);
         if (Ensure_Dir(folder))
             continue;
-        // Named as it is on this system, where it was made.
+        // Named as it is on this system, where it was made. A folder made here (at every new
+        // installation's first start) is no error: the main log keeps it.
         const QString text = QStringLiteral("Folder ") + QDir::cleanPath(Local_Path(folder)) +
                              QStringLiteral(" was missing and has been created.");
-        Log_Err(text, 2005);
+        Write_Log(text);
         Write_Log(text, QStringLiteral("ZOLT_FTP"));
     }
     const QString temp = lcldir + QStringLiteral("\\Rcv\\QZR_ftp.tmp");

@@ -13,6 +13,7 @@
 #include "core/db/row_store.h"
 #include "core/db/statement_cache.h"
 #include "core/runtime/log.h"
+#include "core/types/format_settings.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -77,8 +78,9 @@ qint64 toInteger(const QVariant& v) {
 QString toText(const QVariant& v) {
     if (v.isNull())
         return QString();
+    // Never an exponent: a capacity of 100000 reads as typed, not as "1e+05".
     if (v.metaType().id() == QMetaType::Double)
-        return QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
+        return shortestNumberText(v.toDouble());
     if (v.metaType().id() == QMetaType::QByteArray)
         return QString::fromUtf8(v.toByteArray());
     return v.toString();

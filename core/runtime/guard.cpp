@@ -6,13 +6,14 @@
 
 // The plain words for the error being handled, when its layer gave some (guarded() reports from
 // inside its catch block, so the error is still at hand).
-QString wordsForCurrentError() {
+ErrorWording wordingOfCurrentError() {
     try {
         if (const std::exception_ptr p = std::current_exception())
             std::rethrow_exception(p);
     } catch (const std::exception& e) {
-        return Error_Words(e);
+        return Error_Wording(e);
     } catch (...) {
+        // Not a std::exception: no layer gave words for it, its text is all there is.
     }
     return {};
 }
@@ -20,8 +21,9 @@ QString wordsForCurrentError() {
 void Report_Escaped_Exception(const char* where, const QString& what) {
     const QString text = QString::fromLatin1(where) + QStringLiteral(": ") + what;
     try {
-        Log_Err(text, kLogPlainError);
-        const QString words = wordsForCurrentError();
+        const ErrorWording wording = wordingOfCurrentError();
+        Log_Caught_Error(text, wording);
+        const QString& words = wording.words;
         appContext().sink().message(words.isEmpty() ? text : words);
     } catch (...) {
         // Reporting must never throw back into the event loop.

@@ -433,6 +433,28 @@ TEST_P(ContractEditorForm, APriceLineForAnItemNotOnRecordIsAddedWithAnEmptyDescr
         95);
 }
 
+// A line chosen again shows its amounts as they were typed, and Update keeps them to the cent: never
+// cut to six digits ("12345.7") nor written with an exponent ("1.5e+06").
+TEST_P(ContractEditorForm, ALineShowsItsAmountsAsTypedAndUpdateKeepsThem) {
+    auto e = editor();
+    e->show();
+    QTest::mouseClick(e->btn_line_new, Qt::LeftButton);
+    e->edt_item->setText("C30");
+    e->edt_pay_terms->setText("4");
+    e->edt_item_price->setText("12345.67");
+    e->edt_ext_cost->setText("1500000");
+    sink->messages.clear();
+    QTest::mouseClick(e->btn_line_add, Qt::LeftButton);
+    ASSERT_EQ(e->lines.size(), 1) << sink->messages.join('|').toStdString();
+    e->SelectLine(0);
+    EXPECT_EQ(e->edt_item_price->text(), "12345.67");
+    EXPECT_EQ(e->edt_ext_cost->text(), "1500000");
+    QTest::mouseClick(e->btn_line_add, Qt::LeftButton); // "Update"
+    ASSERT_EQ(e->lines.size(), 1);
+    EXPECT_DOUBLE_EQ(e->lines[0].Item_Price_Val, 12345.67);
+    EXPECT_DOUBLE_EQ(e->lines[0].Ext_Cost, 1500000);
+}
+
 // "Quantity Discount Progresive" of a line is shown and set in its box, and saved with the line's
 // other quantity discounts as they were.
 TEST_P(ContractEditorForm, AQuantityDiscountIsMadeProgressiveInItsBox) {

@@ -95,8 +95,10 @@ TEST_P(PlantMainForm, StartsOffscreenWithItsModulesUnitsAndCycle) {
     EXPECT_EQ(Value_Err_Msg_Mode(), 1);
     EXPECT_EQ(form->lbx_console->findItems(":SiteForTechAdd ", Qt::MatchContains).size(), 1);
     EXPECT_TRUE(zoltLines().filter("Zolt Initialize Started with INI = ").size() == 1);
-    // The exchange folders were made, each logged.
-    EXPECT_TRUE(errorLogged("Folder " + path("exchange") + "/XMT was missing and has been created."));
+    // The exchange folders were made, each logged: in the main log, as a new installation's state.
+    EXPECT_FALSE(errorLogged("Folder " + path("exchange") + "/XMT was missing and has been created."));
+    EXPECT_EQ(readLines(path("main.log")).filter("Folder " + path("exchange") + "/XMT was missing").size(),
+              1);
     // Without the head-office exchange the plant writes the office's database: its data is there.
     EXPECT_GT(scalar("select B_P_LAST_DAILY_PROC from XQ_BR_PL where B_P_NUM = 7").toDouble(), 0);
     EXPECT_TRUE(started.isEmpty());

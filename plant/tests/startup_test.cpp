@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QThread>
 
 class PlantStartup : public TestEnv {};
@@ -133,6 +134,7 @@ TEST_F(PlantStartup, ZoltLines) {
 }
 
 // The folders are named in the log as they are on this system, whichever way the setting writes them.
+// A folder made at the start (every new installation's first) is no error: the main log says so.
 TEST_F(PlantStartup, MissingFoldersAreMade) {
     const QString dir = path("exchange/sub");
     EXPECT_FALSE(Ensure_Dir(dir));
@@ -146,20 +148,23 @@ TEST_F(PlantStartup, MissingFoldersAreMade) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lcldir.toStdString());
-        QFile::remove(path("err.log"));
+        QFile::remove(path("main.log"));
         EXPECT_TRUE(Prepare_Exchange_Folders(c.lcldir));
-        const QStringList errors = readLines(path("err.log"));
-        ASSERT_EQ(errors.size(), 3);
+        const QStringList made =
+            readLines(path("main.log"))
+                .filter(QRegularExpression("->Folder .* was missing and has been created"));
+        ASSERT_EQ(made.size(), 3);
         int i = 0;
         for (const char* sub : {"RCV", "XMT", "TRC"}) {
-            EXPECT_TRUE(errors[i++].endsWith("->Folder " + c.local + "/" + sub +
-                                             " was missing and has been created. Code : 2005"))
-                << errors[i - 1].toStdString();
+            EXPECT_TRUE(
+                made[i++].endsWith("->Folder " + c.local + "/" + sub + " was missing and has been created."))
+                << made[i - 1].toStdString();
             EXPECT_TRUE(QFileInfo(c.local + "/" + sub).isDir());
         }
+        EXPECT_FALSE(QFile::exists(path("err.log"))) << readBytes(path("err.log")).toStdString();
         // A second start finds them.
         EXPECT_TRUE(Prepare_Exchange_Folders(c.lcldir));
-        EXPECT_EQ(readLines(path("err.log")).size(), 3);
+        EXPECT_EQ(readLines(path("main.log")).filter("was missing").size(), 3);
     }
 }
 

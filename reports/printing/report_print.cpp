@@ -199,6 +199,11 @@ void createConnections(const std::array<TQZRZQQuery*, 3>& queries) {
     }
 }
 
+// A description the SQL carries wins; without one the title band would print nothing.
+QString describedOr(const QString& carried, const QString& plain) {
+    return carried.trimmed().isEmpty() ? plain.trimmed() : carried;
+}
+
 bool bindAndRun(const std::array<TQZRZQQuery*, 3>& queries, int mode, const std::function<bool()>& exec) {
     ReportPrintState& st = Report_Print_State();
     if (ini::general::printerDataidEnabled())
@@ -352,8 +357,9 @@ void Free_Rave_Connections() {
 
 bool Run_Rave_Report(TQZRZQQuery* mainQry, TQZRZQQuery* detailQry, const QString& repName,
                      const QString& printerText, int copies, int mode, int repNo, int objNo,
-                     const QString& type) {
-    const QString description = mainQry ? Get_Sql_Rep_Desc(mainQry->sqlText()) : QString();
+                     const QString& type, const QString& plainDescription) {
+    const QString description =
+        describedOr(mainQry ? Get_Sql_Rep_Desc(mainQry->sqlText()) : QString(), plainDescription);
     return bindAndRun({mainQry, detailQry, nullptr}, mode, [&] {
         return Exec_Rave_Project(repName, type, description, objNo, repNo, mode, copies, printerText);
     });
@@ -374,8 +380,8 @@ bool Run_Rave_Report_Doc(TQZRZQQuery* qry1, TQZRZQQuery* qry2, TQZRZQQuery* qry3
 
 bool Run_Rave_Report_Stg(TQZRZQQuery* mainQry, const QString& descText, const QString& repName,
                          const QString& printerText, int copies, int mode, int repNo, int objNo,
-                         const QString& type) {
-    const QString description = Get_Sql_Rep_Desc(descText);
+                         const QString& type, const QString& plainDescription) {
+    const QString description = describedOr(Get_Sql_Rep_Desc(descText), plainDescription);
     return bindAndRun({mainQry, nullptr, nullptr}, mode, [&] {
         return Exec_Rave_Project(repName, type, description, objNo, repNo, mode, copies, printerText);
     });

@@ -13,6 +13,7 @@
 #include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
+#include "core/types/format_settings.h"
 #include "core/values/value_readers.h"
 #include "customers/contracts/contracts.h"
 #include "customers/contracts/version_date.h"
@@ -881,13 +882,14 @@ void TFrm_Xq_Contracts_Update::SelectLine(int row) {
     cmb_disc_type->setCurrentIndex(l.Item_Discount_Type_Val);
     DiscTypeChanged();
     edt_line_base->setText(QString::number(l.Base_Cont_Val));
-    edt_item_price->setText(QString::number(l.Item_Price_Val));
-    edt_discount->setText(QString::number(l.Item_Discount_Val));
+    // Amounts as typed: the default form of a double keeps six digits, and Update would store them.
+    edt_item_price->setText(formatNumber(l.Item_Price_Val));
+    edt_discount->setText(formatNumber(l.Item_Discount_Val));
     edt_line_index->setText(QString::number(l.Indx));
-    edt_line_index_percent->setText(QString::number(l.Indx_Percent));
+    edt_line_index_percent->setText(formatNumber(l.Indx_Percent));
     edt_ext_base->setText(QString::number(l.Ext_Base));
-    edt_ext_cost->setText(QString::number(l.Ext_Cost));
-    edt_ext_discount->setText(QString::number(l.Ext_Discount));
+    edt_ext_cost->setText(formatNumber(l.Ext_Cost));
+    edt_ext_discount->setText(formatNumber(l.Ext_Discount));
     cb_qnt_progressive->setChecked(l.quantities && l.quantities->progressive.trimmed() == QLatin1String("T"));
     describe(lineCodes());
     btn_line_delete->setEnabled(true);
