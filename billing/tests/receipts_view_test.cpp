@@ -18,9 +18,12 @@
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
 #include "core/types/record_list.h"
+#include "screens/forms/buttons/print_buttons.h"
+#include "screens/forms/grids/qbf_forms.h"
 #include "screens/forms/lookup/slct_ado.h"
 #include "testsupport/screen_modules.h"
 #include "testsupport/value_lines.h"
+#include "testsupport/window_click.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -303,6 +306,32 @@ TEST_P(ReceiptsView, LinkToAccountingTakesTheUnlinkedReceipts) {
     form->List.grid->selectRow(1);
     form->Btn_Link_Acc->click(); // the linked one alone: nothing to hand on
     EXPECT_EQ(handed, (QList<QList<int>>{{11, 13}}));
+}
+
+// The buttons under the receipts' and the lines' grids take the user's first mouse click at the size
+// the view opens at: the grid's sub-table panel never lies over them.
+TEST_P(ReceiptsView, TheButtonsUnderTheGridsTakeTheFirstClick) {
+    receipt({1, 5, 11}, 300, 46001);
+    Insert_Row("XQ_RCT_LINE_CASHTRN",
+               {"RCTL_TYPE", "RCTL_BRANCH_NO", "RCTL_NO", "RCTL_LINE_NO", "RCTL_PAYMENT_TYPE", "RCTL_AMOUNT",
+                "RCTL_STATUS"},
+               {1, 5, 11, 1, 2, 300.0, 1});
+    appContext().modalHandler = [](QDialog*) { return int(QDialog::Rejected); };
+    open();
+    form->Dtp_From->setDate(QDate(2025, 1, 1));
+    ASSERT_TRUE(Mouse_Click_Reaches(form->Btn_Apply_Range));
+    ASSERT_EQ(listed(), "11");
+    // Cancel Receipt last: it leaves the list for the cancel page.
+    for (QAbstractButton* b :
+         std::initializer_list<QAbstractButton*>{form->List.print, form->List.qbf, form->Btn_Print_Receipt,
+                                                 form->Btn_Link_Acc, form->Btn_Cancel_Receipt})
+        EXPECT_TRUE(Mouse_Click_Reaches(b)) << b->objectName().toStdString();
+    EXPECT_EQ(form->PgCtrl->currentWidget(), form->Ts_Cancel);
+    form->PgCtrl->setCurrentWidget(form->Lines.page);
+    for (QAbstractButton* b :
+         std::initializer_list<QAbstractButton*>{form->Lines.print, form->Lines.qbf, form->Btn_Storno})
+        EXPECT_TRUE(Mouse_Click_Reaches(b)) << b->objectName().toStdString();
+    EXPECT_EQ(form->PgCtrl->currentWidget(), form->Ts_Cancel);
 }
 
 // "Cancel Receipt" on the list and "Storno" on the lines open the cancel page for the current

@@ -28,6 +28,7 @@
 #include "screens/query/table_sql.h"
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"
+#include "testsupport/window_click.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -764,6 +765,26 @@ TEST_P(ViewTables, ATruckIsDefinedInTheShippedTrucksTable) {
     EXPECT_EQ(sink->messages, QStringList{});
     EXPECT_EQ(scalar("select TRU_NO from XQ_TRUCKS where TRU_ID = 12").toString(), "TR-12");
     EXPECT_EQ(scalar("select TRU_NET_QNT from XQ_TRUCKS where TRU_ID = 12").toDouble(), 9);
+}
+
+// A truck typed without a transporter, a type or a status is stored by a mouse click on Update: the
+// record's panel lies over none of the window's buttons, also after the window grew to show it.
+TEST_P(ViewTables, ATruckWithoutTransporterTypeOrStatusIsStoredByAClickOnUpdate) {
+    logIn(0, {});
+    std::unique_ptr<TFrm_View_Tbl> v(open(7209));
+    ASSERT_TRUE(v->Build_Success);
+    ASSERT_TRUE(Mouse_Click_Reaches(v->Bt_Db_New));
+    typeInto(*v, "VAL_7229X1", "5");
+    typeInto(*v, "Val_7229X2", "12-345");
+    typeInto(*v, "Val_7229X3", "Dan");
+    typeInto(*v, "VAL_7229X5", "10");
+    v->resize(v->width(), v->height() + 40);
+    EXPECT_TRUE(Mouse_Click_Reaches(v->Bt_Det_Confirm));
+    EXPECT_EQ(sink->messages, QStringList{});
+    EXPECT_TRUE(v->Pn1->isVisible());
+    EXPECT_EQ(scalar("select TRU_NO from XQ_TRUCKS where TRU_ID = 5").toString(), "12-345");
+    EXPECT_TRUE(scalar("select TRU_OWNER from XQ_TRUCKS where TRU_ID = 5").isNull());
+    EXPECT_TRUE(scalar("select TRU_STATUS from XQ_TRUCKS where TRU_ID = 5").isNull());
 }
 
 // A fleet is entered truck after truck in one window, with a look at a stored truck between: each
