@@ -1062,6 +1062,72 @@ TEST_P(ViewTables, EveryTableOfTheShippedListOpens) {
     }
 }
 
+// A question whose answer goes into a table's SQL as a number, left empty, is asked again: OK says
+// which one, the dialog stays, and no statement reaches the database to fail there. Once answered the
+// table opens. Every such table of the shipped list.
+TEST_P(ViewTables, AnEmptyQuestionOfAShippedTableIsAskedAgain) {
+    const QString shippedIni = sourceDir() + "/data/install/sovrane.ini";
+    static const QRegularExpression iniRef(R"(\[%INI/([^/\]]+)/([^\]]+)\])",
+                                           QRegularExpression::CaseInsensitiveOption);
+    for (auto d = Open_Sql("select TBP_DEFAULT from XQ_TBL_PARAM"); !d->Eof(); d->Next())
+        for (const QRegularExpressionMatch& m : iniRef.globalMatch(d->Fields(0).AsString()))
+            Put_INI(m.captured(1), m.captured(2), Read_INI_Entry(m.captured(1), m.captured(2), shippedIni));
+    logIn(1, {"1"});
+    QStringList refusals, emptied;
+    appContext().modalHandler = [&](QDialog* d) {
+        auto* p = qobject_cast<TFrm_Get_Tbl_Params*>(d);
+        if (!p)
+            return int(QDialog::Rejected);
+        p->show();
+        QList<QLineEdit*> numbers;
+        for (const TParam_Line_Obj& line : p->Param_Lines)
+            if (QLineEdit* entry = line.Ed_Val ? line.Ed_Val : line.Select_Val;
+                entry && Param_Is_Numeric(line.def) && !entry->isReadOnly()) {
+                entry->clear();
+                numbers << entry;
+                if (emptied.isEmpty())
+                    emptied << Translate_Gen_Word(line.def.label);
+            }
+        if (!numbers.isEmpty()) {
+            sink->messages.clear();
+            p->Btn_Ok->click();
+            EXPECT_TRUE(p->isVisible());
+            EXPECT_NE(p->result(), int(QDialog::Accepted));
+            refusals << sink->messages;
+            sink->messages.clear();
+        }
+        for (QLineEdit* entry : numbers)
+            QTest::keyClicks(entry, "1");
+        p->Btn_Ok->click();
+        return p->result();
+    };
+    std::unique_ptr<TFrm_View_Tables> list(new TFrm_View_Tables);
+    list->show();
+    list->edt_name->setText("*");
+    list->Filter_Tables();
+    QStringList tables;
+    for (TQZRZQQuery& q = *list->Qry_Users_Tables; !q.Eof(); q.Next())
+        if (q.FieldByName("TYPE").AsString().trimmed().compare("EXEC SQL", Qt::CaseInsensitive) != 0)
+            tables << q.FieldByName("Table#").AsString();
+    int asked = 0;
+    for (const QString& table : tables) {
+        SCOPED_TRACE(table.toStdString());
+        refusals.clear();
+        emptied.clear();
+        QFile::remove(path("err.log"));
+        list->edt_name->setText(table);
+        list->Filter_Tables();
+        std::unique_ptr<TFrm_View_Tbl> v(list->Bt_ViewClick());
+        if (emptied.isEmpty())
+            continue;
+        ++asked;
+        EXPECT_EQ(refusals, QStringList{"A number is needed for " + emptied[0]});
+        EXPECT_TRUE(v->Build_Success && v->Grid_Query() && v->Grid_Query()->Active());
+        EXPECT_EQ(QString::fromUtf8(readBytes(path("err.log"))).toStdString(), "");
+    }
+    EXPECT_GT(asked, 10) << "the shipped tables that ask for a number";
+}
+
 // "View" opens each table in a window of its own, named by the table so that it keeps its place; a
 // statement table runs after the question.
 TEST_P(ViewTables, ViewOpensAWindowPerTableOrRunsTheStatement) {
