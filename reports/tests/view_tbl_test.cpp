@@ -1005,7 +1005,8 @@ TEST_P(ViewTables, TheScreensViewsAskForWhatTheyShow) {
 
 // Every table of the Administrators' shipped menu opens from File > Tables on a fresh installation: View
 // asks for each value a table's rows need by its name (never as a bare "Param n" line), and with a
-// plausible answer the rows open without "Data is Missing" and without a line in the error log.
+// plausible answer the rows open without "Data is Missing" and without a line in the error log, in a
+// grid that shows columns (not row numbers alone).
 TEST_P(ViewTables, EveryTableOfTheShippedListOpens) {
     // The installation's ini holds what the shipped parameter defaults read.
     const QString shippedIni = sourceDir() + "/data/install/sovrane.ini";
@@ -1059,6 +1060,12 @@ TEST_P(ViewTables, EveryTableOfTheShippedListOpens) {
         EXPECT_EQ(unexpected, QStringList{});
         EXPECT_EQ(sink->messages.join('|').toStdString(), "");
         EXPECT_EQ(QString::fromUtf8(readBytes(path("err.log"))).toStdString(), "");
+        if (!v->DBCtrlGrid1) {
+            int shown = 0;
+            for (int c = 0; v->DBGrid1->model() && c < v->DBGrid1->model()->columnCount(); ++c)
+                shown += v->DBGrid1->isColumnHidden(c) ? 0 : 1;
+            EXPECT_GT(shown, 0) << "columns shown";
+        }
     }
 }
 
