@@ -18,3 +18,11 @@ bool Mouse_Click_Reaches(QAbstractButton* button) {
     QApplication::processEvents();
     return clicked.count() > 0;
 }
+
+QList<QRect> Places_In_Window(const QList<QWidget*>& widgets) {
+    QApplication::processEvents();
+    QList<QRect> places;
+    for (QWidget* w : widgets)
+        places << QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size());
+    return places;
+}
