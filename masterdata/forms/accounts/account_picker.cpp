@@ -116,14 +116,17 @@ TFRM_SELECT_ACCOUNT::~TFRM_SELECT_ACCOUNT() {
 }
 
 void TFRM_SELECT_ACCOUNT::showEvent(QShowEvent* e) {
+    // The opener's way out has its caption before the form's start-up dresses the buttons.
+    if (!m_shown) {
+        Btn_Other_Choice->setText(Other_Choice);
+        Btn_Other_Choice->setVisible(!Other_Choice.isEmpty());
+    }
     StartedForm<QDialog>::showEvent(e);
     if (m_shown)
         return;
     m_shown = true;
     guarded("TFRM_SELECT_ACCOUNT.FormShow", [this] {
         XQQBF1->setVisible(Select_Accounts_tbl > 0);
-        Btn_Other_Choice->setText(Other_Choice);
-        Btn_Other_Choice->setVisible(!Other_Choice.isEmpty());
         if (Select_Accounts_tbl > 0) {
             Load_Tbl_Sql_To_Qry(Select_Accounts_tbl, *Qry_Select);
             Qry_Select->setSqlText(
