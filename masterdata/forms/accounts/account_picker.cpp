@@ -116,12 +116,13 @@ TFRM_SELECT_ACCOUNT::~TFRM_SELECT_ACCOUNT() {
 }
 
 void TFRM_SELECT_ACCOUNT::showEvent(QShowEvent* e) {
-    // The opener's way out has its caption before the form's start-up dresses the buttons.
+    StartedForm<QDialog>::showEvent(e);
+    // The opener's way out, captioned after the form's start-up dressed the buttons, dressed as they are.
     if (!m_shown) {
         Btn_Other_Choice->setText(Other_Choice);
+        Btn_Other_Choice->setFont(btn_cancel->font());
         Btn_Other_Choice->setVisible(!Other_Choice.isEmpty());
     }
-    StartedForm<QDialog>::showEvent(e);
     if (m_shown)
         return;
     m_shown = true;
