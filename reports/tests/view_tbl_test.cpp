@@ -175,6 +175,17 @@ protected:
         QTest::keyClick(edit, Qt::Key_Return);
     }
 
+    // The installation's ini holds what the shipped parameter defaults read.
+    void useShippedParamDefaults() {
+        const QString shippedIni = sourceDir() + "/data/install/sovrane.ini";
+        static const QRegularExpression iniRef(R"(\[%INI/([^/\]]+)/([^\]]+)\])",
+                                               QRegularExpression::CaseInsensitiveOption);
+        for (auto d = Open_Sql("select TBP_DEFAULT from XQ_TBL_PARAM"); !d->Eof(); d->Next())
+            for (const QRegularExpressionMatch& m : iniRef.globalMatch(d->Fields(0).AsString()))
+                Put_INI(m.captured(1), m.captured(2),
+                        Read_INI_Entry(m.captured(1), m.captured(2), shippedIni));
+    }
+
     std::unique_ptr<TDm_Values> values;
     std::unique_ptr<Tdm_Kind> kinds;
     bool lastBuilt = false;
@@ -1008,13 +1019,7 @@ TEST_P(ViewTables, TheScreensViewsAskForWhatTheyShow) {
 // plausible answer the rows open without "Data is Missing" and without a line in the error log, in a
 // grid that shows columns (not row numbers alone).
 TEST_P(ViewTables, EveryTableOfTheShippedListOpens) {
-    // The installation's ini holds what the shipped parameter defaults read.
-    const QString shippedIni = sourceDir() + "/data/install/sovrane.ini";
-    static const QRegularExpression iniRef(R"(\[%INI/([^/\]]+)/([^\]]+)\])",
-                                           QRegularExpression::CaseInsensitiveOption);
-    for (auto d = Open_Sql("select TBP_DEFAULT from XQ_TBL_PARAM"); !d->Eof(); d->Next())
-        for (const QRegularExpressionMatch& m : iniRef.globalMatch(d->Fields(0).AsString()))
-            Put_INI(m.captured(1), m.captured(2), Read_INI_Entry(m.captured(1), m.captured(2), shippedIni));
+    useShippedParamDefaults();
     logIn(1, {"1"});
     QStringList asked, unexpected;
     appContext().modalHandler = [&](QDialog* d) {
@@ -1073,12 +1078,7 @@ TEST_P(ViewTables, EveryTableOfTheShippedListOpens) {
 // which one, the dialog stays, and no statement reaches the database to fail there. Once answered the
 // table opens. Every such table of the shipped list.
 TEST_P(ViewTables, AnEmptyQuestionOfAShippedTableIsAskedAgain) {
-    const QString shippedIni = sourceDir() + "/data/install/sovrane.ini";
-    static const QRegularExpression iniRef(R"(\[%INI/([^/\]]+)/([^\]]+)\])",
-                                           QRegularExpression::CaseInsensitiveOption);
-    for (auto d = Open_Sql("select TBP_DEFAULT from XQ_TBL_PARAM"); !d->Eof(); d->Next())
-        for (const QRegularExpressionMatch& m : iniRef.globalMatch(d->Fields(0).AsString()))
-            Put_INI(m.captured(1), m.captured(2), Read_INI_Entry(m.captured(1), m.captured(2), shippedIni));
+    useShippedParamDefaults();
     logIn(1, {"1"});
     QStringList refusals, emptied;
     appContext().modalHandler = [&](QDialog* d) {
