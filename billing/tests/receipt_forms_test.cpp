@@ -17,6 +17,7 @@
 #include "screens/forms/lookup/slct_ado.h"
 #include "testsupport/recording_sink.h"
 #include "testsupport/value_lines.h"
+#include "testsupport/window_click.h"
 
 #include <QDateEdit>
 #include <QGroupBox>
@@ -431,6 +432,21 @@ TEST_P(ReceiptForms, AnUnknownPaymentTypeIsEmptiedWithAMessage) {
         EXPECT_EQ(f->Sel_Pay_TYPE->text(), kept);
         EXPECT_EQ(sink->messages, said ? QStringList{"Payment Type Not Found: 9"} : QStringList());
     }
+}
+
+// Choosing the payment type writes its name beside the box; the line's other boxes stay where they
+// are, so the next click lands where the user aims.
+TEST_P(ReceiptForms, ThePaymentTypesNameMovesNoBoxOfTheLine) {
+    Trecordlist list;
+    TFRM_RECEIPTS_LINES* f = openLines(&list);
+    const QList<QWidget*> boxes = {f->Sel_Sec_Pay_TYPE,     f->Edt_sec_part, f->Edt_Main_Number,
+                                   f->Edt_Secondary_Number, f->Edt_Curr_No,  f->Edt_Amount,
+                                   f->Dtp_Due_Date};
+    const auto places = [&] { return Places_In_Window(boxes); };
+    const QList<QRect> before = places();
+    type(f->Sel_Pay_TYPE, "2");
+    ASSERT_EQ(f->Lbl_Pay_Desc->text(), "Cheque");
+    EXPECT_EQ(places(), before);
 }
 
 TEST_P(ReceiptForms, CodeBoxesPickFromTheirTables) {

@@ -15,6 +15,7 @@
 #include "screens/forms/lookup/slct_ado.h"
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"
+#include "testsupport/window_click.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -329,19 +330,33 @@ TEST_P(ContractEditorForm, NewKeepsTheLineFieldsInPlace) {
     const QList<QWidget*> fields = {e.edt_item,      e.edt_line_branch, e.edt_pay_terms,
                                     e.cmb_disc_type, e.edt_line_index,  e.edt_line_index_percent,
                                     e.edt_ext_base,  e.edt_search,      e.btn_line_add};
-    const auto places = [&] {
-        QCoreApplication::processEvents();
-        QList<QPoint> p;
-        for (QWidget* w : fields)
-            p << w->mapTo(&e, QPoint(0, 0));
-        return p;
-    };
-    const QList<QPoint> before = places();
+    const auto places = [&] { return Places_In_Window(fields); };
+    const QList<QRect> before = places();
     QTest::mouseClick(e.btn_line_new, Qt::LeftButton);
     EXPECT_TRUE(e.edt_discount->isHidden());
     EXPECT_FALSE(e.edt_item_price->isHidden());
     EXPECT_EQ(places(), before);
     e.SelectLine(0);
+    EXPECT_EQ(places(), before);
+}
+
+// A new contract at the size its window opens at: the line fields stay where they are when New hides
+// the fields of the other discount types, so nothing under the user's pointer moves.
+TEST_P(ContractEditorForm, NewOnANewContractKeepsTheLineFieldsInPlace) {
+    TFrm_Xq_Contracts_Update e;
+    e.Tag = ContractEditorMode::New;
+    e.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&e));
+    e.PageControl1->setCurrentIndex(2);
+    const QList<QWidget*> fields = {
+        e.Stg_Prices,    e.edt_item,       e.edt_line_branch, e.edt_pay_terms,
+        e.cmb_disc_type, e.edt_item_price, e.edt_line_index,  e.edt_line_index_percent,
+        e.edt_ext_base,  e.edt_ext_cost,   e.edt_search,      e.btn_line_add};
+    const auto places = [&] { return Places_In_Window(fields); };
+    const QList<QRect> before = places();
+    QTest::mouseClick(e.btn_line_new, Qt::LeftButton);
+    EXPECT_TRUE(e.edt_discount->isHidden());
+    EXPECT_TRUE(e.edt_ext_discount->isHidden());
     EXPECT_EQ(places(), before);
 }
 

@@ -366,43 +366,63 @@ TEST_P(CommandDispatcherTest, CloseEndsTheProgramWithoutAsking) {
 }
 
 // The menu's Sites ask whose sites they are first: the chosen customer's job sites open, as the accounts
-// list opens them; without a customer, the mirror sites, the templates of distances and trip times that
-// belong to no customer.
-TEST_P(CommandDispatcherTest, SitesAskForTheCustomerFirst) {
+// list opens them, and the picker's "Mirror Sites" opens the mirror sites, the templates of distances
+// and trip times that belong to no customer. Backing out of the picker, or Ok with no customer listed,
+// opens nothing.
+TEST_P(CommandDispatcherTest, SitesAskForTheCustomerFirstAndBackingOutOpensNothing) {
     Insert_Row("XQ_SUP_CUS", {"SUPPLIER_CUSTOMER_CODE", "NAME", "CUSTOMER", "CST_ADD_SITE"},
                {41, "Granite Works", "T", 0});
     standIns({QStringLiteral("TFRM_SELECT_ACCOUNT")});
-    int chosen = 0;
+    struct Answer {
+        int result;
+        int customer;
+        bool other;
+    } answer{};
     const auto recordAll = appContext().modalHandler;
-    appContext().modalHandler = [&chosen, recordAll](QDialog* d) {
+    appContext().modalHandler = [&answer, recordAll](QDialog* d) {
         auto* form = qobject_cast<StandInForm*>(d);
-        if (form && form->snapshot(true).className == QLatin1String("TFRM_SELECT_ACCOUNT") && chosen > 0)
-            form->setProperty("Locate_Account", chosen);
-        return recordAll(d);
+        if (!form || form->snapshot(true).className != QLatin1String("TFRM_SELECT_ACCOUNT"))
+            return recordAll(d);
+        recordAll(d);
+        form->setProperty("Locate_Account", answer.customer);
+        form->setProperty("Other_Chosen", answer.other);
+        return answer.result;
     };
+    const int ok = QDialog::Accepted, back = QDialog::Rejected;
     const struct {
         const char* what;
-        int customer;
+        Answer answer;
         const char* blockAddSite;
+        bool opens;
         QVariantMap sites; // the fields the site screen opens with; empty: the mirror sites
     } cases[] = {
         {"a customer chosen",
-         41,
+         {ok, 41, false},
          "0",
+         true,
          {{"Site_Br", 0}, {"Site_Acc", 41}, {"Site_Acc_NAME", "Granite Works"}, {"Site_CST_ADD_SITE", 1}}},
-        {"a customer whose sites may not be added to", 41, "1", {{"Site_Acc", 41}, {"Site_CST_ADD_SITE", 0}}},
-        {"none chosen", 0, "0", {}},
+        {"a customer whose sites may not be added to",
+         {ok, 41, false},
+         "1",
+         true,
+         {{"Site_Acc", 41}, {"Site_CST_ADD_SITE", 0}}},
+        {"the mirror sites chosen", {ok, 0, true}, "0", true, {}},
+        {"Ok with no customer listed", {ok, 0, false}, "0", false, {}},
+        {"Cancel, Exit, Escape or the window's close", {back, 0, false}, "0", false, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ini(QByteArray("BLOCK_ADD_SITE=") + c.blockAddSite + "\n");
-        chosen = c.customer;
+        answer = c.answer;
         opened.clear();
         Run_Menu_Command(1, 132);
-        ASSERT_EQ(opened.size(), 2);
+        ASSERT_EQ(opened.size(), c.opens ? 2 : 1);
         EXPECT_EQ(opened[0].className, "TFRM_SELECT_ACCOUNT");
         EXPECT_TRUE(opened[0].modal);
         EXPECT_EQ(opened[0].fields.value("Obj_TYPE"), 1) << "customers";
+        EXPECT_EQ(opened[0].fields.value("Other_Choice"), "Mirror Sites");
+        if (!c.opens)
+            continue;
         EXPECT_EQ(opened[1].className, "TFRM_SITES");
         EXPECT_FALSE(opened[1].modal);
         for (auto it = c.sites.cbegin(); it != c.sites.cend(); ++it)

@@ -29,6 +29,7 @@
 #include <QDateEdit>
 #include <QEvent>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -148,6 +149,16 @@ QWidget* rowCaption(QFormLayout* form, QWidget* field) {
         return caption ? caption->widget() : nullptr;
     }
     return nullptr;
+}
+
+// A row of the line fields whose field comes and goes with the discount type: a form layout leaves out
+// a row whose field widget is hidden, whatever its size policy, but keeps a row holding a layout, whose
+// hidden widget keeps its place.
+QHBoxLayout* placeKeeper(QWidget* field) {
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(field);
+    return row;
 }
 
 QString money(double v) {
@@ -403,13 +414,13 @@ void TFrm_Xq_Contracts_Update::buildPricesTab() {
     lf->addRow(Translated_Caption("Pay. Terms"), With_Label(edt_pay_terms, lbl_pay_terms));
     lf->addRow(Translated_Caption("Disc Type"), cmb_disc_type);
     lf->addRow(Translated_Caption("Base Cont"), With_Label(edt_line_base, lbl_line_base));
-    lf->addRow(Translated_Caption("Item Price"), edt_item_price);
-    lf->addRow(Translated_Caption("Discount"), edt_discount);
+    lf->addRow(Translated_Caption("Item Price"), placeKeeper(edt_item_price));
+    lf->addRow(Translated_Caption("Discount"), placeKeeper(edt_discount));
     lf->addRow(Translated_Caption("Index"), With_Label(edt_line_index, lbl_line_index));
     lf->addRow(Translated_Caption("Index Percentage"), edt_line_index_percent);
     lf->addRow(Translated_Caption("Ext. Base"), edt_ext_base);
-    lf->addRow(Translated_Caption("Ext. Cost"), edt_ext_cost);
-    lf->addRow(Translated_Caption("Ext. Discount"), edt_ext_discount);
+    lf->addRow(Translated_Caption("Ext. Cost"), placeKeeper(edt_ext_cost));
+    lf->addRow(Translated_Caption("Ext. Discount"), placeKeeper(edt_ext_discount));
     lf->addRow(QString(), cb_qnt_progressive);
     lf->addRow(Translated_Caption("Search:"), edt_search);
     m_lineFields = lf;

@@ -15,9 +15,11 @@
 #include "platform/paths.h"
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QWidget>
+#include <optional>
 
 namespace {
 
@@ -118,23 +120,29 @@ void changeSupervisorPassword() {
 }
 
 // The site screen shows one owner's sites: the menu asks for the customer first and shows that
-// customer's job sites. Without one it shows the mirror sites, the templates of distances and trip
-// times that belong to no customer, as its title says.
-QVariantMap siteOwnerPresets(const MenuCommand& c, const QVariantMap& presets) {
+// customer's job sites; the picker's "Mirror Sites" shows the mirror sites, the templates of
+// distances and trip times that belong to no customer. Backing out of the picker (Cancel, Exit, Escape,
+// its close, Ok with no customer listed) opens nothing: no presets are returned then.
+std::optional<QVariantMap> siteOwnerPresets(const MenuCommand& c, const QVariantMap& presets) {
     const QString pickerClass = QStringLiteral("TFRM_SELECT_ACCOUNT");
     // A program without the screen says so once, without asking first.
     if (!Is_Form_Registered(c.className) || !Is_Form_Registered(pickerClass))
         return presets;
-    const OpenedForm picker =
-        Open_Form(pickerClass,
-                  {{QStringLiteral("Obj_TYPE"), 1},
-                   {QStringLiteral("Locate_Account"), 0},
-                   {QStringLiteral("windowTitle"),
-                    Translate_Word(QStringLiteral("Sites of which customer? (none: the mirror sites)"))}},
-                  true);
+    const OpenedForm picker = Open_Form(
+        pickerClass,
+        {{QStringLiteral("Obj_TYPE"), 1},
+         {QStringLiteral("Locate_Account"), 0},
+         {QStringLiteral("Other_Choice"), Translate_Word(QStringLiteral("Mirror Sites"))},
+         {QStringLiteral("Other_Chosen"), false},
+         {QStringLiteral("windowTitle"), Translate_Word(QStringLiteral("Sites of which customer?"))}},
+        true);
+    if (picker.result != QDialog::Accepted)
+        return std::nullopt;
+    if (picker.fields.value(QStringLiteral("Other_Chosen")).toBool())
+        return presets;
     const int account = picker.fields.value(QStringLiteral("Locate_Account")).toInt();
     if (account <= 0)
-        return presets;
+        return std::nullopt;
     QVariantMap owned = presets;
     owned.insert(Account_Sites_Fields(account));
     return owned;
@@ -193,9 +201,13 @@ void run(int code) {
         return openPublicIni();
     case Step::Terminate:
         return Terminate_Application();
-    case Step::SiteOwner:
-        presets = siteOwnerPresets(*c, presets);
+    case Step::SiteOwner: {
+        const std::optional<QVariantMap> owner = siteOwnerPresets(*c, presets);
+        if (!owner)
+            return;
+        presets = *owner;
         break;
+    }
     }
     openForm(code, *c, presets);
 }
