@@ -695,7 +695,7 @@ void BM_OneLoad(benchmark::State& state) {
         state.SkipWithError(("not every docket was priced: " + std::to_string(priced->Fields(0).AsInteger()) +
                              " of " + std::to_string(kLoads))
                                 .c_str());
-    if (posted->Fields(0).AsInteger() != qint64(kLoads) * std::size(kSilos))
+    if (posted->Fields(0).AsInteger() != qint64(kLoads) * qint64(std::size(kSilos)))
         state.SkipWithError("not every silo's use was posted");
 }
 BENCHMARK(BM_OneLoad)->Apply(On_Both_Kinds)->Iterations(1)->Unit(benchmark::kMillisecond);
