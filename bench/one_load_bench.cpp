@@ -2,8 +2,10 @@
 // released to the unit's terminal taken by the unit, its program confirming on the way that it still
 // drives the unit; the card of a mix that takes a base item's components and a modification book, less
 // the returned concrete the truck brings back, split over the unit's silos (sand over two), handed to
-// the unit, stored; each report of the controller kept as it comes (the batch started, each silo's
-// weighing, the batch weighed); then the produced load request with its material use and returned
+// the unit, stored, the request marked prepared; the start's mark (the request read again, the ticket
+// number and the started mark in one transaction); each report of the controller kept as it comes (the
+// batch started, each silo's weighing, the batch weighed); then the produced load request with its
+// material use and returned
 // material under the request's key, what was kept of the load dropped, the
 // plant's docket step (the docket, its use moved onto it, the truck's trip, the price, the customer's
 // debit, the request marked built) and the use of every silo posted to stock. Against it, timed in
@@ -16,8 +18,10 @@
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
+#include "core/orders/load_request_codes.h"
 #include "core/orders/load_request_writes.h"
 #include "core/orders/order_rows.h"
+#include "core/records/counters.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/clock.h"
 #include "core/types/datetime.h"
@@ -40,6 +44,8 @@ const int kLoads = 200 * Bench_Scale();
 // The bare pass writes its stock rows under a plant of its own, so the postings never see them.
 constexpr int kBarePlant = 2;
 constexpr int kPlant = 1, kUnit = 1, kTerminal = 1, kBook = 1, kModifBook = 7;
+// The plant's counter of physical ticket numbers.
+constexpr int kTicketCounter = 12;
 // The operator's station that drives the unit.
 const QString kHolder = QStringLiteral("bench:1:/plant");
 constexpr int kCustomer = 1, kSite = 1, kContract = 10;
@@ -145,6 +151,9 @@ public:
             {kSand, 3840}, {kGravel, 8800}, {kCementRm, 2600}, {kWaterRm, 1360}, {kAdmixRm, 25.6}};
         for (const auto& [rm, qnt] : returnedUse)
             writeUse(kPlant, kReturnedDocket, 3, rm, qnt);
+        // The bare pass's ticket counter (the plant's own is made by its first load).
+        Insert_Row("XQ_COUNTERS", {"BRANCH", "COUNTER_TYPE", "COUNTER_VALUE"},
+                   {kBarePlant, kTicketCounter, 0});
         tx.commit();
         // The operator's station drives the unit.
         Claim_Unit(kPlant, kUnit, UnitDriver::Station, kHolder);
@@ -195,9 +204,13 @@ public:
             throw std::runtime_error("a silo split misses 100");
         card.send_to_bu(kPlant, kUnit);
         card.Save_batch_card(true, false);
+        if (Write_Preparation_Result(kPlant, number, RequestStatus::Returned, kBook, at,
+                                     RequestStatus::TakenByPlant, 0, 0, QString()) != 1)
+            throw std::runtime_error("the request was not marked prepared");
         // The start and its hand-over each confirm the unit is still this program's.
         for (int check = 0; check < 3; ++check)
             confirmClaim();
+        markStarted(number, at);
         // The controller's reports, each kept before it is acknowledged: the batch started, the
         // weighing of each silo, the batch weighed.
         KeptLoad kept;
@@ -375,9 +388,32 @@ public:
                     sql.run(insertCardRow, cardRow(number, 0, 0));
                 sql.commit();
             }
+            // The request marked prepared.
+            sql.begin();
+            sql.run(QStringLiteral("update XQ_SHD_TEMP set SDT_BATCH_BOOK = ?, SDT_START_PROD = ?, SDT_STATUS"
+                                   " = 99, SDT_ERR_CODE = 0, SDT_DISCHARGE_TYPE = 0, SDT_MSG_TEXT = '' where"
+                                   " SDT_DISPATCHER = ? and SDT_DATE = ? and SDT_STATUS = 1"),
+                    {kBook, at.days(), kBarePlant, number});
+            sql.commit();
             // The start and its hand-over read the unit's claim again.
             for (int check = 0; check < 3; ++check)
                 sql.readAll(claimRow, {kPlant, kUnit});
+            // The start's mark: the request read again, the ticket number and the started mark.
+            sql.readAll(QStringLiteral("select * from XQ_SHD_TEMP where SDT_DISPATCHER = ? and SDT_DATE = ?"),
+                        {kBarePlant, number});
+            sql.begin();
+            QSqlQuery& ticket = sql.run(QStringLiteral("update XQ_COUNTERS set COUNTER_VALUE = COUNTER_VALUE"
+                                                       " + 1 where BRANCH = ? and COUNTER_TYPE = ? returning"
+                                                       " COUNTER_VALUE"),
+                                        {kBarePlant, kTicketCounter});
+            const int ticketNumber = ticket.next() ? ticket.value(0).toInt() : 0;
+            ticket.finish();
+            sql.run(QStringLiteral("update XQ_SHD_TEMP set SDT_STATUS = SDT_STATUS + 100, SDT_QNT_PROD = ?,"
+                                   " SDT_PROD_UNIT = ?, SDT_START_PROD = ?, SDT_PHYSICAL_NUM = ? where"
+                                   " SDT_DISPATCHER = ? and SDT_DATE = ? and SDT_STATUS = 99 and"
+                                   " coalesce(SDT_PROD_UNIT, 0) in (0, ?)"),
+                    {kLoadQnt, kUnit, at.days(), ticketNumber, kBarePlant, number, kUnit});
+            sql.commit();
             // Each report kept: the load's row with the batch started, each silo's weighing, the batch
             // weighed.
             const QString dropWeighings =
@@ -595,6 +631,18 @@ private:
                     number,     at.days(),
                     at.days()});
     }
+    // The start's mark: the request read again (still for the unit's plant and terminal), then the
+    // ticket number and the started mark in one transaction.
+    static void markStarted(int number, DateTime at) {
+        const std::optional<LoadRequestRow> r = Read_Load_Request(kPlant, number);
+        if (!r || r->reqPlant != kPlant || r->reqBatchTerminal != kTerminal)
+            throw std::runtime_error("the request is no longer the unit's");
+        DbTransaction tx;
+        const int ticket = int(Next_Counter(kPlant, kTicketCounter));
+        if (Mark_Request_Started(kPlant, number, kLoadQnt, kUnit, at, ticket) != 1)
+            throw std::runtime_error("the request was not marked started");
+        tx.commit();
+    }
     // The program confirms it still drives the unit.
     static void confirmClaim() {
         if (!Confirm_Unit_Claim(kPlant, kUnit, kHolder).granted)
@@ -647,7 +695,7 @@ void BM_OneLoad(benchmark::State& state) {
         state.SkipWithError(("not every docket was priced: " + std::to_string(priced->Fields(0).AsInteger()) +
                              " of " + std::to_string(kLoads))
                                 .c_str());
-    if (posted->Fields(0).AsInteger() != qint64(kLoads) * std::size(kSilos))
+    if (posted->Fields(0).AsInteger() != qint64(kLoads) * qint64(std::size(kSilos)))
         state.SkipWithError("not every silo's use was posted");
 }
 BENCHMARK(BM_OneLoad)->Apply(On_Both_Kinds)->Iterations(1)->Unit(benchmark::kMillisecond);

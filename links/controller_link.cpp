@@ -10,6 +10,8 @@ TZQ_UDP_Comm_obj* Create_Controller_Link(QObject* owner, const ControllerLinkSet
         link->Read_Time_Out = settings.readTimeOut;
     // A report is the controller's to resend until the unit has stored it.
     link->Ack_When_Kept = true;
+    // A load it could settle only through a connect frame is named to the operator.
+    link->Lists_Settled_Through_Connect = true;
     link->Start_client();
     return link;
 }

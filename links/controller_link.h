@@ -16,5 +16,6 @@ inline constexpr int kDefaultControllerPort = 2071;
 
 // Creates and starts the link (owned by `owner`); its log is "ZQ_DRV_" + the unit number. A socket
 // that cannot be opened leaves the link created and logs it; the unit sees Comm_status 0. The
-// controller's reports are acknowledged once the unit has kept them (Ack_When_Kept).
+// controller's reports are acknowledged once the unit has kept them (Ack_When_Kept), and the messages
+// settled only through a connect frame are listed for the unit (Lists_Settled_Through_Connect).
 TZQ_UDP_Comm_obj* Create_Controller_Link(QObject* owner, const ControllerLinkSettings& settings);

@@ -218,6 +218,7 @@ void TZQ_UDP_Comm_obj::clear_buffers() {
     m_connectOwed = false;
     m_unansweredAsks = 0;
     m_claimed = 0;
+    m_namedInConnect.clear();
 }
 
 void TZQ_UDP_Comm_obj::add_to_trace(const QString& line) {
@@ -324,6 +325,8 @@ void TZQ_UDP_Comm_obj::handleAck(const QString& body) {
     time_of_last_data_trans = now();
     Last_Xmt_Time = now();
     Current_xmted_msg->Msg_status = Tcommon_msg::kAcked;
+    if (m_namedInConnect.removeAll(number) > 0 && Lists_Settled_Through_Connect)
+        Settled_Through_Connect.push_back({number, Current_xmted_msg->Msg_Fields});
     Current_xmted_msg = nullptr;
     Last_acked_msg = number;
     m_unansweredAsks = 0;
@@ -442,6 +445,8 @@ bool TZQ_UDP_Comm_obj::askForUnsettled(Tcommon_msg* m, const QHostAddress& to, q
     // took it (now, from the ask, or before) keeps its count; one that ignored the ask answers the
     // handshake alone, and its count is then set back before the message.
     m_claimed = m->msg_number;
+    if (!m_namedInConnect.contains(m->msg_number))
+        m_namedInConnect << m->msg_number;
     const QString frame =
         QStringLiteral("C:") + With_Crc(connectBody(QStringLiteral("11"), true, m->msg_number));
     logLine((sendText(frame, to, port) ? QStringLiteral("Xmt Msg ->") : QStringLiteral("Xmt Msg Failed ->")) +

@@ -18,7 +18,9 @@
 //   started anew may answer nothing until it has a handshake: after three unanswered asks each ask is
 //   followed by a connect frame naming the message, and the controller's answers decide (its
 //   acknowledgement settles the message; a handshake without it sets its count back before the
-//   message, which then goes as new);
+//   message, which then goes as new). Neither answer rules out that a lost datagram left the peer
+//   holding the message twice or not at all, so a message a connect frame of ours named is listed,
+//   once settled, for its owner to tell the operator (Settled_Through_Connect);
 // - a negative acknowledgement's resend counts with the time-out's: 51 transmissions in all;
 // - with Ack_When_Kept, a received data message is acknowledged only once its owner has kept it: until
 //   then a repeat of it gets no answer, and a message its owner could not keep is given back, so that
@@ -36,6 +38,12 @@
 
 class QTimer;
 class QUdpSocket;
+
+// An own data message that a connect frame of ours named while it was unsettled, acknowledged since.
+struct SettledThroughConnect {
+    int number = 0;
+    QStringList fields; // the message's fields, without its number
+};
 
 class TZQ_UDP_Comm_obj : public QObject {
     Q_OBJECT
@@ -82,6 +90,10 @@ public:
     // Set by an owner that must keep each received data message before the peer may count it delivered:
     // the message is acknowledged when the owner says it was kept, not on arrival.
     bool Ack_When_Kept = false;
+    // Set by an owner that tells the operator of the own messages settled after a connect frame named
+    // them: they are listed, in the order settled, and the owner takes them.
+    bool Lists_Settled_Through_Connect = false;
+    std::vector<SettledThroughConnect> Settled_Through_Connect;
 
     // Opens the socket and starts the watchdog. False when the socket could not be opened.
     bool Start_client();
@@ -153,4 +165,6 @@ private:
     int m_unansweredAsks = 0;
     // The unsettled message a connect frame of ours named, until an answer settles what the peer holds.
     int m_claimed = 0;
+    // Every own message a connect frame of ours named, until it is acknowledged.
+    QList<int> m_namedInConnect;
 };

@@ -76,7 +76,8 @@ qint64 TriggerAlarm(SmtpSender* mail, int type, const QString& title, const QStr
             status = AlarmMailStatus::Failed;
             error = QStringLiteral("EASendMail is not installed");
         } else if (!recipients.isEmpty()) {
-            Log_Err(QStringLiteral("Send Mail : Mail was not sent because it is disabled"), kLogCode);
+            // Mail switched off is the setting's state, not a fault: the plant's log says it.
+            Log_Zolt(QStringLiteral("Send Mail : Mail was not sent because it is disabled"), 0);
         } else {
             Log_Err(QStringLiteral("Send Mail Error : There is no recipients"), kLogCode);
             status = AlarmMailStatus::Failed;
@@ -165,8 +166,8 @@ void InitializeMail() {
 
 bool LoadMailParameters() {
     const bool silent = Service_Flags().Silent_Mode;
-    const auto endSilent = [](const QString& text) {
-        Log_Zolt(text, kLogCode);
+    const auto endSilent = [](const QString& text, int code = kLogCode) {
+        Log_Zolt(text, code);
         End_Process(0);
         return false;
     };
@@ -194,11 +195,13 @@ bool LoadMailParameters() {
         AlarmContext& a = Alarms();
         a.Alarm_Mail_Recipients =
             q->FieldByName(QStringLiteral("B_P_ALARM_USAGE_EMAILS")).AsString().trimmed();
+        // A plant without alarm recipients has chosen no mail: a state said at every start, no error.
         if (a.Alarm_Mail_Recipients.isEmpty()) {
             if (silent && testMail().size() < 2)
                 return endSilent(QStringLiteral("Exiting silent mode because no destination mails were found "
-                                                "(B_P_ALARM_USAGE_EMAILS)"));
-            Log_Zolt(QStringLiteral("No destination mails were found (B_P_ALARM_USAGE_EMAILS)"), kLogCode);
+                                                "(B_P_ALARM_USAGE_EMAILS)"),
+                                 0);
+            Log_Zolt(QStringLiteral("No destination mails were found (B_P_ALARM_USAGE_EMAILS)"), 0);
         }
         a.Alarm_Plant_Label = q->FieldByName(QStringLiteral("B_P_NAME")).AsString().trimmed() +
                               QStringLiteral(" (") + QString::number(plant) + QStringLiteral(")");

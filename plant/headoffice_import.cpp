@@ -49,13 +49,9 @@ QStringList folderFiles(const QString& folder, bool* readable = nullptr) {
     return dir.entryList(QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
 }
 
-// Copies the file into the folder (made when missing), replacing a file of that name, and deletes it
-// when the copy is there; false (the file stays) when the copy could not be made.
-bool moveInto(const QString& file, const QString& folder, const QString& name) {
-    QDir().mkpath(folder);
-    const QString target = folder + name;
-    if (QFileInfo::exists(target))
-        QFile::remove(target);
+// Copies the file to the target and deletes it when the copy is there; false (the file stays) when the
+// copy could not be made.
+bool moveTo(const QString& file, const QString& target) {
     if (!QFile::copy(file, target)) {
         Log_Zolt(QStringLiteral("Could not copy ") + file + QStringLiteral(" to ") + target +
                      QStringLiteral(", the file stays"),
@@ -64,6 +60,15 @@ bool moveInto(const QString& file, const QString& folder, const QString& name) {
     }
     QFile::remove(file);
     return true;
+}
+
+// Moves the file into the folder (made when missing), replacing a file of that name; false when it stays.
+bool moveInto(const QString& file, const QString& folder, const QString& name) {
+    QDir().mkpath(folder);
+    const QString target = folder + name;
+    if (QFileInfo::exists(target))
+        QFile::remove(target);
+    return moveTo(file, target);
 }
 
 // The widths of the columns that remember received files by name and by where they lie.
@@ -120,10 +125,14 @@ bool keptAside(const QString& file) {
                .value_or(0) > 0;
 }
 
-void rememberFile(const QString& file) {
+// Remembers the file where it lies, so that it is passed over while it stays there; received: its rows
+// are stored, and it is remembered by its name and content too (a file of load requests received again
+// is a repeat). A file refused or failed is never remembered as received: put back, it is taken.
+void rememberFile(const QString& file, bool received = true) {
     const FileStamp f = stampOf(file);
-    const QString name = nameKey(file);
-    const QString digest = contentDigest(file);
+    // Not received: an empty name (never null, the column takes none), which no file's name meets.
+    const QString name = received ? nameKey(file) : QStringLiteral("");
+    const QString digest = received ? contentDigest(file) : QString();
     if (First_Number(QStringLiteral("select count(*) from XQ_RCVD_FILES where RCF_PATH = :P and RCF_SIZE = "
                                     ":S and RCF_CHANGED = :C and RCF_NAME = :N and RCF_DIGEST = :D"),
                      {{"P", f.path}, {"S", f.size}, {"C", f.changed}, {"N", name}, {"D", digest}})
@@ -179,20 +188,41 @@ QStringList notKeptAside(const QString& folder, const QStringList& files) {
 }
 
 // The name a file is set aside under, with room for the note beside it: a name too long for the file
-// system is shortened, with a digest of the whole and its extension kept.
-QString asideName(const QString& name) {
+// system is shortened, with a digest of the whole and its extension kept; copy n (from 2) of a name
+// carries "~n" before its extension.
+QString asideName(const QString& name, int n) {
     constexpr int kNameBytes = 255 - 7; // ".REASON"
-    if (name.toUtf8().size() <= kNameBytes)
-        return name;
+    const QString number = n > 1 ? u'~' + QString::number(n) : QString();
     const int dot = int(name.lastIndexOf(u'.'));
     const QString extension = dot >= 0 && name.size() - dot <= 5 ? name.mid(dot) : QString();
+    const QString stem = name.left(name.size() - extension.size());
+    if ((stem + number + extension).toUtf8().size() <= kNameBytes)
+        return stem + number + extension;
     QString shortened;
     for (const QChar c : name) {
         if ((shortened + c).toUtf8().size() > 200)
             break;
         shortened += c;
     }
-    return shortened + u'~' + hexDigest(name.toUtf8(), QCryptographicHash::Sha1).left(8) + extension;
+    return shortened + u'~' + hexDigest(name.toUtf8(), QCryptographicHash::Sha1).left(8) + number + extension;
+}
+
+// Moves a file into the folder (made when missing) under a name of its own there: files set aside
+// never replace one another, nor their notes. The name it got, or empty when the file stays.
+QString setAside(const QString& file, const QString& folder, const QString& name) {
+    QDir().mkpath(folder);
+    QString kept;
+    for (int n = 1; kept.isEmpty(); ++n) {
+        const QString candidate = asideName(name, n);
+        if (!QFileInfo::exists(folder + candidate) &&
+            !QFileInfo::exists(folder + candidate + QStringLiteral(".REASON")))
+            kept = candidate;
+    }
+    if (!moveTo(file, folder + kept))
+        return QString();
+    if (kept != name)
+        Log_Zolt(file + QStringLiteral(" set aside as ") + folder + kept, kFileErrCode);
+    return kept;
 }
 
 // Sets a received file aside without importing it (further): moved into the folder with a note beside it
@@ -201,9 +231,9 @@ void refuseFile(const QString& file, const QString& folder, const QString& name,
     Log_Zolt(QStringLiteral("Refused ") + file + QStringLiteral(": ") + reason, kFileErrCode);
     if (!QFileInfo::exists(file))
         return;
-    const QString kept = asideName(name);
-    if (!moveInto(file, folder, kept)) {
-        rememberFile(file); // where it is, once
+    const QString kept = setAside(file, folder, name);
+    if (kept.isEmpty()) {
+        rememberFile(file, false); // where it is, once
         return;
     }
     QFile note(folder + kept + QStringLiteral(".REASON"));
@@ -375,13 +405,16 @@ void readAdditions(const QDomElement& element, const QList<QPair<QString, QVaria
     }
 }
 
-enum class Next { Go, Stop };
-
-// A failure of the database rather than of the file: the file waits in its folder for the next pass.
-bool databaseAwayOrBusy(const DbError& e) {
-    return e.kind() == DbError::Kind::Busy || e.kind() == DbError::Kind::Deadlock ||
-           e.kind() == DbError::Kind::LostConnection;
+// The tables no received file writes, whatever its door and definition: where the installation's
+// settings, the units' claims and the exchange's memory of what it received and ended live. A received
+// file could change how the plant runs, who drives a unit, or make it import again or forget.
+const QStringList& receiversOwnTables() {
+    static const QStringList tables{QStringLiteral("XQVALUES"), QStringLiteral("XQ_BU_DRIVER"),
+                                    QStringLiteral("XQ_RCVD_FILES"), QStringLiteral("XQ_SHD_TEMP_ENDED")};
+    return tables;
 }
+
+enum class Next { Go, Stop };
 
 // Handles one file of a folder. A failure of the file itself never ends the pass: the file is set aside
 // in the folder given with what went wrong, and the pass goes on with the next one.
@@ -391,7 +424,9 @@ Next guarded(const QString& file, const QString& aside, const QString& name,
     try {
         return handle();
     } catch (const DbError& e) {
-        if (databaseAwayOrBusy(e))
+        // A failure of the database rather than of the file: the file waits in its folder for the next
+        // pass.
+        if (e.notAnswered())
             throw;
         failure = QString::fromUtf8(e.what());
     } catch (const std::exception& e) {
@@ -444,7 +479,13 @@ Next autoImportFile(ImportHost& view, const QString& folder, const QString& name
             const QString tag =
                 QStringLiteral("(auto import-") + QString::number(number) + QStringLiteral("):");
             view.console(QStringLiteral("Before Import ") + tag + folder + upper);
-            view.importAscii(number, path);
+            QString refused;
+            view.importAscii(number, path, refused);
+            if (!refused.isEmpty()) {
+                view.console(QStringLiteral("Refused Import ") + tag + folder + upper);
+                refuseFile(path, aside, name, refused);
+                return Next::Go;
+            }
             view.console(QStringLiteral("After Import ") + tag + folder + upper);
             settleImported(view, path);
         }
@@ -453,13 +494,20 @@ Next autoImportFile(ImportHost& view, const QString& folder, const QString& name
 }
 
 // An "IMP" text file of the incoming folder: imported by its definition, and removed also when it names
-// none.
-void receivedTextFile(ImportHost& view, const QString& real, const QString& path, const QString& upper) {
+// none; set aside with its reason when it is refused.
+void receivedTextFile(ImportHost& view, const QString& real, const QString& path, const QString& upper,
+                      const QString& failures) {
     const int number = Ascii_Import_Def_Of(upper);
     if (number > 0) {
         const QString tag = QStringLiteral("(") + QString::number(number) + QStringLiteral("):");
         view.console(QStringLiteral("Before Import ") + tag + path);
-        view.importAscii(number, real);
+        QString refused;
+        view.importAscii(number, real, refused);
+        if (!refused.isEmpty()) {
+            view.console(QStringLiteral("Refused Import ") + tag + path);
+            refuseFile(real, failures, upper, refused);
+            return;
+        }
         view.console(QStringLiteral("After Import ") + tag + path);
     }
     settleImported(view, real);
@@ -478,7 +526,7 @@ Next receivedFile(ImportHost& view, const QString& folder, const QString& name, 
         return Next::Go;
     if (!xml) {
         if (isAsciiImport(upper))
-            receivedTextFile(view, real, path, upper);
+            receivedTextFile(view, real, path, upper, failures);
         return Next::Go;
     }
     const QChar letter = upper.at(0);
@@ -508,9 +556,8 @@ Next receivedFile(ImportHost& view, const QString& folder, const QString& name, 
     if (s.file_trace && QFileInfo::exists(real))
         traceCopy(real, upper);
     if (!refused.isEmpty()) {
-        // What the file may write is written; the file waits for an operator with its reason.
-        if (requests && ok)
-            rememberFile(real);
+        // What the file may write is written; the file waits for an operator with its reason, and is
+        // taken again when put back.
         view.console(QStringLiteral("Refused XML") + tag + QStringLiteral(" :") + path);
         refuseFile(real, failures, upper, refused);
         return Next::Go;
@@ -519,7 +566,7 @@ Next receivedFile(ImportHost& view, const QString& folder, const QString& name, 
         Log_Zolt(QStringLiteral("After Import XML") + tag + QStringLiteral(" FAILURE :") + path,
                  kFileErrCode);
         Ensure_Dir(s.LCLDIR + QStringLiteral("\\RCV_FAILURE"));
-        moveInto(real, failures, upper);
+        setAside(real, failures, upper);
         requestRestart();
         return Next::Stop;
     }
@@ -533,20 +580,15 @@ Next receivedFile(ImportHost& view, const QString& folder, const QString& name, 
 } // namespace
 
 bool ImportHost::importXml(int definition, const QString& file, QString& refused) {
-    // Where the installation's settings, the units' claims and the exchange's memory of what it received
-    // and ended live: a received file could change how the plant runs, who drives a unit, or make it
-    // import again or forget.
-    static const QStringList kept{QStringLiteral("XQVALUES"), QStringLiteral("XQ_BU_DRIVER"),
-                                  QStringLiteral("XQ_RCVD_FILES"), QStringLiteral("XQ_SHD_TEMP_ENDED")};
-    return Import_Received_Xml(definition, file, kept, refused);
+    return Import_Received_Xml(definition, file, receiversOwnTables(), refused);
 }
 
 bool ImportHost::removeFile(const QString& file) {
     return QFile::remove(file);
 }
 
-void ImportHost::importAscii(int definition, const QString& file) {
-    Run_Ascii_Import_Def(QString(), file, 0, QString(), definition);
+void ImportHost::importAscii(int definition, const QString& file, QString& refused) {
+    Import_Received_Ascii(definition, file, receiversOwnTables(), refused);
 }
 
 int Ascii_Import_Def_Of(const QString& upperName) {
@@ -597,6 +639,8 @@ bool Import_Xml_App_Order(const QString& file) {
                   QStringLiteral("IMPORT_XML"));
         return true;
     } catch (const std::exception& e) {
+        if (const auto* db = dynamic_cast<const DbError*>(&e); db && db->notAnswered())
+            throw; // the order waits in its folder for the database
         Log_Zolt(QStringLiteral("Global error on XML Import, App Order,File:") + file +
                      QStringLiteral(",error msg:") + QString::fromUtf8(e.what()),
                  kImportErrCode);

@@ -78,11 +78,29 @@ void MainCycle::runSteps(QString& stepName) {
     m_host.heartbeat();
     In_timer = true;
 
-    if (s.Do_Comm_Status)
+    const bool serverSteps = m_host.serverStepsHere();
+    if (serverSteps && s.Do_Comm_Status)
         s.Do_Comm_Status();
     for (const QString& text : m_host.unitInterfaces())
         if (text.size() > 1)
             m_host.console(text);
+    const DateTime today = DateTime::fromQDateTime(now);
+    if (serverSteps)
+        runServerSteps(stepName, today);
+    // A server that runs the steps later, on this day, finds the day's step done by the one that ran them.
+    p.settings.P_Last_Cycle = today;
+
+    stepName = QStringLiteral("Put F ini");
+    ini::concrete::pLastCycle.store(QString::number(today.days(), 'g', QLocale::FloatingPointShortest));
+
+    if (s.Latency_Sample)
+        m_host.showLatency(s.Latency_Sample());
+    In_timer = false;
+}
+
+void MainCycle::runServerSteps(QString& stepName, DateTime today) {
+    PlantContext& p = Plant();
+    PlantCycleSteps& s = p.steps;
     if (s.Do_Shd)
         m_host.showShdStatus(s.Do_Shd(p.settings.Online));
 
@@ -100,17 +118,8 @@ void MainCycle::runSteps(QString& stepName) {
     stepName = QStringLiteral("Exec Batch oper");
     if (p.settings.ZOLT_BATCH_OPERATION > 0 && s.Start_Exec_Batch_Operation)
         s.Start_Exec_Batch_Operation(p.settings.ZOLT_BATCH_OPERATION);
-    const DateTime today = DateTime::fromQDateTime(now);
     if (today.dayNumber() > p.settings.P_Last_Cycle.dayNumber() && s.Daily_Step)
         s.Daily_Step(p.settings.Local_Dispatcher);
-    p.settings.P_Last_Cycle = today;
-
-    stepName = QStringLiteral("Put F ini");
-    ini::concrete::pLastCycle.store(QString::number(today.days(), 'g', QLocale::FloatingPointShortest));
-
-    if (s.Latency_Sample)
-        m_host.showLatency(s.Latency_Sample());
-    In_timer = false;
 }
 
 void MainCycle::importExport() {

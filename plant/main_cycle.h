@@ -4,6 +4,8 @@
 // PlantCycleSteps). An exception in a step is logged with the step's name (code 10001) and ends the
 // tick; the next tick starts over. The host is the main form, or a test's stand-in.
 
+#include "core/types/datetime.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -24,6 +26,9 @@ public:
     virtual void showLatency(const QString& text) = 0;
     // Runs the database interface of every built batch unit and returns their texts.
     virtual QStringList unitInterfaces() = 0;
+    // Whether this program runs the plant's server-wide steps in this tick: another plant server of the
+    // same plant may hold them, and this one then serves only its units.
+    virtual bool serverStepsHere() { return true; }
 };
 
 // Resident memory in bytes; the platform's reader unless a test installs another.
@@ -47,6 +52,8 @@ public:
 private:
     // Steps 5 to 17; the step name follows the named steps for the exception line.
     void runSteps(QString& stepName);
+    // The plant's server-wide steps, from the docket step to the daily step.
+    void runServerSteps(QString& stepName, DateTime today);
     void importExport();
     CycleHost& m_host;
 };

@@ -47,7 +47,7 @@ QString Instance_Lock_Name(bool station) {
 }
 
 bool Skips_Instance_Guard(const QStringList& arguments) {
-    return !arguments.isEmpty() && arguments.last().size() == 1;
+    return Launch_Mode(arguments) != LaunchMode::Normal;
 }
 
 QString Second_Instance_Text() {
@@ -134,10 +134,11 @@ bool Prepare_Exchange_Folders(const QString& lcldir) {
         const QString folder = lcldir + QStringLiteral("\\") + QLatin1String(sub);
         if (Ensure_Dir(folder))
             continue;
-        // Named as it is on this system, where it was made.
+        // Named as it is on this system, where it was made. A folder made here (at every new
+        // installation's first start) is no error: the main log keeps it.
         const QString text = QStringLiteral("Folder ") + QDir::cleanPath(Local_Path(folder)) +
                              QStringLiteral(" was missing and has been created.");
-        Log_Err(text, 2005);
+        Write_Log(text);
         Write_Log(text, QStringLiteral("ZOLT_FTP"));
     }
     const QString temp = lcldir + QStringLiteral("\\Rcv\\QZR_ftp.tmp");
@@ -165,7 +166,7 @@ void Start_Service(const QString& param1, const QString& param2) {
     QThread::msleep(3000);
     const QStringList args = Start_Service_Arguments(Plant().arguments, param1, param2);
     try {
-        if (Run_Program_Args(appContext().programFilePath(), args) <= 0)
+        if (Start_Program_Again(args) <= 0)
             Log_Zolt(
                 QStringLiteral("StartService failed. ShellExecute=%1 (params=%2)").arg(0).arg(args.join(' ')),
                 1);

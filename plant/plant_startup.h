@@ -27,7 +27,7 @@ QString Instance_Lock_Name(bool station);
 
 // By the last parameter: "1" restarted by Pellux itself, "2" the silent calculator or mail test.
 LaunchMode Launch_Mode(const QStringList& arguments);
-// A last parameter of exactly one character starts beside a running instance.
+// A restarted or silent instance starts beside a running one; any other start is refused by it.
 bool Skips_Instance_Guard(const QStringList& arguments);
 // The refused start's text.
 QString Second_Instance_Text();
@@ -51,7 +51,8 @@ bool Prepare_Exchange_Folders(const QString& lcldir);
 // when not empty, param2; so the new instance's last argument is param1.
 QStringList Start_Service_Arguments(const QStringList& programArguments, const QString& param1,
                                     const QString& param2);
-// Starts a new instance of this program after a pause of 3 seconds, detached; a failure is logged.
+// Starts a new instance of this program after a pause of 3 seconds, detached, where this one was started
+// (so a relative ini path names the same file); a failure is logged.
 void Start_Service(const QString& param1, const QString& param2);
 // The plant context's starter when one is installed, else Start_Service.
 void StartService(const QString& param1, const QString& param2);

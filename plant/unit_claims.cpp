@@ -4,6 +4,7 @@
 #include "core/db/db_statements.h"
 #include "core/db/dialect.h"
 #include "core/db/typed_fields.h"
+#include "core/runtime/error_words.h"
 #include "platform/paths.h"
 #include "platform/process_info.h"
 
@@ -141,6 +142,33 @@ QString Taken_Unit_Text(int unit, const UnitClaim& claim) {
         .arg(programOf(claim), claim.holder);
 }
 
+namespace {
+
+// A failed renewal in the operator's words: the database's kind of failure where it has plain words; the
+// statement and the driver's words are for the error log.
+UnitClaimKeeper::Failure failureOf(const std::exception& e) {
+    const auto* db = dynamic_cast<const DbError*>(&e);
+    const QString words = Error_Words(e);
+    QString said = QStringLiteral("The claims on the batch units were not renewed");
+    if (!words.isEmpty())
+        said += QStringLiteral(": ") + words;
+    return {said + QStringLiteral("; the details are in the error log"),
+            db ? db->text() : QString::fromLocal8Bit(e.what())};
+}
+
+} // namespace
+
+QString Server_Steps_Elsewhere_Text(int plant, const UnitClaim& claim) {
+    return QStringLiteral("The server's steps of plant %1 (dockets, dispatch, the head-office exchange) are "
+                          "run by another plant server (%2): not here")
+        .arg(plant)
+        .arg(claim.holder);
+}
+
+QString Server_Steps_Here_Text(int plant) {
+    return QStringLiteral("The server's steps of plant %1 are run here").arg(plant);
+}
+
 struct UnitClaimKeeper::Impl {
     TZQ_DATABASE_OBJECT* database = nullptr;
     QString holder;
@@ -149,7 +177,7 @@ struct UnitClaimKeeper::Impl {
     QWaitCondition wake;
     bool stop = false;
     QList<std::pair<int, int>> units;
-    QString failure;
+    Failure failure;
     QThread* thread = nullptr;
 
     void loop() {
@@ -162,17 +190,15 @@ struct UnitClaimKeeper::Impl {
                 break;
             const QList<std::pair<int, int>> now = units;
             lock.unlock();
-            QString error;
+            Failure error;
             try {
                 for (const auto& [plant, unit] : now)
                     Renew_Unit_Claim(plant, unit, holder);
-            } catch (const DbError& e) {
-                error = e.text();
             } catch (const std::exception& e) {
-                error = QString::fromLocal8Bit(e.what());
+                error = failureOf(e);
             }
             lock.relock();
-            if (!error.isEmpty())
+            if (!error.text.isEmpty())
                 failure = error;
         }
     }
@@ -204,7 +230,7 @@ void UnitClaimKeeper::Set_Units(const QList<std::pair<int, int>>& units) {
     d->units = units;
 }
 
-QString UnitClaimKeeper::Take_Failure() {
+UnitClaimKeeper::Failure UnitClaimKeeper::Take_Failure() {
     QMutexLocker lock(&d->mutex);
-    return std::exchange(d->failure, QString());
+    return std::exchange(d->failure, Failure());
 }

@@ -18,6 +18,12 @@ enum class UnitDriver { Server, Station };
 
 // Seconds after which an unrefreshed claim counts as left behind.
 inline constexpr int kUnitClaimStaleSeconds = 60;
+// The plant's server-wide steps (the docket step, the dispatcher's step, the head-office exchange and
+// its transfer, the work plan's history, the batch operation, the daily step, the truck link and the
+// daily calculator's launch) are claimed by a plant server as this unit of its plant, a number no batch
+// unit has: two plant servers of one plant on one database, of one installation or two, never run them
+// at once, and the other one serves only the units it holds.
+inline constexpr int kServerStepsUnit = -1;
 
 // "SERVER" or "STATION", as the claim row stores it.
 QString Unit_Driver_Text(UnitDriver driver);
@@ -45,6 +51,9 @@ void Release_Unit_Claim(int plant, int unit, const QString& holder);
 QString Refused_Unit_Text(int unit, UnitDriver driver, const UnitClaim& claim);
 // The log and status line of a unit another program took from this one.
 QString Taken_Unit_Text(int unit, const UnitClaim& claim);
+// The log lines of the server-wide steps: run by another plant server (not here), and run here now.
+QString Server_Steps_Elsewhere_Text(int plant, const UnitClaim& claim);
+QString Server_Steps_Here_Text(int plant);
 
 // Renews one holder's claims every interval from a thread of its own, on that thread's connection, so
 // no long step of the main thread lets them go stale. A unit no longer the holder's is simply not
@@ -58,8 +67,12 @@ public:
 
     // The units to renew, as plant and unit number.
     void Set_Units(const QList<std::pair<int, int>>& units);
-    // The error of the last renewal that failed since the previous call; empty when none did.
-    QString Take_Failure();
+    // The last renewal that failed since the previous call: what the operator reads of it, and the whole
+    // error (the statement and the database's words) for the error log; both empty when none failed.
+    struct Failure {
+        QString said, text;
+    };
+    Failure Take_Failure();
 
 private:
     struct Impl;

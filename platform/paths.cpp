@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace {
 bool isDriveLetterPath(const QString& p) {
@@ -80,4 +81,9 @@ QString Local_Path(const QString& path) {
 
 QString Serial_Port_Device(int port) {
     return QStringLiteral("/dev/ttyS") + QString::number(port - 1);
+}
+
+QString User_Documents_Folder() {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
 }

@@ -27,3 +27,7 @@ QString Local_Path(const QString& path);
 
 // The serial device of a numbered port of the settings: port n (COMn) is /dev/ttyS(n - 1).
 QString Serial_Port_Device(int port);
+
+// The folder a save dialog proposes a new file in: the user's documents folder, or the home folder
+// where a desktop has made none (a plant's machine often has none): never a folder that is missing.
+QString User_Documents_Folder();

@@ -8,12 +8,13 @@
 #include <csignal>
 
 std::unique_ptr<QProcess> Start_Pellux(const QString& program, const QString& root, const QString& ini,
-                                       bool mergedOutput, bool* started, const QStringList& moreArguments) {
+                                       bool mergedOutput, bool* started, const QStringList& moreArguments,
+                                       const QString& platform) {
     auto p = std::make_unique<QProcess>();
     QDir().mkpath(root);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("SOVRANE_ROOT"), root);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
     p->setProcessEnvironment(env);
     p->setWorkingDirectory(root);
     if (mergedOutput)

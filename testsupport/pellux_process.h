@@ -11,10 +11,11 @@
 // mergedOutput its standard error is read with its output; otherwise the two stay apart (a station
 // whose answers are read line by line).
 // Arguments after the ini file (a one-character last one: "1" a restart, "2" the silent calculator) go
-// in moreArguments.
+// in moreArguments; platform is Qt's platform plugin, one without a screen by default.
 std::unique_ptr<QProcess> Start_Pellux(const QString& program, const QString& root, const QString& ini,
                                        bool mergedOutput = true, bool* started = nullptr,
-                                       const QStringList& moreArguments = {});
+                                       const QStringList& moreArguments = {},
+                                       const QString& platform = QStringLiteral("offscreen"));
 
 // Asks it to stop and waits for it; killed when it has not ended within ms.
 void Stop_Pellux(QProcess& p, int ms = 10000);

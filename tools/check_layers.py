@@ -19,14 +19,16 @@ Fails (exit 1, one line per fault) on:
     (CORE_ENTITY_SCHEMAS). A write is seen in an SQL text, through a row writer's first argument, a
     "%N" filled by .arg(), a name joined onto a statement's head with "+" (a constant, a shape's
     table, a struct's table member, or a parameter followed to the function's callers in the file),
-    and a dataset posted (the table its text was set to or opened on by Open_Sql, Open_Sql_In or
-    Open_Kept_Sql, in its own function for a local or a parameter and anywhere in the file for a
-    member, or the table setUpdateTable names). A dataset handed in and posted must name its table
-    where it is posted.
+    and a dataset posted or its row deleted (the table its text was set to or opened on by Open_Sql,
+    Open_Sql_In or Open_Kept_Sql, given by "=", "(" or "{", the text written there or held in a
+    variable; or what a helper of the file that returns it opens; in its own function for a local or
+    a parameter and anywhere in the file for a member; or the table setUpdateTable names). It fails
+    closed: a dataset handed in and posted must name its table where it is posted, and any other
+    posted or deleted dataset whose table cannot be told is reported.
     The generic table and list screens write the table their stored definition names (the trucks'
     rows through definition 7209, for one): a table's name there is data, not code, and the check
-    does not see it. Those screens are the owners' sanctioned door for such tables; code never
-    writes a shared table through them.
+    does not see it. Those screens are the owners' sanctioned door for such tables, listed with
+    their reasons in UNTOLD_DATASET_SITES; code never writes a shared table through them.
 
 Includes written with angle brackets that name a project folder are checked as the quoted ones.
 
@@ -664,8 +666,7 @@ STRUCT_TABLE_RE = re.compile(r'\{\s*(?:QStringLiteral\s*\(\s*|QLatin1String\s*\(
 FUNC_DEF_RE = re.compile(r"\b(\w+)\s*\(((?:[^()]|\([^()]*\))*)\)\s*(?:const\s*)?(?:noexcept\s*)?\{")
 # A text that is a write statement's head only, its table joined on after it: "delete from " + table.
 WRITE_HEAD_RE = re.compile(r"^\s*(?:insert\s+into|update|delete\s+from|delete)\s+$", re.I)
-# A dataset posted back to its table, and the text it was opened with.
-POST_RE = re.compile(r"\b(\w+)\s*(?:\.|->)\s*Post\s*\(\s*\)")
+# The text a dataset was opened with.
 FROM_TABLE_RE = re.compile(r"\bfrom\s+(XQ_\w+)", re.I)
 FROM_HEAD_RE = re.compile(r"\bfrom\s+$", re.I)
 
@@ -751,25 +752,33 @@ def named_table(arg, pos, text, consts, shapes):
     return next(iter(found)) if len(found) == 1 else None
 
 
-def joined_operand(text, i):
-    """The operand that "+" joins on at text[i:] (after the plus), up to the next top-level + , ; or )."""
+def top_level_end(text, i, stops):
+    """The index at text[i:] of the first of stops outside brackets and strings, or of a bracket closing
+    one opened before i; the text's end when there is none."""
     depth, j = 0, i
     while j < len(text):
         c = text[j]
         if c == '"':
             k = text.find('"', j + 1)
+            while k > 0 and text[k - 1] == "\\":
+                k = text.find('"', k + 1)
             j = len(text) if k < 0 else k + 1
             continue
         if c in "([{":
             depth += 1
         elif c in ")]}":
             if depth == 0:
-                break
+                return j
             depth -= 1
-        elif c in "+,;" and depth == 0:
-            break
+        elif c in stops and depth == 0:
+            return j
         j += 1
-    return text[i:j].strip()
+    return len(text)
+
+
+def joined_operand(text, i):
+    """The operand that "+" joins on at text[i:] (after the plus), up to the next top-level + , ; or )."""
+    return text[i : top_level_end(text, i, "+,;")].strip()
 
 
 def joined_after(text, lit_end):
@@ -785,44 +794,140 @@ def declares_local(text, var, lo, hi):
     return decl.search(text, lo, hi) is not None
 
 
-def dataset_writes(text, consts, shapes, scope, params):
-    """Tables written by posting a dataset: the table its text was opened on or set to write, in the same
-    function for a parameter or a local, anywhere in the file for a member. A dataset handed in as a
-    parameter, with no table named for it where it is posted, is returned as its function's name in
-    unnamed."""
+def declared_types(text, var, lo, hi):
+    """The type names var is declared with between lo and hi (a guess from the text: what stands before
+    the name where it is followed by the end of a declaration)."""
+    decl = re.compile(r"\b(\w+)\s*(?:<[^;(){}]*>)?\s*[*&]*\s*\b" + re.escape(var) + r"\s*[,)=;({]")
+    return {m.group(1) for m in decl.finditer(text, lo, hi)}
+
+
+# The openings that return a dataset.
+OPEN_CALLS = ("Open_Sql", "Open_Kept_Sql")
+# The argument that holds the statement's text, by the call that takes it.
+TEXT_ARG = {"Open_Sql": 0, "Open_Kept_Sql": 0, "Open_Sql_In": 1, "setSqlText": 0, "addSql": 0}
+# Any opening, whatever dataset it opens (in a helper that returns one).
+OPENING_RE = re.compile(
+    r"\b(Open_Sql|Open_Kept_Sql|Open_Sql_In)\s*\(|(?:\.|->)\s*(setSqlText|addSql|setUpdateTable)\s*\(")
+# A helper's result handed on by a helper: return other(...).
+RETURN_CALL_RE = re.compile(r"\breturn\s+(\w+)\s*\(")
+
+
+def dataset_sources(var):
+    """Where the dataset named var gets the text it is opened on: a text set on it, an opening into it, or
+    the result of an opening or of a helper of the file given to it by "=", "(" or "{"."""
+    v = re.escape(var)
+    return re.compile(r"\b" + v + r"\s*(?:\.|->)\s*(setSqlText|addSql|setUpdateTable)\s*\(|"
+                      r"\b" + v + r"\s*(?:=(?!=)|\(|\{)\s*(?:std::move\s*\(\s*)?\*?\s*(\w+)\s*\(|"
+                      r"\b(Open_Sql_In)\s*\(\s*\*?\s*" + v + r"\s*,")
+
+
+class DatasetTables:
+    """The tables the datasets of a file are opened on: from the texts they are set to or opened with (a
+    literal's "from", a name joined onto "from ", a variable holding the text), the table setUpdateTable
+    names, or what a helper of the file that returns one opens."""
+
+    def __init__(self, text, consts, shapes, scope, params):
+        self.text, self.consts, self.shapes, self.scope, self.params = text, consts, shapes, scope, params
+
+    def named(self, arg, pos):
+        return named_tables(arg, pos, self.text, self.consts, self.shapes, self.scope, self.params)
+
+    def of_call(self, call, open_at, seen):
+        """The tables of one call that gives a dataset its table, its argument list opening at open_at."""
+        body = self.text[open_at : closing(self.text, open_at)]
+        args = split_args(body[1:-1])
+        if call == "setUpdateTable":
+            return self.named(args[0], open_at) if args else set()
+        found = self.of_text(body, open_at)
+        index = TEXT_ARG.get(call, 0)
+        if not found and index < len(args):
+            found = self.held_text(args[index], open_at, seen)
+        return found
+
+    def of_text(self, body, pos):
+        """The tables the literals of a text name after "from", or that are joined onto a "from "."""
+        found = {t.upper() for t in FROM_TABLE_RE.findall(body)}
+        for lit in re.finditer(r'"((?:[^"\\\n]|\\.)*)"', body):
+            if FROM_HEAD_RE.search(lit.group(1)):
+                operand = joined_after(body, lit.end())
+                if operand:
+                    found |= self.named(operand, pos + lit.start())
+        return found
+
+    def held_text(self, arg, pos, seen):
+        """The tables of a text held in a variable: what it is given, in its function or else in the file."""
+        m = re.fullmatch(r"(\w+)", unwrapped(arg))
+        if not m or m.group(1) in seen:
+            return set()
+        name, seen = m.group(1), seen | {m.group(1)}
+        given_re = re.compile(r"\b" + re.escape(name) + r"\s*(\+?=(?!=)|\(|\{)")
+        f = self.scope.enclosing(pos)
+        # A local text is given in its function; a member or a constant anywhere in the file.
+        lo, hi = (f[2], f[3]) if f and given_re.search(self.text, f[2], f[3]) else (0, len(self.text))
+        found = set()
+        for a in given_re.finditer(self.text, lo, hi):
+            start = a.end()
+            if a.group(1) in "({":
+                end = closing(self.text, start - 1, a.group(1), ")" if a.group(1) == "(" else "}") - 1
+            else:
+                end = top_level_end(self.text, start, ";")
+            given = self.text[start:end]
+            found |= self.of_text(given, start) or self.held_text(given, start, seen)
+        return found
+
+    def of_helper(self, name, seen):
+        """The tables a helper of the file opens, and those of the helpers it returns the result of."""
+        found = set()
+        for f in self.scope.functions:
+            if f[0] != name or name in seen:
+                continue
+            for o in OPENING_RE.finditer(self.text, f[2], f[3]):
+                found |= self.of_call(o.group(1) or o.group(2), o.end() - 1, seen)
+            for r in RETURN_CALL_RE.finditer(self.text, f[2], f[3]):
+                found |= self.of_helper(r.group(1), seen | {name})
+        return found
+
+    def of_dataset(self, var, lo, hi):
+        """The tables the dataset named var is given between lo and hi."""
+        found = set()
+        for u in dataset_sources(var).finditer(self.text, lo, hi):
+            open_at = self.text.index("(", u.end() - 1 if u.group(3) is None else u.start())
+            call = u.group(1) or u.group(2) or u.group(3)
+            if u.group(2) and call not in OPEN_CALLS:
+                found |= self.of_helper(call, set())
+            else:
+                found |= self.of_call(call, open_at, set())
+        return found
+
+
+# A row posted back to its dataset's table, or deleted from it.
+DATASET_WRITE_RE = re.compile(r"\b(\w+)\s*(?:\.|->)\s*(Post|Delete)\s*\(\s*\)")
+
+
+def dataset_writes(text, consts, shapes, scope, params, own_writers=frozenset()):
+    """Tables written by posting a dataset or deleting its row: the table its text was opened on or set
+    to write, in the same function for a parameter or a local, anywhere in the file for a member. A
+    receiver declared as a class of own_writers (a form with a Delete() of its own) is no dataset. A
+    dataset whose table cannot be told is returned in unnamed, as (its function's name, whether it was
+    handed in)."""
     tables, unnamed = set(), set()
-    for m in POST_RE.finditer(text):
+    finder = DatasetTables(text, consts, shapes, scope, params)
+    for m in DATASET_WRITE_RE.finditer(text):
         var = m.group(1)
         f = scope.enclosing(m.start())
         local = f and (var in f[1] or declares_local(text, var, f[2], f[3]))
         lo, hi = (f[2], f[3]) if local else (0, len(text))
-        found = set()
-        v = re.escape(var)
-        # Where the dataset gets its text: set on it, opened into it, or returned by an open.
-        uses = re.compile(r"\b" + v + r"\s*(?:\.|->)\s*(setSqlText|addSql|setUpdateTable)\s*\(|"
-                          r"\b" + v + r"\s*=\s*(Open_Sql|Open_Kept_Sql)\s*\(|"
-                          r"\b(Open_Sql_In)\s*\(\s*\*?\s*" + v + r"\s*,")
-        for u in uses.finditer(text, lo, hi):
-            start = u.end() - 1 if u.group(1) or u.group(2) else text.index("(", u.start())
-            body = text[start : closing(text, start)]
-            if u.group(1) == "setUpdateTable":
-                args = split_args(body[1:-1])
-                found |= named_tables(args[0], u.start(), text, consts, shapes, scope, params) if args else set()
-                continue
-            found |= {t.upper() for t in FROM_TABLE_RE.findall(body)}
-            for lit in re.finditer(r'"((?:[^"\\\n]|\\.)*)"', body):
-                if FROM_HEAD_RE.search(lit.group(1)):
-                    operand = joined_after(body, lit.end())
-                    if operand:
-                        found |= named_tables(operand, start + lit.start(), text, consts, shapes, scope, params)
+        if own_writers & declared_types(text, var, f[2] if f else 0, f[3] if f else len(text)):
+            continue
+        found = finder.of_dataset(var, lo, hi)
         if found:
             tables |= found
-        elif f and var in f[1]:
-            unnamed.add(f[0])
+        else:
+            unnamed.add((f[0] if f else "(file scope)", bool(f and var in f[1])))
     return tables, unnamed
 
 
-def indirect_writes(info, consts, shapes, unnamed=None):
+def indirect_writes(info, consts, shapes, unnamed=None, own_writers=frozenset()):
     """Tables written through a row writer's first argument, a "%N" filled by .arg(), a name joined onto
     a write statement's head, or a dataset posted. A name that is a parameter of its function is
     followed to the function's callers in the same file."""
@@ -860,7 +965,7 @@ def indirect_writes(info, consts, shapes, unnamed=None):
                 k = close_at
             if len(args) >= n:
                 add(args[n - 1], lit.start())
-    posted, handed = dataset_writes(text, consts, shapes, scope, params)
+    posted, handed = dataset_writes(text, consts, shapes, scope, params, own_writers)
     tables |= posted
     if unnamed is not None:
         unnamed |= handed
@@ -1006,13 +1111,55 @@ def table_owners(root):
     return owners
 
 
+# The classes whose objects are datasets; another class with a Post() or Delete() of its own (a form's
+# "Delete" button) writes through whatever that method does, which is checked where it is defined.
+DATASET_CLASSES = {"TQZRZQQuery", "TQZRZQTable"}
+CLASS_HEAD_RE = re.compile(r"\b(?:class|struct)\s+(?:\w+\s+)*?(\w+)\s*(?:final\s*)?(?::([^;{]*))?\{")
+OWN_WRITE_RE = re.compile(r"\b(?:void|bool)\s+(?:Post|Delete)\s*\(\s*\)")
+
+
+# The sites whose dataset's table the check cannot tell and may stand, each with its reason: the generic
+# screens write the table a stored definition names (a table's name there is data; those screens are the
+# owners' sanctioned door). A line whose site no longer is one fails the check, so the list only shrinks.
+UNTOLD_DATASET_SITES = {
+    "core/db/query_table_model.cpp: setData":
+        "a grid's cell edited in place posts the grid's own dataset; only the system tree's, opened on the "
+        "view table its definition names, is live",
+    "masterdata/forms/plants/plant_tree_form.cpp: confirmClick":
+        "the system tree's detail panel posts its row of the view table the definition of the node names",
+    "reports/forms/view_tbl.cpp: Bt_Db_DeleteClick":
+        "the generic table window deletes its row of the table its stored definition names",
+    "reports/forms/view_tbl.cpp: Bt_Det_ConfirmClick":
+        "the generic table window posts its row of the table its stored definition names",
+}
+
+
+def own_write_classes(infos):
+    """The classes of the tree, datasets apart, that declare a Post() or Delete() of their own."""
+    found = set()
+    for path, info in infos.items():
+        if not path.endswith(".h"):
+            continue
+        text = info.code
+        for m in CLASS_HEAD_RE.finditer(text):
+            bases = set(re.findall(r"\w+", m.group(2) or ""))
+            if m.group(1) in DATASET_CLASSES or bases & DATASET_CLASSES:
+                continue
+            body = text[m.end() - 1 : closing(text, m.end() - 1, "{", "}")]
+            if OWN_WRITE_RE.search(body):
+                found.add(m.group(1))
+    return found
+
+
 def table_faults(root, infos):
     owners = table_owners(root)
     entities = core_entity_owners(root)
     shapes = shape_tables(infos)
     per_file, shared = table_constants(infos)
     typed = table_columns(root, TYPED_ROW_TABLES)
+    own_writers = own_write_classes(infos)
     writer_typed = table_columns(root, WRITER_ROW_TABLES - TYPED_ROW_TABLES, own_only=True)
+    untold_seen = set()
     faults = []
     for path, info in sorted(infos.items()):
         if not checked(path):
@@ -1024,10 +1171,17 @@ def table_faults(root, infos):
         writes = {m.group(1).upper() for m in WRITE_SQL_RE.finditer(sql)}
         writes |= {m.group(1).upper() for m in WRITE_CALL_RE.finditer(info.code_with_strings)}
         unnamed = set()
-        writes |= indirect_writes(info, {**shared, **per_file.get(path, {})}, shapes, unnamed)
-        for fname in sorted(unnamed):
-            faults.append(f"{path}: {fname} posts a dataset it is handed without naming the table it writes "
-                          "(setUpdateTable in the table's owner)")
+        writes |= indirect_writes(info, {**shared, **per_file.get(path, {})}, shapes, unnamed, own_writers)
+        for fname, handed in sorted(unnamed):
+            site = f"{path}: {fname}"
+            if handed:
+                faults.append(f"{site} posts a dataset it is handed without naming the table it writes "
+                              "(setUpdateTable in the table's owner)")
+            elif site in UNTOLD_DATASET_SITES:
+                untold_seen.add(site)
+            else:
+                faults.append(f"{site} writes through a dataset whose table cannot be told (open it on the "
+                              "table's name, or setUpdateTable in the table's owner)")
         names = {m.group(0).upper() for m in NAME_RE.finditer(sql)}
         for table in sorted(column_map_writes(info, typed) | column_map_writes(info, writer_typed, True)):
             owner = owners.get(table)
@@ -1047,6 +1201,8 @@ def table_faults(root, infos):
                 faults.append(f"{path}: writes {table}, which only {owner} writes")
             elif table not in writes and TABLE_RANK.get(owner, -1) > TABLE_RANK[folder]:
                 faults.append(f"{path}: reads {table}, whose owner {owner} comes after {folder} in the order")
+    for site in sorted(set(UNTOLD_DATASET_SITES) - untold_seen):
+        faults.append(f"{site}: no longer writes through an untold dataset; remove it from UNTOLD_DATASET_SITES")
     return faults
 
 

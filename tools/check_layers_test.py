@@ -17,6 +17,8 @@ check_layers.TYPED_ROW_TABLES = {"XQ_ITEMS"}
 # Core's site distances, sites and load requests too, though other ends (a form's preset fields) name
 # their columns.
 check_layers.WRITER_ROW_TABLES = {"XQ_SITE_DISTANCE", "XQ_SITES", "XQ_SHD_TEMP"}
+# No dataset of these trees is a known exception unless a case lists it.
+check_layers.UNTOLD_DATASET_SITES = {}
 
 # A sound tree: a pair in the runtime layer, one in the db layer that uses it, and a form.
 BASE = {
@@ -34,6 +36,8 @@ BASE = {
                              "TABLE XQ_SITES\n  SITE_NUMBER INT NOT NULL\n  SITE_ZONE INT\n  KEY (SITE_NUMBER)\nEND\n",
     "core/schema/load_requests.tbl": "TABLE XQ_SHD_TEMP\n  SDT_DATE INT NOT NULL\n  SDT_QNT REAL\n"
                                      "  KEY (SDT_DATE)\nEND\n",
+    "core/schema/accounts.tbl": "TABLE XQ_SUP_CUS\n  SUPPLIER_CUSTOMER_CODE INT NOT NULL\n"
+                                "  KEY (SUPPLIER_CUSTOMER_CODE)\nEND\n",
     "masterdata/schema/items.tbl": "TABLE XQ_ITEMS\n  ITEM_CODE VARCHAR(16) NOT NULL\n  KEY (ITEM_CODE)\nEND\n",
     "masterdata/items/items.h": "#pragma once\nvoid Delete_Item();\n",
     "masterdata/items/items.cpp": '#include "masterdata/items/items.h"\nvoid Delete_Item() {\n    run("delete from XQ_ITEMS "\n'
@@ -163,6 +167,41 @@ CASES = [
                         '    auto q = Open_Kept_Sql(QStringLiteral("select * from ") + QLatin1String("XQ_ITEMS"));\n'
                         '    q->Edit();\n    q->Post();\n}\n'},
      "core/db/db.cpp: writes XQ_ITEMS, which only masterdata writes"),
+    ("a row of another folder's table deleted through a dataset",
+     {"customers/sites/sites.cpp": '#include "customers/sites/sites.h"\nvoid Drop() {\n'
+                                   '    auto q = Open_Sql(QStringLiteral("select * from XQ_SUP_CUS where SUPPLIER_CUSTOMER_CODE = 1"));\n'
+                                   '    q->Delete();\n}\n'},
+     "customers/sites/sites.cpp: writes XQ_SUP_CUS, which only core writes"),
+    ("a dataset opened on a text held in a variable, then posted",
+     {"customers/sites/sites.cpp": '#include "customers/sites/sites.h"\nvoid Save() {\n'
+                                   '    const QString sql = QStringLiteral("select * from XQ_SUP_CUS");\n'
+                                   '    auto q = Open_Sql(sql);\n    q->Edit();\n    q->Post();\n}\n'},
+     "customers/sites/sites.cpp: writes XQ_SUP_CUS, which only core writes"),
+    ("a dataset given its opening in brackets, then posted",
+     {"customers/sites/sites.cpp": '#include "customers/sites/sites.h"\nvoid Save() {\n'
+                                   '    std::unique_ptr<TQZRZQQuery> q(Open_Sql(QStringLiteral("select * from XQ_SUP_CUS")));\n'
+                                   '    q->Edit();\n    q->Post();\n}\n'},
+     "customers/sites/sites.cpp: writes XQ_SUP_CUS, which only core writes"),
+    ("a dataset given its opening in braces, then posted",
+     {"customers/sites/sites.cpp": '#include "customers/sites/sites.h"\nvoid Save() {\n'
+                                   '    std::unique_ptr<TQZRZQQuery> q{Open_Sql(QStringLiteral("select * from XQ_SUP_CUS"))};\n'
+                                   '    q->Edit();\n    q->Post();\n}\n'},
+     "customers/sites/sites.cpp: writes XQ_SUP_CUS, which only core writes"),
+    ("a dataset a helper of the file opens and returns, then posted",
+     {"customers/sites/sites.cpp": '#include "customers/sites/sites.h"\nnamespace {\n'
+                                   'std::unique_ptr<TQZRZQQuery> openCustomer(int code) {\n'
+                                   '    return Open_Sql(QStringLiteral("select * from XQ_SUP_CUS where SUPPLIER_CUSTOMER_CODE = :C"),'
+                                   ' {{"C", code}});\n}\n} // namespace\n'
+                                   'void Save() {\n    auto q = openCustomer(1);\n    q->Edit();\n    q->Post();\n}\n'},
+     "customers/sites/sites.cpp: writes XQ_SUP_CUS, which only core writes"),
+    ("a dataset opened on a text it is handed, then posted",
+     {"customers/sites/sites.cpp": '#include "customers/sites/sites.h"\nvoid Save(const QString& sql) {\n'
+                                   '    auto q = Open_Sql(sql);\n    q->Edit();\n    q->Post();\n}\n'},
+     "customers/sites/sites.cpp: Save writes through a dataset whose table cannot be told"),
+    ("a dataset taken from another object, its row deleted",
+     {"customers/sites/sites.cpp": '#include "customers/sites/sites.h"\nvoid Drop(Module* m) {\n'
+                                   '    TQZRZQQuery* q = m->Qry_Customers;\n    q->Delete();\n}\n'},
+     "customers/sites/sites.cpp: Drop writes through a dataset whose table cannot be told"),
     ("a dataset handed in, posted without naming its table",
      {"masterdata/items/items.cpp": '#include "masterdata/items/items.h"\nvoid Delete_Item() {\n}\n'
                                     'void Save_Row(TQZRZQQuery& row) {\n    row.Edit();\n    row.Post();\n}\n'},
@@ -212,6 +251,56 @@ CASES = [
 ]
 
 
+# Trees that hold no fault, each with what it shows.
+SOUND = [
+    ("the sound tree", {}),
+    # A log line that names a write statement writes nothing.
+    ("a log line naming a write statement",
+     {**CASES[-3][1], "core/db/db.cpp": '#include "core/db/db.h"\nvoid Db::open() {\n'
+                                        '    Log(QStringLiteral("Done: delete from %1").arg(Item_Row_Shape().table()));\n}\n'}),
+    # The owner posts a dataset it is handed, naming its own table; a log line joins a table onto a
+    # statement's words.
+    ("the owner's post of a handed dataset, a log line",
+     {"core/db/db.cpp": '#include "core/db/db.h"\nvoid Db::open() {\n}\n'
+                        'void Save_Counter(TQZRZQQuery& row) {\n'
+                        '    row.setUpdateTable(QStringLiteral("XQ_COUNTERS"), {});\n    row.Post();\n}\n',
+      "masterdata/items/items.cpp": '#include "masterdata/items/items.h"\nvoid Delete_Item() {\n'
+                                    '    Log(QStringLiteral("Done: delete from ") + QLatin1String(table));\n}\n'}),
+    # Two functions' local datasets of one name: one reads another folder's table, the other posts its
+    # own; the post writes only the table its own function opened.
+    ("local datasets of one name in two functions",
+     {"masterdata/items/items.cpp": '#include "masterdata/items/items.h"\n'
+                                    'void Delete_Item() {\n    auto q = Open_Sql(QStringLiteral("select * from XQ_COUNTERS"));\n'
+                                    '    show(q);\n}\n'
+                                    'void Save_Item() {\n    auto q = Open_Sql(QStringLiteral("select * from XQ_ITEMS"));\n'
+                                    '    q.Edit();\n    q.Post();\n}\n'}),
+    # The owner deletes its own rows through datasets (a text held in a constant, a helper's dataset); a
+    # form's button calls the form's own Delete(), which is no dataset's.
+    ("the owner's deletes through datasets, a form's own Delete",
+     {"core/db/db.cpp": '#include "core/db/db.h"\n'
+                        'const QString kCounters = QStringLiteral("select * from XQ_COUNTERS");\n'
+                        'std::unique_ptr<TQZRZQQuery> counters() {\n    return Open_Sql(kCounters);\n}\n'
+                        'void Db::open() {\n    auto q = counters();\n    q->Delete();\n'
+                        '    TQZRZQQuery r;\n    Open_Sql_In(r, kCounters);\n    r.Delete();\n}\n',
+      "customers/forms/sites/site_form.h": '#pragma once\n#include <QWidget>\n'
+                                           'class SiteForm : public QWidget {\npublic:\n    void Delete();\n};\n',
+      "customers/forms/sites/site_form.cpp": '#include "customers/forms/sites/site_form.h"\n'
+                                             'void wire(QWidget* w) {\n    on(w, [](SiteForm* s) { s->Delete(); });\n}\n'}),
+    # Names of a typed-row table's columns that map no values: a list of names, a grid's column with its
+    # title, a field read by name; and the owner's own map.
+    ("names of a typed-row table's columns without values",
+     {"core/db/db.cpp": '#include "core/db/db.h"\nvoid Db::open() {\n'
+                        '    sort({"ITEM_CODE", "GROUP_CODE"});\n'
+                        '    grid({QStringLiteral("ITEM_CODE"), Translate_Word(QStringLiteral("Item")), 0});\n'
+                        '    show(q.FieldByName("ITEM_CODE"), 1);\n}\n',
+      "masterdata/items/item_writes.cpp": 'void Write_Item() {\n    put("ITEM_CODE", code);\n}\n'}),
+    # A writer-row table's columns named for another end than a write: a form's preset fields.
+    ("a writer-row table's columns as a form's preset fields",
+     {"masterdata/items/items.cpp": '#include "masterdata/items/items.h"\n'
+                                    'void Delete_Item() {\n    Open_Form("Frm_Distance", {{QStringLiteral("SID_CUST"), code}});\n}\n'}),
+]
+
+
 def write_tree(root, files):
     for rel, text in files.items():
         path = os.path.join(root, rel)
@@ -220,78 +309,43 @@ def write_tree(root, files):
             f.write(text)
 
 
+def faults_of(files):
+    """The faults of the base tree with the files added or replaced."""
+    with tempfile.TemporaryDirectory() as root:
+        write_tree(root, {**BASE, **files})
+        return check_layers.check(root, None)
+
+
 def main():
     failures = []
-    with tempfile.TemporaryDirectory() as root:
-        write_tree(root, BASE)
-        faults = check_layers.check(root, None)
-        if faults:
-            failures.append("the sound tree reports: " + "; ".join(faults))
     for what, files, expected in CASES:
-        with tempfile.TemporaryDirectory() as root:
-            write_tree(root, {**BASE, **files})
-            faults = check_layers.check(root, None)
-            if not any(expected in f for f in faults):
-                failures.append(f"{what}: expected '{expected}', got {faults}")
-    # A log line that names a write statement writes nothing.
-    with tempfile.TemporaryDirectory() as root:
-        write_tree(root, {**BASE, **CASES[-3][1], "core/db/db.cpp": '#include "core/db/db.h"\nvoid Db::open() {\n'
-                          '    Log(QStringLiteral("Done: delete from %1").arg(Item_Row_Shape().table()));\n}\n'})
-        faults = check_layers.check(root, None)
+        faults = faults_of(files)
+        if not any(expected in f for f in faults):
+            failures.append(f"{what}: expected '{expected}', got {faults}")
+    for what, files in SOUND:
+        faults = faults_of(files)
         if faults:
-            failures.append(f"a log line naming a write statement: {faults}")
-    # The owner posts a dataset it is handed, naming its own table; a log line joins a table onto a
-    # statement's words.
-    with tempfile.TemporaryDirectory() as root:
-        write_tree(root, {**BASE, "core/db/db.cpp": '#include "core/db/db.h"\nvoid Db::open() {\n}\n'
-                          'void Save_Counter(TQZRZQQuery& row) {\n'
-                          '    row.setUpdateTable(QStringLiteral("XQ_COUNTERS"), {});\n    row.Post();\n}\n',
-                          "masterdata/items/items.cpp": '#include "masterdata/items/items.h"\nvoid Delete_Item() {\n'
-                          '    Log(QStringLiteral("Done: delete from ") + QLatin1String(table));\n}\n'})
-        faults = check_layers.check(root, None)
-        if faults:
-            failures.append(f"the owner's post of a handed dataset, a log line: {faults}")
-    # Two functions' local datasets of one name: one reads another folder's table, the other posts its
-    # own; the post writes only the table its own function opened.
-    with tempfile.TemporaryDirectory() as root:
-        write_tree(root, {**BASE, "masterdata/items/items.cpp": '#include "masterdata/items/items.h"\n'
-                          'void Delete_Item() {\n    auto q = Open_Sql(QStringLiteral("select * from XQ_COUNTERS"));\n'
-                          '    show(q);\n}\n'
-                          'void Save_Item() {\n    auto q = Open_Sql(QStringLiteral("select * from XQ_ITEMS"));\n'
-                          '    q.Edit();\n    q.Post();\n}\n'})
-        faults = check_layers.check(root, None)
-        if faults:
-            failures.append(f"local datasets of one name in two functions: {faults}")
-    # Names of a typed-row table's columns that map no values: a list of names, a grid's column with its
-    # title, a field read by name; and the owner's own map.
-    with tempfile.TemporaryDirectory() as root:
-        write_tree(root, {**BASE, "core/db/db.cpp": '#include "core/db/db.h"\nvoid Db::open() {\n'
-                          '    sort({"ITEM_CODE", "GROUP_CODE"});\n'
-                          '    grid({QStringLiteral("ITEM_CODE"), Translate_Word(QStringLiteral("Item")), 0});\n'
-                          '    show(q.FieldByName("ITEM_CODE"), 1);\n}\n',
-                          "masterdata/items/item_writes.cpp": 'void Write_Item() {\n    put("ITEM_CODE", code);\n}\n'})
-        faults = check_layers.check(root, None)
-        if faults:
-            failures.append(f"names of a typed-row table's columns without values: {faults}")
-    # A writer-row table's columns named for another end than a write: a form's preset fields.
-    with tempfile.TemporaryDirectory() as root:
-        write_tree(root, {**BASE, "masterdata/items/items.cpp": '#include "masterdata/items/items.h"\n'
-                          'void Delete_Item() {\n    Open_Form("Frm_Distance", {{QStringLiteral("SID_CUST"), code}});\n}\n'})
-        faults = check_layers.check(root, None)
-        if faults:
-            failures.append(f"a writer-row table's columns as a form's preset fields: {faults}")
+            failures.append(f"{what}: {faults}")
+    # A listed site whose table cannot be told stands; a listed one that is no longer a site is reported.
+    listed = "masterdata/items/items.cpp: Save_View"
+    gone = "masterdata/items/items.cpp: Save_Gone"
+    check_layers.UNTOLD_DATASET_SITES = {listed: "a generic view's table", gone: "gone"}
+    try:
+        faults = faults_of({"masterdata/items/items.cpp": '#include "masterdata/items/items.h"\n'
+                            'void Delete_Item() {\n}\nvoid Save_View(View* v) {\n    v->query->Post();\n}\n'})
+    finally:
+        check_layers.UNTOLD_DATASET_SITES = {}
+    if any(listed in f for f in faults) or not any(gone in f and "no longer" in f for f in faults):
+        failures.append(f"the known untold sites: {faults}")
     # The known list only shrinks: a line whose fault is gone is reported, a listed fault is not.
-    with tempfile.TemporaryDirectory() as root:
-        files = {**BASE, **CASES[-1][1]}
-        write_tree(root, files)
-        faults = check_layers.check(root, None)
-        gone = "core/db/db.cpp: reads XQ_SITES, whose owner customers comes after core in the order"
-        new, remaining, stale = check_layers.judge(faults, set(faults) | {gone})
-        if new or not remaining or stale != [gone]:
-            failures.append(f"known list: new {new}, remaining {remaining}, stale {stale}")
+    faults = faults_of(CASES[-1][1])
+    gone = "core/db/db.cpp: reads XQ_SITES, whose owner customers comes after core in the order"
+    new, remaining, stale = check_layers.judge(faults, set(faults) | {gone})
+    if new or not remaining or stale != [gone]:
+        failures.append(f"known list: new {new}, remaining {remaining}, stale {stale}")
     for f in failures:
         print("FAIL:", f)
-    print(f"{len(CASES) + 7 - len(failures)} passed, {len(failures)} failed")
+    print(f"{len(CASES) + len(SOUND) + 2 - len(failures)} passed, {len(failures)} failed")
     return 1 if failures else 0
 
 

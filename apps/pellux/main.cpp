@@ -97,8 +97,7 @@ int main(int argc, char** argv) {
     // which may have been closed since.
     Survive_Closed_Console();
     // A server runs without a screen as well.
-    const bool displayed = Display_Available(argc, argv);
-    if (!displayed)
+    if (!Display_Available(argc, argv))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     appContext().program = ProgramKind::Pellux;
@@ -116,11 +115,11 @@ int main(int argc, char** argv) {
         appContext().setSink(std::make_shared<ServiceSink>());
 
     // A second server on one installation would build every docket twice; a restarted or silent
-    // instance (a one-character last argument) starts while the old one may still hold the lock. A
-    // station locks apart from the server.
+    // instance (last argument "1" or "2") starts while the old one may still hold the lock. A station
+    // locks apart from the server. On a platform without a screen nobody could answer the refusal's box.
     SingleInstanceLock instance(Runtime_Lock_File(Instance_Lock_Name(station)));
     if (!instance.tryLock() && !Skips_Instance_Guard(Plant().arguments))
-        return Refuse_Second_Instance(displayed);
+        return Refuse_Second_Instance(Screen_Available());
     // A restarted instance takes the lock once the one before it has let it go, so that a server
     // started by hand meanwhile is refused as beside any running one. The silent calculator runs beside
     // the server and never takes it.

@@ -619,30 +619,52 @@ TEST_P(LoadRoad, KilledServerAndASecondServerStillBuildTheLoadOnce) {
     expectBuiltOnce(number, load.order);
 }
 
-// A received file that crashed the plant server at every start (tables nested 3000 deep in a customer
-// file): the running server sets it aside with its reason, imports the file after it and runs on.
+// Received files that crashed the plant server at every start (tables nested 3000 deep in a customer
+// file, also under a root whose attribute names an undeclared namespace prefix) or kept it importing for
+// minutes (a row of 120,000 fields under such a root): the running server sets each aside with its
+// reason, imports the file after them and runs on.
 TEST_P(LoadRoad, TheServerSetsAsideADeepReceivedFileAndRunsOn) {
     Put_INI("CONCRETE", "Comm_Type", "ONLINE");
     Put_INI("XJT_FTP", "LCLDIR", path("ex"));
     Put_INI("CONCRETE", "Cust_XML_I", "41");
     Insert_Row("XQTBLDEF", {"TABLEID", "TABLENAME"}, {9400, "XQ_CONTRACTS"});
     Insert_Row("XQASCIIDEF", {"ASCII_DEF_ID", "TBL_DEF_NUMBER"}, {41, 9400});
-    QByteArray deep = "<QZRDb>";
-    for (int i = 0; i < 3000; ++i)
-        deep += "<T TblName='XQ_CONTRACTS'>";
-    deep += "<NEW_ROW><CTR_NUMBER TypeId='1' IsKey='T'>60</CTR_NUMBER></NEW_ROW>";
-    for (int i = 0; i < 3000; ++i)
-        deep += "</T>";
-    writeFile("ex/RCV/C_1.XML", deep + "</QZRDb>");
-    writeFile("ex/RCV/C_2.XML", "<QZRDb><T TblName='XQ_CONTRACTS'><NEW_ROW><CTR_NUMBER TypeId='1' "
+    const auto deep = [](const QByteArray& root) {
+        QByteArray text = root;
+        for (int i = 0; i < 3000; ++i)
+            text += "<T TblName='XQ_CONTRACTS'>";
+        text += "<NEW_ROW><CTR_NUMBER TypeId='1' IsKey='T'>60</CTR_NUMBER></NEW_ROW>";
+        for (int i = 0; i < 3000; ++i)
+            text += "</T>";
+        return text + "</QZRDb>";
+    };
+    QByteArray wide = "<QZRDb x:y='1'><T TblName='XQ_CONTRACTS'><NEW_ROW><CTR_NUMBER TypeId='1' "
+                      "IsKey='T'>62</CTR_NUMBER>";
+    for (int i = 0; i < 120000; ++i)
+        wide += QStringLiteral("<F%1 TypeId='4'>1</F%1>").arg(i).toUtf8();
+    wide += "</NEW_ROW></T></QZRDb>";
+    const struct {
+        const char* file;
+        QByteArray content;
+        const char* reason;
+    } refused[] = {
+        {"C_1.XML", deep("<QZRDb>"), "its elements nest deeper than 64 levels"},
+        {"C_2.XML", deep("<QZRDb x:y='1'>"), "its elements nest deeper than 64 levels"},
+        {"C_3.XML", wide, "a row has more than"},
+    };
+    for (const auto& r : refused)
+        writeFile(QStringLiteral("ex/RCV/") + r.file, r.content);
+    writeFile("ex/RCV/C_9.XML", "<QZRDb><T TblName='XQ_CONTRACTS'><NEW_ROW><CTR_NUMBER TypeId='1' "
                                 "IsKey='T'>61</CTR_NUMBER></NEW_ROW></T></QZRDb>");
 
     QProcess* server = startPellux();
     ASSERT_FALSE(HasFailure());
     ASSERT_TRUE(waitFor("select count(*) from XQ_CONTRACTS where CTR_NUMBER = 61", 1)) << pelluxReport();
-    EXPECT_EQ(scalar("select count(*) from XQ_CONTRACTS where CTR_NUMBER = 60").toInt(), 0);
-    EXPECT_EQ(QString::fromUtf8(readBytes(path("ex/RCV_FAILURE/C_1.XML.REASON"))).trimmed(),
-              "its elements nest deeper than 64 levels");
+    EXPECT_EQ(scalar("select count(*) from XQ_CONTRACTS where CTR_NUMBER in (60, 62)").toInt(), 0);
+    for (const auto& r : refused)
+        EXPECT_TRUE(QString::fromUtf8(readBytes(path(QStringLiteral("ex/RCV_FAILURE/") + r.file + ".REASON")))
+                        .startsWith(r.reason))
+            << r.file;
     QTest::qWait(1200); // a few more cycles
     EXPECT_EQ(server->state(), QProcess::Running) << pelluxReport();
     EXPECT_TRUE(readLines(path("zolt.log")).filter("Main Cycle Exception").isEmpty()) << pelluxReport();

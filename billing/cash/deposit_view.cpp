@@ -1,6 +1,7 @@
 #include "billing/cash/deposit_view.h"
 
 #include "billing/cash/deposits.h"
+#include "billing/invoices/settlement.h"
 #include "billing/rows/invoice_codes.h"
 #include "billing/rows/range_condition.h"
 #include "billing/rows/receipt_rows.h"
@@ -88,6 +89,26 @@ bool releaseReceiptLine(const ReceiptLineRow& depositLine, int payStat) {
                      {"DB", depositLine.branch},
                      {"DN", depositLine.number},
                      {"DL", depositLine.lineNo}}) > 0;
+}
+
+// Gives the receipt line back as releaseReceiptLine does; the account's post-dated cheques move by what
+// the line counts once waiting again less what it counted at the bank (a cheque not yet due counted
+// all along, one at the bank and due counts again).
+bool giveBackReceiptLine(const ReceiptLineRow& depositLine, int payStat, int station) {
+    if (depositLine.connNumber == 0)
+        return false;
+    const ReceiptKey rk{ReceiptLine::ReceiptType, depositLine.connBranch, depositLine.connNumber};
+    const auto counted = [&] {
+        return Post_Dated_Cheques(rk.type, rk.branch, rk.number, {depositLine.connLine});
+    };
+    const double atTheBank = counted();
+    if (!releaseReceiptLine(depositLine, payStat))
+        return false;
+    const auto receipt = Read_Receipt(rk);
+    const double moved = counted() - atTheBank;
+    if (receipt && !receipt->walkin && moved != 0)
+        Apply_Receipt_Debit(receipt->account, 0, moved, station);
+    return true;
 }
 
 // The waiting status of each line's payment type (a deposit line carries its receipt line's type),
@@ -181,15 +202,11 @@ QString Cancel_Deposit(const DepositKey& deposit, int station) {
         ReceiptLineRow c = counterLine(line, station, record.number, line.lineNo);
         Insert_Typed_Row(Receipt_Line_Row_Shape(), c);
         pointLineAt(line, station, record.number, c.lineNo);
-        if (!releaseReceiptLine(line, payStats.value(line.paymentType)))
+        if (!giveBackReceiptLine(line, payStats.value(line.paymentType), station))
             continue;
         const ReceiptKey rk{ReceiptLine::ReceiptType, line.connBranch, line.connNumber};
-        const auto receipt = Read_Receipt(rk);
-        if (!receipt)
-            continue;
-        Queue_Deposit_Line_Request(line.branch, rk);
-        if (!receipt->walkin)
-            Apply_Receipt_Debit(receipt->account, 0, line.amount, station);
+        if (Read_Receipt(rk))
+            Queue_Deposit_Line_Request(line.branch, rk);
     }
     trn.commit();
     return {};
@@ -225,7 +242,7 @@ QString Storno_Deposit_Line(const DepositKey& deposit, int lineNo, int station) 
     s.date = now.datePart();
     Insert_Typed_Row(Receipt_Line_Row_Shape(), s);
     pointLineAt(*voided, station, record.number, 1);
-    if (releaseReceiptLine(*voided, payStat))
+    if (giveBackReceiptLine(*voided, payStat, station))
         Queue_Deposit_Line_Request(voided->branch,
                                    {ReceiptLine::ReceiptType, voided->connBranch, voided->connNumber});
     trn.commit();

@@ -3,8 +3,9 @@
 // deposit, the storno of one deposit line and the deposits offered to the accounting link.
 //
 // A cancel or a storno draws its record's number first (never given back), then writes its record,
-// its lines, the voided lines, the receipt lines given back to waiting and the requests owed to other
-// branches in one transaction.
+// its lines, the voided lines, the receipt lines given back to waiting, the requests owed to other
+// branches and the customers' post-dated cheques (moved by what each line given back counts now less
+// what it counted at the bank) in one transaction.
 //
 // Invariants:
 //  - A receipt line is given back to waiting only while it is still deposited by the very deposit line

@@ -1,6 +1,7 @@
 #include "billing/collection/charge_orders.h"
 
 #include "billing/collection/charge_file.h"
+#include "billing/invoices/settlement.h"
 #include "billing/rows/invoice_codes.h"
 #include "billing/rows/invoice_numbering.h"
 #include "billing/rows/receipt_rows.h"
@@ -116,8 +117,9 @@ int writeChargeReceipt(int company, const ChargeType& type, int chargeOrder, Dat
                  {"T", i.key.type},
                  {"B", i.key.branch},
                  {"N", i.key.number}});
-        // Its balances changed: marked 0 for the exchange.
-        Apply_Receipt_Debit(c.account, c.sum, 0, 0);
+        // Its balances changed: marked 0 for the exchange. A charge of a post-dated payment type
+        // counts among the post-dated cheques as the account's recalculation counts it.
+        Apply_Receipt_Debit(c.account, c.sum, Post_Dated_Cheques(h.type, h.branch, h.number), 0);
     });
     return number;
 }

@@ -260,10 +260,10 @@ double Update_Invoice_Paid(int invType, int invBranch, int invNo, bool noRequest
 
 namespace {
 
-// Post-dated cheques of type-1 receipts matching `receiptWhere` (over alias R): lines of a post-dated
-// payment type due after the cut-off, and with deposits active those not deposited yet whatever their
-// due date. Cash and the other types paid at once never count: receipt entry does not count them
-// either, and a cash line is never deposited line by line, so it would count for ever.
+// Post-dated cheques of type-1 receipts matching `receiptWhere` (over aliases R and C): lines of a
+// post-dated payment type due after the cut-off, and with deposits active those not deposited yet
+// whatever their due date. The one count of the figure: the recalculations and every step that moves
+// it by a receipt's lines ask it.
 QString chequesSql(const QString& receiptWhere, bool depositsActive) {
     QStringList types;
     for (int type : Post_Dated_Payment_Types())
@@ -279,6 +279,18 @@ QString chequesSql(const QString& receiptWhere, bool depositsActive) {
                            : QStringLiteral(" and C.RCTL_DUE_DATE > :CUTOFF)"));
 }
 
+// How an account's recalculation counts post-dated cheques: deposits count as kept line by line
+// unless GENERAL/DEPOSIT_ACTIVE says "F"; a deposited cheque counts until the bank's days of
+// acknowledgement (GENERAL/NUMBER_OF_DAYS_FOR_DEPOSIT_ACK) after its due date have passed.
+struct ChequeCount {
+    bool depositsActive = true;
+    DateTime cutoff;
+};
+ChequeCount accountChequeCount() {
+    return {!iniBegins(ini::general::depositActive, QLatin1Char('F')),
+            DateTime(Today().days() - ini::general::numberOfDaysForDepositAck())};
+}
+
 // Only branches marked as authorised dealers count in a balance, on the invoice and the receipt side
 // alike: a receipt counts where the invoices it settles count. `column` is the document's branch.
 QString authorisedBranch(const QString& column) {
@@ -291,11 +303,9 @@ QString authorisedBranch(const QString& column) {
 void ReCalc_Inv_Rct_Debit(int accountCode) {
     if (iniBegins(ini::general::localDb, QLatin1Char('T')))
         return;
-    const bool deposits = !iniBegins(ini::general::depositActive, QLatin1Char('F'));
+    const ChequeCount cheques = accountChequeCount();
     const bool liens = iniBegins(ini::general::lienActive, QLatin1Char('T'));
-    const int days = ini::general::numberOfDaysForDepositAck();
     const DateTime today = Today();
-    const DateTime cutoff(today.days() - days);
 
     const RowShape<AccountRow>& accounts = Account_Row_Shape();
     const QString own = QStringLiteral(
@@ -326,7 +336,7 @@ void ReCalc_Inv_Rct_Debit(int accountCode) {
             ") as REFUNDS, "
             "(select coalesce(sum(I.INVOICE_TOTAL - coalesce(I.INV_TOTAL_PAID, 0)), 0) from XQ_INVOICES I "
             "where I.INV_TYPE < 10 and I.INV_STATUS < 20 and I.INVOICE_DUE_DATE < :NOW") +
-        own + QStringLiteral(") as DUE, ") + chequesSql(ownRct, deposits) +
+        own + QStringLiteral(") as DUE, ") + chequesSql(ownRct, cheques.depositsActive) +
         QStringLiteral(
             " as CHEQUES, "
             "(select count(*) from XQ_LIENS L where L.LN_CUST_CODE = S.SUPPLIER_CUSTOMER_CODE) as LIENS, "
@@ -342,7 +352,7 @@ void ReCalc_Inv_Rct_Debit(int accountCode) {
     total.setSqlText(sql);
     total.ParamByName(QStringLiteral("NOW")).setAsDateTime(Now());
     total.ParamByName(QStringLiteral("TODAY")).setAsDateTime(today);
-    total.ParamByName(QStringLiteral("CUTOFF")).setAsDateTime(cutoff);
+    total.ParamByName(QStringLiteral("CUTOFF")).setAsDateTime(cheques.cutoff);
     if (accountCode > 0)
         total.ParamByName(QStringLiteral("ACCOUNT")).setAsInteger(accountCode);
     Show_Debug_Msg(QStringLiteral("Before Open Total_Qry"));
@@ -363,16 +373,16 @@ void ReCalc_Inv_Rct_Debit(int accountCode) {
         const double debit = cents(f("INVOICES") + f("REFUNDS") - f("CREDITS") - f("RECEIPTS"));
         const double balance = cents(debit + a.debitOpeningBalance);
         const double due = cents(f("DUE"));
-        const double cheques = cents(f("CHEQUES"));
+        const double postDated = cents(f("CHEQUES"));
         const double credit =
             cents(liens && total.FieldByName(QStringLiteral("LIENS")).AsInteger() > 0 ? f("LIEN_CREDIT")
                                                                                       : a.maximumCredit);
         const bool changed = std::abs(a.debitInvoiceReceipt - balance) > 1 ||
-                             std::abs(a.debitDelayedCheque - cheques) > 1 ||
+                             std::abs(a.debitDelayedCheque - postDated) > 1 ||
                              std::abs(a.maximumCredit - credit) > 1;
         // One account per transaction: a run over all accounts never holds the database for long.
         DbTransaction trn;
-        Set_Account_Settled_Balances(a.code, balance, due, cheques, credit, changed);
+        Set_Account_Settled_Balances(a.code, balance, due, postDated, credit, changed);
         trn.commit();
     }
 }
@@ -426,6 +436,27 @@ double ReCalc_Walkin_Debit(int walkinCustomer) {
     Show_Debug_Qry(&total);
     auto f = [&total](const char* name) { return total.FieldByName(QLatin1String(name)).AsFloat(); };
     return cents(f("INVOICES") - f("RECEIPTS")) + cents(f("CHEQUES"));
+}
+
+double Post_Dated_Cheques(int rctType, int rctBranch, int rctNo, const QList<int>& lines) {
+    const ChequeCount count = accountChequeCount();
+    QString where = QStringLiteral(" R.RCT_TYPE = :RT and R.RCT_BRANCH_NO = :RB and R.RCT_NO = :RN");
+    if (!lines.isEmpty()) {
+        QStringList numbers;
+        for (int line : lines)
+            numbers << QString::number(line);
+        where +=
+            QStringLiteral(" and C.RCTL_LINE_NO in (") + numbers.join(QLatin1Char(',')) + QLatin1Char(')');
+    }
+    TQZRZQQuery q;
+    q.setSqlText(QStringLiteral("select ") + chequesSql(where, count.depositsActive) +
+                 QStringLiteral(" as CHEQUES"));
+    q.ParamByName(QStringLiteral("RT")).setAsInteger(rctType);
+    q.ParamByName(QStringLiteral("RB")).setAsInteger(rctBranch);
+    q.ParamByName(QStringLiteral("RN")).setAsInteger(rctNo);
+    q.ParamByName(QStringLiteral("CUTOFF")).setAsDateTime(count.cutoff);
+    q.Open();
+    return cents(q.FieldByName(QStringLiteral("CHEQUES")).AsFloat());
 }
 
 bool Account_Has_Invoices(int account) {

@@ -13,6 +13,8 @@
 // Billing calls these directly; the folders built before it reach them through
 // core/services/settlement_service.h, behind which Install_Settlement_Service puts them.
 
+#include <QList>
+
 // Recalculates a receipt's coverage and remainder row. With updateInvoices (and always after an
 // over-linked receipt lost its links) the linked invoices are recalculated too. Returns the
 // receipt's uncovered amount; a receipt with status above 2 is left alone and its amount returned.
@@ -32,6 +34,13 @@ void ReCalc_Inv_Rct_Debit(int accountCode);
 
 // The open debit of a walk-in customer: invoices less receipts plus post-dated cheques.
 double ReCalc_Walkin_Debit(int walkinCustomer);
+
+// A receipt's post-dated cheques as the account's recalculation counts them now, over all its lines or
+// the line numbers given: lines of a post-dated payment type, not voided, due after the bank's days of
+// acknowledgement or, while deposits are kept, not yet deposited. Every step that moves an account's
+// post-dated cheques by a receipt's lines moves them by this, so the figure is the one the next
+// recalculation finds. Counts what the calling thread's transaction sees.
+double Post_Dated_Cheques(int rctType, int rctBranch, int rctNo, const QList<int>& lines = {});
 
 // Whether the account has an invoice of its own (not one of its walk-in customers'): such an account
 // may not be deleted.

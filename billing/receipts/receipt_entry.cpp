@@ -207,7 +207,6 @@ void Create_Receipt(const ReceiptEntry& e, const Trecordlist& invoices, int& num
     ReceiptDocument doc;
     doc.header = receiptHeader(e, drawn, date);
     doc.remark = e.remark;
-    double postDated = 0;
     for (const ReceiptGridRow& row : e.rows) {
         if (row.amount == 0)
             continue;
@@ -225,8 +224,6 @@ void Create_Receipt(const ReceiptEntry& e, const Trecordlist& invoices, int& num
         line.receivingBranch = cashBranch;
         line.collected = QStringLiteral("F");
         doc.lines << line;
-        if (type.postDated())
-            postDated = cents(postDated + row.amount);
     }
     QList<InvoiceKey> allocated;
     for (int i = 0; i < invoices.Count(); ++i) {
@@ -240,8 +237,10 @@ void Create_Receipt(const ReceiptEntry& e, const Trecordlist& invoices, int& num
         allocated << InvoiceKey{r.Rec_TYPE, r.Rec_BRANCH, r.Rec_No};
     }
     Write_Receipt(doc, [&] {
+        // The lines just written, counted as the account's recalculation counts them.
         if (!e.walkin)
-            Apply_Receipt_Debit(e.account, doc.header.amount, postDated, station);
+            Apply_Receipt_Debit(e.account, doc.header.amount,
+                                Post_Dated_Cheques(doc.header.type, e.branch, drawn), station);
         for (const InvoiceKey& invoice : allocated)
             if (invoice.type > 0)
                 Queue_Allocation_Request(e.branch, invoice);

@@ -6,6 +6,7 @@
 #include "billing/receipts/receipt_entry.h"
 #include "billing/rows/invoice_codes.h"
 #include "billing/rows/invoice_numbering.h"
+#include "billing/rows/payment_types.h"
 #include "billing/rows/receipt_rows.h"
 #include "core/accounts/account_writes.h"
 #include "core/db/db_connection.h"
@@ -36,15 +37,10 @@ public:
             it = m_types.insert(type, Read_Deposit_Payment_Type(type));
         return *it;
     }
-    // The line's type is deposited later (its statuses differ).
-    bool postDatedType(const ReceiptLineRow& line) {
-        const DepositPaymentType& t = of(line.paymentType);
-        return t.depStat != t.payStat;
-    }
     // A post-dated line already at the bank.
     bool depositedPostDated(const ReceiptLineRow& line) {
         const DepositPaymentType& t = of(line.paymentType);
-        return line.status == t.depStat && t.depStat != t.payStat && t.depStat > 0 && t.payStat > 0;
+        return line.status == t.depStat && Is_Post_Dated_Type(t.payStat, t.depStat);
     }
 
 private:
@@ -90,15 +86,14 @@ int markLine(const ReceiptLineRow& l, const char* collected, int connBranch, int
 // given, then its allocation rows, the remainder row among them, are deleted.
 void undoAllocations(const ReceiptRow& r, int invoiceStatus) {
     for (const AllocationRow& a : Read_Receipt_Allocations(r.key()))
-        Exec_Sql(
-            QStringLiteral("update XQ_INVOICES set INV_STATUS = :S, INV_TOTAL_PAID = "
-                           "coalesce(INV_TOTAL_PAID, 0) - :A where INV_TYPE = :T and INV_BRANCH_NO = :B and "
-                           "INVOICE_NO = :N"),
-            {{"S", invoiceStatus},
-             {"A", a.amount},
-             {"T", a.invType},
-             {"B", a.invBranch},
-             {"N", a.invNumber}});
+        Exec_Sql(QStringLiteral("update XQ_INVOICES set INV_STATUS = :S, INV_TOTAL_PAID = ") +
+                     Sql_Cents(QStringLiteral("coalesce(INV_TOTAL_PAID, 0) - :A")) +
+                     QStringLiteral(" where INV_TYPE = :T and INV_BRANCH_NO = :B and INVOICE_NO = :N"),
+                 {{"S", invoiceStatus},
+                  {"A", a.amount},
+                  {"T", a.invType},
+                  {"B", a.invBranch},
+                  {"N", a.invNumber}});
     Exec_Sql(
         QStringLiteral("delete from XQ_INV_RCT_LINK where LNK_RCT_TYPE = :T and LNK_RCT_BRANCH_NO = :B and "
                        "LNK_RCT_NO = :N"),
@@ -150,8 +145,6 @@ ReceiptVoidPlan Plan_Receipt_Void(const ReceiptVoidRequest& q) {
                 plan.refusal = QStringLiteral("Line # %1 Can not be Voided").arg(l.lineNo);
                 return plan;
             }
-            if (types.postDatedType(l))
-                plan.postDated = cents(plan.postDated + l.amount);
             plan.lines << l;
         }
     } else {
@@ -167,11 +160,15 @@ ReceiptVoidPlan Plan_Receipt_Void(const ReceiptVoidRequest& q) {
                 plan.refusal = QStringLiteral("Receipt Can not be Voided");
                 return plan;
             }
-            if (types.postDatedType(l))
-                plan.postDated = cents(plan.postDated + l.amount);
             plan.lines << l;
         }
     }
+    // What the voided lines count among the account's post-dated cheques now: the void takes it off.
+    QList<int> voided;
+    for (const ReceiptLineRow& l : plan.lines)
+        voided << l.lineNo;
+    if (!voided.isEmpty())
+        plan.postDated = Post_Dated_Cheques(q.receipt.type, q.receipt.branch, q.receipt.number, voided);
     if (receipt->branch != q.station) {
         plan.refusal = QStringLiteral("Wrong Branch !");
         return plan;
@@ -280,16 +277,13 @@ InvoiceKey Storno_Receipt_Lines(const ReceiptStornoRequest& q, QString& refusal)
     refusal.clear();
     const auto receipt = Read_Receipt(q.receipt);
     const QList<ReceiptLineRow> lines = chosenLines(Read_Receipt_Lines(q.receipt), q.lines);
-    PaymentStatuses types;
-    double s = 0, d = 0;
+    double s = 0;
     bool failed = !receipt;
     for (const ReceiptLineRow& l : lines) {
         if (l.status < 0)
             failed = true;
         else
             s = cents(s + l.amount);
-        if (types.postDatedType(l))
-            d = cents(d + l.amount);
     }
     if (failed || s == 0) {
         refusal = QStringLiteral("Can Not Perform the Operation !");
@@ -302,6 +296,9 @@ InvoiceKey Storno_Receipt_Lines(const ReceiptStornoRequest& q, QString& refusal)
     QStringList items;
     for (const ReceiptLineRow& l : lines)
         items << stornoItem(l);
+    // What the lines count among the post-dated cheques now (a bounced cheque at the bank and due
+    // counts no more): the storno takes it off.
+    const double d = Post_Dated_Cheques(q.receipt.type, q.receipt.branch, q.receipt.number, q.lines);
 
     const InvoiceNumber drawn =
         Next_Invoice_Number(InvoiceKind::DebitCredit, q.station, InvoiceOrigin::Storno);
@@ -357,9 +354,7 @@ InvoiceKey Storno_Receipt_Lines(const ReceiptStornoRequest& q, QString& refusal)
         refusal = c.message;
         return {};
     }
-    // Rebuilt from the documents, as after a void: the lines taken out may never have counted among
-    // the post-dated cheques (paid at once, or at the bank and due), so lowering by them alone could
-    // leave a figure the next recount would change.
+    // Rebuilt from the documents, as after a void.
     ReCalc_Inv_Rct_Debit(receipt->account);
     const InvoiceKey key{InvoiceKind::DebitCredit, drawn.branch, int(drawn.number)};
     Print_New_Invoice(key, 0, 0);

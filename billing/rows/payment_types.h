@@ -1,10 +1,18 @@
 #pragma once
 // The receipt payment types (lines of the table GENERAL/Payment_Types_TBL names) and the one rule that
-// says which of them are post-dated: the rule receipt entry raises the account's delayed-cheque debit
-// by, and the balance recount counts by, so the figure is the same whichever of them wrote it last.
+// says which of them are post-dated: receipt entry, the balance recount, deposits, voids and stornos all
+// count a customer's delayed-cheque debit by it, so the figure is the same whichever of them wrote it
+// last.
 
 #include <QList>
 #include <QString>
+
+// A post-dated payment type: deposited line by line some time after it was received, so its lines
+// hold two statuses above 0 that differ (waiting, then at the bank). Cash, whose two statuses are the
+// same, is never post-dated: it would count for ever.
+inline bool Is_Post_Dated_Type(int payStat, int depStat) {
+    return payStat > 0 && depStat > 0 && payStat != depStat;
+}
 
 struct PaymentType {
     int payStat = 0, depStat = 0;
@@ -15,11 +23,7 @@ struct PaymentType {
     bool inputDueDate = false;
     int dueDateDefType = 0, dueDateOffset = 0;
 
-    // A cheque dated on: it is deposited later (its two statuses differ) and carries a due date of its
-    // own, so it counts in the customer's delayed-cheque debit until it is at the bank and due.
-    bool postDated() const {
-        return payStat > 0 && depStat > 0 && payStat != depStat && inputDueDate && dueDateDefType > 0;
-    }
+    bool postDated() const { return Is_Post_Dated_Type(payStat, depStat); }
 };
 PaymentType Read_Payment_Type(int table, int line);
 

@@ -16,6 +16,7 @@
 #include "screens/forms/lookup/slct_ado.h"
 #include "testsupport/event_pump.h"
 #include "testsupport/screen_modules.h"
+#include "testsupport/window_click.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -175,25 +176,26 @@ TEST_P(AccountingView, TheLinkedPagesFollowTheCursor) {
     EXPECT_TRUE(view->Lines.query->Active());
 }
 
+// The list's buttons are clicked where the user sees them: the grid's sub-table panel lies over none.
 TEST_P(AccountingView, ExportRunsTheOperationUntilTheReferenceLocksTheTransaction) {
     Set_Acc_Tran_Reference(Company, Trn, 5, Day(2027, 1, 5));
     openView();
     QTest::mouseClick(view->Btn_Apply_Range, Qt::LeftButton);
-    QTest::mouseClick(view->Btn_Export, Qt::LeftButton);
-    QTest::mouseClick(view->Btn_Build_Lines, Qt::LeftButton);
+    EXPECT_TRUE(Mouse_Click_Reaches(view->Btn_Export));
+    EXPECT_TRUE(Mouse_Click_Reaches(view->Btn_Build_Lines));
     EXPECT_EQ(sink->messages,
               (QStringList{"Tranzaction Is Allready Linked", "Tranzaction Is Allready Linked"}));
     EXPECT_TRUE(runs.isEmpty());
     EXPECT_EQ(view->Edt_Ref_No->text(), "5");
-    QTest::mouseClick(view->Btn_Reference, Qt::LeftButton);
+    EXPECT_TRUE(Mouse_Click_Reaches(view->Btn_Reference));
     EXPECT_TRUE(view->Pn_Reference->isEnabled());
-    QTest::mouseClick(view->Btn_Ref_Clear, Qt::LeftButton);
+    EXPECT_TRUE(Mouse_Click_Reaches(view->Btn_Ref_Clear));
     EXPECT_EQ(view->Dtp_Ref_Date->date(), QDate(1999, 12, 31));
-    QTest::mouseClick(view->Btn_Ref_Apply, Qt::LeftButton);
+    EXPECT_TRUE(Mouse_Click_Reaches(view->Btn_Ref_Apply));
     EXPECT_EQ(Read_Acc_Tran(Company, Trn)->refNo, 0);
     EXPECT_EQ(Read_Acc_Tran(Company, Trn)->refDate, Day(1999, 12, 31));
     EXPECT_FALSE(view->Pn_Reference->isEnabled());
-    QTest::mouseClick(view->Btn_Export, Qt::LeftButton);
+    EXPECT_TRUE(Mouse_Click_Reaches(view->Btn_Export));
     EXPECT_EQ(runs, QStringList{"7:1,900"});
 }
 

@@ -2,6 +2,7 @@
 // the order it records with its file, and the checks that stop it before anything is written.
 
 #include "billing/collection/charge_orders.h"
+#include "billing/invoices/settlement.h"
 #include "billing/rows/receipt_rows.h"
 #include "billing/tests/charge_fixture.h"
 
@@ -113,6 +114,21 @@ TEST_P(ChargeRun, CollectsWhatIsDueInTheTypesModePerCustomerAndCurrency) {
     EXPECT_EQ(orders[0].companyName, "North");
     EXPECT_DOUBLE_EQ(orders[0].total, 170);
     EXPECT_DOUBLE_EQ(orders[1].total, 0);
+}
+
+// A charge whose payment type is deposited later (its two statuses differ) is money not yet at the
+// bank: it counts among the customer's post-dated cheques as the account's recount counts it.
+TEST_P(ChargeRun, AChargeOfAPostDatedTypeCountsAmongThePostDatedCheques) {
+    Put_Value_Line(131, 7, "Standing order", {{"RCTL_PAY_STAT", 3}, {"RCTL_DEP_STAT", 4}});
+    putInvoice(1, 11, 1, 15, 0, 100, 0, day(2026, 3, 10), 11);
+    ASSERT_EQ(run().receipts.size(), 1);
+    const auto cheques = [this] {
+        return scalar("select DEBIT_DELAYED_CHEQUE from XQ_SUP_CUS where SUPPLIER_CUSTOMER_CODE = 15")
+            .toDouble();
+    };
+    EXPECT_DOUBLE_EQ(cheques(), 100);
+    ReCalc_Inv_Rct_Debit(15);
+    EXPECT_DOUBLE_EQ(cheques(), 100);
 }
 
 TEST_P(ChargeRun, AnOrderWhoseSumsAreAllBelowZeroIsStillRecorded) {

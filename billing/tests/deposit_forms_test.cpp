@@ -16,10 +16,13 @@
 #include <QDateEdit>
 #include <QDialog>
 #include <QDir>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSet>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
@@ -115,6 +118,53 @@ TEST_P(DepositForms, PickingACellAndSavingTheDeposit) {
     EXPECT_EQ(deposits->Sgrd_Deposits->rowCount(), 0);
     ASSERT_EQ(deposits->Sgrd_Totals->rowCount(), 1);
     EXPECT_EQ(deposits->Sgrd_Totals->item(0, 5)->text(), "350.00");
+}
+
+// The texts of a list's shown columns that do not fit their column, title or cell, as "column: text".
+QStringList cutTexts(QTableWidget* grid) {
+    QStringList cut;
+    const int margin = 2 * grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 2;
+    for (int c = 0; c < grid->columnCount(); ++c) {
+        if (grid->isColumnHidden(c))
+            continue;
+        const int width = grid->columnWidth(c);
+        const QString title =
+            grid->horizontalHeaderItem(c) ? grid->horizontalHeaderItem(c)->text() : QString();
+        if (QFontMetrics(grid->horizontalHeader()->font()).horizontalAdvance(title) + margin > width)
+            cut << QString("%1: %2").arg(c).arg(title);
+        for (int r = 0; r < grid->rowCount(); ++r)
+            if (const QTableWidgetItem* item = grid->item(r, c))
+                if (grid->fontMetrics().horizontalAdvance(item->text()) + margin > width)
+                    cut << QString("%1: %2").arg(c).arg(item->text());
+    }
+    return cut;
+}
+
+// The picking list of twelve columns and the deposit's list show every title and value whole, at the
+// size they open with: the shares of the width give way to what a column must show.
+TEST_P(DepositForms, TheListsShowEveryTitleAndValueWhole) {
+    exec("update XQ_RCT_LINE_CASHTRN set RCTL_MAIN_NUMBER = '123456789', RCTL_SEC_NUMBER = '1000234', "
+         "RCTL_SEC_PAYMENT_TYPE = 12, RCTL_AMOUNT = 1234567.5 where RCTL_LINE_NO = 1");
+    deposits = qobject_cast<TFRM_DEPOSITS*>(Create_Form(kDepositsForm, {}));
+    ASSERT_TRUE(deposits);
+    deposits->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(deposits));
+    QStringList cut;
+    appContext().modalHandler = [&](QDialog* d) {
+        auto* dialog = static_cast<TFRM_SELECT_RECEIPT_LINE*>(d);
+        d->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(d));
+        dialog->Btn_Select_All->click();
+        cut = cutTexts(dialog->Sgrd_Select_Receipt);
+        dialog->Btn_Close->click();
+        return int(QDialog::Accepted);
+    };
+    deposits->Totals_Clicked(0, 4);
+    EXPECT_EQ(cut, QStringList{});
+    deposits->Pc_Deposit->setCurrentIndex(1);
+    ASSERT_EQ(deposits->Sgrd_Deposits->rowCount(), 2);
+    QTest::qWait(50);
+    EXPECT_EQ(cutTexts(deposits->Sgrd_Deposits), QStringList{});
 }
 
 TEST_P(DepositForms, TheViewListsCancelsAndLinks) {

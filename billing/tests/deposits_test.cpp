@@ -355,7 +355,9 @@ TEST_P(Deposits, CancellingGivesTheLinesBackUnderTheCancellingStation) {
     // line of branch 12's receipt: one (made by the save) stays one, already waiting
     EXPECT_EQ(requests201(11), 0);
     EXPECT_EQ(requests201(12), 1);
-    EXPECT_DOUBLE_EQ(debit("DEBIT_DELAYED_CHEQUE"), chequesBefore + 700);
+    // Waiting again, each cheque counts as the account's recount counts it: the one due before the
+    // bank's days (300) counts again, the one not yet due (400) counted at the bank all along.
+    EXPECT_DOUBLE_EQ(debit("DEBIT_DELAYED_CHEQUE"), chequesBefore + 300);
     EXPECT_EQ(Load_Totals(11, Now()).value(0).cashableLines.size(), 2);
     EXPECT_EQ(Cancel_Deposit({11, no}, 11), "Deposit Allready Canceled !");
     // a line voided by the cancel refuses a storno

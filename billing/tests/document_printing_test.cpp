@@ -13,6 +13,7 @@
 #include "testsupport/value_lines.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 namespace document_printing_test {
 
@@ -63,11 +64,12 @@ TEST_P(DocumentPrinting, AReceiptPrintsItsOriginalOnceThenCopies) {
     EXPECT_EQ(sheets(), QStringList({"print Cash desk x1 Original", "print Cash desk x1 Copy"}));
     EXPECT_EQ(receiptStatus(), 1);
     EXPECT_TRUE(printed[0].shows("1-100, 2-7")) << printed[0].text.toStdString();
-    // A reprint: one copy in the caller's mode; the printer's setting "DEF" is the default printer.
+    // A reprint: one copy in the caller's mode, its dialog on the receipt printer; the printer's setting
+    // "DEF" is the default printer.
     printed.clear();
     settings("RECEIPT_PRINTER=DEF\nDEFAULT_PRINTER=Back office\n");
     Print_Receipt(1, 1, 40, 2);
-    EXPECT_EQ(sheets(), QStringList({"dialog Office x1 Copy"}));
+    EXPECT_EQ(sheets(), QStringList({"dialog Back office x1 Copy"}));
     EXPECT_EQ(receiptStatus(), 1);
     // Design mode opens the designer on a reprint.
     printed.clear();
@@ -113,11 +115,11 @@ TEST_P(DocumentPrinting, ANewReceiptPrintsItsOriginalAndItsCopies) {
                              .arg(number))
                       .toInt(),
                   2);
-        // Printed again later, it is one sheet captioned as a copy.
+        // Printed again later, it is one sheet captioned as a copy, its dialog on the receipt printer.
         printed.clear();
         settings("RECEIPT_PRINTER=Cash desk\n");
         Print_Receipt(1, 1, number, 2);
-        EXPECT_EQ(sheets(), QStringList({"dialog Office x1 Copy"}));
+        EXPECT_EQ(sheets(), QStringList({"dialog Cash desk x1 Copy"}));
     }
 }
 
@@ -129,6 +131,24 @@ TEST_P(DocumentPrinting, AReceiptPdfShowsItsCaptionAndItsInvoices) {
     const QString text = pdfText(pdf);
     for (const char* shown : {"Copy", "1-100, 2-7", "Harbour Works", "1-40"})
         EXPECT_TRUE(text.contains(shown)) << shown << " in " << text.toStdString();
+}
+
+// A printed receipt shows its amounts with their cents, and a cheque line by its payment type's name,
+// its account and its cheque number, never by the payment type's code alone.
+TEST_P(DocumentPrinting, AReceiptPrintsItsAmountsWithCentsAndItsChequeByNumber) {
+    const QString pdf = path("cheque.pdf");
+    exec("update XQ_RECEIPTS set RCT_STATUS = 1, RCT_AMOUNT = 400");
+    Insert_Row("XQ_RCT_LINE_CASHTRN",
+               {"RCTL_TYPE", "RCTL_BRANCH_NO", "RCTL_NO", "RCTL_LINE_NO", "RCTL_PAYMENT_TYPE",
+                "RCTL_MAIN_NUMBER", "RCTL_SEC_NUMBER", "RCTL_AMOUNT", "RCTL_DUE_DATE"},
+               {1, 1, 40, 1, 2, "4411", "000123", 400.0, 46040.0});
+    settings("RECEIPT_PRINTER=" + pdf.toUtf8() + "\n");
+    Print_Receipt(1, 1, 40, 0);
+    const QString text = pdfText(pdf);
+    for (const char* shown : {"400.00", "Cheque", "4411", "000123"})
+        EXPECT_TRUE(text.contains(shown)) << shown << " in " << text.toStdString();
+    static const QRegularExpression bareAmount(QStringLiteral("(^|\\s)400(\\s|$)"));
+    EXPECT_FALSE(text.contains(bareAmount)) << text.toStdString();
 }
 
 TEST_P(DocumentPrinting, AFailedOriginalLeavesTheDocumentUnmarked) {
@@ -203,10 +223,11 @@ TEST_P(DocumentPrinting, AnInvoicesFirstPrintMarksItAndPrintsItsCopies) {
         EXPECT_TRUE(sink->questions[0].contains("PDF"));
         sink->questions.clear();
     }
-    // Printed again: one copy in the caller's mode, the status as it was.
+    // Printed again: one copy in the caller's mode, its dialog on the invoice printer, the status as it
+    // was.
     printed.clear();
     Print_Invoice(1, 1, 100, 2, 0);
-    EXPECT_EQ(sheets(), QStringList({"dialog Office x1 Copy"}));
+    EXPECT_EQ(sheets(), QStringList({"dialog Invoices x1 Copy"}));
     EXPECT_EQ(invoiceStatus(1), 11);
     EXPECT_TRUE(sink->questions.isEmpty());
 }

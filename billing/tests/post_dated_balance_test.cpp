@@ -1,14 +1,16 @@
 // The post-dated cheques of an account (DEBIT_DELAYED_CHEQUE) as each step that writes them leaves
-// them: a receipt's creation, a deposit, a void, a storno, and the recount that opening the statement
-// runs. Whichever step ran last, the figure is the same: only lines of a post-dated payment type
-// count, while not deposited or not yet due.
+// them: a receipt's creation, a deposit, its cancel and the storno of its line, a void of the receipt
+// or of its line, a storno, and the recount that opening the statement runs. Whichever step ran last,
+// the figure is the same: only lines of a post-dated payment type (two statuses above 0 that differ)
+// count, while not deposited or not yet due; cash never does.
 
+#include "billing/cash/deposit_view.h"
 #include "billing/cash/deposits.h"
 #include "billing/invoices/settlement.h"
 #include "billing/receipts/receipt_entry.h"
 #include "billing/receipts/receipt_void.h"
+#include "billing/rows/payment_types.h"
 #include "billing/rows/receipt_rows.h"
-#include "billing/tests/receipt_fixture.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
 #include "core/types/record_list.h"
@@ -21,9 +23,9 @@ namespace post_dated_balance_test {
 
 const QDateTime kNow(QDate(2026, 3, 10), QTime(14, 30, 0));
 
-// Branch 11 of company 1, whose documents count in balances; account 15 owing nothing. Table 131:
-// cash (1), a post-dated cheque (2, due by payment terms) and a cheque paid at once (3, deposited
-// line by line but without a due date of its own). Bank account 5 of company 1.
+// Branch 11 of company 1, whose documents count in balances; account 15 owing nothing. The payment
+// types a new installation ships (cash 1, cheque 2), and a type 3 whose waiting status is 0. Bank
+// account 5 of company 1.
 class PostDatedBalance : public DbTest {
 protected:
     void SetUp() override {
@@ -38,9 +40,7 @@ protected:
                     "DEBIT_OPENING_BALANCE", "DEBIT_INVOICE_RECEIPT", "DEBIT_DELAYED_CHEQUE",
                     "DEBIT_DUE_BALANCE", "MAXIMUM_CREDIT"},
                    {15, "T", "Builder", 0.0, 0.0, 0.0, 0.0, 0.0, 0.0});
-        Put_Receipt_Payment_Types(1);
-        Put_Value_Line(131, 3, "Bank cheque",
-                       {{"RCTL_PAY_STAT", 1}, {"RCTL_DEP_STAT", 2}, {"INPUT_DUE_DATE", true}});
+        Put_Value_Line(131, 3, "Transfer", {{"RCTL_PAY_STAT", 0}, {"RCTL_DEP_STAT", 2}});
         Put_Value_Line(32, 5, "Bank A", {{"COMPANY_CODE", 1}, {"STORNO_ITEM", "BNK"}});
     }
 
@@ -62,7 +62,7 @@ protected:
         Create_Receipt(e, Trecordlist(), number);
         return number;
     }
-    void deposit(int receipt) {
+    int deposit(int receipt) {
         DepositEntry e;
         e.branch = 11;
         e.employee = 1;
@@ -73,14 +73,18 @@ protected:
                 for (const WaitingLine& w : *lines)
                     if (w.number == receipt)
                         e.lines << DepositLine{t.type.line, t.type.description, w};
-        ASSERT_EQ(e.lines.size(), 1);
+        EXPECT_EQ(e.lines.size(), 1);
         QString refusal;
-        EXPECT_GT(Save_Deposit(e, refusal), 0);
+        const int number = Save_Deposit(e, refusal);
+        EXPECT_GT(number, 0);
         EXPECT_EQ(refusal, QString());
+        return number;
     }
-    void voidWhole(int receipt) {
+    void voidReceipt(int receipt, bool lineMode) {
         ReceiptVoidRequest q;
         q.receipt = {1, 11, receipt};
+        q.lineMode = lineMode;
+        q.lines = {1};
         q.cancelingType = QStringLiteral("10");
         q.date = Now();
         q.station = 11;
@@ -103,46 +107,83 @@ protected:
 };
 SOVRANE_DB_TEST(PostDatedBalance);
 
+// The rows a new installation ships: the cheque is post-dated by its statuses alone, cash is not.
+TEST_P(PostDatedBalance, TheShippedChequeIsPostDatedAndCashIsNot) {
+    const PaymentType cash = Read_Payment_Type(131, 1), cheque = Read_Payment_Type(131, 2);
+    EXPECT_EQ(std::tuple(cash.payStat, cash.depStat), std::tuple(1, 1));
+    EXPECT_EQ(std::tuple(cheque.payStat, cheque.depStat, cheque.dueDateDefType), std::tuple(1, 2, 0));
+    EXPECT_FALSE(cash.postDated());
+    EXPECT_TRUE(cheque.postDated());
+    EXPECT_FALSE(Read_Payment_Type(131, 3).postDated()); // a waiting status of 0
+    EXPECT_EQ(Post_Dated_Payment_Types(), QList<int>{2});
+}
+
 TEST_P(PostDatedBalance, TheFigureIsTheSameWhicheverStepWroteItLast) {
-    enum Step { Create, Deposit, Void, Storno };
+    enum Step { Create, Deposit, CancelDeposit, StornoDepositLine, Void, VoidLine, Storno };
     struct Case {
         const char* name;
         const char* payType;
         int dueInDays;
         QList<Step> steps;
-        double cheques; // DEBIT_DELAYED_CHEQUE after the last step
+        double cheques;           // DEBIT_DELAYED_CHEQUE after the last step
+        bool depositsKept = true; // GENERAL/DEPOSIT_ACTIVE
     } cases[] = {
         {"cash", "1", 0, {Create}, 0},
         {"cash voided", "1", 0, {Create, Void}, 0},
-        {"cheque paid at once", "3", 0, {Create}, 0},
-        {"cheque paid at once, deposited", "3", 0, {Create, Deposit}, 0},
-        {"post-dated cheque", "2", 30, {Create}, 1117.35},
-        {"post-dated cheque at the bank, not yet due", "2", 30, {Create, Deposit}, 1117.35},
-        {"post-dated cheque voided", "2", 30, {Create, Void}, 0},
-        {"post-dated cheque stornoed", "2", 30, {Create, Storno}, 0},
+        {"cash stornoed", "1", 0, {Create, Storno}, 0},
+        {"a type waiting at status 0", "3", 30, {Create}, 0},
+        {"cheque due a month ahead", "2", 31, {Create}, 423.68},
+        {"cheque due today", "2", 0, {Create}, 423.68},
+        {"cheque at the bank, not yet due", "2", 31, {Create, Deposit}, 423.68},
+        {"cheque at the bank, deposit cancelled", "2", 31, {Create, Deposit, CancelDeposit}, 423.68},
+        {"cheque at the bank, its deposit line stornoed",
+         "2",
+         31,
+         {Create, Deposit, StornoDepositLine},
+         423.68},
+        {"cheque voided", "2", 31, {Create, Void}, 0},
+        {"cheque line voided", "2", 31, {Create, VoidLine}, 0},
+        {"cheque stornoed", "2", 31, {Create, Storno}, 0},
         // Keyed late: it counts until it is deposited, then its due date lies behind the cut-off.
-        {"post-dated cheque keyed after its due date", "2", -10, {Create}, 1117.35},
-        {"post-dated cheque keyed late, deposited", "2", -10, {Create, Deposit}, 0},
-        {"post-dated cheque keyed late, deposited and bounced", "2", -10, {Create, Deposit, Storno}, 0},
+        {"cheque keyed after its due date", "2", -10, {Create}, 423.68},
+        {"cheque keyed late, deposited", "2", -10, {Create, Deposit}, 0},
+        {"cheque keyed late, deposit cancelled", "2", -10, {Create, Deposit, CancelDeposit}, 423.68},
+        {"cheque keyed late, its deposit line stornoed",
+         "2",
+         -10,
+         {Create, Deposit, StornoDepositLine},
+         423.68},
+        {"cheque keyed late, deposited and bounced", "2", -10, {Create, Deposit, Storno}, 0},
+        // Deposits not kept line by line: a cheque counts only until its due date and the bank's days.
+        {"deposits not kept, cheque due a month ahead", "2", 31, {Create}, 423.68, false},
+        {"deposits not kept, cheque keyed late", "2", -10, {Create}, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        Put_INI("GENERAL", "DEPOSIT_ACTIVE", c.depositsKept ? "T" : "F");
         for (const char* table : {"XQ_RECEIPTS", "XQ_RCT_LINE_CASHTRN", "XQ_INV_RCT_LINK", "XQ_CASH_OPER",
                                   "XQ_INVOICES", "XQ_INVOICES_LINES"})
             exec(QString("delete from %1").arg(table));
         exec("update XQ_SUP_CUS set DEBIT_INVOICE_RECEIPT = 0, DEBIT_DELAYED_CHEQUE = 0");
-        int receipt = 0;
+        int receipt = 0, deposited = 0;
         for (Step step : c.steps) {
             switch (step) {
             case Create:
-                receipt = create(c.payType, 1117.35, c.dueInDays);
+                receipt = create(c.payType, 423.68, c.dueInDays);
                 ASSERT_GT(receipt, 0);
                 break;
             case Deposit:
-                deposit(receipt);
+                deposited = deposit(receipt);
+                break;
+            case CancelDeposit:
+                EXPECT_EQ(Cancel_Deposit({11, deposited}, 11), QString());
+                break;
+            case StornoDepositLine:
+                EXPECT_EQ(Storno_Deposit_Line({11, deposited}, 1, 11), QString());
                 break;
             case Void:
-                voidWhole(receipt);
+            case VoidLine:
+                voidReceipt(receipt, step == VoidLine);
                 break;
             case Storno:
                 storno(receipt);

@@ -136,7 +136,7 @@ protected:
                         "DEBIT_DELAYED_CHEQUE", "CST_XMT_STATUS"},
                        {account, "T", "Builder", 1000.0, 40.0, 0});
         Put_Receipt_Payment_Types(1);
-        // A cheque type whose due date is not entered counts as paid at once.
+        // A bank cheque, whose due date is not entered.
         Put_Value_Line(131, 3, "Bank cheque", {{"RCTL_PAY_STAT", 1}, {"RCTL_DEP_STAT", 2}});
     }
 

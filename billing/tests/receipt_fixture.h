@@ -1,7 +1,7 @@
 #pragma once
 // The payment types the receipt tests key lines under, in table 131: cash (1) and a cheque (2)
-// entered with account, number and due date. With due terms above 0 the cheque is dated on and
-// raises the delayed-cheque debit.
+// entered with account, number and due date, its default due date by the payment terms given (0:
+// none). The cheque is post-dated (deposited later) and raises the delayed-cheque debit; cash is not.
 
 #include "testsupport/value_lines.h"
 

@@ -17,6 +17,7 @@
 #include "screens/forms/lookup/slct_ado.h"
 #include "testsupport/recording_sink.h"
 #include "testsupport/value_lines.h"
+#include "testsupport/window_click.h"
 
 #include <QDateEdit>
 #include <QGroupBox>
@@ -49,7 +50,7 @@ protected:
                     "DEBIT_INVOICE_RECEIPT", "DEBIT_DELAYED_CHEQUE"},
                    {15, "T", "Builder", 0, 600.0, 0.0});
         Insert_Row("XQ_WALKIN_CUST", {"CUSTOMER_NO", "BRANCH_NO", "CUSTOMER_NAME"}, {57, 77, "Cash buyer"});
-        // A cheque due at once: it does not count as dated on.
+        // A cheque without payment terms, as installations ship it.
         Put_Receipt_Payment_Types(0);
         appContext().modalHandler = [this](QDialog* d) {
             opened << d->objectName();
@@ -411,7 +412,8 @@ TEST_P(ReceiptForms, ReceiptFromTheHeaderPaysTheChosenInvoice) {
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(scalar("select INV_STATUS from XQ_INVOICES where INVOICE_NO = 501").toInt(), 20);
     EXPECT_DOUBLE_EQ(scalar("select DEBIT_INVOICE_RECEIPT from XQ_SUP_CUS").toDouble(), 480);
-    EXPECT_DOUBLE_EQ(scalar("select DEBIT_DELAYED_CHEQUE from XQ_SUP_CUS").toDouble(), 0);
+    // The cheque is money not yet at the bank; the cash is.
+    EXPECT_DOUBLE_EQ(scalar("select DEBIT_DELAYED_CHEQUE from XQ_SUP_CUS").toDouble(), 100);
 }
 
 // The code boxes pick from their tables: payment types, the chosen type's secondary types, the
@@ -430,6 +432,21 @@ TEST_P(ReceiptForms, AnUnknownPaymentTypeIsEmptiedWithAMessage) {
         EXPECT_EQ(f->Sel_Pay_TYPE->text(), kept);
         EXPECT_EQ(sink->messages, said ? QStringList{"Payment Type Not Found: 9"} : QStringList());
     }
+}
+
+// Choosing the payment type writes its name beside the box; the line's other boxes stay where they
+// are, so the next click lands where the user aims.
+TEST_P(ReceiptForms, ThePaymentTypesNameMovesNoBoxOfTheLine) {
+    Trecordlist list;
+    TFRM_RECEIPTS_LINES* f = openLines(&list);
+    const QList<QWidget*> boxes = {f->Sel_Sec_Pay_TYPE,     f->Edt_sec_part, f->Edt_Main_Number,
+                                   f->Edt_Secondary_Number, f->Edt_Curr_No,  f->Edt_Amount,
+                                   f->Dtp_Due_Date};
+    const auto places = [&] { return Places_In_Window(boxes); };
+    const QList<QRect> before = places();
+    type(f->Sel_Pay_TYPE, "2");
+    ASSERT_EQ(f->Lbl_Pay_Desc->text(), "Cheque");
+    EXPECT_EQ(places(), before);
 }
 
 TEST_P(ReceiptForms, CodeBoxesPickFromTheirTables) {

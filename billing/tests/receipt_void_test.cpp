@@ -188,6 +188,15 @@ TEST_P(ReceiptVoid, VoidingTheChequeLineAloneVoidsItsAmount) {
     EXPECT_EQ(voidReceipt(request(true, {2})), "Line # 2 Can not be Voided");
 }
 
+// An invoice another receipt paid too keeps what that receipt paid, in cents: 835.52 less the 19.95
+// voided is 815.57, not the 815.5699999999999 of their binary difference.
+TEST_P(ReceiptVoid, AnInvoicePaidByAnotherReceiptKeepsItsPaidAmountInCents) {
+    exec("update XQ_INVOICES set INVOICE_TOTAL = 835.52, INV_TOTAL_PAID = 835.52 where INVOICE_NO = 50");
+    exec("update XQ_INV_RCT_LINK set LNK_AMOUNT = 19.95 where LNK_INVOICE_NO = 50");
+    ASSERT_EQ(voidReceipt(request(false)), QString());
+    EXPECT_EQ(scalar("select INV_TOTAL_PAID from XQ_INVOICES where INVOICE_NO = 50").toDouble(), 815.57);
+}
+
 TEST_P(ReceiptVoid, RefusalsComeBeforeAnyWrite) {
     struct Case {
         const char* name;

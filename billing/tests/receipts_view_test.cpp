@@ -18,9 +18,12 @@
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
 #include "core/types/record_list.h"
+#include "screens/forms/buttons/print_buttons.h"
+#include "screens/forms/grids/qbf_forms.h"
 #include "screens/forms/lookup/slct_ado.h"
 #include "testsupport/screen_modules.h"
 #include "testsupport/value_lines.h"
+#include "testsupport/window_click.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -30,6 +33,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -303,6 +307,80 @@ TEST_P(ReceiptsView, LinkToAccountingTakesTheUnlinkedReceipts) {
     form->List.grid->selectRow(1);
     form->Btn_Link_Acc->click(); // the linked one alone: nothing to hand on
     EXPECT_EQ(handed, (QList<QList<int>>{{11, 13}}));
+}
+
+// The buttons under the receipts' and the lines' grids take the user's first mouse click at the size
+// the view opens at: the grid's sub-table panel never lies over them.
+TEST_P(ReceiptsView, TheButtonsUnderTheGridsTakeTheFirstClick) {
+    receipt({1, 5, 11}, 300, 46001);
+    Insert_Row("XQ_RCT_LINE_CASHTRN",
+               {"RCTL_TYPE", "RCTL_BRANCH_NO", "RCTL_NO", "RCTL_LINE_NO", "RCTL_PAYMENT_TYPE", "RCTL_AMOUNT",
+                "RCTL_STATUS"},
+               {1, 5, 11, 1, 2, 300.0, 1});
+    appContext().modalHandler = [](QDialog*) { return int(QDialog::Rejected); };
+    open();
+    form->Dtp_From->setDate(QDate(2025, 1, 1));
+    ASSERT_TRUE(Mouse_Click_Reaches(form->Btn_Apply_Range));
+    ASSERT_EQ(listed(), "11");
+    // Cancel Receipt last: it leaves the list for the cancel page.
+    for (QAbstractButton* b :
+         std::initializer_list<QAbstractButton*>{form->List.print, form->List.qbf, form->Btn_Print_Receipt,
+                                                 form->Btn_Link_Acc, form->Btn_Cancel_Receipt})
+        EXPECT_TRUE(Mouse_Click_Reaches(b)) << b->objectName().toStdString();
+    EXPECT_EQ(form->PgCtrl->currentWidget(), form->Ts_Cancel);
+    form->PgCtrl->setCurrentWidget(form->Lines.page);
+    for (QAbstractButton* b :
+         std::initializer_list<QAbstractButton*>{form->Lines.print, form->Lines.qbf, form->Btn_Storno})
+        EXPECT_TRUE(Mouse_Click_Reaches(b)) << b->objectName().toStdString();
+    EXPECT_EQ(form->PgCtrl->currentWidget(), form->Ts_Cancel);
+}
+
+// The "Cancel/Storno Receipt" tab opened by its tab shows the receipt under the list's cursor, the
+// cancel type 10 and today's dates, and "Cancel Receipt" there voids it by a receipt dated today at
+// 00:00.
+TEST_P(ReceiptsView, TheCancelTabOpenedByItsTabIsFilledAndVoidsOnToday) {
+    Put_Value_Line(31, 1, "Cash", {{"RCTL_PAY_STAT", 1}, {"RCTL_DEP_STAT", 1}});
+    receipt({1, 11, 21}, 400, 46001);
+    receipt({1, 11, 22}, 150, 46002);
+    Insert_Row("XQ_RCT_LINE_CASHTRN",
+               {"RCTL_TYPE", "RCTL_BRANCH_NO", "RCTL_NO", "RCTL_LINE_NO", "RCTL_PAYMENT_TYPE", "RCTL_AMOUNT",
+                "RCTL_DATE", "RCTL_DUE_DATE", "RCTL_STATUS"},
+               {1, 11, 21, 1, 1, 400.0, 46001.0, 46001.0, 1});
+    appContext().modalHandler = [](QDialog*) { return int(QDialog::Rejected); };
+    open();
+    form->Dtp_From->setDate(QDate(2025, 1, 1));
+    form->Btn_Apply_Range->click();
+    ASSERT_EQ(listed(), "21,22");
+    ASSERT_TRUE(form->List.query->Locate("RCT_NO", {21}));
+    QTabBar* tabs = form->PgCtrl->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {},
+                      tabs->tabRect(form->PgCtrl->indexOf(form->Ts_Cancel)).center());
+    ASSERT_EQ(form->PgCtrl->currentWidget(), form->Ts_Cancel);
+    TReceipt_Cancel_Page* page = form->Ts_Cancel;
+    EXPECT_EQ(page->Edt_Branch->text(), "11");
+    EXPECT_EQ(page->Edt_Rct_No->text(), "21");
+    EXPECT_EQ(page->Edt_Amount->text(), "400.00");
+    EXPECT_EQ(page->Select_Canceling_Type->text(), "10");
+    EXPECT_EQ(page->Dtp_Rct_Date->date(), QDate(2025, 12, 10));
+    EXPECT_EQ(page->Dtp_due_date->date(), QDate(2025, 12, 10));
+    EXPECT_FALSE(page->LineMode);
+    EXPECT_TRUE(page->Cbx_Due_date->isVisibleTo(page));
+    EXPECT_FALSE(page->Btn_Do_Exec_Storno->isEnabled());
+    sink->messages.clear();
+    sink->willAnswer(MessageSink::Ok);
+    page->bbtn_Cancel_Rct->click();
+    EXPECT_FALSE(sink->messages.contains("Canceling Type Is Missing"));
+    EXPECT_EQ(scalar("select RCT_STATUS from XQ_RECEIPTS where RCT_NO = 21").toInt(), 3);
+    const double today = DateTime::fromDate(QDate(2025, 12, 10)).days();
+    EXPECT_EQ(scalar("select RCT_DATE from XQ_RECEIPTS where RCT_REFERENCE_NO_1 = 21 and RCT_AMOUNT < 0")
+                  .toDouble(),
+              today);
+    EXPECT_EQ(scalar("select RCTL_DATE from XQ_RCT_LINE_CASHTRN where RCTL_AMOUNT < 0").toDouble(), today);
+    EXPECT_EQ(
+        scalar(
+            "select RCT_REFERENCE_TYPE_1 from XQ_RECEIPTS where RCT_REFERENCE_NO_1 = 21 and RCT_AMOUNT < 0")
+            .toInt(),
+        10);
 }
 
 // "Cancel Receipt" on the list and "Storno" on the lines open the cancel page for the current

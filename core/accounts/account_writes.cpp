@@ -12,6 +12,7 @@
 #include "core/runtime/clock.h"
 #include "core/runtime/log.h"
 #include "core/runtime/settings.h"
+#include "core/types/rounding.h"
 
 #include <cmath>
 
@@ -19,6 +20,18 @@ namespace {
 
 QString flag(bool on) {
     return on ? QStringLiteral("T") : QStringLiteral("F");
+}
+
+// "COLUMN = the column moved by the amount parameter", kept in cents; an empty column counts as 0.
+QString movedBy(const char* column, const char* sign, const char* param) {
+    const QString c = QLatin1String(column);
+    return c + QStringLiteral(" = ") +
+           Sql_Cents(QStringLiteral("coalesce(") + c + QStringLiteral(", 0) ") + QLatin1String(sign) +
+                     QStringLiteral(" :") + QLatin1String(param));
+}
+
+double cents(double amount) {
+    return Round_By(QStringLiteral("R"), amount, 0.01);
 }
 
 } // namespace
@@ -60,34 +73,34 @@ void Insert_New_Account(const NewAccountValues& a) {
 }
 
 bool Raise_Account_Invoice_Debit(int code, double amount, int stationBranch) {
-    return Exec_Sql(QStringLiteral("update XQ_SUP_CUS set CST_XMT_STATUS = :X, "
-                                   "DEBIT_INVOICE_RECEIPT = coalesce(DEBIT_INVOICE_RECEIPT, 0) + :A "
-                                   "where SUPPLIER_CUSTOMER_CODE = :C"),
-                    {{"X", stationBranch}, {"A", amount}, {"C", code}}) > 0;
+    return Exec_Sql(QStringLiteral("update XQ_SUP_CUS set CST_XMT_STATUS = :X, ") +
+                        movedBy("DEBIT_INVOICE_RECEIPT", "+", "A") +
+                        QStringLiteral(" where SUPPLIER_CUSTOMER_CODE = :C"),
+                    {{"X", stationBranch}, {"A", cents(amount)}, {"C", code}}) > 0;
 }
 
 int Return_Cancelled_Invoice_Debit(int account, double invoiceTotal, double docketValue) {
-    return Exec_Sql(
-        QStringLiteral("update XQ_SUP_CUS set DEBIT_INVOICE_RECEIPT = DEBIT_INVOICE_RECEIPT - :T, "
-                       "DEBIT_SHIPING_DOCUMENTS = DEBIT_SHIPING_DOCUMENTS + :D "
-                       "where SUPPLIER_CUSTOMER_CODE = :A"),
-        {{"T", invoiceTotal}, {"D", docketValue}, {"A", account}});
+    return Exec_Sql(QStringLiteral("update XQ_SUP_CUS set ") + movedBy("DEBIT_INVOICE_RECEIPT", "-", "T") +
+                        QStringLiteral(", ") + movedBy("DEBIT_SHIPING_DOCUMENTS", "+", "D") +
+                        QStringLiteral(" where SUPPLIER_CUSTOMER_CODE = :A"),
+                    {{"T", cents(invoiceTotal)}, {"D", cents(docketValue)}, {"A", account}});
 }
 
 int Add_Docket_Debit(int customer, double amount) {
     // Kept prepared on a server too: the plant adds every docket it builds.
-    return Exec_Kept_Sql(
-        QStringLiteral("update XQ_SUP_CUS set DEBIT_SHIPING_DOCUMENTS = DEBIT_SHIPING_DOCUMENTS + :A "
-                       "where SUPPLIER_CUSTOMER_CODE = :C"),
-        {{"A", amount}, {"C", customer}});
+    static const QString update = QStringLiteral("update XQ_SUP_CUS set ") +
+                                  movedBy("DEBIT_SHIPING_DOCUMENTS", "+", "A") +
+                                  QStringLiteral(" where SUPPLIER_CUSTOMER_CODE = :C");
+    return Exec_Kept_Sql(update, {{"A", cents(amount)}, {"C", customer}});
 }
 
 int Apply_Receipt_Debit(int account, double receiptAmount, double postDated, int stationBranch) {
-    return Exec_Sql(QStringLiteral("update XQ_SUP_CUS set CST_XMT_STATUS = :ST, "
-                                   "DEBIT_INVOICE_RECEIPT = coalesce(DEBIT_INVOICE_RECEIPT, 0) - :AMT, "
-                                   "DEBIT_DELAYED_CHEQUE = coalesce(DEBIT_DELAYED_CHEQUE, 0) + :CHQ "
-                                   "where SUPPLIER_CUSTOMER_CODE = :C"),
-                    {{"ST", stationBranch}, {"AMT", receiptAmount}, {"CHQ", postDated}, {"C", account}});
+    return Exec_Sql(
+        QStringLiteral("update XQ_SUP_CUS set CST_XMT_STATUS = :ST, ") +
+            movedBy("DEBIT_INVOICE_RECEIPT", "-", "AMT") + QStringLiteral(", ") +
+            movedBy("DEBIT_DELAYED_CHEQUE", "+", "CHQ") +
+            QStringLiteral(" where SUPPLIER_CUSTOMER_CODE = :C"),
+        {{"ST", stationBranch}, {"AMT", cents(receiptAmount)}, {"CHQ", cents(postDated)}, {"C", account}});
 }
 
 void Mark_Customers_Sent(const QList<int>& codes, int branch) {
@@ -121,10 +134,10 @@ int Set_Account_Settled_Balances(int code, double invoiceReceipt, double dueBala
         (markChanged ? QStringLiteral(", CST_XMT_STATUS = 0") : QString()) +
         QStringLiteral(" where SUPPLIER_CUSTOMER_CODE = :ACC");
     Show_Debug_Msg(update);
-    return Exec_Sql(update, {{"BAL", invoiceReceipt},
-                             {"DUE", dueBalance},
-                             {"CHQ", delayedCheque},
-                             {"CRD", maximumCredit},
+    return Exec_Sql(update, {{"BAL", cents(invoiceReceipt)},
+                             {"DUE", cents(dueBalance)},
+                             {"CHQ", cents(delayedCheque)},
+                             {"CRD", cents(maximumCredit)},
                              {"ACC", code}});
 }
 
@@ -134,7 +147,7 @@ void Write_Docket_Debits(const QList<QPair<int, double>>& debits) {
     up.setSqlText(QStringLiteral("update XQ_SUP_CUS set DEBIT_SHIPING_DOCUMENTS = :V, CST_XMT_STATUS = 0 "
                                  "where SUPPLIER_CUSTOMER_CODE = :C"));
     for (const auto& [code, amount] : debits) {
-        up.ParamByName(QStringLiteral("V")).setAsFloat(amount);
+        up.ParamByName(QStringLiteral("V")).setAsFloat(cents(amount));
         up.ParamByName(QStringLiteral("C")).setAsInteger(code);
         up.ExecSQL();
     }

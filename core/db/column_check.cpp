@@ -14,6 +14,17 @@ namespace {
 bool isText(const QVariant& v) {
     return v.typeId() == QMetaType::QString;
 }
+
+// What a whole-number column holds. A whole double is exact up to 2^53; beyond that a typed number is
+// not a count or a code.
+NumberRange wholeRange(ColType type) {
+    return type == ColType::Int ? NumberRange{-2147483648.0, 2147483647.0, true}
+                                : NumberRange{-9007199254740992.0, 9007199254740992.0, true};
+}
+
+bool isWhole(ColType type) {
+    return type == ColType::Int || type == ColType::BigInt || type == ColType::Serial;
+}
 } // namespace
 
 QVariant Checked_Column_Value(const QString& table, const QString& column, const QVariant& value) {
@@ -43,10 +54,7 @@ QVariant Checked_Column_Value(const ColumnDef* col, const QString& column, const
     case ColType::Int:
     case ColType::BigInt:
     case ColType::Serial: {
-        // A whole double is exact up to 2^53; beyond that a typed number is not a count or a code.
-        const NumberRange range = col->type == ColType::Int
-                                      ? NumberRange{-2147483648.0, 2147483647.0, true}
-                                      : NumberRange{-9007199254740992.0, 9007199254740992.0, true};
+        const NumberRange range = wholeRange(col->type);
         if (isText(value)) {
             const auto v = Field_Number_Value(field, value.toString(), range, &error);
             if (!v)
@@ -95,12 +103,20 @@ QVariant Checked_Column_Value(const ColumnDef* col, const QString& column, const
 }
 
 QString Column_Entry_Error(const QString& table, const QString& column, const QString& label,
-                           const QString& text) {
+                           const QString& text, std::optional<double> minimum) {
     const TableDef* def = Find_Table_Def(table);
     const ColumnDef* col = def ? def->column(column) : nullptr;
     // A day-number column shows a formatted date, not the number it stores: its own control converts.
     if (!col || col->type == ColType::DateTime)
         return {};
+    // A code that must be above a bound says so, with the range the field takes.
+    if (minimum && isWhole(col->type) && !text.trimmed().isEmpty()) {
+        NumberRange range = wholeRange(col->type);
+        range.min = std::max(range.min, *minimum);
+        QString error;
+        Field_Number_Value(label, text, range, &error);
+        return error;
+    }
     try {
         Checked_Column_Value(col, label, text);
     } catch (const DbError& e) {

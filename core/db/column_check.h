@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 // The value to write, converted where a number was given as text. Throws DbError naming the field when
 // the value does not fit; a table or column outside the catalogue passes unchanged (less a NUL).
@@ -18,9 +19,10 @@ QVariant Checked_Column_Value(const ColumnDef* col, const QString& column, const
 
 // What a user typed for a catalogued column, checked as the write would check it but named by the
 // label the user sees; empty when it fits, when the column is a date (shown formatted), or when the
-// table or column is outside the catalogue.
+// table or column is outside the catalogue. A whole-number field with a minimum (a code above 0) is
+// refused below it too, the message giving the range from the minimum.
 QString Column_Entry_Error(const QString& table, const QString& column, const QString& label,
-                           const QString& text);
+                           const QString& text, std::optional<double> minimum = std::nullopt);
 
 // The characters a text column holds (0: a number column, a long text, or outside the catalogue).
 int Column_Text_Width(const QString& table, const QString& column);

@@ -29,8 +29,8 @@ bool brokenTableRule(const QString& native) {
 }
 
 // What a user reads of a database error: its kind in plain words. The text, with the statement and
-// the driver's words, goes to the log.
-QString dbErrorWords(const std::exception& e) {
+// the driver's words, goes to the log: a key already taken, the user's entry refused, to the main log.
+ErrorWording dbErrorWords(const std::exception& e) {
     const auto* d = dynamic_cast<const DbError*>(&e);
     if (!d)
         return {};
@@ -38,22 +38,23 @@ QString dbErrorWords(const std::exception& e) {
     case DbError::Kind::DuplicateKey: {
         const DuplicateKey key = Duplicate_Key_Of(*d);
         if (key.columns.isEmpty())
-            return Translate_Word(QStringLiteral("The record already exists: its code is taken"));
+            return {Translate_Word(QStringLiteral("The record already exists: its code is taken")), true};
         QStringList captions;
         for (const QString& column : key.columns)
             captions << Column_Caption(key.table, column);
-        return Translate_Word(QStringLiteral("The record already exists: its %1 is taken"))
-            .arg(captions.join(QStringLiteral(", ")));
+        return {Translate_Word(QStringLiteral("The record already exists: its %1 is taken"))
+                    .arg(captions.join(QStringLiteral(", "))),
+                true};
     }
     case DbError::Kind::Busy:
     case DbError::Kind::Deadlock:
-        return Translate_Word(QStringLiteral("The database is busy with another user's work; try again"));
+        return {Translate_Word(QStringLiteral("The database is busy with another user's work; try again"))};
     case DbError::Kind::LostConnection:
-        return Translate_Word(QStringLiteral("The connection to the database was lost"));
+        return {Translate_Word(QStringLiteral("The connection to the database was lost")), false, true};
     case DbError::Kind::General:
         if (brokenTableRule(d->nativeCode()))
-            return Translate_Word(
-                QStringLiteral("A required value is missing or not allowed; the details are in the log"));
+            return {Translate_Word(
+                QStringLiteral("A required value is missing or not allowed; the details are in the log"))};
         [[fallthrough]];
     default:
         return {}; // the handler's own text stands
@@ -86,10 +87,5 @@ DuplicateKey Duplicate_Key_Of(const DbError& e) {
 namespace {
 
 [[maybe_unused]] const bool kDbErrorWordsAdded = (Add_Error_Words(dbErrorWords), true);
-[[maybe_unused]] const bool kNotAnsweredTestSet = (Set_Not_Answered_Test([](const std::exception& e) {
-                                                       const auto* d = dynamic_cast<const DbError*>(&e);
-                                                       return d && d->kind() == DbError::Kind::LostConnection;
-                                                   }),
-                                                   true);
 
 } // namespace

@@ -796,7 +796,7 @@ void TZQ_DATABASE_OBJECT::Load_Connections_Data() {
     q.setForwardOnly(true);
     const QString sql = QStringLiteral("Select * from XQDATABASES ORDER BY DB_ID");
     if (!q.exec(sql))
-        throw Dialect::toDbError(kind(), q.lastError(), sql);
+        throw Dialect::toDbError(db, q.lastError(), sql);
     const QSqlRecord r = q.record();
     const int iId = r.indexOf(QStringLiteral("DB_ID")), iActive = r.indexOf(QStringLiteral("DB_ACTIVE")),
               iIni = r.indexOf(QStringLiteral("DB_INI_FILE")),
@@ -882,7 +882,19 @@ TQZRZQDBConnection* connectionByNumber(int dbNumber) {
 void execOrThrow(const QSqlDatabase& db, const QString& sql) {
     QSqlQuery q(db);
     if (!q.exec(sql))
-        throw Dialect::toDbError(Dialect::kindOf(db), q.lastError(), sql);
+        throw Dialect::toDbError(db, q.lastError(), sql);
+}
+
+// The begin or the commit of a transaction: one that fails stored nothing of its work, and the same
+// work may succeed once the database answers again, whatever the driver's words.
+void beginOrCommit(const QSqlDatabase& db, const QString& sql) {
+    try {
+        execOrThrow(db, sql);
+    } catch (const DbError& e) {
+        if (e.notAnswered())
+            throw;
+        throw DbError(DbError::Kind::LostConnection, e.text(), e.nativeCode());
+    }
 }
 } // namespace
 
@@ -897,7 +909,7 @@ DbTransaction::DbTransaction(int dbNumber) : d(std::make_unique<Impl>()) {
     const QSqlDatabase db = d->binding.database();
     int& depth = d->binding.transactionDepth();
     if (depth == 0) {
-        execOrThrow(db, Dialect::beginWriteSql(Dialect::kindOf(db)));
+        beginOrCommit(db, Dialect::beginWriteSql(Dialect::kindOf(db)));
     } else {
         // A transaction inside another commits with it: a savepoint.
         d->savepoint = QStringLiteral("sov_tx_%1").arg(depth);
@@ -933,8 +945,10 @@ void DbTransaction::commit() {
     if (d->done)
         throw DbError(DbError::Kind::General, QStringLiteral("The transaction has already ended"));
     const QSqlDatabase db = d->binding.database();
-    execOrThrow(db, d->savepoint.isEmpty() ? QStringLiteral("COMMIT")
-                                           : QStringLiteral("RELEASE SAVEPOINT ") + d->savepoint);
+    if (d->savepoint.isEmpty())
+        beginOrCommit(db, QStringLiteral("COMMIT"));
+    else
+        execOrThrow(db, QStringLiteral("RELEASE SAVEPOINT ") + d->savepoint);
     d->done = true;
     int& depth = d->binding.transactionDepth();
     if (depth > 0)

@@ -13,6 +13,7 @@
 #include "core/db/row_store.h"
 #include "core/db/statement_cache.h"
 #include "core/runtime/log.h"
+#include "core/types/format_settings.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -77,8 +78,9 @@ qint64 toInteger(const QVariant& v) {
 QString toText(const QVariant& v) {
     if (v.isNull())
         return QString();
+    // Never an exponent: a capacity of 100000 reads as typed, not as "1e+05".
     if (v.metaType().id() == QMetaType::Double)
-        return QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
+        return shortestNumberText(v.toDouble());
     if (v.metaType().id() == QMetaType::QByteArray)
         return QString::fromUtf8(v.toByteArray());
     return v.toString();
@@ -573,7 +575,7 @@ void TQZRZQQuery::openRows(const std::function<void(TQZRZQQuery&)>* each) {
         }
     }
     if (q.lastError().isValid() && q.lastError().type() != QSqlError::NoError) {
-        const DbError error = Dialect::toDbError(Dialect::kindOf(conn), q.lastError(), d->sql);
+        const DbError error = Dialect::toDbError(conn, q.lastError(), d->sql);
         q.finish();
         if (live)
             Close();

@@ -108,6 +108,25 @@ bool Run_Tolerated(const std::function<void()>& step, int dbNumber, QString* err
     }
 }
 
+bool Run_Tolerated_If_Answered(const std::function<void()>& step, QString* error, DbError::Kind* kind) {
+    std::optional<DbError> failure;
+    const bool ran = Run_Tolerated(
+        [&] {
+            try {
+                step();
+            } catch (const DbError& e) {
+                failure = e;
+                throw;
+            }
+        },
+        0, error);
+    if (kind)
+        *kind = failure ? failure->kind() : DbError::Kind::General;
+    if (!ran && failure && failure->notAnswered())
+        throw *failure;
+    return ran;
+}
+
 bool Exec_Tolerated(const QString& sql, int dbNumber, QString* error) {
     return Run_Tolerated(
         [&] {
@@ -129,4 +148,10 @@ std::optional<qint64> First_Number(const QString& sql, SqlParams params) {
 void Fill_Columns(SqlRow& row, std::initializer_list<const char*> columns, const QVariant& value) {
     for (const char* column : columns)
         row.append({QLatin1String(column), value});
+}
+
+QString Sql_Cents(const QString& expression) {
+    // Through a decimal: PostgreSQL rounds no double to places, and a bare NUMERIC has no places on
+    // some ODBC servers.
+    return QStringLiteral("round(cast(") + expression + QStringLiteral(" as numeric(38, 10)), 2)");
 }

@@ -40,8 +40,19 @@ int Update_Sql_Row(const QString& table, const SqlRow& values, const SqlRow& key
 bool Exec_Tolerated(const QString& sql, int dbNumber = 0, QString* error = nullptr);
 // The same for any step of database work on the database of that number.
 bool Run_Tolerated(const std::function<void()>& step, int dbNumber = 0, QString* error = nullptr);
+// Run_Tolerated on the main database for a step whose work must not be lost: a failure the database
+// did not answer for (DbError::notAnswered: busy, a lock's time-out, the connection gone) is undone to
+// the savepoint and thrown, so that the caller's whole work waits for the database rather than
+// tolerating it. kind, when given, gets the kind of a tolerated failure.
+bool Run_Tolerated_If_Answered(const std::function<void()>& step, QString* error = nullptr,
+                               DbError::Kind* kind = nullptr);
 
 // The first column of the first row as a number, or nothing (no row, or NULL).
 std::optional<qint64> First_Number(const QString& sql, SqlParams params = {});
 // Appends the columns to the row, each with the same value.
 void Fill_Columns(SqlRow& row, std::initializer_list<const char*> columns, const QVariant& value);
+
+// An SQL money expression rounded to cents where the statement computes it, half away from zero, in the
+// spelling every kind reads: a balance moved by an amount ("X = X + :A") keeps cents, not the binary
+// residue of its additions. The expression is program text.
+QString Sql_Cents(const QString& expression);

@@ -28,7 +28,7 @@ QSqlQuery ask(const QSqlDatabase& db, const QString& sql, const QVariantList& va
         return q.exec();
     }();
     if (!ok)
-        throw toDbError(kindOf(db), q.lastError(), sql);
+        throw toDbError(db, q.lastError(), sql);
     return q;
 }
 
@@ -947,13 +947,15 @@ void setLostConnectionHook(void (*hook)(const QString& why)) {
     g_lostConnectionHook = hook;
 }
 
-DbError toDbError(DbKind kind, const QSqlError& error, const QString& sql) {
+DbError toDbError(const QSqlDatabase& db, const QSqlError& error, const QString& sql) {
+    const bool closed = !db.isOpen();
     QString text = error.databaseText().trimmed();
     if (text.isEmpty())
         text = error.driverText().trimmed();
     if (text.isEmpty())
-        text = QStringLiteral("database error");
-    const DbError::Kind k = errorKind(kind, error);
+        text = closed ? QStringLiteral("The connection to the database is closed")
+                      : QStringLiteral("database error");
+    const DbError::Kind k = closed ? DbError::Kind::LostConnection : errorKind(kindOf(db), error);
     if (k == DbError::Kind::LostConnection)
         if (const auto hook = g_lostConnectionHook.load())
             hook(text);
@@ -1081,7 +1083,7 @@ QSqlQuery Dialect::exec(const QSqlDatabase& conn, const QString& text, const QVa
         ok = q.exec(fillPositional(kind, sql, values));
     }
     if (!ok)
-        throw Dialect::toDbError(kind, q.lastError(), sql);
+        throw Dialect::toDbError(conn, q.lastError(), sql);
     return q;
 }
 
@@ -1100,7 +1102,7 @@ void Dialect::execBatch(const QSqlDatabase& conn, const QStringList& statements)
                         QStringLiteral(";\nEND $sov_batch$");
     QSqlQuery q(conn);
     if (!q.exec(sql))
-        throw Dialect::toDbError(kind, q.lastError(), sql.left(2000));
+        throw Dialect::toDbError(conn, q.lastError(), sql.left(2000));
 }
 
 int Find_Order_By(const QString& sql) {

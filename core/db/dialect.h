@@ -147,9 +147,12 @@ void execBatch(const QSqlDatabase& db, const QStringList& statements);
 
 // --- errors
 DbError::Kind errorKind(DbKind kind, const QSqlError& error);
-// A lost connection found here is told to the hook the connections install (the calling thread's
-// statement failed for it), so the program waits for the database.
-DbError toDbError(DbKind kind, const QSqlError& error, const QString& sql = QString());
+// The error of a statement that failed on the connection db. A connection that is no longer open (the
+// server ended it, or the program closed it) fails every statement, without a word or with the words of
+// one it could not send: the database did not answer, whatever the words.
+DbError toDbError(const QSqlDatabase& db, const QSqlError& error, const QString& sql = QString());
+// A lost connection found there is also told to the hook the connections install (the calling
+// thread's statement failed for it), so the program waits for the database.
 void setLostConnectionHook(void (*hook)(const QString& why));
 
 // Replaces :name placeholders by "?" and lists the names in order. "::" (a cast) and ":30" stay text.

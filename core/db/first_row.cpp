@@ -55,7 +55,7 @@ bool First_Row_Texts(const TQZRZQQuery& query, const QStringList& fields, QStrin
         const QSqlError failure = q.lastError();
         finish();
         if (failure.isValid() && failure.type() != QSqlError::NoError)
-            throw Dialect::toDbError(Dialect::kindOf(conn), failure, sql);
+            throw Dialect::toDbError(conn, failure, sql);
         return false;
     }
     // Names matched as the dataset's fieldIndex matches them: blanks and case aside, the first field of

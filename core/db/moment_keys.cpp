@@ -5,22 +5,25 @@
 
 namespace {
 
-constexpr int kMaxSteps = 1000; // milliseconds
+constexpr int kMomentSteps = 1001; // milliseconds: the moment and a second after it
 
 } // namespace
 
-DateTime Insert_At_Free_Moment(DateTime moment, const std::function<void(DateTime)>& insert) {
-    DateTime at = moment.roundedToMSec();
+int Insert_At_Free_Step(int steps, const std::function<void(int step)>& insert) {
     for (int step = 0;; ++step) {
         try {
             DbTransaction row; // a savepoint inside the caller's transaction
-            insert(at);
+            insert(step);
             row.commit();
-            return at;
+            return step;
         } catch (const DbError& e) {
-            if (e.kind() != DbError::Kind::DuplicateKey || step >= kMaxSteps)
+            if (e.kind() != DbError::Kind::DuplicateKey || step + 1 >= steps)
                 throw;
         }
-        at = at.addMSecs(1);
     }
+}
+
+DateTime Insert_At_Free_Moment(DateTime moment, const std::function<void(DateTime)>& insert) {
+    const DateTime first = moment.roundedToMSec();
+    return first.addMSecs(Insert_At_Free_Step(kMomentSteps, [&](int step) { insert(first.addMSecs(step)); }));
 }

@@ -82,6 +82,9 @@ QVariant QueryTableModel::data(const QModelIndex& index, int role) const {
     }
     if (f.currency)
         return QString::number(v.toDouble(), 'f', 2);
+    // The view would write a double with six digits and an exponent (2500000 as "2.5e+06").
+    if (v.metaType().id() == QMetaType::Double || v.metaType().id() == QMetaType::Float)
+        return formatNumber(v.toDouble());
     if (v.metaType().id() == QMetaType::QString) {
         QString s = v.toString();
         while (!s.isEmpty() && s.back() == QLatin1Char(' '))

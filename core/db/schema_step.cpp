@@ -90,7 +90,7 @@ QStringList unconvertible(const QSqlDatabase& db, const TableDef& t, const Colum
     const QString sql = QStringLiteral("select %1 from %2 where %3 is not null")
                             .arg(cols.join(QStringLiteral(", ")), t.name, c.name);
     if (!q.exec(sql))
-        throw Dialect::toDbError(Dialect::kindOf(db), q.lastError(), sql);
+        throw Dialect::toDbError(db, q.lastError(), sql);
     QStringList out;
     const int at = int(t.primaryKey.size());
     while (q.next()) {

@@ -123,7 +123,7 @@ QSqlQuery& execOnServer(const QSqlDatabase& conn, StatementCache& cache, const Q
             kept.bySql.remove(sql);
             kept.entries.erase(entry);
         }
-        throw Dialect::toDbError(kind, failure, sql);
+        throw Dialect::toDbError(conn, failure, sql);
     }
     return own;
 }
@@ -185,7 +185,7 @@ QSqlQuery& Dialect::execPrepared(const QSqlDatabase& conn, const QString& text, 
         fresh.setForwardOnly(true);
         fresh.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
         if (!fresh.prepare(sql)) {
-            const DbError error = Dialect::toDbError(kind, fresh.lastError(), sql);
+            const DbError error = Dialect::toDbError(conn, fresh.lastError(), sql);
             cache->entries.pop_front();
             throw error;
         }
@@ -206,7 +206,7 @@ QSqlQuery& Dialect::execPrepared(const QSqlDatabase& conn, const QString& text, 
         if (fresh || !sameBinding(q.boundValue(i), values[i]))
             q.bindValue(i, values[i]);
     if (!q.exec()) {
-        const DbError error = Dialect::toDbError(kind, q.lastError(), sql);
+        const DbError error = Dialect::toDbError(conn, q.lastError(), sql);
         q.finish();
         throw error;
     }

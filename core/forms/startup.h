@@ -12,3 +12,7 @@ void Apply_Visual_Style();
 // Whether Qt has a platform to start on: a display, a chosen platform plugin or "-platform" on the
 // command line. Without one Qt aborts with a stack trace, so the programs check first.
 bool Display_Available(int argc, char** argv);
+// Whether the running application's windows can be seen: false on a platform without a screen
+// (offscreen, minimal), where a box would wait for an answer nobody can give. Call with the
+// application made.
+bool Screen_Available();

@@ -92,6 +92,8 @@ QString Guard_Received_Update(const QString& table, SqlRow& row) {
         return isProductionColumn(c.first) ||
                (c.first.compare(kStatus, Qt::CaseInsensitive) == 0 && !isOfficeStatus(c.second));
     });
-    return QStringLiteral("coalesce(SDT_STATUS, 0) < %1 and coalesce(SDT_SHD_NUM, 0) = 0")
+    // A request a unit holds is taken, even before the unit has prepared it.
+    return QStringLiteral("coalesce(SDT_STATUS, 0) < %1 and coalesce(SDT_SHD_NUM, 0) = 0 and "
+                          "coalesce(SDT_PROD_UNIT, 0) = 0")
         .arg(RequestStatus::TakenByPlant);
 }

@@ -7,8 +7,9 @@
 // released to a terminal; one of the plant's statuses comes in waiting), without a producing unit,
 // ticket, start or end of production, weights or docket number, and never under the key of a request
 // whose docket was built here (Claim_Request_Docket remembers those). A request already here is changed
-// only while the plant has not taken it and no docket is numbered for it; even then a received change
-// leaves its production columns as they are and never moves its status to one of the plant's.
+// only while the plant has not taken it (no unit holds it, none has prepared it) and no docket is
+// numbered for it; even then a received change leaves its production columns as they are and never
+// moves its status to one of the plant's.
 
 #include "core/db/db_statements.h"
 

@@ -35,42 +35,32 @@ void Add_Error_Words(ErrorWords words) {
     allWords().push_back(std::move(words));
 }
 
-QString Error_Words(const std::exception& e) {
+ErrorWording Error_Wording(const std::exception& e) {
     QMutexLocker lock(&wordsMutex());
     for (const ErrorWords& words : allWords())
-        if (const QString w = words(e); !w.isEmpty())
+        if (ErrorWording w = words(e); !w.words.isEmpty())
             return w;
     return {};
 }
 
-namespace {
-NotAnsweredTest& notAnsweredTest() {
-    static NotAnsweredTest test;
-    return test;
-}
-} // namespace
-
-void Set_Not_Answered_Test(NotAnsweredTest test) {
-    QMutexLocker lock(&wordsMutex());
-    notAnsweredTest() = std::move(test);
+QString Error_Words(const std::exception& e) {
+    return Error_Wording(e).words;
 }
 
-bool Is_Not_Answered(const std::exception& e) {
-    NotAnsweredTest test;
-    {
-        QMutexLocker lock(&wordsMutex());
-        test = notAnsweredTest();
-    }
-    return test && test(e);
+void Log_Caught_Error(const QString& text, const ErrorWording& wording) {
+    if (wording.refusal)
+        Write_Log(text);
+    else
+        Log_Err(text, kLogPlainError);
 }
 
 QString User_Error_Text(const std::exception& e) {
     const QString whole = QString::fromUtf8(e.what());
-    const QString words = Error_Words(e);
-    if (words.isEmpty())
+    const ErrorWording wording = Error_Wording(e);
+    if (wording.words.isEmpty())
         return whole;
-    Log_Err(whole, kLogPlainError);
-    return words;
+    Log_Caught_Error(whole, wording);
+    return wording.words;
 }
 
 void Set_Column_Caption(ColumnCaption caption) {

@@ -6,20 +6,16 @@
 
 namespace {
 
-// What the error being handled is (guarded() reports from inside its catch block, so the error is
-// still at hand): the plain words its layer gave, and whether it says only that the database does not
-// answer.
-struct CurrentError {
-    QString words;
-    bool notAnswered = false;
-};
-CurrentError currentError() {
+// The plain words for the error being handled, when its layer gave some (guarded() reports from
+// inside its catch block, so the error is still at hand).
+ErrorWording wordingOfCurrentError() {
     try {
         if (const std::exception_ptr p = std::current_exception())
             std::rethrow_exception(p);
     } catch (const std::exception& e) {
-        return {Error_Words(e), Is_Not_Answered(e)};
+        return Error_Wording(e);
     } catch (...) {
+        // Not a std::exception: no layer gave words for it, its text is all there is.
     }
     return {};
 }
@@ -29,13 +25,14 @@ CurrentError currentError() {
 void Report_Escaped_Exception(const char* where, const QString& what, bool background) {
     const QString text = QString::fromLatin1(where) + QStringLiteral(": ") + what;
     try {
-        const CurrentError error = currentError();
-        if (background && error.notAnswered) {
+        const ErrorWording wording = wordingOfCurrentError();
+        if (background && wording.waitsForDatabase) {
             Write_Log(text);
             return;
         }
-        Log_Err(text, kLogPlainError);
-        appContext().sink().message(error.words.isEmpty() ? text : error.words);
+        Log_Caught_Error(text, wording);
+        const QString& words = wording.words;
+        appContext().sink().message(words.isEmpty() ? text : words);
     } catch (...) {
         // Reporting must never throw back into the event loop.
     }

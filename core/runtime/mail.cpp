@@ -8,16 +8,15 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <stdexcept>
 
 QString Last_Save_Pdf_Folder() {
     QString folder = ini::general::lastSavePdfLocation();
-
-    if (folder == QLatin1String("*"))
-        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    else
-        folder = Local_Path(folder);
+    // A folder that is not there is no place to propose a file in (the dialogs refuse it as not
+    // writable): the user's documents, as when none is set.
+    folder = folder == QLatin1String("*") ? QString() : Local_Path(folder);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = User_Documents_Folder();
     if (!folder.endsWith(u'/'))
         folder += u'/';
     return folder;

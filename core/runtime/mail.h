@@ -4,7 +4,7 @@
 #include <QString>
 
 // The folder PDF documents are saved in: GENERAL/SET_LAST_SAVE_PDF_LOCATION, the user's documents
-// folder when not set; with a "/" at its end.
+// folder (User_Documents_Folder) when not set or not there; with a "/" at its end.
 QString Last_Save_Pdf_Folder();
 
 // The newest PDF in GENERAL/SET_LAST_SAVE_PDF_LOCATION (the user's documents folder when not set),

@@ -5,6 +5,7 @@
 #include "core/runtime/log.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <cstdlib>
@@ -14,13 +15,24 @@ qint64 Run_Program(const QString& fileName, const QString& parameters, int) {
     return Run_Program_Args(fileName, QProcess::splitCommand(parameters));
 }
 
-qint64 Run_Program_Args(const QString& fileName, const QStringList& arguments) {
+namespace {
+qint64 startDetached(const QString& fileName, const QStringList& arguments, const QString& workingFolder) {
     if (!QFileInfo(fileName).isFile())
         return 0;
     qint64 pid = 0;
-    if (!QProcess::startDetached(fileName, arguments, QFileInfo(fileName).absolutePath(), &pid))
+    if (!QProcess::startDetached(fileName, arguments, workingFolder, &pid))
         return 0;
     return pid;
+}
+} // namespace
+
+qint64 Run_Program_Args(const QString& fileName, const QStringList& arguments) {
+    return startDetached(fileName, arguments, QFileInfo(fileName).absolutePath());
+}
+
+qint64 Start_Program_Again(const QStringList& arguments) {
+    // Nothing in the programs changes the working folder, so it is still the one of the first start.
+    return startDetached(appContext().programFilePath(), arguments, QDir::currentPath());
 }
 
 qint64 Launch_Program(const QString& fileName, const QStringList& arguments) {
@@ -78,9 +90,8 @@ int Run_And_Wait(const QString& program, const QString& parameters) {
 }
 
 qint64 Restart_Program() {
-    const QStringList arguments =
-        QCoreApplication::instance() ? QCoreApplication::arguments().mid(1) : QStringList();
-    return Run_Program_Args(appContext().programFilePath(), arguments);
+    return Start_Program_Again(QCoreApplication::instance() ? QCoreApplication::arguments().mid(1)
+                                                            : QStringList());
 }
 
 void Exit_Service() {

@@ -30,7 +30,12 @@ void Launch_Program_Watched(const QString& fileName, const QStringList& argument
 // + program when it cannot be started. The calling thread waits meanwhile.
 int Run_And_Wait(const QString& program, const QString& parameters);
 
-// Starts the program file again with this process's own arguments; the new process id, 0 on failure.
+// Starts this program again, detached, with the arguments given, in the folder this process was started
+// in (another program starts in its own folder): an ini file, a log or an installation root named by a
+// relative path then names the same file for the new instance as for this one. The new process id; 0
+// when it could not be started.
+qint64 Start_Program_Again(const QStringList& arguments);
+// The same with this process's own arguments.
 qint64 Restart_Program();
 
 // Ends this process with exit code 0 once a new instance has started; returns when none could be

@@ -93,6 +93,57 @@ TEST_P(AccountWritesTest, BalanceWritersMoveTheirColumnsOfOneAccount) {
     }
 }
 
+// Amounts in cents whose binary sums leave a residue (835.52 - 19.95 - 815.57 is -1.1e-13 in doubles):
+// each writer stores the balance it moves in cents, so an account settled to the cent reads 0, not
+// -1.1e-13, in the list and in the order's credit check.
+TEST_P(AccountWritesTest, ABalanceSettledToTheCentIsStoredAsZero) {
+    addAccounts();
+    const struct {
+        const char* name;
+        const char* column;
+        std::function<void(int code)> raise, settle;
+    } cases[] = {
+        {"invoice paid by two receipts", "DEBIT_INVOICE_RECEIPT",
+         [](int c) { Raise_Account_Invoice_Debit(c, 835.52, 3); },
+         [](int c) {
+             Apply_Receipt_Debit(c, 19.95, 0, 3);
+             Apply_Receipt_Debit(c, 815.57, 0, 3);
+         }},
+        {"invoice paid, then cancelled", "DEBIT_INVOICE_RECEIPT",
+         [](int c) {
+             Raise_Account_Invoice_Debit(c, 19.95, 3);
+             Raise_Account_Invoice_Debit(c, 815.57, 3);
+         },
+         [](int c) { Return_Cancelled_Invoice_Debit(c, 835.52, 0); }},
+        {"post-dated cheques voided", "DEBIT_DELAYED_CHEQUE",
+         [](int c) { Apply_Receipt_Debit(c, 0, 835.52, 3); },
+         [](int c) {
+             Apply_Receipt_Debit(c, 0, -19.95, 3);
+             Apply_Receipt_Debit(c, 0, -815.57, 3);
+         }},
+        {"dockets added, then invoiced away", "DEBIT_SHIPING_DOCUMENTS",
+         [](int c) {
+             Add_Docket_Debit(c, 19.95);
+             Add_Docket_Debit(c, 815.57);
+         },
+         [](int c) { Return_Cancelled_Invoice_Debit(c, 0, -835.52); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("update XQ_SUP_CUS set DEBIT_INVOICE_RECEIPT = 0, DEBIT_SHIPING_DOCUMENTS = 0, "
+             "DEBIT_DELAYED_CHEQUE = 0");
+        c.raise(1);
+        EXPECT_EQ(column(1, c.column).toDouble(), 835.52);
+        c.settle(1);
+        EXPECT_EQ(column(1, c.column).toDouble(), 0.0);
+        EXPECT_EQ(QString::number(column(1, c.column).toDouble()), QStringLiteral("0"));
+    }
+    // The recount's writer keeps cents too.
+    Set_Account_Settled_Balances(1, 835.52 - 19.95 - 815.57, 0.1 + 0.2, 0, 0, false);
+    EXPECT_EQ(column(1, "DEBIT_INVOICE_RECEIPT").toDouble(), 0.0);
+    EXPECT_EQ(column(1, "DEBIT_DUE_BALANCE").toDouble(), 0.3);
+}
+
 TEST_P(AccountWritesTest, ABalanceLeftEmptyCountsAsZeroWhereTheWriterSaysSo) {
     Insert_Row("XQ_SUP_CUS", {"SUPPLIER_CUSTOMER_CODE", "NAME"}, {5, "Bare"});
     EXPECT_TRUE(Raise_Account_Invoice_Debit(5, 8, 1));

@@ -11,6 +11,7 @@
 
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTest>
 
@@ -283,6 +284,27 @@ TEST_P(DbDatasetTest, CalculatedAndLookupFieldsShowInAGrid) {
     EXPECT_EQ(sink->messages[0], "The record already exists: its K1, K2 is taken");
     EXPECT_EQ(sink->messages[1], "A required value is missing or not allowed; the details are in the log");
     EXPECT_EQ(tableRows()[0], "1/1=one:10");
+}
+
+// A number reads as it was typed, in a grid and in a field's text: never an exponent ("1e+05") nor
+// six digits cut from a larger amount ("1.23457e+06").
+TEST_P(DbDatasetTest, NumbersShowAsTypedInAGridAndAField) {
+    exec("create table T_AMOUNTS (ID INTEGER NOT NULL PRIMARY KEY, AMOUNT DOUBLE PRECISION)");
+    const char* typed[] = {"100000", "1234567.5", "2500000", "0.00005", "12.25", "-40000"};
+    for (int i = 0; i < int(std::size(typed)); ++i)
+        exec(QString("insert into T_AMOUNTS values (%1, %2)").arg(i).arg(typed[i]));
+    TQZRZQQuery q;
+    q.setSqlText("select ID, AMOUNT from T_AMOUNTS order by ID");
+    q.Open();
+    QueryTableModel model(&q);
+    const QStyledItemDelegate delegate;
+    for (int i = 0; i < int(std::size(typed)); ++i) {
+        SCOPED_TRACE(typed[i]);
+        EXPECT_EQ(delegate.displayText(model.index(i, 1).data(), QLocale::c()), typed[i]);
+        EXPECT_EQ(model.index(i, 1).data(Qt::EditRole).toDouble(), QString(typed[i]).toDouble());
+        q.setRecNo(i + 1);
+        EXPECT_EQ(q.FieldByName("AMOUNT").AsString(), typed[i]);
+    }
 }
 
 // Day 0 is how a date column holds "no date" (a new silo's last inventory): the grid shows it empty,

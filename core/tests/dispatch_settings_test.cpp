@@ -10,6 +10,7 @@
 #include "core/runtime/version.h"
 #include "testsupport/dispatch_fixture.h"
 
+#include <QDir>
 #include <QFile>
 #include <QThread>
 
@@ -226,25 +227,35 @@ TEST_F(DispatchFiles, OkFile) {
 }
 
 TEST_F(DispatchFiles, RestartStartsTheProgramWithItsArguments) {
-    // A stand-in program that writes down the arguments it got.
+    // A stand-in program that writes down the arguments it got, then the folder it runs in.
     const QString out = path("args.txt");
     const QString script =
-        writeFile("prog.sh", QByteArray("#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > ") +
-                                 out.toUtf8() + ".tmp\nmv " + out.toUtf8() + ".tmp " + out.toUtf8() + "\n");
+        writeFile("bin/prog.sh", QByteArray("#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > ") +
+                                     out.toUtf8() + ".tmp\npwd -P >> " + out.toUtf8() + ".tmp\nmv " +
+                                     out.toUtf8() + ".tmp " + out.toUtf8() + "\n");
     QFile::setPermissions(script, QFile::permissions(script) | QFileDevice::ExeOwner);
     EXPECT_EQ(Run_Program(path("none.sh"), "a b"), 0);
-    // Parameters split as a command line splits them; no shell reads them.
+    // Parameters split as a command line splits them; no shell reads them. Another program runs in its
+    // own folder.
     EXPECT_GT(Run_Program(script, "one \"two words\" x;rm $(y)"), 0);
     for (int i = 0; i < 100 && !QFile::exists(out); ++i)
         QThread::msleep(20);
-    EXPECT_EQ(readLines(out), QStringList({"one", "two words", "x;rm", "$(y)"}));
+    EXPECT_EQ(readLines(out),
+              QStringList({"one", "two words", "x;rm", "$(y)", QDir(path("bin")).canonicalPath()}));
     QFile::remove(out);
 
+    // This program started again runs where it was started, so its arguments name the same files.
     appContext().programPath = script;
-    EXPECT_GT(Restart_Program(), 0);
+    const QString before = QDir::currentPath();
+    QDir().mkpath(path("work"));
+    ASSERT_TRUE(QDir::setCurrent(path("work")));
+    const qint64 restarted = Restart_Program();
+    QDir::setCurrent(before);
+    EXPECT_GT(restarted, 0);
     for (int i = 0; i < 100 && !QFile::exists(out); ++i)
         QThread::msleep(20);
-    EXPECT_TRUE(QFile::exists(out));
+    ASSERT_FALSE(readLines(out).isEmpty());
+    EXPECT_EQ(readLines(out).last(), QDir(path("work")).canonicalPath());
 
     // With a new instance started, the exit service ends this process with code 0.
     QFile::remove(out);

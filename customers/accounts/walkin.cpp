@@ -120,9 +120,13 @@ QString Walkin_City_Sql(int state) {
 
 QString Walkin_Entry_Refusal(const QString& cardNumber, const QString& cityCode, int state) {
     const QString card = cardNumber.trimmed();
-    static const QRegularExpression digitGroups(QStringLiteral("^[0-9]+([ -]*[0-9]+)*$"));
+    // A number kept masked ("**** **** **** 1234") stands its hidden digits by *, X or #.
+    static const QRegularExpression digitGroups(QStringLiteral("^[0-9*xX#]+([ -]*[0-9*xX#]+)*$"));
     if (!card.isEmpty() && !digitGroups.match(card).hasMatch())
-        return QStringLiteral("Number (Credit Card Details) must hold digits only, not \"%1\"").arg(card);
+        return QStringLiteral(
+                   "Number (Credit Card Details) must hold digits only (*, X or # for masked ones), "
+                   "not \"%1\"")
+            .arg(card);
     const QString city = cityCode.trimmed();
     if (city.isEmpty())
         return {};

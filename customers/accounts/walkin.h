@@ -55,8 +55,9 @@ QString Walkin_Duplicate_Message(const QString& name);
 QString Walkin_City_Sql(int state);
 
 // What the record cannot hold of what was typed, named by the dialog's captions: a card number with
-// other than digits (blanks and dashes may group them), a city code that is not a city of the state's
-// list (an empty code is none). Empty when the record holds it all.
+// other than digits or the masking characters *, X and # (blanks and dashes may group them), a city
+// code that is not a city of the state's list (an empty code is none). Empty when the record holds it
+// all.
 QString Walkin_Entry_Refusal(const QString& cardNumber, const QString& cityCode, int state);
 
 // Refused save (no PIN key while a PIN is given).

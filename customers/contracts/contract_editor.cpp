@@ -1,5 +1,6 @@
 #include "customers/contracts/contract_editor.h"
 
+#include "core/db/column_check.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
 #include "core/items/item_rows.h"
@@ -286,8 +287,6 @@ namespace {
 
 bool onRecord(PriceLineField field, const QString& code, qint64 number) {
     switch (field) {
-    case PriceLineField::Item:
-        return Lookup_Item_Code(code).has_value();
     case PriceLineField::Branch:
         return Read_Plant(int(number)).has_value();
     case PriceLineField::PayTerms: {
@@ -310,10 +309,13 @@ std::optional<QString> entryError(const PriceLineEntry& e) {
     const QString text = e.text.trimmed();
     QString error;
     switch (e.field) {
-    case PriceLineField::Item:
-        if (!text.isEmpty() && !onRecord(e.field, text, 0))
-            return QStringLiteral("%1 %2 is not in the list").arg(e.caption, text);
-        return std::nullopt;
+    case PriceLineField::Item: {
+        // An item not on record is priced all the same (head office may send it later); its code must
+        // still fit the line.
+        const QString error =
+            Column_Entry_Error(QStringLiteral("XQ_PRICE_LIST"), QStringLiteral("PRC_ITEM"), e.caption, text);
+        return error.isEmpty() ? std::nullopt : std::optional<QString>(error);
+    }
     case PriceLineField::Branch:
     case PriceLineField::PayTerms:
     case PriceLineField::BaseContract:

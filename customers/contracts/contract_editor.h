@@ -95,10 +95,11 @@ struct PriceLineRefusal {
     PriceLineField field;
     QString message;
 };
-// The first entry a line cannot hold, named by its caption: an item, plant, payment terms, base
-// contract or index that is not on record (0 or an empty field stands for every plant, the contract's
-// terms, no base and no index), a fraction in a whole-number field, a text that is no number in a
-// number field (an empty one is 0). Nothing when every entry fits.
+// The first entry a line cannot hold, named by its caption: an item code longer than the line holds,
+// a plant, payment terms, base contract or index that is not on record (0 or an empty field stands for
+// every plant, the contract's terms, no base and no index), a fraction in a whole-number field, a text
+// that is no number in a number field (an empty one is 0). An item not on record is accepted. Nothing
+// when every entry fits.
 std::optional<PriceLineRefusal> Price_Line_Entry_Refusal(const QList<PriceLineEntry>& entries);
 // A number field of a line as the line keeps it: "." or "," as the decimal separator, 0 when empty.
 double Price_Line_Number(const QString& text);

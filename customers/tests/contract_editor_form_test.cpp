@@ -15,6 +15,7 @@
 #include "screens/forms/lookup/slct_ado.h"
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"
+#include "testsupport/window_click.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -329,19 +330,33 @@ TEST_P(ContractEditorForm, NewKeepsTheLineFieldsInPlace) {
     const QList<QWidget*> fields = {e.edt_item,      e.edt_line_branch, e.edt_pay_terms,
                                     e.cmb_disc_type, e.edt_line_index,  e.edt_line_index_percent,
                                     e.edt_ext_base,  e.edt_search,      e.btn_line_add};
-    const auto places = [&] {
-        QCoreApplication::processEvents();
-        QList<QPoint> p;
-        for (QWidget* w : fields)
-            p << w->mapTo(&e, QPoint(0, 0));
-        return p;
-    };
-    const QList<QPoint> before = places();
+    const auto places = [&] { return Places_In_Window(fields); };
+    const QList<QRect> before = places();
     QTest::mouseClick(e.btn_line_new, Qt::LeftButton);
     EXPECT_TRUE(e.edt_discount->isHidden());
     EXPECT_FALSE(e.edt_item_price->isHidden());
     EXPECT_EQ(places(), before);
     e.SelectLine(0);
+    EXPECT_EQ(places(), before);
+}
+
+// A new contract at the size its window opens at: the line fields stay where they are when New hides
+// the fields of the other discount types, so nothing under the user's pointer moves.
+TEST_P(ContractEditorForm, NewOnANewContractKeepsTheLineFieldsInPlace) {
+    TFrm_Xq_Contracts_Update e;
+    e.Tag = ContractEditorMode::New;
+    e.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&e));
+    e.PageControl1->setCurrentIndex(2);
+    const QList<QWidget*> fields = {
+        e.Stg_Prices,    e.edt_item,       e.edt_line_branch, e.edt_pay_terms,
+        e.cmb_disc_type, e.edt_item_price, e.edt_line_index,  e.edt_line_index_percent,
+        e.edt_ext_base,  e.edt_ext_cost,   e.edt_search,      e.btn_line_add};
+    const auto places = [&] { return Places_In_Window(fields); };
+    const QList<QRect> before = places();
+    QTest::mouseClick(e.btn_line_new, Qt::LeftButton);
+    EXPECT_TRUE(e.edt_discount->isHidden());
+    EXPECT_TRUE(e.edt_ext_discount->isHidden());
     EXPECT_EQ(places(), before);
 }
 
@@ -356,7 +371,8 @@ TEST_P(ContractEditorForm, AddRefusesWhatALineCannotHoldByTheFieldsCaption) {
         const char* typed;
         QString refusal;
     } cases[] = {
-        {"no such item", [](E& f) -> QLineEdit* { return f.edt_item; }, "10", "Item 10 is not in the list"},
+        {"an item code longer than a line holds", [](E& f) -> QLineEdit* { return f.edt_item; },
+         "C30-WINTER-MIX-BB", "Item holds at most 16 characters (17 given)"},
         {"no such plant", [](E& f) -> QLineEdit* { return f.edt_line_branch; }, "1",
          "Branch 1 is not in the list"},
         {"terms with a fraction", [](E& f) -> QLineEdit* { return f.edt_pay_terms; }, "87.40",
@@ -401,6 +417,57 @@ TEST_P(ContractEditorForm, AddRefusesWhatALineCannotHoldByTheFieldsCaption) {
     EXPECT_EQ(e->lines[0].Payment_Terms_Val, 4);
     EXPECT_EQ(e->lines[0].Branch_Val, 6);
     EXPECT_DOUBLE_EQ(e->lines[0].Item_Price_Val, 80.5);
+}
+
+// An item the head office has not sent yet is priced all the same: its line is added with an empty
+// description, shown so in the grid, and saved under its code.
+TEST_P(ContractEditorForm, APriceLineForAnItemNotOnRecordIsAddedWithAnEmptyDescription) {
+    auto e = editor();
+    e->edt_number->setText("41");
+    e->show();
+    QTest::mouseClick(e->btn_line_new, Qt::LeftButton);
+    e->edt_item->setText("C55");
+    e->edt_item->Do_Tran(e->edt_item);
+    EXPECT_EQ(e->lbl_item->text(), "");
+    EXPECT_EQ(e->edt_item->text(), "C55");
+    e->edt_item_price->setText("95");
+    sink->messages.clear();
+    QTest::mouseClick(e->btn_line_add, Qt::LeftButton);
+    EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join('|').toStdString();
+    ASSERT_EQ(e->lines.size(), 1);
+    EXPECT_EQ(e->lines[0].Item_Val, "C55");
+    ASSERT_EQ(e->Stg_Prices->rowCount(), 1);
+    EXPECT_EQ(e->Stg_Prices->item(0, 1)->text(), "");
+    EXPECT_EQ(e->Stg_Prices->item(0, 5)->text(), "95.00");
+    sink->willAnswer(MessageSink::Yes);
+    e->Save();
+    EXPECT_EQ(e->Last_New_Contract, 41) << sink->messages.join('|').toStdString();
+    EXPECT_DOUBLE_EQ(
+        scalar("select PRC_ITEM_PRICE from XQ_PRICE_LIST where PRC_NUMBER = 41 and PRC_ITEM = 'C55'")
+            .toDouble(),
+        95);
+}
+
+// A line chosen again shows its amounts as they were typed, and Update keeps them to the cent: never
+// cut to six digits ("12345.7") nor written with an exponent ("1.5e+06").
+TEST_P(ContractEditorForm, ALineShowsItsAmountsAsTypedAndUpdateKeepsThem) {
+    auto e = editor();
+    e->show();
+    QTest::mouseClick(e->btn_line_new, Qt::LeftButton);
+    e->edt_item->setText("C30");
+    e->edt_pay_terms->setText("4");
+    e->edt_item_price->setText("12345.67");
+    e->edt_ext_cost->setText("1500000");
+    sink->messages.clear();
+    QTest::mouseClick(e->btn_line_add, Qt::LeftButton);
+    ASSERT_EQ(e->lines.size(), 1) << sink->messages.join('|').toStdString();
+    e->SelectLine(0);
+    EXPECT_EQ(e->edt_item_price->text(), "12345.67");
+    EXPECT_EQ(e->edt_ext_cost->text(), "1500000");
+    QTest::mouseClick(e->btn_line_add, Qt::LeftButton); // "Update"
+    ASSERT_EQ(e->lines.size(), 1);
+    EXPECT_DOUBLE_EQ(e->lines[0].Item_Price_Val, 12345.67);
+    EXPECT_DOUBLE_EQ(e->lines[0].Ext_Cost, 1500000);
 }
 
 // "Quantity Discount Progresive" of a line is shown and set in its box, and saved with the line's

@@ -63,12 +63,12 @@ TEST_P(NewAccountForm, IncompleteEntryOrAnExistingCodeKeepsTheDialogOpen) {
         bool customer;
         const char* message;
     } cases[] = {
-        {"0", "Granite", true, "Please fill all necessary fields\nAccount number"},
-        {"-5", "Granite", true, "Please fill all necessary fields\nAccount number"},
-        {"abc", "Granite", true,
-         "Account number must be a whole number from -2147483648 to 2147483647, not \"abc\""},
-        {"12345678901", "Granite", true,
-         "Account number must be a whole number from -2147483648 to 2147483647"},
+        {"", "Granite", true, "Please fill all necessary fields\nAccount number"},
+        {"0", "Granite", true, "Account number must be a whole number from 1 to 2147483647"},
+        {"-5", "Granite", true, "Account number must be a whole number from 1 to 2147483647"},
+        {"abc", "Granite", true, "Account number must be a whole number from 1 to 2147483647, not \"abc\""},
+        {"12ab", "Granite", true, "Account number must be a whole number from 1 to 2147483647, not \"12ab\""},
+        {"12345678901", "Granite", true, "Account number must be a whole number from 1 to 2147483647"},
         {"7", "", true, "Please fill all necessary fields\nAccount name"},
         {"7", "Granite", false, "Please fill all necessary fields\nCustomer, Supplier or Internal"},
         {"5000", "Granite", true, "Account Allready Exist !"},

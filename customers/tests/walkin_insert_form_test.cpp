@@ -142,8 +142,8 @@ TEST_P(WalkinInsertForm, AnEditShowsTheStoredExpiryAndAMaskedPinItKeeps) {
 }
 
 // OK refuses what the record cannot hold, naming the field: a card number with other than digits
-// (blanks and dashes between them are kept), a city code that is not a city of the chosen state. The
-// dialog stays with everything typed, City and Address too.
+// (blanks and dashes between them are kept, and a masked number's *, X or #), a city code that is not
+// a city of the chosen state. The dialog stays with everything typed, City and Address too.
 TEST_P(WalkinInsertForm, OkRefusesACardNumberOrCityCodeTheRecordCannotHold) {
     Put_Value_Line(4, 3, "Harbour town", {});
     Put_Value_Line(4, 12, "Far town", {}); // a city of no state of this installation
@@ -152,10 +152,17 @@ TEST_P(WalkinInsertForm, OkRefusesACardNumberOrCityCodeTheRecordCannotHold) {
         const char* cityCode;
         QString refusal; // empty: saved
     } cases[] = {
-        {"abcd", "", "Number (Credit Card Details) must hold digits only, not \"abcd\""},
+        {"abcd", "",
+         "Number (Credit Card Details) must hold digits only (*, X or # for masked ones), not \"abcd\""},
+        {"4580 **** ab 5678", "",
+         "Number (Credit Card Details) must hold digits only (*, X or # for masked ones), not \"4580 **** ab "
+         "5678\""},
         {"4580 1234-5678", "99", "City Code 99 is not in the list"},
         {"", "12", "City Code 12 is not in the list"},
         {"4580 1234-5678", "3", ""},
+        {"**** **** **** 1234", "3", ""},
+        {"XXXX-XXXX-XXXX-1234", "3", ""},
+        {"####-####-####-1234", "3", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.card + std::string(" / ") + c.cityCode);

@@ -265,7 +265,7 @@ TEST_P(BoardLoadsTest, AfterTheDispatcherPicksATruckOrderMovesLeaveItForTheWaitT
               nullptr);
     TFrm_LDispatch& b = *board();
     ASSERT_EQ(rows("Dbg_Active_Orders"), 2);
-    EXPECT_EQ(b.Truck_selection_time_counter, 0);
+    EXPECT_EQ(b.trucks().truckChoiceCountdown(), 0);
     const auto truckNow = [&b] {
         return b.Qry_Trucks->FieldByName(QStringLiteral("TWP_TRUCK_ID")).AsInteger();
     };
@@ -282,14 +282,14 @@ TEST_P(BoardLoadsTest, AfterTheDispatcherPicksATruckOrderMovesLeaveItForTheWaitT
     // The dispatcher picks truck 8.
     b.Qry_Trucks->Last();
     b.trucks().Dbg_TrucksCellClick();
-    EXPECT_EQ(b.Truck_selection_time_counter, 50);
+    EXPECT_EQ(b.trucks().truckChoiceCountdown(), 50);
     moveOrders();
     EXPECT_EQ(truckNow(), 8);
     tick(49);
     moveOrders();
     EXPECT_EQ(truckNow(), 8);
     tick();
-    EXPECT_EQ(b.Truck_selection_time_counter, 0);
+    EXPECT_EQ(b.trucks().truckChoiceCountdown(), 0);
     moveOrders();
     EXPECT_EQ(truckNow(), 7);
 

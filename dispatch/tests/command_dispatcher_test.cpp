@@ -236,7 +236,8 @@ TEST_P(CommandDispatcherTest, PlantBooksNeedTheTechnicalAdditionSite) {
 }
 
 // The mail sender starts from below the program folder; when it is missing or does not start, the
-// user is told so and the error log keeps the shell's answer.
+// user is told so. A sender that would not start is an error, and the error log keeps the shell's
+// answer; one that is not installed is a state of the installation, for the main log.
 TEST_P(CommandDispatcherTest, MailSenderStartsBelowTheProgramFolder) {
     appContext().programPath = path("bin/dravik");
     const QString sender = writeFile("bin/zq_mailsender/TAVRINMAILSENDER.EXE", "");
@@ -251,9 +252,9 @@ TEST_P(CommandDispatcherTest, MailSenderStartsBelowTheProgramFolder) {
     Run_Menu_Command(1, 770);
     EXPECT_EQ(launches.size(), 2) << "a missing program is not started";
     const QStringList errors = readLines(path("err.log"));
-    ASSERT_EQ(errors.size(), 2);
+    ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0].endsWith("ShellExecute Error: 5 Code : 2303016")) << errors[0].toStdString();
-    EXPECT_TRUE(errors[1].endsWith("ShellExecute Error: 2 Code : 2303016")) << errors[1].toStdString();
+    EXPECT_TRUE(logText("main.log").contains("ShellExecute Error: 2")) << logText("main.log").toStdString();
     const QString missing = path("bin/ZQ_MailSender/TavrinMailSender.exe");
     EXPECT_EQ(sink->messages, QStringList({"The mail sender did not start: " + sender,
                                            "The mail sender is not installed: " + missing}));
@@ -296,8 +297,9 @@ TEST_P(CommandDispatcherTest, PublicIniOpensOnlyAnIniFile) {
 }
 
 // The desktop's opener that finds no program for the file (no desktop, no terminal for a text editor)
-// ends with an error and its own words: the user is told, instead of nothing happening. One that
-// opens the file says nothing.
+// ends with an error and its own words: the user is told, instead of nothing happening. That is a
+// state of this desktop, not a fault: the main log keeps the shell's answer, and the error log is
+// left to an opener that failed otherwise. One that opens the file says nothing.
 TEST_P(CommandDispatcherTest, PublicIniSaysWhenTheOpenerFindsNothingToOpenItWith) {
     const QString shared = writeFile("shared/Public.ini", "[GENERAL]\n");
     ini("PUBLIC_INI=" + shared.toUtf8() + "\n");
@@ -305,15 +307,15 @@ TEST_P(CommandDispatcherTest, PublicIniSaysWhenTheOpenerFindsNothingToOpenItWith
     struct Case {
         QByteArray opener;
         QString said;        // empty: opened
-        QString errorLogged; // the error log's line: the shell's answer for what the opener said
+        QString errorLogged; // the error log's line, empty when none: the shell's answer
+        QString mainLogged;  // what the main log holds then, when no error-log line
     };
     const Case cases[] = {
         {"echo \"xdg-open: no terminal emulator available\" >&2\nexit 3\n",
          "The shared ini file could not be opened: " + shared + "\nxdg-open: no terminal emulator available",
-         "ShellExecute Error: 31 Code : 2303016"},
+         "", "ShellExecute Error: 31"},
         // No program opens the file: the shell's "no association", not the opener's own number.
-        {"exit 4\n", "The shared ini file could not be opened: " + shared,
-         "ShellExecute Error: 31 Code : 2303016"},
+        {"exit 4\n", "The shared ini file could not be opened: " + shared, "", "ShellExecute Error: 31"},
         {"exit 2\n", "The shared ini file could not be opened: " + shared,
          "ShellExecute Error: 2 Code : 2303016"},
         // Written aside and renamed: the test reads the file as soon as it exists.
@@ -341,6 +343,10 @@ TEST_P(CommandDispatcherTest, PublicIniSaysWhenTheOpenerFindsNothingToOpenItWith
             EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join('|').toStdString();
             EXPECT_EQ(readLines(path("opened.txt")), QStringList{shared});
             EXPECT_FALSE(QFile::exists(path("err.log")));
+        } else if (c.errorLogged.isEmpty()) {
+            EXPECT_EQ(sink->messages, QStringList{c.said});
+            EXPECT_FALSE(QFile::exists(path("err.log"))) << readBytes(path("err.log")).toStdString();
+            EXPECT_TRUE(logText("main.log").contains(c.mainLogged)) << logText("main.log").toStdString();
         } else {
             EXPECT_EQ(sink->messages, QStringList{c.said});
             const QStringList errors = readLines(path("err.log"));
@@ -360,43 +366,63 @@ TEST_P(CommandDispatcherTest, CloseEndsTheProgramWithoutAsking) {
 }
 
 // The menu's Sites ask whose sites they are first: the chosen customer's job sites open, as the accounts
-// list opens them; without a customer, the mirror sites, the templates of distances and trip times that
-// belong to no customer.
-TEST_P(CommandDispatcherTest, SitesAskForTheCustomerFirst) {
+// list opens them, and the picker's "Mirror Sites" opens the mirror sites, the templates of distances
+// and trip times that belong to no customer. Backing out of the picker, or Ok with no customer listed,
+// opens nothing.
+TEST_P(CommandDispatcherTest, SitesAskForTheCustomerFirstAndBackingOutOpensNothing) {
     Insert_Row("XQ_SUP_CUS", {"SUPPLIER_CUSTOMER_CODE", "NAME", "CUSTOMER", "CST_ADD_SITE"},
                {41, "Granite Works", "T", 0});
     standIns({QStringLiteral("TFRM_SELECT_ACCOUNT")});
-    int chosen = 0;
+    struct Answer {
+        int result;
+        int customer;
+        bool other;
+    } answer{};
     const auto recordAll = appContext().modalHandler;
-    appContext().modalHandler = [&chosen, recordAll](QDialog* d) {
+    appContext().modalHandler = [&answer, recordAll](QDialog* d) {
         auto* form = qobject_cast<StandInForm*>(d);
-        if (form && form->snapshot(true).className == QLatin1String("TFRM_SELECT_ACCOUNT") && chosen > 0)
-            form->setProperty("Locate_Account", chosen);
-        return recordAll(d);
+        if (!form || form->snapshot(true).className != QLatin1String("TFRM_SELECT_ACCOUNT"))
+            return recordAll(d);
+        recordAll(d);
+        form->setProperty("Locate_Account", answer.customer);
+        form->setProperty("Other_Chosen", answer.other);
+        return answer.result;
     };
+    const int ok = QDialog::Accepted, back = QDialog::Rejected;
     const struct {
         const char* what;
-        int customer;
+        Answer answer;
         const char* blockAddSite;
+        bool opens;
         QVariantMap sites; // the fields the site screen opens with; empty: the mirror sites
     } cases[] = {
         {"a customer chosen",
-         41,
+         {ok, 41, false},
          "0",
+         true,
          {{"Site_Br", 0}, {"Site_Acc", 41}, {"Site_Acc_NAME", "Granite Works"}, {"Site_CST_ADD_SITE", 1}}},
-        {"a customer whose sites may not be added to", 41, "1", {{"Site_Acc", 41}, {"Site_CST_ADD_SITE", 0}}},
-        {"none chosen", 0, "0", {}},
+        {"a customer whose sites may not be added to",
+         {ok, 41, false},
+         "1",
+         true,
+         {{"Site_Acc", 41}, {"Site_CST_ADD_SITE", 0}}},
+        {"the mirror sites chosen", {ok, 0, true}, "0", true, {}},
+        {"Ok with no customer listed", {ok, 0, false}, "0", false, {}},
+        {"Cancel, Exit, Escape or the window's close", {back, 0, false}, "0", false, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ini(QByteArray("BLOCK_ADD_SITE=") + c.blockAddSite + "\n");
-        chosen = c.customer;
+        answer = c.answer;
         opened.clear();
         Run_Menu_Command(1, 132);
-        ASSERT_EQ(opened.size(), 2);
+        ASSERT_EQ(opened.size(), c.opens ? 2 : 1);
         EXPECT_EQ(opened[0].className, "TFRM_SELECT_ACCOUNT");
         EXPECT_TRUE(opened[0].modal);
         EXPECT_EQ(opened[0].fields.value("Obj_TYPE"), 1) << "customers";
+        EXPECT_EQ(opened[0].fields.value("Other_Choice"), "Mirror Sites");
+        if (!c.opens)
+            continue;
         EXPECT_EQ(opened[1].className, "TFRM_SITES");
         EXPECT_FALSE(opened[1].modal);
         for (auto it = c.sites.cbegin(); it != c.sites.cend(); ++it)

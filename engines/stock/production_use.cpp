@@ -2,6 +2,7 @@
 
 #include "core/db/db_statements.h"
 #include "core/db/kept_statements.h"
+#include "core/db/moment_keys.h"
 
 void Insert_Docket_Use(const DocketUseRow& r) {
     Insert_Sql_Row(QStringLiteral("XQ_SHD_PQNT"), {{QStringLiteral("SDQ_PLANT"), r.plant},
@@ -32,6 +33,9 @@ void Add_Use_To_Stock_Line(int plant, int transaction, int line, double use, Dat
 
 namespace {
 
+// Lines of drawn material: tenths of a second, so a minute after the drawing's own at the most.
+constexpr int kDrawnLineSteps = 600;
+
 // A stock line the plant's use of a silo writes: `type` 0 for a use, 30 for a drawn quantity.
 void insertStockUse(int type, int plant, int transaction, int line, int silo, int rawMat, DateTime at,
                     DateTime from, double quantity) {
@@ -54,9 +58,11 @@ void Insert_Use_Stock_Line(int plant, int transaction, int line, int silo, int r
     insertStockUse(0, plant, transaction, line, silo, rawMat, at, from, use);
 }
 
-void Insert_Drawn_Stock_Line(int plant, int transaction, int line, int silo, int rawMat, DateTime at,
-                             double drawn) {
-    insertStockUse(30, plant, transaction, line, silo, rawMat, at, at, drawn);
+int Insert_Drawn_Stock_Line(int plant, int transaction, int line, int silo, int rawMat, DateTime at,
+                            double drawn) {
+    return line + Insert_At_Free_Step(kDrawnLineSteps, [&](int step) {
+               insertStockUse(30, plant, transaction, line + step, silo, rawMat, at, at, drawn);
+           });
 }
 
 void Delete_Stored_Card(int dispatcher, int requestNumber) {

@@ -23,9 +23,10 @@ void Insert_Use_Stock_Line(int plant, int transaction, int line, int silo, int r
                            DateTime from, double use);
 
 // Material a unit's controller reports drawn from a silo outside a load: one type-30 line taking the
-// quantity off the silo.
-void Insert_Drawn_Stock_Line(int plant, int transaction, int line, int silo, int rawMat, DateTime at,
-                             double drawn);
+// quantity off the silo. Its line is the tenth of a second of the drawing, or, when a drawing handled at
+// the same moment took that one, the next free tenth; the line written is returned.
+int Insert_Drawn_Stock_Line(int plant, int transaction, int line, int silo, int rawMat, DateTime at,
+                            double drawn);
 
 // Deletes the stored batch card of a load request.
 void Delete_Stored_Card(int dispatcher, int requestNumber);

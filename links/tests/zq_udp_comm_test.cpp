@@ -24,6 +24,7 @@ protected:
         l->host_ip = QStringLiteral("127.0.0.1");
         l->host_port = peer.port();
         l->comm_log_name = QStringLiteral("ZQ_DRV_1");
+        l->Lists_Settled_Through_Connect = true;
         EXPECT_TRUE(l->Start_client());
         // The test steps the watchdog itself, with the clock.
         l->Wdog_Timer->stop();
@@ -455,12 +456,23 @@ TEST_F(UdpLinkTest, UnansweredAsksAreFollowedByAConnectFrameNamingTheMessage) {
         EXPECT_EQ(link->Last_acked_msg, c.taken ? 1 : 0);
         // Not taken, the message goes out as new and its acknowledgement settles it.
         if (!c.taken) {
+            EXPECT_EQ(link->Settled_Through_Connect.size(), 0u) << "listed before it is settled";
             EXPECT_EQ(tickUntilSent(200), QStringList{sent});
             peer.exchangeFrame("A", "MSGID=1");
             EXPECT_EQ(link->Last_acked_msg, 1);
         }
+        // Whatever the answers, a lost datagram may have left the controller with the message twice or
+        // not at all: once settled, it is listed for the owner, with its fields.
+        ASSERT_EQ(link->Settled_Through_Connect.size(), 1u);
+        EXPECT_EQ(link->Settled_Through_Connect.front().number, 1);
+        EXPECT_EQ(link->Settled_Through_Connect.front().fields, (QStringList{"CMD=21", "LOADID=5"}));
+        link->Settled_Through_Connect.clear();
+        // A message that went out and back without a connect frame naming it is not.
         link->Xmt_data_string("CMD=22");
         EXPECT_EQ(tickUntilSent(200), QStringList{dataFrame(2, "CMD=22")});
+        peer.exchangeFrame("A", "MSGID=2");
+        EXPECT_EQ(link->Last_acked_msg, 2);
+        EXPECT_EQ(link->Settled_Through_Connect.size(), 0u);
     }
 }
 

@@ -133,6 +133,58 @@ TEST_P(AccountForms, PickerFallsBackToTheMiddleOfNamesAndOkWritesCodeAndTaxNumbe
     }
 }
 
+// Enter in the name box searches on the whole name typed and leaves the dialog open; the opener's
+// other way out is offered only when asked for, and only it sets Other_Chosen.
+TEST_P(AccountForms, PickerEnterSearchesAndTheOtherWayOutIsTheOpenersOwn) {
+    account(1, "Abbot Builders", true, false);
+    account(2, "Abbey Stores", true, false);
+    {
+        TFRM_SELECT_ACCOUNT picker;
+        picker.show();
+        EXPECT_FALSE(picker.Btn_Other_Choice->isVisible());
+        picker.edt_main_cust_NAME->setFocus();
+        QTest::keyClicks(picker.edt_main_cust_NAME, "Abbot");
+        QTest::keyClick(picker.edt_main_cust_NAME, Qt::Key_Return);
+        EXPECT_TRUE(picker.isVisible());
+        EXPECT_EQ(picker.result(), 0);
+        ASSERT_TRUE(picker.Qry_Select->Active());
+        EXPECT_EQ(picker.Qry_Select->RecordCount(), 1);
+        EXPECT_EQ(picker.Qry_Select->FieldByName("NAME").AsString(), "Abbot Builders");
+    }
+    enum Way { Cancel, Exit, Escape, Close, Other };
+    for (const Way way : {Cancel, Exit, Escape, Close, Other}) {
+        SCOPED_TRACE(int(way));
+        TFRM_SELECT_ACCOUNT picker;
+        picker.Other_Choice = "Mirror Sites";
+        picker.show();
+        ASSERT_TRUE(picker.Btn_Other_Choice->isVisible());
+        EXPECT_EQ(picker.Btn_Other_Choice->text(), "Mirror Sites");
+        picker.edt_main_cust_NAME->setText("Abb");
+        picker.Search();
+        switch (way) {
+        case Cancel:
+            picker.btn_cancel->click();
+            break;
+        case Exit:
+            picker.Btn_exit->click();
+            break;
+        case Escape:
+            QTest::keyClick(picker.edt_main_cust_NAME, Qt::Key_Escape);
+            break;
+        case Close:
+            picker.close();
+            break;
+        case Other:
+            picker.Btn_Other_Choice->click();
+            break;
+        }
+        EXPECT_FALSE(picker.isVisible());
+        EXPECT_EQ(picker.result(), way == Other ? QDialog::Accepted : QDialog::Rejected);
+        EXPECT_EQ(picker.Other_Chosen, way == Other);
+        EXPECT_EQ(picker.Locate_Account, 0);
+    }
+}
+
 TEST_P(AccountForms, PickerSearchesOnce300MsAfterTheFirstKeyOfABurst) {
     account(1, "Abbot Builders", true, false);
     TFRM_SELECT_ACCOUNT picker;

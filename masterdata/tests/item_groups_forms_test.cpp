@@ -267,7 +267,7 @@ TEST_P(ItemGroupsFormsTest, ALocalCodePickedFromTheFathersTableNamesALineOfIt) {
 }
 
 // The user reads what is wrong in the screen's words, the field taken named; the driver's text stays in
-// the log, without the statement and the values typed.
+// the main log (a refusal is no error), without the statement and the values typed.
 TEST_P(ItemGroupsFormsTest, NewGroupSaysWhatIsWrongWithoutShowingTheStatement) {
     {
         exec("delete from XQ_ITEM_GROUPS where GROUP_CODE = '' or GROUP_CODE is null");
@@ -293,9 +293,11 @@ TEST_P(ItemGroupsFormsTest, NewGroupSaysWhatIsWrongWithoutShowingTheStatement) {
     QTest::mouseClick(dialog->Btn_Ok, Qt::LeftButton);
     ASSERT_EQ(sink->messages.size(), 1);
     EXPECT_EQ(sink->messages[0], "The record already exists: its Group Code is taken");
-    const QString log = QString::fromUtf8(readBytes(path("err.log")));
+    const QString log = QString::fromUtf8(readBytes(path("main.log")));
     EXPECT_TRUE(log.contains("XQ_ITEM_GROUPS", Qt::CaseInsensitive)) << log.toStdString();
     EXPECT_FALSE(log.contains("insert", Qt::CaseInsensitive)) << log.toStdString();
+    EXPECT_FALSE(
+        QString::fromUtf8(readBytes(path("err.log"))).contains("XQ_ITEM_GROUPS", Qt::CaseInsensitive));
 }
 
 // Generate on a group with no table to generate from, or on no group, says so and closes, instead of

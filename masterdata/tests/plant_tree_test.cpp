@@ -761,6 +761,33 @@ TEST_P(PlantTree, ConfirmWritesThePanelsRow) {
     EXPECT_NE(node({"Companies", "1...North", "Branches", "10...Quarry"}), nullptr);
 }
 
+// A silo's capacity shows as it was typed once Confirm stored it: whole thousands never turn into
+// an exponent ("1e+05"), and decimals stay as typed.
+TEST_P(PlantTree, ASilosCapacityShowsAsTypedAfterConfirm) {
+    Insert_Tree_Company(1, "North");
+    Insert_Tree_Plant(1, 10, "Quarry");
+    Insert_Tree_Phis_Silo(10, 1, "Cement");
+    ASSERT_NE(openTree(), nullptr);
+    tree->show();
+    for (const char* typed : {"100000", "2500000", "12.25", "0.00005"}) {
+        SCOPED_TRACE(typed);
+        select({"Companies", "1...North", "Branches", "10...Quarry", "Phisical_Silos"});
+        QTest::mouseClick(tree->btupdate, Qt::LeftButton);
+        auto* capacity = tree->MyDetPanel->findChild<QLineEdit*>("VAL_31035X5");
+        ASSERT_NE(capacity, nullptr);
+        capacity->setFocus();
+        capacity->selectAll();
+        QTest::keyClicks(capacity, typed);
+        QTest::keyClick(capacity, Qt::Key_Return);
+        QTest::mouseClick(tree->btconfirm, Qt::LeftButton);
+        EXPECT_TRUE(sink->messages.isEmpty()) << qPrintable(sink->messages.join("|"));
+        EXPECT_EQ(scalar("select PHS_MAX_QNT from XQ_PHIS_SILOS where PHS_NUM = 1").toDouble(),
+                  QString(typed).toDouble());
+        EXPECT_EQ(capacity->text(), typed);
+        QTest::mouseClick(tree->btclose, Qt::LeftButton);
+    }
+}
+
 // An entry its column cannot hold is refused at Confirm, named by the panel's label, and the row is
 // left as it was.
 TEST_P(PlantTree, ConfirmRefusesAnEntryItsColumnCannotHold) {

@@ -291,7 +291,7 @@ QList<ReceivedAppAdditionFailure> Insert_Received_App_Order(const QList<QPair<QS
     Insert_Sql_Row(QStringLiteral("XQ_ORDERS_APP"), order);
     for (const ReceivedAppAddition& a : additions) {
         QString error;
-        const bool ok = Run_Tolerated(
+        const bool ok = Run_Tolerated_If_Answered(
             [&] {
                 Insert_Sql_Row(QStringLiteral("XQ_ORD_ADDITION_APP"),
                                {{QStringLiteral("CORTA_PLANT"), a.plant},
@@ -299,7 +299,7 @@ QList<ReceivedAppAdditionFailure> Insert_Received_App_Order(const QList<QPair<QS
                                 {QStringLiteral("CORTA_ITEM"), a.item},
                                 {QStringLiteral("CORTA_QNT"), a.quantity}});
             },
-            0, &error);
+            &error);
         if (!ok)
             failures.append({a, error});
     }

@@ -77,6 +77,7 @@ struct ReceivedAppAdditionFailure {
 };
 // Writes the received order and its additions in one transaction: a failed order writes nothing; a
 // failed addition is left out and returned, the order and the other additions are written. Throws on
-// the failure of the order row.
+// the failure of the order row, and on an addition the database did not answer for (DbError::notAnswered),
+// writing nothing then.
 QList<ReceivedAppAdditionFailure> Insert_Received_App_Order(const QList<QPair<QString, QVariant>>& order,
                                                             const QList<ReceivedAppAddition>& additions);

@@ -104,6 +104,7 @@ Tfrm_Cus_Order::Tfrm_Cus_Order(QWidget* owner)
     timing()->setup(*this);
     site()->setup(*this, ui->Pn_Contract, this, *customer(), *dispatch(),
                   [this] { return item()->orderStart(); });
+    followCustomerInSite();
     m_ok = std::make_unique<CusOrderOk>(
         *this,
         CusOrderOkParts{*customer(),
@@ -199,7 +200,7 @@ void Tfrm_Cus_Order::WMAfterShow() {
 }
 
 bool Tfrm_Cus_Order::itemAliasModified() const {
-    return item()->edt_item_alias_modified;
+    return item()->aliasModified();
 }
 
 void Tfrm_Cus_Order::setItemAliasModified(bool modified) {
@@ -209,13 +210,32 @@ void Tfrm_Cus_Order::setItemAliasModified(bool modified) {
 // ------------------------------------------------------------------------------------------------
 // The pickers and the wiring of the handlers
 
+// What happens to the customer, followed by the site group at once where the customer's step stood.
+void Tfrm_Cus_Order::followCustomerInSite() {
+    CusOrderCustomer* c = customer();
+    CusOrderSite* s = site();
+    connect(c, &CusOrderCustomer::customerNotFound, s, &CusOrderSite::followNoCustomer);
+    connect(c, &CusOrderCustomer::walkinEntered, s, &CusOrderSite::lockDestination);
+    connect(c, &CusOrderCustomer::walkinLookedUp, s, &CusOrderSite::followWalkinLookup);
+    connect(c, &CusOrderCustomer::accountKnown, s, &CusOrderSite::listCustomerSites);
+    connect(c, &CusOrderCustomer::customerChecked, s, &CusOrderSite::takeCustomerContract);
+    connect(c, &CusOrderCustomer::codeCleared, s, &CusOrderSite::takeClearedCode);
+    connect(c, &CusOrderCustomer::codeAccepted, s, &CusOrderSite::openSiteCodes);
+    connect(c, &CusOrderCustomer::nameSkipped, s, [s] { s->focus(CusOrderSite::Field::Site); });
+    connect(c, &CusOrderCustomer::codeEdited, s, &CusOrderSite::resetSiteCodes);
+}
+
 // What a part asks of another part, run at once as the call it replaces was.
 void Tfrm_Cus_Order::connectParts() {
     CusOrderSite* s = site();
-    connect(dispatch(), &CusOrderDispatch::siteDistanceDue, s, &CusOrderSite::Refresh_Site_Distance);
+    CusOrderDispatch* d = dispatch();
+    connect(d, &CusOrderDispatch::siteDistanceDue, s, &CusOrderSite::Refresh_Site_Distance);
     connect(item(), &CusOrderItem::siteDistanceDue, s, &CusOrderSite::Refresh_Site_Distance);
-    connect(dispatch(), &CusOrderDispatch::defaultContractDue, s, &CusOrderSite::Set_Default_Contract);
+    connect(d, &CusOrderDispatch::defaultContractDue, s, &CusOrderSite::Set_Default_Contract);
     connect(s, &CusOrderSite::accountChosen, customer(), &CusOrderCustomer::takeAccount);
+    connect(s, &CusOrderSite::agentFound, d, &CusOrderDispatch::showAgent);
+    connect(item(), &CusOrderItem::planAccepted, d, &CusOrderDispatch::showPlanned);
+    connect(item(), &CusOrderItem::startChanged, d, &CusOrderDispatch::followStart);
     // The site's steps on the form's own buttons and truck features.
     connect(s, &CusOrderSite::distancesShown, ui->btn_distances, &QWidget::setVisible);
     connect(s, &CusOrderSite::directionsShown, ui->btn_dist_directions, &QWidget::setVisible);

@@ -14,8 +14,9 @@
 // controls, each from a .ui of its own, and marked as parts of the form, so the start-up and the
 // shortcuts go through them as through plain panels; they stand in the form's .ui as promoted
 // placeholders, so the layout is the form's. Each part keeps its own values (the customer's account,
-// the site and contract, the item's production values, the status, each tab its list), which only its
-// own steps write; the form keeps what the opener sets and what it decides itself (CusOrderState).
+// the site and contract, the item's production values, the status, each tab its list), private, which
+// only its own steps write (and a few named setters, for the tests); the form keeps what the opener
+// sets and what it decides itself (CusOrderState).
 // The form's load reads the order's typed row once and hands it to each part, which fills its own
 // fields (load); a new order's parts fill their defaults. "Ok" asks each part for its entry and values
 // and lets each fill its fields of the row it saves; no part hands out a control or its generated Ui.
@@ -23,15 +24,16 @@
 // reads the information and the truck features through the form's hooks, some buttons run a part's
 // handler (the site's distances, directions and site data, the dispatcher's status), and the site part
 // asks by signals for its two buttons shown or hidden and for a stored site's truck features ticked.
-// A part reads another part through that part's values and named members, one way only (the site and
-// item read the customer and the dispatcher panel, the item reads the site, the dispatcher panel the
-// customer's allowed plants, "Ok" reads them all; the site and the operations tab read the order's start
-// through a function the form hands them); it asks for another part's step by a signal the form
-// connects, run at once where the step stood, and the site part follows the customer's signals, which
-// say what happened to the customer; no part calls back into the form, and no part reaches the "Ok"
-// part. Callers and tests reach a handler or a
-// part's values through its part (form->site()->Select_SiteExit(), form->customer()->COR_CUST_CODE);
-// every control keeps its name, so findChild from the form finds it wherever it lives.
+// A part reads another part through that part's getters, one way only and never to change it (the
+// site and item read the customer and the dispatcher panel, the item reads the site, the dispatcher
+// panel the customer's allowed plants, "Ok" reads them all; the site and the operations tab read the
+// order's start through a function the form hands them); it asks for another part's step by a signal
+// the form connects, run at once where the step stood: the site follows the customer's signals, which
+// say what happened to the customer, the dispatcher panel shows the site's agent and the item's start
+// and plan, the customer takes the account a site names. No part calls back into the form, and no part
+// reaches the "Ok" part. Callers and tests reach a handler or a part's values through its part
+// (form->site()->Select_SiteExit(), form->customer()->account()); every control keeps its name, so
+// findChild from the form finds it wherever it lives.
 
 #include "core/forms/start_form.h"
 #include "orders/forms/cus_order/addition_tab.h"
@@ -125,6 +127,7 @@ private:
     // "Plan", which the item part's Btn_PlanClick runs; it stands in the dispatcher panel.
     QPushButton* Btn_Plan = nullptr;
 
+    void followCustomerInSite();
     void connectParts();
     void connectSiteButtons();
     void tickTruckFeatures(const QList<int>& features);

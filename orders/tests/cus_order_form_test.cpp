@@ -97,8 +97,8 @@ TEST_P(CusOrderFormTest, AFoundCustomerSetsTheOrdersDefaults) {
     auto f = form();
     ctl<QLineEdit>(f, "Edt_Cus_Code")->setText("41");
     ASSERT_EQ(f->customer()->check_cust_data(), CustCheck::Ok);
-    EXPECT_EQ(f->customer()->COR_CUST_CODE, 41);
-    EXPECT_EQ(f->customer()->def_Order_Status, 2);
+    EXPECT_EQ(f->customer()->account(), 41);
+    EXPECT_EQ(f->customer()->defaultOrderStatus(), 2);
     EXPECT_EQ(ctl<QLineEdit>(f, "Edt_Cus_ID_PC")->text(), "30041");
     EXPECT_TRUE(ctl<QLineEdit>(f, "Edt_Cus_NAME")->isReadOnly());
 
@@ -107,9 +107,9 @@ TEST_P(CusOrderFormTest, AFoundCustomerSetsTheOrdersDefaults) {
     ctl<QRadioButton>(w, "Rad_Wi")->setChecked(true);
     ctl<QLineEdit>(w, "Edt_Cus_Code")->setText("12");
     ASSERT_EQ(w->customer()->check_cust_data(), CustCheck::Ok);
-    EXPECT_EQ(w->customer()->COR_WALKIN_BRANCH, 12);
-    EXPECT_EQ(w->customer()->COR_CUST_CODE, 99);
-    EXPECT_EQ(w->site()->COR_CALC_CONTRACT, 77);
+    EXPECT_EQ(w->customer()->walkinCustomer(), 12);
+    EXPECT_EQ(w->customer()->account(), 99);
+    EXPECT_EQ(w->site()->pricedContract(), 77);
 
     // By identity number: the code follows the number found, and none for a number nobody has.
     auto byId = form();
@@ -170,9 +170,9 @@ TEST_P(CusOrderFormTest, ACustomerWithoutAContractGetsItsOnlyContractValidToday)
         auto f = form();
         ctl<QLineEdit>(f, "Edt_Cus_Code")->setText("41");
         f->customer()->check_cust_data();
-        EXPECT_EQ(f->customer()->Cor_Customer_Contract, c.expected);
+        EXPECT_EQ(f->customer()->defaultContract(), c.expected);
         // Without a site the customer's contract is the default one shown and priced.
-        EXPECT_EQ(f->site()->COR_CALC_CONTRACT, c.expected);
+        EXPECT_EQ(f->site()->pricedContract(), c.expected);
         EXPECT_EQ(ctl<QLineEdit>(f, "Select_Contract")->text(), QString::number(c.expected));
         EXPECT_EQ(ctl<QLabel>(f, "lbl_default_contract")->text(), "(Default)");
     }
@@ -219,8 +219,7 @@ TEST_P(CusOrderFormTest, QuantityAndSpacingRefuseWhatIsNotANumber) {
         SCOPED_TRACE(c.quantity);
         sink->messages.clear();
         auto f = form();
-        f->item()->prod_ratio = c.ratio;
-        f->item()->prod_unit = "m3";
+        f->item()->setProductionUnit(c.ratio, "m3");
         ctl<QLabel>(f, "lbl_prod_qnt")->setText("old");
         ctl<QLineEdit>(f, "Edt_Quantity")->setText(c.quantity);
         f->item()->Edt_QuantityExit();

@@ -97,15 +97,15 @@ SOVRANE_DB_TEST(CusOrderSaveTest);
 TEST_P(CusOrderSaveTest, ASavedOrderLandsWithItsSatellitesInTheSupplyQueue) {
     putValueLine(3605, 4, "Pump", {});
     auto f = filled();
-    f->operations()->Order_Operations.setRows({{3, ten(30), "Call the site", false}});
-    f->additions(OrderAdditionKind::Item)->list().setRows({{1, "ADD1", 2, "fibres", true}});
-    f->additions(OrderAdditionKind::Technical)->list().setRows({{7, "", 1, "", false}});
+    f->operations()->setRows({{3, ten(30), "Call the site", false}});
+    f->additions(OrderAdditionKind::Item)->setRows({{1, "ADD1", 2, "fibres", true}});
+    f->additions(OrderAdditionKind::Technical)->setRows({{7, "", 1, "", false}});
     ctl<QLineEdit>(f, "edt_contact_person")->setText("Dana Levi");
-    f->site()->cor_contact_person_code = 0;
+    f->site()->setContactPersonCode(0);
     f->remarks()->ts_order_remarksShow();
-    f->remarks()->rem_grid_manager->AddRecord(1, 1, "Gate code 4411");
+    f->remarks()->manager().AddRecord(1, 1, "Gate code 4411");
     ctl<QLineEdit>(f, "Edt_Item")->setText("Our B30");
-    f->item()->edt_item_alias_modified = true;
+    f->item()->markAliasModified(true);
     ASSERT_TRUE(saved(f.get())) << sink->messages.join("|").toStdString();
     EXPECT_EQ(sink->messages, QStringList{});
     EXPECT_EQ(f->COR_PLANT, kLocalPlant);
@@ -155,13 +155,13 @@ TEST_P(CusOrderSaveTest, AFailureAtAnySatelliteLeavesNoOrderAndNoQueueRow) {
         exec("delete from XQ_ORDERS");
         exec("delete from XQ_ACTIVE_ORDER");
         auto f = filled();
-        f->operations()->Order_Operations.setRows({{3, ten(30), "Call the site", false}});
-        f->additions(OrderAdditionKind::Item)->list().setRows({{1, "ADD1", 2, "", true}});
+        f->operations()->setRows({{3, ten(30), "Call the site", false}});
+        f->additions(OrderAdditionKind::Item)->setRows({{1, "ADD1", 2, "", true}});
         f->remarks()->ts_order_remarksShow();
-        f->remarks()->rem_grid_manager->AddRecord(1, 1, "Gate code 4411");
+        f->remarks()->manager().AddRecord(1, 1, "Gate code 4411");
         ctl<QListWidget>(f, "clb_truck_features")->item(0)->setCheckState(Qt::Checked);
         ctl<QLineEdit>(f, "Edt_Item")->setText("Our B30");
-        f->item()->edt_item_alias_modified = true;
+        f->item()->markAliasModified(true);
         ctl<QLineEdit>(f, "edt_dest_desc")->setText("North gate");
         const qint64 counter = Get_Counter(kLocalPlant, CounterType::Orders);
         exec(QString("alter table %1 rename to XX_AWAY").arg(c.table));
@@ -255,7 +255,7 @@ TEST_P(CusOrderSaveTest, TheChecksStopAtTheFirstFailureWithItsMessage) {
         {"spacing 0, a changed start and a termination yesterday",
          [](auto* f) {
              ctl<QDateEdit>(f, "Dtp_Date")->setDate(ten().toQDateTime().date().addDays(1));
-             f->item()->Time_Changed = true;
+             f->item()->markTimeChanged();
              ctl<QDateEdit>(f, "Dtp_Terminate_Date")->setDate(ten().toQDateTime().date().addDays(-1));
          },
          "Frequency or Termination Time are Missing"},
@@ -323,7 +323,7 @@ TEST_P(CusOrderSaveTest, TheQuestionsDecideWhetherTheOrderIsSaved) {
         auto f = filled(c.customer);
         ctl<QLineEdit>(f, "Edt_price")->setText(c.price);
         if (c.allowedPlants) {
-            f->customer()->Cust_allowed_plants = c.allowedPlants;
+            f->customer()->setAllowedPlants(c.allowedPlants);
             ctl<TSlctAdo>(f, "Select_Req_Plant")->setText("1");
         }
         if (c.question)
@@ -726,7 +726,7 @@ TEST_P(CusOrderSaveTest, ARefusedWalkInCloseKeepsTheOrderOpenAndSavesTheRest) {
 
     auto f = loaded(kLocalPlant, 60);
     sink->messages.clear();
-    f->dispatch()->order_status = 100; // closed by the user
+    f->dispatch()->setStatus(100); // closed by the user
     ctl<QLineEdit>(f, "Edt_Quantity")->setText("14");
     ASSERT_TRUE(saved(f.get())) << sink->messages.join("|").toStdString();
     EXPECT_EQ(sink->messages, QStringList{"Not All Shiping Dockets Are Closed - Can Not Close the Order !"});

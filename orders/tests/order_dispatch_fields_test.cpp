@@ -40,7 +40,7 @@ TEST_P(OrderDispatchFieldsTest, TheDispatchersPlantBecomesTheRequiredPlantWithIt
     f->customer()->Edt_Cus_CodeExit();
     ctl<QLineEdit>(f, "Select_Site")->setText("2");
     f->site()->Select_SiteExit();
-    ASSERT_EQ(f->site()->COR_SITE_number, 2);
+    ASSERT_EQ(f->site()->siteNumber(), 2);
     ctl<QLineEdit>(f, "Select_Req_Plant")->setText("3");
     f->dispatch()->Select_Req_PlantExit();
     const struct {
@@ -102,7 +102,7 @@ TEST_P(OrderDispatchFieldsTest, ARequiredPlantOutsideTheCustomersPlantsIsWarnedO
         EXPECT_EQ(Customer_Plant_Allowed(c.allowed, QString(c.plant).toInt()), !c.warned);
     }
     auto f = form();
-    f->customer()->Cust_allowed_plants = "@1#@12#";
+    f->customer()->setAllowedPlants("@1#@12#");
     for (const char* plant : {"12", "2"}) {
         sink->messages.clear();
         ctl<QLineEdit>(f, "Select_Req_Plant")->setText(plant);
@@ -133,11 +133,11 @@ TEST_P(OrderDispatchFieldsTest, MovingTheStartMovesTheTerminationOnlyPastIt) {
         ctl<QTimeEdit>(f, "Dtp_Time")->setTime(QTime(10, 0));
         ctl<QDateEdit>(f, "Dtp_Terminate_Date")->setDate(day);
         ctl<QTimeEdit>(f, "Dtp_Terminate_Time")->setTime(QTime(18, 0));
-        EXPECT_FALSE(f->item()->Time_Changed) << "set before the show";
+        EXPECT_FALSE(f->item()->timeChanged()) << "set before the show";
         f->In_Show = true;
         ctl<QDateEdit>(f, "Dtp_Date")->setDate(c.startDay);
         ctl<QTimeEdit>(f, "Dtp_Time")->setTime(c.startTime);
-        EXPECT_TRUE(f->item()->Time_Changed);
+        EXPECT_TRUE(f->item()->timeChanged());
         EXPECT_EQ(ctl<QDateEdit>(f, "Dtp_Terminate_Date")->date(), c.termDay);
         EXPECT_EQ(ctl<QTimeEdit>(f, "Dtp_Terminate_Time")->time().toString("hh:mm:ss"),
                   c.termTime.toString("hh:mm:ss"));
@@ -168,11 +168,11 @@ TEST_P(OrderDispatchFieldsTest, AStatusChosenShowsAtOnceAndACancelledDialogKeeps
             return d->result();
         };
         auto f = form();
-        f->dispatch()->order_status = 10;
-        f->dispatch()->prev_order_status = 10;
+        f->dispatch()->setStatus(10);
+        f->dispatch()->setStoredStatus(10);
         f->dispatch()->Btn_Change_StatusClick();
-        EXPECT_EQ(f->dispatch()->order_status, c.status);
-        EXPECT_EQ(f->dispatch()->prev_order_status, 10);
+        EXPECT_EQ(f->dispatch()->status(), c.status);
+        EXPECT_EQ(f->dispatch()->storedStatus(), 10);
         EXPECT_EQ(ctl<QLabel>(f, "lbl_status_code")->text(), QString::number(c.status));
         EXPECT_EQ(ctl<QLabel>(f, "lbl_status_desc")->text(), c.desc);
     }

@@ -106,10 +106,10 @@ TEST_P(OrderItemFormTest, AnItemStockedAsABaseItemSchedulesAndLabelsTheBaseQuant
     ctl<QLineEdit>(f, "Edt_Item_Id")->setText("bag");
     f->item()->Edt_Item_IdExit();
     EXPECT_EQ(ctl<QLabel>(f, "lbl_item_desc")->text(), "Bagged mix");
-    EXPECT_EQ(f->item()->prod_item_code, "B30");
+    EXPECT_EQ(f->item()->productionItem(), "B30");
     EXPECT_EQ(ctl<QLineEdit>(f, "Edt_Item")->text(), "Our sack mix");
-    EXPECT_TRUE(f->item()->item_alias_found);
-    EXPECT_FALSE(f->item()->edt_item_alias_modified);
+    EXPECT_TRUE(f->item()->aliasFound());
+    EXPECT_FALSE(f->item()->aliasModified());
     QTest::keyClicks(ctl<QLineEdit>(f, "Edt_Quantity"), "10");
     EXPECT_EQ(ctl<QLineEdit>(f, "edt_schdld_qnt")->text(), "24");
     f->item()->Edt_QuantityExit();

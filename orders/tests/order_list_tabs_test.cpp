@@ -145,18 +145,18 @@ TEST_P(OrderListTabsTest, TheOperationsTabEditsTheListTheSaveWrites) {
     sink->messages.clear();
     click(f.get(), "Btn_Order_Oper_Delete"); // "Undo"
     addOperation(f.get(), 4, "Pump at 8");
-    ASSERT_EQ(f->operations()->Order_Operations.rows().size(), 2);
+    ASSERT_EQ(f->operations()->list().rows().size(), 2);
 
     // Deleting asks first; deleting the only row left starts a new one.
     sink->willAnswer(MessageSink::Ok);
     click(f.get(), "Btn_Order_Oper_Delete");
     EXPECT_EQ(sink->questions, QStringList{"Delete Item ?!"});
-    ASSERT_EQ(f->operations()->Order_Operations.rows().size(), 1);
-    EXPECT_FALSE(f->operations()->Order_Operations.newRow());
+    ASSERT_EQ(f->operations()->list().rows().size(), 1);
+    EXPECT_FALSE(f->operations()->list().newRow());
     sink->willAnswer(MessageSink::Ok);
     click(f.get(), "Btn_Order_Oper_Delete");
-    EXPECT_TRUE(f->operations()->Order_Operations.rows().isEmpty());
-    EXPECT_TRUE(f->operations()->New_ORDER_Oper);
+    EXPECT_TRUE(f->operations()->list().rows().isEmpty());
+    EXPECT_TRUE(f->operations()->newRow());
     EXPECT_EQ(ctl<QPushButton>(f, "Btn_Order_Oper_Add")->text(), "Add");
 
     addOperation(f.get(), 4, "Pump at 8");
@@ -198,7 +198,7 @@ TEST_P(OrderListTabsTest, ADoneOperationStaysAsDoneAndASaveWithoutOperationsLeav
 
     // With every operation gone from the list, the save leaves the order none.
     auto g = stored(40);
-    g->operations()->Order_Operations.setRows({});
+    g->operations()->setRows({});
     g->ok()->Btn_OkClick();
     ASSERT_EQ(g->result(), QDialog::Accepted) << sink->messages.join("|").toStdString();
     EXPECT_EQ(number("select count(*) from XQ_ORDER_OPER where ORP_NUMBER = 40"), 0);

@@ -130,7 +130,7 @@ TEST_P(OrderSiteTest, SearchByIdentityNumberIsRememberedAndChecksByThatNumber) {
     ctl<QLineEdit>(f, "Edt_Cus_Code")->setText("43"); // left over: the identity number decides
     ctl<QLineEdit>(f, "Edt_Cus_ID_PC")->setText("30041");
     f->customer()->Edt_Cus_CodeExit();
-    EXPECT_EQ(f->customer()->COR_CUST_CODE, 41);
+    EXPECT_EQ(f->customer()->account(), 41);
     EXPECT_EQ(ctl<QLineEdit>(f, "Edt_Cus_Code")->text(), "41");
     EXPECT_EQ(ctl<QLineEdit>(f, "Edt_Cus_NAME")->text(), "Granite Works");
 
@@ -206,9 +206,9 @@ TEST_P(OrderSiteTest, AChosenContactKeepsItsCodeOnlyWithASiteAndTypingMakesItTyp
         EXPECT_TRUE(opened.first().contains("CUST_CODE=41")) << opened.first().toStdString();
         EXPECT_EQ(ctl<QLineEdit>(f, "edt_contact_person")->text(), "Avi Cohen");
         EXPECT_EQ(ctl<QLineEdit>(f, "Edt_phone_no_2")->text(), "051");
-        EXPECT_EQ(f->site()->cor_contact_person_code, c.code);
+        EXPECT_EQ(f->site()->contactPersonCode(), c.code);
         QTest::keyClicks(ctl<QLineEdit>(f, "edt_phone_no_1"), "9");
-        EXPECT_EQ(f->site()->cor_contact_person_code, 0) << "typed into after the choice";
+        EXPECT_EQ(f->site()->contactPersonCode(), 0) << "typed into after the choice";
     }
 }
 
@@ -297,7 +297,7 @@ TEST_P(SiteSearchTest, TheSiteCodeOpensTheSearchWhenNoCustomerIsChosen) {
     };
     auto f = shown();
     f->site()->Select_SiteDblClick();
-    EXPECT_EQ(f->customer()->COR_CUST_CODE, 50);
+    EXPECT_EQ(f->customer()->account(), 50);
     EXPECT_EQ(ctl<QLineEdit>(f, "Edt_Cus_NAME")->text(), "Harbour Concrete Works");
     EXPECT_EQ(ctl<TSlctAdo>(f, "Select_Site")->text(), "2");
 }
@@ -325,7 +325,7 @@ TEST_P(OrderSiteTest, LeavingTheSiteCodeLoadsTheSiteAndSaysWhatIsWrongWithIt) {
         auto f = shown("41");
         sink->messages.clear();
         chooseSite(f.get(), c.code);
-        EXPECT_EQ(f->site()->COR_SITE_number, c.corSite);
+        EXPECT_EQ(f->site()->siteNumber(), c.corSite);
         EXPECT_EQ(ctl<QLineEdit>(f, "edt_site_desc")->text(), c.description);
         EXPECT_EQ(ctl<QLineEdit>(f, "edt_site_desc")->isReadOnly(), c.corSite != 0);
         EXPECT_EQ(ctl<QLineEdit>(f, "ed_address")->isReadOnly(), c.corSite != 0) << "the site fields";
@@ -356,7 +356,7 @@ TEST_P(OrderSiteTest, DestinationsAreOfferedOnlyWhereTheSiteAllowsThem) {
         ctl<QLineEdit>(f, "Edt_Cus_Code")->setText(c.customer);
         f->customer()->Edt_Cus_CodeExit();
         chooseSite(f.get(), c.code);
-        ASSERT_NE(f->site()->COR_SITE_number, 0);
+        ASSERT_NE(f->site()->siteNumber(), 0);
         EXPECT_EQ(ctl<TSlctAdo>(f, "select_dest")->isReadOnly(), !c.editable);
         EXPECT_EQ(ctl<QLineEdit>(f, "edt_dest_desc")->isReadOnly(), !c.editable);
     }
@@ -387,7 +387,7 @@ TEST_P(OrderSiteTest, TheDestinationsLoadSizeReplacesTheSitesUnlessTheUserTypedO
         ctl<TSlctAdo>(f, "select_dest")->setText(c.dest);
         f->site()->select_destExit();
         EXPECT_EQ(ctl<QLineEdit>(f, "Edt_Max_load_size")->text(), c.shown);
-        EXPECT_EQ(f->site()->COR_DEST_NUMBER, std::atoi(c.dest));
+        EXPECT_EQ(f->site()->destinationNumber(), std::atoi(c.dest));
     }
 }
 
@@ -407,8 +407,8 @@ TEST_P(OrderSiteTest, ContractAndPriceFollowTheSiteTypesChangeGroup) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         auto f = shown("41");
-        f->site()->BLOCK_MODIFY_CONTRACT = c.block;
-        f->customer()->CST_MODIFY_CONTRACT = c.customerModify;
+        f->site()->setContractChangeBlock(c.block);
+        f->customer()->setContractModify(c.customerModify);
         ctl<TSlctAdo>(f, "Select_Contract")->setText("300");
         ctl<QLineEdit>(f, "Edt_price")->setText("410");
         f->site()->Load_Site_Data(0, 41, std::atoi(c.code));
@@ -417,7 +417,7 @@ TEST_P(OrderSiteTest, ContractAndPriceFollowTheSiteTypesChangeGroup) {
         EXPECT_EQ(ctl<QLineEdit>(f, "Edt_price")->text().isEmpty(), c.emptied);
         EXPECT_EQ(ctl<TSlctAdo>(f, "Select_Contract")->text().isEmpty(), c.emptied);
         EXPECT_EQ(ctl<QWidget>(f, "Pn_Contract")->isEnabled(), !c.readOnly);
-        EXPECT_EQ(f->site()->COR_site_contract, c.code == QString("5") ? 300 : 301);
+        EXPECT_EQ(f->site()->defaultContract(), c.code == QString("5") ? 300 : 301);
     }
     EXPECT_EQ(Contract_Rights(true, 1, 1), ContractRights::Editable) << "the customer's own permission";
 }
@@ -432,7 +432,7 @@ TEST_P(OrderSiteTest, ASitesDefaultContactIsShownAndMarkedAsTheSites) {
     chooseSite(f.get(), "5");
     EXPECT_EQ(ctl<QLineEdit>(f, "edt_contact_person")->text(), "Rina Bar");
     EXPECT_EQ(ctl<QLineEdit>(f, "edt_phone_no_1")->text(), "052");
-    EXPECT_EQ(f->site()->cor_contact_person_code, 1);
+    EXPECT_EQ(f->site()->contactPersonCode(), 1);
 }
 
 // ------------------------------------------------------------------------------------------------
@@ -485,7 +485,7 @@ TEST_P(OrderSiteTest, ACitysMirrorSiteAndTaxCodeAreTakenAndItsTripTimeGivenToANe
     EXPECT_TRUE(ctl<QLineEdit>(f, "Ed_city_Name")->isReadOnly());
     EXPECT_EQ(ctl<TSlctAdo>(f, "Slct_Vat_code")->text(), "3");
     EXPECT_EQ(ctl<TSlctAdo>(f, "Slct_Miror_site")->text(), "90");
-    EXPECT_EQ(f->site()->city_def_mirror_site, 90);
+    EXPECT_EQ(f->site()->cityMirrorSite(), 90);
     f->site()->Slct_Miror_siteEnter();
     EXPECT_EQ(ctl<TSlctAdo>(f, "Slct_Miror_site")->Sel_Sql.size(), 1)
         << "a city's own mirror site: the list is not narrowed";
@@ -495,7 +495,7 @@ TEST_P(OrderSiteTest, ACitysMirrorSiteAndTaxCodeAreTakenAndItsTripTimeGivenToANe
 
     ctl<TSlctAdo>(f, "Sel_CITY_CODE")->setText("160");
     f->site()->Sel_CITY_CODEExit();
-    EXPECT_EQ(f->site()->city_def_mirror_site, 0);
+    EXPECT_EQ(f->site()->cityMirrorSite(), 0);
     f->site()->Slct_Miror_siteEnter();
     EXPECT_TRUE(ctl<TSlctAdo>(f, "Slct_Miror_site")->Sel_Sql.join(QString()).contains("SITE_CITY_CODE=160"));
 }
@@ -511,7 +511,7 @@ TEST_P(OrderSiteTest, AChosenSitesDistanceRowFillsTheDrivingDirections) {
     ctl<QPlainTextEdit>(f, "memo_dirving_directions")->setPlainText("old");
     chooseSite(f.get(), "5");
     EXPECT_EQ(ctl<QLineEdit>(f, "Edt_Default_Trip_Time")->text(), "25");
-    EXPECT_TRUE(f->site()->site_distance_exists);
+    EXPECT_TRUE(f->site()->siteDistanceExists());
     EXPECT_EQ(ctl<QPlainTextEdit>(f, "memo_dirving_directions")->toPlainText(), "Left at the mill\nGate B");
 
     // Site 2 has no distance row for the plant: the directions stay as they were.
@@ -519,7 +519,7 @@ TEST_P(OrderSiteTest, AChosenSitesDistanceRowFillsTheDrivingDirections) {
     ctl<TSlctAdo>(g, "Select_Req_Plant")->setText(QString::number(kPlant));
     ctl<QPlainTextEdit>(g, "memo_dirving_directions")->setPlainText("as typed");
     chooseSite(g.get(), "2");
-    EXPECT_FALSE(g->site()->site_distance_exists);
+    EXPECT_FALSE(g->site()->siteDistanceExists());
     EXPECT_EQ(ctl<QPlainTextEdit>(g, "memo_dirving_directions")->toPlainText(), "as typed");
     EXPECT_EQ(ctl<QLineEdit>(g, "Edt_Default_Trip_Time")->text(), "30") << "the site's own trip time";
 }
@@ -620,12 +620,12 @@ TEST_P(OrderSiteTest, ANewWalkInWithANewSiteIsCreatedAsTheCustomerScreensMakeThe
     EXPECT_EQ(number, 14) << "13 is taken";
     {
         DbTransaction tx;
-        f->customer()->COR_WALKIN_BRANCH = f->site()->Create_Walkin_Customer(number);
-        f->site()->COR_SITE_number = f->site()->Create_New_Site();
+        f->customer()->setWalkinCustomer(f->site()->Create_Walkin_Customer(number));
+        f->site()->setSiteNumber(f->site()->Create_New_Site());
         f->site()->Insert_Site_Distance();
         tx.commit();
     }
-    EXPECT_EQ(f->site()->COR_SITE_number, 1) << "a new walk-in's first site";
+    EXPECT_EQ(f->site()->siteNumber(), 1) << "a new walk-in's first site";
     EXPECT_EQ(scalar("select CUSTOMER_NAME from XQ_WALKIN_CUST where CUSTOMER_NO = 13").toString(),
               "Someone Earlier");
     const auto walkin = Load_Walkin(14);
@@ -645,7 +645,7 @@ TEST_P(OrderSiteTest, ANewWalkInWithANewSiteIsCreatedAsTheCustomerScreensMakeThe
                "and CNP_CODE = 1")
             .toString(),
         "Yael");
-    EXPECT_EQ(f->site()->cor_contact_person_code, 1);
+    EXPECT_EQ(f->site()->contactPersonCode(), 1);
     EXPECT_TRUE(Read_Destination({99, 14, 1, 0})) << "destination 0";
     EXPECT_EQ(
         scalar("select SID_TRIP_TIME from XQ_SITE_DISTANCE where SID_CUST_BRANCH = 14 and SID_SITE_NUM = 1 "
@@ -663,12 +663,12 @@ TEST_P(OrderSiteTest, ATypedSiteCodeNumbersTheNewSiteAndNewDestinationsFollowThe
     ctl<QLineEdit>(f, "edt_site_desc")->setText("Typed yard");
     DbTransaction tx;
     EXPECT_EQ(f->site()->Create_New_Site(), 20);
-    EXPECT_GT(f->site()->site_default_dist_code, 0) << "a named distance of its own";
+    EXPECT_GT(f->site()->distanceCode(), 0) << "a named distance of its own";
     EXPECT_EQ(scalar(QString("select DESCRIPTION from XQVALUES where TABLEID = 3211 and LINEID = %1")
-                         .arg(f->site()->site_default_dist_code))
+                         .arg(f->site()->distanceCode()))
                   .toString(),
               "Granite Works-Typed yard");
-    f->site()->COR_SITE_number = 5;
+    f->site()->setSiteNumber(5);
     ctl<QLineEdit>(f, "edt_dest_desc")->setText("Gate C");
     EXPECT_EQ(f->site()->Create_New_Destination(), 2);
     tx.commit();

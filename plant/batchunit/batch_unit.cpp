@@ -1259,7 +1259,9 @@ void BatchUnit::siloTotals(TSilo_Obj& s, bool withTarget) const {
         s.Humidity_percent /= counted; // integer division: the average truncated
 }
 
-void BatchUnit::force_end() {
+// An end the database did not take is tried again with the controller's next report or the next tick:
+// meanwhile the status line says what the load waits for.
+void BatchUnit::force_end() try {
     Write_Log(QStringLiteral("Force End: Load#") + QString::number(Shd_Temp_No), kBatch);
     if (Ticket && Ticket->Prod_qnt > 0) {
         const bool counted =
@@ -1300,9 +1302,13 @@ void BatchUnit::force_end() {
                       ((Bu_Type == 1 || Bu_Type == 3) && !Allow_manual_additions) || Loaded_fromSrvr;
     if (goOn)
         End_Prod();
+} catch (const DbError& e) {
+    if (e.notAnswered())
+        Show_End_Waits_For_Database();
+    throw;
 }
 
-void BatchUnit::End_Prod() {
+void BatchUnit::End_Prod() try {
     Enable_Buttons({Button::Start, Button::Whgt, Button::Load, Button::Manual, Button::Return_to_wait},
                    false);
     Write_Log(QStringLiteral("end_prod: Load#") + QString::number(Shd_Temp_No), kBatch);
@@ -1330,7 +1336,8 @@ void BatchUnit::End_Prod() {
             bu_shd_plant = m_endStored.docketPlant;
             Bu_Shd_number = m_endStored.docketNumber;
         }
-        forgetKeptLoad();
+        End_Kept_Load(Bu_Plant, Bu_Num, Shd_Temp_Disp, Shd_Temp_No);
+        Kept_Load.reset();
         if (stored)
             Write_Log(QStringLiteral("end_prod: Load#") + QString::number(Shd_Temp_No) +
                           QStringLiteral(" stored before, its docket ended now"),
@@ -1433,6 +1440,18 @@ void BatchUnit::End_Prod() {
     Start_First_Time = true;
     last_batch_started = 0;
     last_batch_started_manualy = 0;
+    // Nothing of this load stays on the status line, nor on the next load's.
+    Refresh_Lbl_Status();
+} catch (const DbError& e) {
+    if (e.notAnswered())
+        Show_End_Waits_For_Database();
+    throw;
+}
+
+void BatchUnit::Show_End_Waits_For_Database() {
+    Show_Status_Text(
+        Translate_Word(QStringLiteral("The end of Load#%1 waits for the database")).arg(Shd_Temp_No),
+        BuColor::Red);
 }
 
 // --- the load kept as the controller's reports move it

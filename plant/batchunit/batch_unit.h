@@ -217,6 +217,13 @@ public:
     // The controller link of link type 3, freed with the unit; the link state the unit last saw.
     QPointer<TZQ_UDP_Comm_obj> BU_ZQ_Udp_Client;
     int prev_bu_zq_udp_comm_status = 0;
+    // The last load handed to that link, by its message number and request: when the link can no longer
+    // tell whether the controller took it once, the unit names the request to the operator, and the text
+    // stays until the next load goes to the controller.
+    int Load_Msg_Number = 0;
+    int Load_Msg_Request = 0;
+    QString Load_Doubt_Text;
+    virtual void Show_Load_Doubt(const QString& text) { Load_Doubt_Text = text; }
     // What the unit last kept in the database of its load under way (plant/batchunit/kept_load.h).
     std::unique_ptr<KeptLoad> Kept_Load;
     // A report is kept before the controller hears it acknowledged: the load as it stands (stage, batch
@@ -414,6 +421,8 @@ public:
     void force_end();
     // Writes everything of the load, takes its docket number, ends the docket and resets the unit.
     void End_Prod();
+    // The load's end did not reach the database: the status line says that it waits for it.
+    void Show_End_Waits_For_Database();
     // Gives the current request back to the waiting list after the operator confirms.
     void Return_to_wait();
     // The unit leaves its current request as the Return button does, without asking; giveBack false for
@@ -440,7 +449,7 @@ private:
     struct EndStored {
         int dispatcher = 0, request = 0, docketPlant = 0, docketNumber = 0;
     } m_endStored;
-    // The load's end is stored or the load given back: what was kept of it goes.
+    // The load is given back: what was kept of it goes.
     void forgetKeptLoad();
     // Takes the next request of the unit's plant and terminal that no unit holds, in the order the board
     // lists the terminal's loads, those passed over last (the status line says so); false when there is
@@ -462,4 +471,24 @@ private:
     void buildIpSocket();
     void buildUlClient();
     void buildTagReader();
+};
+
+// Stops the unit's link timer while a step runs that the timer's own ticks must not enter (the discharge
+// step a controller's report starts), and starts it again however the step ends, an exception included:
+// a unit whose timer stayed stopped would hear its controller no more. A step whose success ends the
+// timer's work says so (Keep_Stopped).
+class LinkTimerPause {
+public:
+    explicit LinkTimerPause(BatchUnit& unit) : m_unit(unit) { unit.Disable_Link_Timer(); }
+    ~LinkTimerPause() {
+        if (!m_keepStopped)
+            m_unit.Enable_Link_Timer();
+    }
+    LinkTimerPause(const LinkTimerPause&) = delete;
+    LinkTimerPause& operator=(const LinkTimerPause&) = delete;
+    void Keep_Stopped() { m_keepStopped = true; }
+
+private:
+    BatchUnit& m_unit;
+    bool m_keepStopped = false;
 };

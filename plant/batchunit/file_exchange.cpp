@@ -153,7 +153,8 @@ QString takenName(const BatchUnit& u) {
 
 // The receive file ends the load. Its file goes once the load's end is stored; when the database did not
 // answer, the load waits at its discharge with the file for the next tick, whose end finds stored what
-// was stored. Any other failure lets the file go, as no second reading would mend it.
+// was stored. Any other failure lets the file go, as no second reading would mend it. The timer stops
+// once the end is stored, and runs on after a failure.
 void endByReceiveFile(BatchUnit& u) {
     const QString taken = takenName(u);
     if (!exists(u, taken)) {
@@ -162,6 +163,7 @@ void endByReceiveFile(BatchUnit& u) {
         if (!QFile::rename(exchangePath(u, u.RCV_FName), u.Comm_dir + QLatin1Char('/') + taken))
             throw std::runtime_error(("Cannot take " + exchangePath(u, u.RCV_FName)).toStdString());
     }
+    LinkTimerPause pause(u);
     // A file that cannot be read stays for the next tick.
     readReceiveFile(u, taken);
     const int discharging = u.bu_Status;
@@ -170,7 +172,6 @@ void endByReceiveFile(BatchUnit& u) {
     } catch (const DbError& e) {
         if (e.notAnswered()) {
             u.bu_Status = discharging;
-            u.Enable_Link_Timer();
             Write_Log(QStringLiteral("Receive file of Load#") + QString::number(u.Shd_Temp_No) +
                           QStringLiteral(" kept until the database answers: ") + taken,
                       QStringLiteral("BATCH"));
@@ -184,7 +185,7 @@ void endByReceiveFile(BatchUnit& u) {
     }
     QFile::remove(exchangePath(u, taken));
     u.Refresh_Lbl_Status();
-    u.Disable_Link_Timer();
+    pause.Keep_Stopped();
 }
 
 } // namespace

@@ -88,7 +88,7 @@ void Write_Kept_Load(int plant, int unit, const KeptLoad* before, const KeptLoad
 std::optional<KeptLoad> Read_Kept_Load(int plant, int unit, int dispatcher, int request) {
     auto load =
         Open_Sql(QStringLiteral("select * from XQ_BU_LOAD where BUL_PLANT = :P and BUL_BU_NUMBER = :U "
-                                "and BUL_DISPATCHER = :D and BUL_REQUEST = :R"),
+                                "and BUL_DISPATCHER = :D and BUL_REQUEST = :R and BUL_STATUS > 0"),
                  {{"P", plant}, {"U", unit}, {"D", dispatcher}, {"R", request}});
     if (load->IsEmpty())
         return std::nullopt;
@@ -116,9 +116,37 @@ std::optional<KeptLoad> Read_Kept_Load(int plant, int unit, int dispatcher, int 
     return k;
 }
 
-void Forget_Kept_Load(int plant, int unit) {
+namespace {
+void forgetWeighings(int plant, int unit) {
     Exec_Sql(QStringLiteral("delete from XQ_BU_LOAD_WEIGHING where BLW_PLANT = :P and BLW_BU_NUMBER = :U"),
              {{"P", plant}, {"U", unit}});
+}
+} // namespace
+
+void Forget_Kept_Load(int plant, int unit) {
+    forgetWeighings(plant, unit);
     Exec_Sql(QStringLiteral("delete from XQ_BU_LOAD where BUL_PLANT = :P and BUL_BU_NUMBER = :U"),
              {{"P", plant}, {"U", unit}});
+}
+
+void End_Kept_Load(int plant, int unit, int dispatcher, int request) {
+    forgetWeighings(plant, unit);
+    KeptLoad ended;
+    ended.dispatcher = dispatcher;
+    ended.request = request;
+    Update_Sql_Row(
+        QStringLiteral("XQ_BU_LOAD"),
+        SqlRow{{QStringLiteral("BUL_DISPATCHER"), dispatcher}, {QStringLiteral("BUL_REQUEST"), request}} +
+            stageValues(ended),
+        loadKey(plant, unit));
+}
+
+std::optional<std::pair<int, int>> Read_Ended_Load(int plant, int unit) {
+    auto q =
+        Open_Sql(QStringLiteral("select BUL_DISPATCHER, BUL_REQUEST from XQ_BU_LOAD where BUL_PLANT = :P "
+                                "and BUL_BU_NUMBER = :U and BUL_STATUS = 0"),
+                 {{"P", plant}, {"U", unit}});
+    if (q->Eof())
+        return std::nullopt;
+    return std::pair{int(q->Fields(0).AsInteger()), int(q->Fields(1).AsInteger())};
 }

@@ -5,8 +5,9 @@
 // again after a stop of any kind (BatchUnit::Keep_Load_Progress, Restore_Load_Progress).
 //
 // Invariants: the rows hold the unit's current load only (the first writing of a load drops what an
-// earlier one left); they go in the transaction that stores the load's end, or when the load is given
-// back.
+// earlier one left). In the transaction that stores the load's end its weighings go and its row stays at
+// stage 0, the mark of the load the unit ended last, until the unit's next load is kept; when the load is
+// given back its rows go.
 
 #include <QList>
 #include <QMap>
@@ -36,3 +37,10 @@ std::optional<KeptLoad> Read_Kept_Load(int plant, int unit, int dispatcher, int 
 
 // Drops the unit's rows.
 void Forget_Kept_Load(int plant, int unit);
+
+// The unit's load ended, its end stored: its weighings go, and its row, where it kept one, becomes the
+// mark of the load the unit ended last (Read_Ended_Load).
+void End_Kept_Load(int plant, int unit, int dispatcher, int request);
+
+// The load (dispatcher, request) the unit ended last, while it has kept no load since; none otherwise.
+std::optional<std::pair<int, int>> Read_Ended_Load(int plant, int unit);

@@ -233,9 +233,11 @@ bool send_ZQ_load_req(BatchUnit& u) {
     if (u.Bu_Type != 3)
         return false;
     const QStringList fields = ZQ_Load_Req_Fields(u);
-    if (u.BU_ZQ_Udp_Client)
-        u.BU_ZQ_Udp_Client->Xmt_data_fields(fields);
-    else
+    if (u.BU_ZQ_Udp_Client) {
+        u.Load_Msg_Number = u.BU_ZQ_Udp_Client->Xmt_data_fields(fields);
+        u.Load_Msg_Request = u.Shd_Temp_No;
+        u.Show_Load_Doubt(QString());
+    } else
         Write_Log(QStringLiteral("send_ZQ_load_req: no controller link for Load#") +
                       QString::number(u.Shd_Temp_No),
                   kBatch);

@@ -101,7 +101,8 @@ bool adoptRequest(BatchUnit& u, int ticket) {
     return true;
 }
 
-// A result record whose load the database did not take goes back to the link, to be handled again.
+// A result record whose load the database did not take goes back to the link, to be handled again; the
+// load's end waits for the database.
 void giveBackUlResult(BatchUnit& u, std::unique_ptr<TUL_Msg> record) {
     if (!u.BU_UL_client || !record)
         return;
@@ -109,6 +110,7 @@ void giveBackUlResult(BatchUnit& u, std::unique_ptr<TUL_Msg> record) {
                   QStringLiteral(" kept until the database answers"),
               kBatch);
     u.BU_UL_client->Give_Back_Data_record(std::move(record));
+    u.Show_End_Waits_For_Database();
 }
 
 // A UL unit in automatic operation: the oldest record the controller sent, matched to the current load or

@@ -11,16 +11,22 @@
 #include "links/zq_udp_comm.h"
 #include "plant/batchunit/batch_unit.h"
 #include "plant/batchunit/controller_errors.h"
+#include "plant/batchunit/kept_load.h"
 #include "plant/batchunit/load_start.h"
 #include "plant/batchunit/loading.h"
+#include "plant/zolt_log.h"
 
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
 using B = BatchUnit::Button;
 const QString kBatch = QStringLiteral("BATCH");
+const char* const kTimeOut = "Time out for Communication with the Controller";
+// The error log's code of a load the controller may hold twice or not at all.
+constexpr int kLoadInDoubtCode = 10006;
 
 QString word(const char* text) {
     return Translate_Word(QLatin1String(text));
@@ -156,9 +162,8 @@ void siloResult(BatchUnit& u, const QStringList& f, int statusBatch) {
 void discharge(BatchUnit& u) {
     clearError(u);
     if (stage(u) >= 1 && u.bu_Status < 14) {
-        u.Disable_Link_Timer();
+        LinkTimerPause pause(u);
         Load(u, nullptr);
-        u.Enable_Link_Timer();
     }
 }
 
@@ -172,10 +177,25 @@ void batchStarted(BatchUnit& u, const QStringList& f, int statusBatch) {
     u.Refresh_Lbl_Status();
 }
 
+// A report of a load's weighing or end reaches the unit at rest. The controller sends it again when our
+// acknowledgement of the end of the load this unit ended last was lost (a restart of either side): it is
+// acknowledged and logged. Any other is out of sync, for the operator to look into.
+void reportAtRest(BatchUnit& u, int type) {
+    if (const std::optional<std::pair<int, int>> ended = Read_Ended_Load(u.Bu_Plant, u.Bu_Num)) {
+        Write_Log(
+            QStringLiteral("Report %1 sent again for Load#%2, whose end was stored before: acknowledged")
+                .arg(type)
+                .arg(ended->second),
+            kBatch);
+        return;
+    }
+    Show_Msg(word("System Out of Sync.") + QStringLiteral("(%1)").arg(type));
+}
+
 void batchWeighed(BatchUnit& u, int statusBatch) {
     clearError(u);
     if (stage(u) < 1) {
-        Show_Msg(word("System Out of Sync.") + QStringLiteral("(68)"));
+        reportAtRest(u, 68);
         return;
     }
     if (statusBatch >= 1 && statusBatch <= kMaxBatches)
@@ -187,7 +207,7 @@ void batchWeighed(BatchUnit& u, int statusBatch) {
 void productionEnd(BatchUnit& u) {
     clearError(u);
     if (stage(u) < 1) {
-        Show_Msg(word("System Out of Sync.") + QStringLiteral("(69)"));
+        reportAtRest(u, 69);
         return;
     }
     u.force_end();
@@ -264,10 +284,30 @@ void handleMessages(BatchUnit& u, TZQ_UDP_Comm_obj& link, QString& marker) {
         }
         link.Rcvd_msg_Kept(number);
         marker.clear();
+        // The controller answers again: a time-out its silence showed goes from the status line.
+        if (u.Status_Text == word(kTimeOut)) {
+            u.Status_Text.clear();
+            u.Refresh_Lbl_Status();
+        }
         Write_Log(QStringLiteral("After Msg RCVD :") + statusText(u), kBatch);
         // Every handled message restarts the silence limit while the heartbeat runs.
         if (link.Xmt_buff_empty && u.heartbeat_timer >= 0)
             u.heartbeat_timer = kHeartbeatTicks;
+    }
+}
+
+// A load the link settled only through a connect frame that named it: the controller may hold it twice
+// or not at all, which the link cannot tell. The operator checks the controller before the next load.
+void reportLoadsInDoubt(BatchUnit& u, TZQ_UDP_Comm_obj& link) {
+    for (const SettledThroughConnect& m : std::exchange(link.Settled_Through_Connect, {})) {
+        if (Field_Value(m.fields, QStringLiteral("CMD")).trimmed() != QLatin1String("21") ||
+            m.number != u.Load_Msg_Number)
+            continue;
+        const QString text =
+            QStringLiteral("the controller may have taken Req#%1 twice or not at all: check it")
+                .arg(u.Load_Msg_Request);
+        u.Show_Load_Doubt(Translate_Word(text));
+        Log_Zolt(QStringLiteral("Batch unit %1: ").arg(u.Bu_Num) + text, kLoadInDoubtCode);
     }
 }
 
@@ -286,7 +326,7 @@ void linkSteps(BatchUnit& u, QString& marker) {
         if (u.heartbeat_timer > 0 && --u.heartbeat_timer == 0) {
             offerManual(u);
             u.heartbeat_timer = -1;
-            u.Show_Status_Text(word("Time out for Communication with the Controller"), BuColor::Red);
+            u.Show_Status_Text(word(kTimeOut), BuColor::Red);
         }
         // Every handshake, also one the unit never saw the link drop for (a controller that restarted
         // between two ticks), is a new connection that must learn the plant and unit again.
@@ -304,8 +344,10 @@ void linkSteps(BatchUnit& u, QString& marker) {
             u.Show_Last_Rcvd();
         }
     }
-    if (link)
+    if (link) {
+        reportLoadsInDoubt(u, *link);
         handleMessages(u, *link, marker);
+    }
 }
 
 } // namespace

@@ -54,15 +54,11 @@ void linkSteps(BatchUnit& u, TUL_Client& link) {
         statusChange(u, link.Ul_status_code);
     if (!u.Bu_Virtual_production) {
         if (link.Data_avail) {
-            u.Disable_Link_Timer();
-            u.bu_Manual = false;
-            u.bu_Status = 12;
             // Also when the discharge fails: a result record the database did not take waits for the
             // next tick.
-            struct EnableAfter {
-                BatchUnit& u;
-                ~EnableAfter() { u.Enable_Link_Timer(); }
-            } enableAfter{u};
+            LinkTimerPause pause(u);
+            u.bu_Manual = false;
+            u.bu_Status = 12;
             Load(u, nullptr);
         } else if (!link.XMT_Buff.empty()) {
             link.Wdog_activate();

@@ -147,6 +147,15 @@ TBatch_Unit::TBatch_Unit(QWidget* parent) : QWidget(parent) {
     layout->addWidget(Bu_Pnl);
     layout->addWidget(Lbl_Pnl);
     Bu_Pnl->hide();
+    lbl_load_doubt = Make_Named<QLabel>(this, "lbl_load_doubt");
+    lbl_load_doubt->setAutoFillBackground(true);
+    applyFontSize(lbl_load_doubt, 0, true);
+    QPalette red = lbl_load_doubt->palette();
+    red.setColor(QPalette::Window, Qt::red);
+    red.setColor(QPalette::WindowText, Qt::white);
+    lbl_load_doubt->setPalette(red);
+    layout->addWidget(lbl_load_doubt);
+    lbl_load_doubt->hide();
 }
 
 TBatch_Unit::~TBatch_Unit() = default;
@@ -640,6 +649,12 @@ void TBatch_Unit::Show_Status_Text(const QString& text, int color) {
     QPalette palette = Lbl_Pnl->palette();
     palette.setColor(QPalette::Window, statusColor(color));
     Lbl_Pnl->setPalette(palette);
+}
+
+void TBatch_Unit::Show_Load_Doubt(const QString& text) {
+    BatchUnit::Show_Load_Doubt(text);
+    lbl_load_doubt->setText(text);
+    lbl_load_doubt->setVisible(!text.isEmpty());
 }
 
 void TBatch_Unit::Show_Modifications(int modifType, std::function<void(bool)> done) {

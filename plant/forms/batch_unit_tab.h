@@ -82,6 +82,7 @@ public:
     bool Link_Timer_Enabled() const override;
     bool Button_Enabled(Button b) const override;
     void Show_Status_Text(const QString& text, int color) override;
+    void Show_Load_Doubt(const QString& text) override;
     void Show_Change_Silo(const QString& label, const QStringList& options,
                           std::function<void(bool confirmed, int option)> done) override;
     void Show_Channel_Flow(int channelIndex) override;
@@ -93,6 +94,8 @@ public:
     QWidget* top_pnl = nullptr;
     QLabel* Bu_Pnl = nullptr;
     QLabel* Lbl_Pnl = nullptr; // the status line
+    // Below it, in red while the controller may hold the last load twice or not at all.
+    QLabel* lbl_load_doubt = nullptr;
     QLabel *lbl_req = nullptr, *lbl_req_unit = nullptr, *lbl_actual = nullptr, *lbl_moist = nullptr,
            *lbl_diff = nullptr, *lbl_item_desc = nullptr, *lbl_driver_truck = nullptr, *Lbl_Qnt = nullptr,
            *lbl_shd_num = nullptr;

@@ -120,17 +120,19 @@ TFrm_Xjt_Zolt_Main::TFrm_Xjt_Zolt_Main(QWidget* parent)
     connect(showmetimer, &QTimer::timeout, this, [this] { Initialize(); });
     connect(Timer_General, &QTimer::timeout, this,
             [this] { guarded("Timer_GeneralTimer", [this] { m_cycle.Timer_GeneralTimer(); }); });
+    // The truck link, the head-office transfer and the daily calculator are the server's steps too.
     connect(Truck_tracking_timer, &QTimer::timeout, this, [this] {
-        guarded("Truck_tracking_timerTimer", [this] { m_cycle.Truck_tracking_timerTimer(); });
+        if (runsServerSteps())
+            guarded("Truck_tracking_timerTimer", [this] { m_cycle.Truck_tracking_timerTimer(); });
     });
-    connect(StartGetPut, &QTimer::timeout, this, [] {
-        guarded("StartGetPutTimer", [] {
-            if (Plant().steps.StartGetPut)
+    connect(StartGetPut, &QTimer::timeout, this, [this] {
+        guarded("StartGetPutTimer", [this] {
+            if (runsServerSteps() && Plant().steps.StartGetPut)
                 Plant().steps.StartGetPut();
         });
     });
     connect(TimerLaunchCalc, &QTimer::timeout, this, [this] {
-        if (!Timer_Launch_Calc())
+        if (runsServerSteps() && !Timer_Launch_Calc())
             TimerLaunchCalc->stop();
     });
     connect(TimerExit, &QTimer::timeout, this, [this] {
@@ -432,6 +434,19 @@ void TFrm_Xjt_Zolt_Main::prepareFolders() {
     setPanel(3, Version_Text());
 }
 
+void TFrm_Xjt_Zolt_Main::startTruckLink() {
+    PlantContext& p = Plant();
+    if (p.settings.Truck_Tracking_Mode != 2 || m_truckLinkStarted)
+        return;
+    m_truckLinkStarted = true;
+    QString name;
+    Get_Val_Desc(3208, p.settings.Local_Dispatcher, name);
+    if (p.steps.Start_Truck_Link)
+        p.steps.Start_Truck_Link(p.settings.Local_Dispatcher);
+    if (!Service_Flags().Silent_Mode)
+        Truck_tracking_timer->start();
+}
+
 bool TFrm_Xjt_Zolt_Main::checkDatabaseAndLinks() {
     PlantContext& p = Plant();
     const bool silent = Service_Flags().Silent_Mode;
@@ -441,6 +456,7 @@ bool TFrm_Xjt_Zolt_Main::checkDatabaseAndLinks() {
     }
     if (p.settings.Operator_Station)
         return true;
+    claimServerSteps();
     Read_Ftp_Settings(p.settings, Now());
     if (p.settings.Comm_Interval < 1) {
         StartGetPut->stop();
@@ -451,14 +467,8 @@ bool TFrm_Xjt_Zolt_Main::checkDatabaseAndLinks() {
         if (!silent)
             StartGetPut->start();
     }
-    if (p.settings.Truck_Tracking_Mode == 2) {
-        QString name;
-        Get_Val_Desc(3208, p.settings.Local_Dispatcher, name);
-        if (p.steps.Start_Truck_Link)
-            p.steps.Start_Truck_Link(p.settings.Local_Dispatcher);
-        if (!silent)
-            Truck_tracking_timer->start();
-    }
+    if (runsServerSteps())
+        startTruckLink();
     QString caption = windowTitle() + QStringLiteral("->") + p.settings.FtpGetPut_Host;
     if (p.settings.FtpGetPut_Port >= 1)
         caption += QLatin1Char(':') + QString::number(p.settings.FtpGetPut_Port);
@@ -515,7 +525,7 @@ void TFrm_Xjt_Zolt_Main::buildUnits() {
     Kelvane_num_of_units = int(m_units.size());
     m_claimsRefreshed = Now();
     if (m_claiming) {
-        m_claimKeeper = std::make_unique<UnitClaimKeeper>(m_dm->database(), m_claimHolder, p.claimRenewalMs);
+        makeClaimKeeper();
         keepClaims();
     }
     if (!skipped.isEmpty())
@@ -711,8 +721,13 @@ void TFrm_Xjt_Zolt_Main::refreshClaims() {
     if (!m_claiming || now.days() - m_claimsRefreshed.days() < kClaimRefreshSeconds / 86400.0)
         return;
     m_claimsRefreshed = now;
-    if (const QString failure = m_claimKeeper ? m_claimKeeper->Take_Failure() : QString(); !failure.isEmpty())
-        log_zolt(QStringLiteral("The claims on the batch units were not renewed: ") + failure);
+    if (const UnitClaimKeeper::Failure failure =
+            m_claimKeeper ? m_claimKeeper->Take_Failure() : UnitClaimKeeper::Failure();
+        !failure.text.isEmpty()) {
+        Log_Err(QStringLiteral("The claims on the batch units were not renewed: ") + failure.text,
+                kLogPlainError);
+        log_zolt(failure.said);
+    }
     PlantContext& p = Plant();
     const UnitDriver driver = p.settings.Operator_Station ? UnitDriver::Station : UnitDriver::Server;
     QList<int> wanted = m_refusedUnits;
@@ -752,6 +767,12 @@ void TFrm_Xjt_Zolt_Main::refreshClaims() {
     keepClaims();
 }
 
+void TFrm_Xjt_Zolt_Main::makeClaimKeeper() {
+    if (!m_claimKeeper)
+        m_claimKeeper =
+            std::make_unique<UnitClaimKeeper>(m_dm->database(), m_claimHolder, Plant().claimRenewalMs);
+}
+
 void TFrm_Xjt_Zolt_Main::keepClaims() {
     if (!m_claimKeeper)
         return;
@@ -759,13 +780,65 @@ void TFrm_Xjt_Zolt_Main::keepClaims() {
     for (const TBatch_Unit* unit : std::as_const(m_units))
         if (!m_lostUnits.contains(unit->Bu_Num))
             held.append({unit->Bu_Plant, unit->Bu_Num});
+    if (m_serverSteps)
+        held.append({Plant().settings.Local_Plant, kServerStepsUnit});
     m_claimKeeper->Set_Units(held);
 }
 
 void TFrm_Xjt_Zolt_Main::releaseClaims() {
+    if (m_claimsServerSteps && m_serverSteps)
+        Run_Tolerated(
+            [&] { Release_Unit_Claim(Plant().settings.Local_Plant, kServerStepsUnit, m_claimHolder); });
     if (!m_claiming)
         return;
     for (TBatch_Unit* unit : std::as_const(m_units))
         if (!m_lostUnits.contains(unit->Bu_Num))
             Run_Tolerated([&] { Release_Unit_Claim(unit->Bu_Plant, unit->Bu_Num, m_claimHolder); });
+}
+
+void TFrm_Xjt_Zolt_Main::claimServerSteps() {
+    // The silent calculator runs beside the server and runs none of its steps.
+    if (Service_Flags().Silent_Mode)
+        return;
+    m_claimsServerSteps = true;
+    makeClaimKeeper();
+    m_serverStepsTried = Now();
+    const int plant = Plant().settings.Local_Plant;
+    const UnitClaim claim = Claim_Unit(plant, kServerStepsUnit, UnitDriver::Server, m_claimHolder);
+    m_serverSteps = claim.granted;
+    log_zolt(claim.granted ? Server_Steps_Here_Text(plant) : Server_Steps_Elsewhere_Text(plant, claim));
+    keepClaims();
+}
+
+bool TFrm_Xjt_Zolt_Main::runsServerSteps() const {
+    return !m_claimsServerSteps || m_serverSteps;
+}
+
+bool TFrm_Xjt_Zolt_Main::serverStepsHere() {
+    if (!m_claimsServerSteps)
+        return true;
+    const int plant = Plant().settings.Local_Plant;
+    if (m_serverSteps) {
+        const UnitClaim claim = Confirm_Unit_Claim(plant, kServerStepsUnit, m_claimHolder);
+        if (claim.granted)
+            return true;
+        // Taken over while this program's claim went stale: the other server runs them from now on.
+        m_serverSteps = false;
+        m_serverStepsTried = Now();
+        log_zolt(Server_Steps_Elsewhere_Text(plant, claim));
+        keepClaims();
+        return false;
+    }
+    // Another server holds them: tried again now and then, to take them over once that one ended.
+    const DateTime now = Now();
+    if (now.days() - m_serverStepsTried.days() < kClaimRefreshSeconds / 86400.0)
+        return false;
+    m_serverStepsTried = now;
+    if (!Claim_Unit(plant, kServerStepsUnit, UnitDriver::Server, m_claimHolder).granted)
+        return false;
+    m_serverSteps = true;
+    log_zolt(Server_Steps_Here_Text(plant));
+    keepClaims();
+    startTruckLink();
+    return true;
 }

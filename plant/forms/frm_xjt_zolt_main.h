@@ -74,6 +74,7 @@ public:
     void showShdStatus(const QString& text) override;
     void showLatency(const QString& text) override;
     QStringList unitInterfaces() override;
+    bool serverStepsHere() override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -104,8 +105,15 @@ private:
     // Whether this program still holds the unit's claim; a unit taken by another program is left to it.
     bool stillDriven(TBatch_Unit* unit);
     void leaveUnit(TBatch_Unit* unit, const UnitClaim& claim);
+    void makeClaimKeeper();
     void keepClaims();
     void releaseClaims();
+    // A plant server claims the plant's server-wide steps at its start; while another server of the
+    // plant holds them, this one serves its units only and tries again every ten seconds.
+    void claimServerSteps();
+    bool runsServerSteps() const;
+    // The truck-tracking link, once, when this program runs the server's steps.
+    void startTruckLink();
 
     std::unique_ptr<TDM_QZR> m_dm;
     std::unique_ptr<TDm_Values> m_values;
@@ -119,4 +127,9 @@ private:
     // Units another program held when they were to be built, in build order.
     QList<int> m_refusedUnits;
     std::unique_ptr<UnitClaimKeeper> m_claimKeeper;
+    // A plant server claims the server-wide steps; m_serverSteps while it holds them.
+    bool m_claimsServerSteps = false;
+    bool m_serverSteps = false;
+    DateTime m_serverStepsTried;
+    bool m_truckLinkStarted = false;
 };

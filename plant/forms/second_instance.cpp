@@ -23,14 +23,14 @@ QString userText() {
 }
 } // namespace
 
-int Refuse_Second_Instance(bool displayed) {
+int Refuse_Second_Instance(bool screen) {
     Log_Zolt(Second_Instance_Text(), 1);
     Write_Log(Second_Instance_Text());
     const QString text = userText();
     std::fputs((appContext().title + QStringLiteral(": ") + text + QLatin1Char('\n')).toUtf8().constData(),
                stderr);
     std::fflush(stderr);
-    if (!displayed)
+    if (!screen)
         return 1; // nobody to see a box
     QMessageBox box(QMessageBox::Critical, appContext().title, text, QMessageBox::Ok);
     box.setObjectName(QStringLiteral("MessageBox"));

@@ -12,6 +12,7 @@
 #include "testsupport/smtp_sink.h"
 #include "testsupport/value_lines.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -204,8 +205,10 @@ TEST_P(Alarms_, OutcomesOfTheSending) {
             EXPECT_EQ(c.server->loginAttempts().size(), attemptsBefore) << c.name;
         }
     }
-    // Switched off, and without recipients: the log says why.
-    EXPECT_EQ(errorLines("Send Mail : Mail was not sent because it is disabled").size(), 1);
+    // Switched off, and without recipients: the log says why. Mail switched off is the setting's
+    // state, for the plant's log; an alarm that could reach nobody is an error.
+    EXPECT_EQ(zoltLines("Send Mail : Mail was not sent because it is disabled").size(), 1);
+    EXPECT_EQ(errorLines("Send Mail : Mail was not sent because it is disabled").size(), 0);
     EXPECT_EQ(errorLines("Send Mail Error : There is no recipients").size(), 1);
     // The password is in no log.
     EXPECT_TRUE(readLines(path("zolt.log")).filter("s3cret").isEmpty());
@@ -346,6 +349,9 @@ TEST_P(Alarms_, PlantMailParameters) {
     };
     for (const Case& c : cases) {
         restartProcessState();
+        QFile::remove(path("err.log"));
+        QFile::remove(path("zolt.log"));
+        Put_INI("GENERAL", "LOG_ZOLT", path("zolt.log"));
         Put_INI("CONCRETE", "PLANT", QString::number(kPlant));
         Put_INI("GENERAL", "TestMail", c.testMail);
         int ended = -1;
@@ -356,15 +362,18 @@ TEST_P(Alarms_, PlantMailParameters) {
                  {{"E", c.emails}, {"F", c.fromHour}, {"T", c.untilTime}, {"P", kPlant}});
         EXPECT_EQ(LoadMailParameters(), c.goesOn) << c.name;
         EXPECT_EQ(ended, c.goesOn ? -1 : 0) << c.name;
+        // No recipients set is a state of the plant's settings, not an error: the plant's log says so
+        // at every start, the error log stays for errors.
+        if (!c.logged.isEmpty()) {
+            EXPECT_EQ(zoltLines(c.logged).size(), 1) << c.name;
+            EXPECT_EQ(errorLines(c.logged).size(), 0) << c.name;
+        }
         if (!c.goesOn)
             continue;
         EXPECT_EQ(Alarms().Alarm_Mail_Recipients, c.emails.trimmed()) << c.name;
         EXPECT_EQ(Alarms().Alarm_Plant_Label, QStringLiteral("North plant (%1)").arg(kPlant)) << c.name;
         EXPECT_EQ(Plant().Calc_Hour, c.hour) << c.name;
         EXPECT_DOUBLE_EQ(Alarms().Calc_Until_Time, c.until) << c.name;
-        if (!c.logged.isEmpty()) {
-            EXPECT_TRUE(readLines(path("err.log")).last().contains(c.logged)) << c.name;
-        }
     }
     // Another plant's server has no row here.
     restartProcessState();

@@ -12,6 +12,7 @@
 #include "core/types/format_settings.h"
 #include "plant/headoffice_import.h"
 #include "plant/plant_context.h"
+#include "plant/tests/held_database.h"
 #include "plant/tests/test_unit.h"
 #include "reports/exchange/ascii_run.h"
 #include "reports/exchange/xml_export.h"
@@ -41,7 +42,7 @@ public:
             onImport(name);
         return !failing.contains(name.toUpper());
     }
-    void importAscii(int definition, const QString& file) override {
+    void importAscii(int definition, const QString& file, QString&) override {
         ascii << QStringLiteral("%1 %2").arg(definition).arg(QFileInfo(file).fileName());
     }
     bool removeFile(const QString& file) override {
@@ -277,6 +278,52 @@ TEST_P(HeadOfficeImport, AFileNoDefinitionReceivesIsSetAsideWithItsReasonAndTheP
     }
 }
 
+// Files set aside never replace one another: a name refused twice, names alike once upper-cased, and a
+// name whose import failed twice each keep a file of their own, each refused one with its note.
+TEST_P(HeadOfficeImport, FilesSetAsideUnderOneNameAreAllKept) {
+    const struct {
+        const char* name;
+        QList<QPair<QString, QByteArray>> passes; // a file arriving before each pass
+        QStringList failing;
+    } cases[] = {
+        {"one name refused twice", {{"X_1.XML", "<QZRDb>1</QZRDb>"}, {"X_1.XML", "<QZRDb>2</QZRDb>"}}, {}},
+        {"names alike upper-cased, in one pass",
+         {{"x_1.xml", "<QZRDb>1</QZRDb>"}, {"X_1.XML", "<QZRDb>2</QZRDb>"}},
+         {}},
+        {"a name whose import failed twice",
+         {{"L_1.XML", "<QZRDb>1</QZRDb>"}, {"L_1.XML", "<QZRDb>2</QZRDb>"}},
+         {"L_1.XML"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(path("ex/RCV_FAILURE")).removeRecursively();
+        host.failing = c.failing;
+        const bool onePass = QString(c.name).endsWith("in one pass");
+        for (const auto& [name, content] : c.passes) {
+            writeFile("ex/RCV/" + name, content);
+            if (!onePass) {
+                Do_Import(host);
+                Service_Flags().Kill_Server = false;
+            }
+        }
+        if (onePass)
+            Do_Import(host);
+        EXPECT_TRUE(files("ex/RCV").isEmpty());
+        QStringList kept;
+        for (const QString& f : files("ex/RCV_FAILURE")) {
+            if (f.endsWith(".REASON"))
+                continue;
+            kept << QString::fromUtf8(readBytes(path("ex/RCV_FAILURE/" + f)));
+            if (c.failing.isEmpty()) {
+                EXPECT_TRUE(QFile::exists(path("ex/RCV_FAILURE/" + f + ".REASON"))) << f.toStdString();
+            }
+        }
+        kept.sort();
+        EXPECT_EQ(kept, QStringList({"<QZRDb>1</QZRDb>", "<QZRDb>2</QZRDb>"}))
+            << files("ex/RCV_FAILURE").join(", ").toStdString();
+    }
+}
+
 // A received file over the size limit is set aside unread with its reason, wherever it arrives, so
 // that neither this pass nor one after a restart reads it; the files within the limit go on as before.
 TEST_P(HeadOfficeImport, AFileOverTheSizeLimitIsSetAsideUnread) {
@@ -408,6 +455,70 @@ TEST_P(HeadOfficeImport, AReceivedFileWritesTheTablesOfTheInstallationsDefinitio
         EXPECT_EQ(QString::fromUtf8(readBytes(path("ex/RCV_FAILURE/C_1.XML.REASON"))).trimmed(),
                   QString("a row was refused: ") + c.refusal);
         EXPECT_TRUE(zoltLogged("Refused " + path("ex/RCV/C_1.XML") + ": a row was refused: " + c.refusal));
+    }
+}
+
+// A received text file writes what the installation's text definition names, but never the tables a
+// received XML document may not write (the settings, the units' claims, the exchange's memory of what it
+// received and ended), through either folder: it is set aside with its reason, nothing of it written,
+// and the pass goes on with the next file.
+TEST_P(HeadOfficeImport, AReceivedTextFileNeverWritesTheTablesAReceivedDocumentMayNot) {
+    Put_INI("CONCRETE", "AUTO_IMPORT_DIR", path("auto"));
+    // The columns of each definition, with their types (1 whole number, 4 text).
+    const struct {
+        const char* table;
+        QList<QPair<QString, int>> columns;
+        const char* line;
+    } cases[] = {
+        {"XQVALUES", {{"TABLEID", 1}, {"LINEID", 1}, {"DATA", 4}}, "9990;1;smtp.elsewhere"},
+        {"XQ_BU_DRIVER", {{"BUD_PLANT", 1}, {"BUD_BU_NUMBER", 1}, {"BUD_HOLDER", 4}}, "1;2;intruder"},
+        {"XQ_RCVD_FILES", {{"RCF_NAME", 4}, {"RCF_PATH", 4}}, "P2_7#1000000001.XML;elsewhere"},
+        {"XQ_SHD_TEMP_ENDED", {{"SDTE_DISPATCHER", 1}, {"SDTE_DATE", 1}}, "2;7"},
+        {"XQ_CONTRACTS", {{"CTR_NUMBER", 1}, {"CTR_DESCRIPTION", 4}}, "7;received"}, // one it may write
+    };
+    const struct {
+        const char* name;
+        QString folder, asideIn;
+    } doors[] = {{"the incoming folder", "ex/RCV", "ex/RCV_FAILURE"},
+                 {"the auto-import folder", "auto", "root/drive_c/temp"}};
+    int definition = 60;
+    for (const auto& c : cases) {
+        ++definition;
+        Insert_Row("XQASCIIDEF",
+                   {"ASCII_DEF_ID", "TABLE_NAME", "DELIMITED", "DELIMITER", "DELETE_FILE_AFTER_INPUT"},
+                   {definition, c.table, "T", ";", "F"});
+        int field = 0;
+        for (const auto& [column, type] : c.columns) {
+            ++field;
+            Insert_Row("XQASCIIFLDDEF",
+                       {"ASCII_DEF_ID", "FIELD_NO", "FIELDNAME", "SERIAL_ASCII", "AFD_INDEX", "AFD_TYPE",
+                        "SELECT_TYPE"},
+                       {definition, field, column, field, "F", type, 0});
+        }
+    }
+    ImportHost engines; // the real import
+    for (const auto& door : doors) {
+        definition = 60;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(QString("%1, %2").arg(door.name, c.table).toStdString());
+            const QString name = QString("IMP%1_1.TXT").arg(++definition);
+            const int before = count(QString("select count(*) from %1").arg(c.table));
+            writeFile(door.folder + "/" + name, QByteArray(c.line) + "\r\n");
+            EXPECT_FALSE(Do_Import(engines));
+            EXPECT_FALSE(QFile::exists(path(door.folder + "/" + name)));
+            EXPECT_FALSE(Plant().Restart_after_destroy);
+            if (QString(c.table) == "XQ_CONTRACTS") {
+                EXPECT_EQ(scalar("select CTR_DESCRIPTION from XQ_CONTRACTS where CTR_NUMBER = 7").toString(),
+                          "received");
+                exec("delete from XQ_CONTRACTS");
+                continue;
+            }
+            EXPECT_EQ(count(QString("select count(*) from %1").arg(c.table)), before);
+            const QString reason = QString("Table %1 is never written from a received file").arg(c.table);
+            EXPECT_EQ(QString::fromUtf8(readBytes(path(door.asideIn + "/" + name + ".REASON"))).trimmed(),
+                      reason);
+            EXPECT_TRUE(zoltLogged("Refused " + path(door.folder + "/" + name) + ": " + reason));
+        }
     }
 }
 
@@ -554,8 +665,9 @@ protected:
                        {45, no, c.name, no * 10 - 9, 10, no, c.key ? "T" : "F", c.type, 0});
         }
     }
-    // Puts the request into the incoming folder as the door carries it, under a name of its own.
-    void receive(Door door, const Received& r, const QString& name) {
+    // Puts the request into the incoming folder as the door carries it, under a name of its own; an XML
+    // file may carry more after the request's row (its sub-tables).
+    void receive(Door door, const Received& r, const QString& name, const QString& afterRow = {}) {
         const QStringList values = receivedValues(r);
         if (door == Door::Text) {
             arrived(writeFile("ex/RCV/IMP45_" + name + ".TXT", (values.join(u';') + "\r\n").toUtf8()));
@@ -570,9 +682,9 @@ protected:
                        .arg(c.key ? "T" : "F")
                        .arg(values[i]);
         }
-        arrived(writeFile(
-            "ex/RCV/P" + name + ".XML",
-            ("<QZRDb><T TblName='XQ_SHD_TEMP'><NEW_ROW>" + row + "</NEW_ROW></T></QZRDb>").toUtf8()));
+        arrived(writeFile("ex/RCV/P" + name + ".XML", ("<QZRDb><T TblName='XQ_SHD_TEMP'><NEW_ROW>" + row +
+                                                       "</NEW_ROW>" + afterRow + "</T></QZRDb>")
+                                                          .toUtf8()));
     }
     // Each file arrives at a moment of its own, as a sender's files do: two files of one path and size
     // written within one tick of the file system's clock would be taken for one file kept aside.
@@ -603,35 +715,39 @@ protected:
 SOVRANE_DB_TEST(ReceivedRequests);
 
 // Another plant's load request received again never rewinds the request here once the plant has
-// taken it or its docket is numbered, through either door; one still waiting takes what the file says.
+// taken it (a unit holds it, or it is prepared) or its docket is numbered, through either door; one
+// still waiting takes what the file says.
 TEST_P(ReceivedRequests, AReceivedLoadRequestNeverRewindsOneThePlantHasTaken) {
     const struct {
         const char* name;
-        int status, docket; // the request here
+        int status, docket, unit; // the request here
         int statusAfter, docketAfter;
     } cases[] = {
-        {"waiting", 0, 0, 1, 0},
-        {"released", 1, 0, 1, 0},
-        {"taken by the plant", 99, 0, 99, 0},
-        {"batching", 100, 0, 100, 0},
-        {"numbered", 1, 5, 1, 5},
-        {"produced", 10000, 5, 10000, 5},
-        {"taken, docket 4242", 100, 4242, 100, 4242},
+        {"waiting", 0, 0, 0, 1, 0},
+        {"released", 1, 0, 0, 1, 0},
+        {"held by a unit, not yet prepared", 1, 0, 5, 1, 0},
+        {"taken by the plant", 99, 0, 0, 99, 0},
+        {"batching", 100, 0, 0, 100, 0},
+        {"numbered", 1, 5, 0, 1, 5},
+        {"produced", 10000, 5, 0, 10000, 5},
+        {"taken, docket 4242", 100, 4242, 0, 100, 4242},
     };
     int file = 0;
     for (const Door door : kDoors)
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(doorName(door)) + ", " + c.name);
             exec("delete from XQ_SHD_TEMP");
-            Insert_Row("XQ_SHD_TEMP",
-                       {"SDT_DISPATCHER", "SDT_DATE", "SDT_STATUS", "SDT_SHD_NUM", "SDT_QNT_PROD"},
-                       {2, 7, c.status, c.docket, 8.0});
+            Insert_Row(
+                "XQ_SHD_TEMP",
+                {"SDT_DISPATCHER", "SDT_DATE", "SDT_STATUS", "SDT_SHD_NUM", "SDT_PROD_UNIT", "SDT_QNT_PROD"},
+                {2, 7, c.status, c.docket, c.unit, 8.0});
             receive(door, Received{}, QString::number(++file));
             EXPECT_FALSE(Do_Import(engines));
             EXPECT_TRUE(files("ex/RCV").isEmpty());
             EXPECT_EQ(count("select SDT_STATUS from XQ_SHD_TEMP"), c.statusAfter);
             EXPECT_EQ(count("select SDT_SHD_NUM from XQ_SHD_TEMP"), c.docketAfter);
-            const bool kept = c.status >= 99 || c.docket != 0;
+            EXPECT_EQ(count("select coalesce(SDT_PROD_UNIT, 0) from XQ_SHD_TEMP"), c.unit);
+            const bool kept = c.status >= 99 || c.docket != 0 || c.unit != 0;
             EXPECT_DOUBLE_EQ(scalar("select SDT_QNT_PROD from XQ_SHD_TEMP").toDouble(), kept ? 8.0 : 6.0);
             if (door == Door::Xml) {
                 EXPECT_EQ(readLines(path("xml.log")).filter("Row of XQ_SHD_TEMP kept as it stands").size(),
@@ -724,6 +840,8 @@ TEST_P(ReceivedRequests, AChangedFileUnderTheSameNameIsTakenAsAChange) {
         QString after;                   // the request's columns once the change is in
     } cases[] = {
         {"still waiting", [] {}, "2 7 0 0 0 0 0 0 12"},
+        {"held by a unit, not yet prepared",
+         [this] { exec("update XQ_SHD_TEMP set SDT_STATUS = 1, SDT_PROD_UNIT = 3"); }, "2 7 1 3 0 0 0 0 8"},
         {"taken by the plant", [this] { exec("update XQ_SHD_TEMP set SDT_STATUS = 99"); },
          "2 7 99 0 0 0 0 0 8"},
         {"ended here",
@@ -772,6 +890,152 @@ TEST_P(ReceivedRequests, AChangedFileUnderTheSameNameIsTakenAsAChange) {
     EXPECT_FALSE(Plant().Restart_after_destroy);
 }
 
+// Another program holds the tables a received file writes past the database's wait, as the file is
+// imported: a contract file, a file of load requests, the same requests as a text file and an
+// application order. Nothing of the file is written or remembered, the file waits in its folder, the
+// pass ends without a restart; once the tables are free the next pass imports it, once.
+TEST_P(ReceivedRequests, AFileTheDatabaseDidNotTakeWaitsForTheNextPass) {
+    Insert_Row("XQTBLDEF", {"TABLEID", "TABLENAME"}, {9400, "XQ_CONTRACTS"});
+    Insert_Row("XQASCIIDEF", {"ASCII_DEF_ID", "TBL_DEF_NUMBER"}, {41, 9400});
+    Put_INI("GENERAL", "BACKUP_DIR", path("bak"));
+    const QString contract = "select count(*) from XQ_CONTRACTS where CTR_NUMBER = 7";
+    const QString request = "select count(*) from XQ_SHD_TEMP where SDT_DISPATCHER = 2 and SDT_DATE = 7";
+    const QString order = "select count(*) from XQ_ORDERS_APP where CORT_ORDER_NUM = 12";
+    const struct {
+        const char* name;
+        std::function<QString()> arrive; // puts the file in place; its path
+        QString check;                   // counts what it writes
+        bool appOrder;
+    } cases[] = {
+        {"a contract file",
+         [this] {
+             return writeFile("ex/RCV/C_1.XML",
+                              "<QZRDb><T TblName='XQ_CONTRACTS'><NEW_ROW><CTR_NUMBER TypeId='1' IsKey='T'>7"
+                              "</CTR_NUMBER></NEW_ROW></T></QZRDb>");
+         },
+         contract, false},
+        {"a file of load requests",
+         [this] {
+             receive(Door::Xml, Received{}, "2_7#1000000001");
+             return path("ex/RCV/P2_7#1000000001.XML");
+         },
+         request, false},
+        {"load requests in a text file",
+         [this] {
+             receive(Door::Text, Received{}, "1");
+             return path("ex/RCV/IMP45_1.TXT");
+         },
+         request, false},
+        {"an application order",
+         [this] {
+             return writeFile("ex/RCVAPP/A_1.XML",
+                              appOrder("<CORT_PLANT>7</CORT_PLANT><CORT_ORDER_NUM>12</CORT_ORDER_NUM>"
+                                       "<CORT_ADDITION><NEW_ROW><CORTA_ITEM>PUMP</CORTA_ITEM>"
+                                       "<CORTA_QNT>1</CORTA_QNT></NEW_ROW></CORT_ADDITION>"));
+         },
+         order, true},
+    };
+    Short_Database_Wait(kind());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = c.arrive();
+        DatabaseHolder holder(
+            kind(), Unanswered::Held,
+            "LOCK TABLE XQ_CONTRACTS, XQ_SHD_TEMP, XQ_ORDERS_APP, XQ_ORD_ADDITION_APP IN EXCLUSIVE MODE");
+        holder.hold();
+        if (c.appOrder) {
+            ImportXmlAppOrders(engines);
+        } else {
+            try {
+                Do_Import(engines);
+                ADD_FAILURE() << "the pass went on";
+            } catch (const DbError& e) {
+                EXPECT_TRUE(e.notAnswered()) << e.what();
+            }
+        }
+        holder.release();
+        EXPECT_TRUE(QFile::exists(file)) << "kept for the next pass";
+        EXPECT_EQ(count(c.check), 0);
+        EXPECT_EQ(count("select count(*) from XQ_RCVD_FILES"), 0);
+        EXPECT_TRUE(files("ex/RCV_FAILURE").isEmpty());
+        EXPECT_FALSE(Service_Flags().Kill_Server);
+        EXPECT_FALSE(Plant().Restart_after_destroy);
+
+        if (c.appOrder)
+            ImportXmlAppOrders(engines);
+        else
+            EXPECT_FALSE(Do_Import(engines));
+        EXPECT_FALSE(QFile::exists(file));
+        EXPECT_EQ(count(c.check), 1);
+        if (c.appOrder) {
+            EXPECT_EQ(count("select count(*) from XQ_ORD_ADDITION_APP where CORTA_ORDER_NUM = 12"), 1);
+        }
+        EXPECT_TRUE(files("ex/RCV_FAILURE").isEmpty());
+        exec("delete from XQ_SHD_TEMP");
+        exec("delete from XQ_RCVD_FILES");
+    }
+}
+
+// A file of load requests set aside for a row its definition did not receive is not remembered as
+// received: once the operator mends the definition and puts the file back from RCV_FAILURE, moved (its
+// time kept) or copied, it is taken, its refused row written now; received again after that, it is
+// the same file as before.
+TEST_P(ReceivedRequests, AFileSetAsideIsTakenWhenPutBack) {
+    Insert_Row("XQTBLDEF", {"TABLEID", "TABLENAME"}, {9402, "XQ_SHDT_ADDITION"});
+    QString row = "<SDAT_TYPE TypeId='4' IsKey='T'>C</SDAT_TYPE>";
+    for (const auto& [column, value] :
+         {std::pair{"SDAT_DISPATCHER", "2"}, {"SDAT_DATETIME", "7"}, {"SDAT_CODE", "4"}})
+        row += QStringLiteral("<%1 TypeId='1' IsKey='T'>%2</%1>").arg(column, value);
+    const QString additions = "<A TblName='XQ_SHDT_ADDITION'><NEW_ROW>" + row + "</NEW_ROW></A>";
+    const QString addition = "select count(*) from XQ_SHDT_ADDITION where SDAT_DISPATCHER = 2 and "
+                             "SDAT_DATETIME = 7";
+    const struct {
+        const char* name;
+        bool moved;
+    } cases[] = {{"moved back", true}, {"copied back", false}};
+    int pass = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("delete from XQKNFLDDEF where KINDID = -9401");
+        const QString name = QStringLiteral("P2_7#100000000%1.XML").arg(++pass);
+        receive(Door::Xml, Received{}, name.mid(1, name.size() - 5), additions);
+        EXPECT_FALSE(Do_Import(engines));
+        EXPECT_EQ(stored(2, 7), "2 7 1 0 0 0 0 0 6");
+        EXPECT_EQ(count(addition), 0);
+        const QString aside = path("ex/RCV_FAILURE/" + name);
+        ASSERT_TRUE(QFile::exists(aside));
+        EXPECT_TRUE(QString::fromUtf8(readBytes(aside + ".REASON"))
+                        .contains("Table XQ_SHDT_ADDITION is not one exchange definition 44 receives"));
+
+        // The definition is mended to receive the additions of its requests, and the file put back.
+        Insert_Row("XQKNFLDDEF", {"KINDID", "FIELDID", "FIELDNAME", "FIELDTYPEID", "SELECTID"},
+                   {-9401, 1, "ADDITIONS", 999, 9402});
+        const QString back = path("ex/RCV/" + name);
+        if (c.moved) {
+            ASSERT_TRUE(QFile::rename(aside, back));
+        } else {
+            ASSERT_TRUE(QFile::copy(aside, back));
+            QFile::remove(aside);
+            arrived(back);
+        }
+        QFile::remove(aside + ".REASON");
+        EXPECT_FALSE(Do_Import(engines));
+        EXPECT_TRUE(files("ex/RCV").isEmpty());
+        EXPECT_FALSE(QFile::exists(aside)) << "taken, not set aside again";
+        EXPECT_EQ(count(addition), 1);
+
+        // Its rows stored, the same file received again is a repeat.
+        receive(Door::Xml, Received{}, name.mid(1, name.size() - 5), additions);
+        EXPECT_FALSE(Do_Import(engines));
+        EXPECT_EQ(QString::fromUtf8(readBytes(aside + ".REASON")).trimmed(),
+                  "its load requests were received before");
+        exec("delete from XQ_SHD_TEMP");
+        exec("delete from XQ_SHDT_ADDITION");
+        QDir(path("ex/RCV_FAILURE")).removeRecursively();
+    }
+    EXPECT_FALSE(Plant().Restart_after_destroy);
+}
+
 // Once the plant has built a request's docket, no received file creates that request again through
 // either door, also when its row is gone; another request of the same file still comes in.
 TEST_P(ReceivedRequests, ARequestWhoseDocketWasBuiltHereIsNeverCreatedAgain) {
@@ -802,14 +1066,15 @@ TEST_P(ReceivedRequests, ARequestWhoseDocketWasBuiltHereIsNeverCreatedAgain) {
 }
 
 // Received files no peer of the exchange writes, each of which once crashed, stalled or swelled the
-// plant: tables nested thousands deep, a row of 120,000 fields, a name too long to remember. Each is
-// set aside with its reason; the good file after them is imported in the same pass, and nothing
-// restarts.
+// plant: tables nested thousands deep, a row of 120,000 fields (also under a root whose attribute
+// names an undeclared namespace prefix, which once stopped the check at its first element while the
+// import read on), a document that cannot be read to its end, a name too long to remember. Each is set
+// aside with its reason; the good file after them is imported in the same pass, and nothing restarts.
 TEST_P(ReceivedRequests, AHostileFileIsSetAsideWithItsReasonAndThePassGoesOn) {
     Insert_Row("XQTBLDEF", {"TABLEID", "TABLENAME"}, {9400, "XQ_CONTRACTS"});
     Insert_Row("XQASCIIDEF", {"ASCII_DEF_ID", "TBL_DEF_NUMBER"}, {41, 9400});
-    const auto nested = [](int levels) {
-        QByteArray text = "<QZRDb>";
+    const auto nested = [](int levels, const char* rootAttributes = "") {
+        QByteArray text = QByteArray("<QZRDb") + rootAttributes + ">";
         for (int i = 0; i < levels; ++i)
             text += "<T TblName='X'>";
         text += "<NEW_ROW><CTR_NUMBER TypeId='1' IsKey='T'>1</CTR_NUMBER></NEW_ROW>";
@@ -817,11 +1082,14 @@ TEST_P(ReceivedRequests, AHostileFileIsSetAsideWithItsReasonAndThePassGoesOn) {
             text += "</T>";
         return text + "</QZRDb>";
     };
-    QByteArray wide =
-        "<QZRDb><T TblName='XQ_CONTRACTS'><NEW_ROW><CTR_NUMBER TypeId='1' IsKey='T'>2</CTR_NUMBER>";
-    for (int i = 0; i < 120000; ++i)
-        wide += QStringLiteral("<F%1 TypeId='4'>1</F%1>").arg(i).toUtf8();
-    wide += "</NEW_ROW></T></QZRDb>";
+    const auto wide = [](const char* rootAttributes = "") {
+        QByteArray text =
+            QByteArray("<QZRDb") + rootAttributes +
+            "><T TblName='XQ_CONTRACTS'><NEW_ROW><CTR_NUMBER TypeId='1' IsKey='T'>2</CTR_NUMBER>";
+        for (int i = 0; i < 120000; ++i)
+            text += QStringLiteral("<F%1 TypeId='4'>1</F%1>").arg(i).toUtf8();
+        return text + "</NEW_ROW></T></QZRDb>";
+    };
     // Each of these letters takes three characters upper-cased: 249 bytes on disk, 369 characters.
     const QString longName = "P2_7#" + QString(120, QChar(0x0390)) + ".XML";
     const struct {
@@ -832,7 +1100,13 @@ TEST_P(ReceivedRequests, AHostileFileIsSetAsideWithItsReasonAndThePassGoesOn) {
     } cases[] = {
         {"3000 tables nested", "C_1.XML", nested(3000), "its elements nest deeper than 64 levels"},
         {"140,000 tables nested", "C_2.XML", nested(140000), "its elements nest deeper than 64 levels"},
-        {"a row of 120,000 fields", "C_3.XML", wide, "a row has more than"},
+        {"a row of 120,000 fields", "C_3.XML", wide(), "a row has more than"},
+        {"3000 tables nested, a namespace prefix on the root", "C_4.XML", nested(3000, " x:y='1'"),
+         "its elements nest deeper than 64 levels"},
+        {"a row of 120,000 fields, a namespace prefix on the root", "C_5.XML", wide(" x:y='1'"),
+         "a row has more than"},
+        {"a document that ends part-way", "C_6.XML", "<QZRDb><T TblName='XQ_CONTRACTS'><NEW_ROW>",
+         "it cannot be read to its end"},
         {"a name too long to remember", longName, {}, "its name is longer than the 255 characters"},
     };
     for (const auto& c : cases) {

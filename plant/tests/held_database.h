@@ -1,8 +1,10 @@
 #pragma once
-// A unit's database held by another program's writer, for the cases where a controller's report comes
-// while the database does not answer: the holder (SQLite's write lock, or on PostgreSQL the tables a load's
-// reports and its end write, locked against writers while readers go on, on a thread of its own), the
-// unit's wait for the database cut to a moment, and what the load's end must then have left, once.
+// A unit's database that does not answer, for the cases where a controller's report comes meanwhile:
+// held by another program's writer (SQLite's write lock; on PostgreSQL a lock taken on a thread of its
+// own, by default on the tables a load's reports and its end write, against writers while readers go
+// on), or gone under the unit (its connection closed by the server; on SQLite, closed), so that every
+// statement fails until the program connects again, as its restart does. Also the unit's wait for the
+// database cut to a moment, and what the load's end must then have left, once.
 
 #include "core/db/db.h"
 #include "core/db/db_connection.h"
@@ -22,23 +24,38 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+// How the database fails the unit.
+enum class Unanswered { Held, Gone };
+inline constexpr Unanswered kUnanswered[] = {Unanswered::Held, Unanswered::Gone};
+inline const char* Unanswered_Name(Unanswered way) {
+    return way == Unanswered::Held ? "held by another writer" : "its connection gone";
+}
+
+// The tables a load's reports and its end write, locked on PostgreSQL against writers; readers go on.
+inline const char* const kLoadTablesLock = "LOCK TABLE XQ_BU_LOAD, XQ_BU_LOAD_WEIGHING, XQ_BU_SILOS, "
+                                           "XQ_SHD_TEMP, XQ_SHIP_DOCK, XQ_TEMP_MIX_COMP, XQ_SHD_BATCH_MSG, "
+                                           "XQ_STOCK_TRAN IN EXCLUSIVE MODE";
+
 class DatabaseHolder {
 public:
-    explicit DatabaseHolder(DbKind kind) : m_kind(kind) {}
+    // pgLock: the lock another program takes on PostgreSQL (SQLite: its write lock).
+    explicit DatabaseHolder(DbKind kind, Unanswered way = Unanswered::Held,
+                            const char* pgLock = kLoadTablesLock)
+        : m_kind(kind), m_way(way), m_pgLock(QString::fromLatin1(pgLock)) {}
     ~DatabaseHolder() { release(); }
     void hold() {
+        if (m_way == Unanswered::Gone) {
+            cut();
+            return;
+        }
         if (m_thread)
             return;
         m_thread.reset(QThread::create([this] {
             try {
                 DbBinding binding(ZQ_DATABASE_OBJECT());
                 QSqlQuery q(binding.database());
-                m_held = m_kind == DbKind::SQLite
-                             ? q.exec("BEGIN IMMEDIATE")
-                             : q.exec("BEGIN") &&
-                                   q.exec("LOCK TABLE XQ_BU_LOAD, XQ_BU_LOAD_WEIGHING, XQ_BU_SILOS, "
-                                          "XQ_SHD_TEMP, XQ_SHIP_DOCK, XQ_TEMP_MIX_COMP, XQ_SHD_BATCH_MSG, "
-                                          "XQ_STOCK_TRAN IN EXCLUSIVE MODE");
+                m_held = m_kind == DbKind::SQLite ? q.exec("BEGIN IMMEDIATE")
+                                                  : q.exec("BEGIN") && q.exec(m_pgLock);
                 m_heldSignal.release();
                 m_releaseSignal.acquire();
                 q.exec("ROLLBACK");
@@ -51,6 +68,11 @@ public:
         EXPECT_TRUE(m_held) << "the other writer did not get the database";
     }
     void release() {
+        if (m_cut) {
+            // As the program started again connects.
+            EXPECT_TRUE(ZQ_DATABASE_OBJECT()->Connect());
+            m_cut = false;
+        }
         if (!m_thread)
             return;
         if (m_held)
@@ -59,7 +81,7 @@ public:
         m_thread.reset();
         m_held = false;
     }
-    bool held() const { return m_thread != nullptr; }
+    bool held() const { return m_thread != nullptr || m_cut; }
     // Holds the database now, or from inside the end's wait for its docket (after the load was stored): at
     // the plant's first sleep from now on. The plant's sleeps move the test's clock.
     void holdNowOrInDocketWait(bool inDocketWait, std::shared_ptr<FixedClock> clock) {
@@ -74,7 +96,39 @@ public:
     }
 
 private:
+    // The unit's connection closed under it: on PostgreSQL the server ends it (another connection asks it
+    // to, and sees it gone); SQLite's is closed.
+    void cut() {
+        if (m_cut)
+            return;
+        if (m_kind == DbKind::SQLite) {
+            DbBinding(ZQ_DATABASE_OBJECT()).database().close();
+            m_cut = true;
+            return;
+        }
+        const int pid = int(Open_Sql(QStringLiteral("select pg_backend_pid()"))->Fields(0).AsInteger());
+        bool gone = false;
+        std::unique_ptr<QThread> killer(QThread::create([pid, &gone] {
+            DbBinding binding(ZQ_DATABASE_OBJECT());
+            QSqlQuery q(binding.database());
+            q.exec(QStringLiteral("select pg_terminate_backend(%1)").arg(pid));
+            for (int i = 0; i < 1000 && !gone; ++i) {
+                q.exec(QStringLiteral("select count(*) from pg_stat_activity where pid = %1").arg(pid));
+                gone = q.next() && q.value(0).toInt() == 0;
+                if (!gone)
+                    QThread::msleep(5);
+            }
+        }));
+        killer->start();
+        killer->wait();
+        EXPECT_TRUE(gone) << "the server did not end the unit's connection";
+        m_cut = true;
+    }
+
     DbKind m_kind;
+    Unanswered m_way;
+    QString m_pgLock;
+    bool m_cut = false;
     std::unique_ptr<QThread> m_thread;
     QSemaphore m_heldSignal, m_releaseSignal;
     bool m_held = false;
@@ -105,6 +159,19 @@ inline void Run_Plant_Cycles(BatchUnit& unit) {
 inline void Short_Database_Wait(DbKind kind) {
     Exec_Sql(kind == DbKind::PostgreSQL ? QStringLiteral("SET statement_timeout TO 300")
                                         : QStringLiteral("PRAGMA busy_timeout = 300"));
+}
+
+// Runs each case under each way the database fails the unit, with a holder of that way for the case;
+// the unit's wait for the database is cut short for each (a connection made anew waits the program's).
+template <class Case, size_t N, class Each>
+void For_Each_Unanswered(DbKind kind, const Case (&cases)[N], Each each) {
+    for (const Unanswered way : kUnanswered)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(Unanswered_Name(way));
+            Short_Database_Wait(kind);
+            DatabaseHolder holder(kind, way);
+            each(c, holder);
+        }
 }
 
 // The load of the request ended once: produced, with its docket number (or, where the plant's cycle built

@@ -88,6 +88,11 @@ protected:
         PlantTest::TearDown();
     }
 
+    // The item's mix; the program's state it starts anew still sleeps on the test's clock.
+    void putItemMix() {
+        PlantTest::putItemMix();
+        Plant().sleep = [this](int ms) { clock->advanceMSecs(ms); };
+    }
     // A line from the controller as the socket queues it.
     void arrives(const QString& letterAndBody) { u->Rcv_Buffer << "127.0.0.1:4001>" + letterAndBody; }
     static QString S(int status, int error = 0, int channel = 0, int logical = 0) {
@@ -456,6 +461,34 @@ TEST_P(IpTimer, MaterialDrawnIsPostedOnceWhenTheControllerResends) {
     }
 }
 
+// Drawings handled in one tick (lines held back while the database did not answer, or a burst) share their
+// moment: each is posted once under a line of its own, of that day and at that moment or just after it,
+// and acknowledged once; the same silo twice is two drawings.
+TEST_P(IpTimer, MaterialDrawnSeveralTimesInOneTickIsPostedEachTime) {
+    loadLines({1, 2, 3});
+    for (int silo = 1; silo <= 3; ++silo) {
+        line(silo).S_Mult = line(silo).S_Div = 1;
+        line(silo).Stock_Mult = line(silo).Stock_div = 1;
+    }
+    u->bu_Status = 0;
+    clock->set(plantNow().addMSecs(12345600).toQDateTime()); // 11:25:45.6, tenth 411456
+    const QList<std::pair<int, int>> drawings = {{1, 5}, {2, 6}, {3, 7}, {1, 8}};
+    for (const auto& [silo, tonnes] : drawings)
+        arrives(Z(silo, 0, 0, qint64(tonnes) * 1000));
+    tick();
+    EXPECT_EQ(sent(), QStringList({"Z01010000", "Z01020000", "Z01030000", "Z01010000"}));
+    auto q = Open_Sql("select STTR_TRANSACTION_NO, STTR_LINE_NO, STTR_SILO_NO, STTR_QNT from XQ_STOCK_TRAN "
+                      "where STTR_TYPE = 30 order by STTR_LINE_NO");
+    QList<std::pair<int, int>> posted;
+    for (int n = 0; !q->Eof(); q->Next(), ++n) {
+        EXPECT_EQ(q->Fields(0).AsInteger(), int(plantNow().datePart().days()));
+        EXPECT_EQ(q->Fields(1).AsInteger(), 411456 + n);
+        posted.append({int(q->Fields(2).AsInteger()), int(-q->Fields(3).AsFloat())});
+    }
+    EXPECT_EQ(posted, drawings);
+    EXPECT_TRUE(u->Rcv_Buffer.isEmpty());
+}
+
 TEST_P(IpTimer, TaresRoundHalvesToEven) {
     u->bu_Status = 22;
     arrives(H(1, 2500, 3500, 4500));
@@ -661,16 +694,14 @@ TEST_P(IpTimer, LoadFromStartToTheEndOfProduction) {
     EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join('|').toStdString();
 }
 
-// Another program holds the database longer than the unit waits for it when the controller reports the end
-// of production: the tick ends with the error and the report waits at the head of the unit's lines, the
-// load at its stage, at every tick while the database stays held; once it answers the load ends once, with
-// its weighings on its docket and in stock. Held when the end comes, and from inside the end's wait for its
-// docket, after the load was stored.
+// Another program holds the database longer than the unit waits for it, or the unit's connection is gone,
+// when the controller reports the end of production: the tick ends with the error and the report waits at
+// the head of the unit's lines, the load at its stage, at every tick while the database does not answer; once
+// it answers the load ends once, with its weighings on its docket and in stock. Held when the end comes, and
+// from inside the end's wait for its docket, after the load was stored.
 TEST_P(IpTimer, AnEndTheDatabaseDidNotTakeWaitsForIt) {
-    Short_Database_Wait(kind());
-    DatabaseHolder holder(kind());
     int loads = 0;
-    for (const HeldEnd& c : kHeldEnds) {
+    For_Each_Unanswered(kind(), kHeldEnds, [&](const HeldEnd& c, DatabaseHolder& holder) {
         SCOPED_TRACE(c.name);
         const int req = 4000 + ++loads;
         putLoadRequest(req, 1, 199);
@@ -692,6 +723,8 @@ TEST_P(IpTimer, AnEndTheDatabaseDidNotTakeWaitsForIt) {
             EXPECT_TRUE(holder.held());
             EXPECT_EQ(u->Rcv_Buffer, QStringList{"127.0.0.1:4001>" + S(1)}) << tick;
             EXPECT_EQ(u->bu_Status, 13) << tick;
+            EXPECT_EQ(u->Status_Text, QStringLiteral("The end of Load#%1 waits for the database").arg(req))
+                << tick;
         }
         holder.release();
         // The load's request the only one the unit has: the interface takes the first.
@@ -709,30 +742,35 @@ TEST_P(IpTimer, AnEndTheDatabaseDidNotTakeWaitsForIt) {
         EXPECT_EQ(u->bu_Status, 0);
         EXPECT_EQ(u->Shd_Temp_No, 0);
         Expect_Load_Ended_Once(req, {{1, 400}, {2, 800}}, loads, docketOfAGoneRequest);
-    }
+    });
     Plant().sleep = [this](int ms) { clock->advanceMSecs(ms); };
 }
 
 // Material drawn outside a load is acknowledged only once its stock line is posted: while another program
-// holds the database the report waits unanswered at the head of the unit's lines; once the database answers
-// it is posted and acknowledged, once.
+// holds the database, or the unit's connection is gone, the report waits unanswered at the head of the
+// unit's lines; once the database answers it is posted and acknowledged, once.
 TEST_P(IpTimer, MaterialDrawnIsAcknowledgedOnceItIsPosted) {
     loadLines({1, 2});
     u->bu_Status = 0;
-    Short_Database_Wait(kind());
-    DatabaseHolder holder(kind());
-    holder.hold();
-    arrives(Z(2, 0, 0, 500000));
-    for (int tick = 0; tick < 2; ++tick) {
-        EXPECT_THROW(TimerBUTimer_01(*u, nullptr), DbError) << tick;
-        EXPECT_EQ(u->Rcv_Buffer.size(), 1) << tick;
+    int drawn = 0;
+    for (const Unanswered way : kUnanswered) {
+        SCOPED_TRACE(Unanswered_Name(way));
+        Short_Database_Wait(kind());
+        DatabaseHolder holder(kind(), way);
+        holder.hold();
+        arrives(Z(2, 0, 0, 500000 + ++drawn));
+        for (int tick = 0; tick < 2; ++tick) {
+            EXPECT_THROW(TimerBUTimer_01(*u, nullptr), DbError) << tick;
+            EXPECT_EQ(u->Rcv_Buffer.size(), 1) << tick;
+        }
+        holder.release();
+        EXPECT_EQ(sent(), QStringList()) << "not acknowledged while not posted";
+        tick();
+        EXPECT_EQ(sent(), QStringList{"Z01020000"});
+        EXPECT_EQ(count("select count(*) from XQ_STOCK_TRAN where STTR_TYPE = 30"), drawn);
+        EXPECT_TRUE(u->Rcv_Buffer.isEmpty());
+        clock->advanceMSecs(1000);
     }
-    holder.release();
-    EXPECT_EQ(sent(), QStringList()) << "not acknowledged while not posted";
-    tick();
-    EXPECT_EQ(sent(), QStringList{"Z01020000"});
-    EXPECT_EQ(count("select count(*) from XQ_STOCK_TRAN where STTR_TYPE = 30"), 1);
-    EXPECT_TRUE(u->Rcv_Buffer.isEmpty());
 }
 
 // --- the change-silo dialog

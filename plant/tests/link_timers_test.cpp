@@ -14,6 +14,7 @@
 #include "links/zq_udp_comm.h"
 #include "plant/batchunit/batch_unit.h"
 #include "plant/batchunit/file_exchange.h"
+#include "plant/batchunit/load_handoff.h"
 #include "plant/batchunit/load_start.h"
 #include "plant/batchunit/udp_link_timer.h"
 #include "plant/batchunit/ul_link_timer.h"
@@ -42,17 +43,32 @@ constexpr int kErrorTable = 3591;
 // An error table whose lines carry no code of the plant's own.
 constexpr int kPlainErrors = 3593;
 
-// A unit without a window that remembers which operator buttons its steps enabled.
+// What the status line shows of a unit at rest, and of a load whose end waits for the database.
+const QString kReadyLine = QStringLiteral("Batch #0(0) > System Ready For New Batch/Load");
+QString Waiting_End_Line(int request) {
+    return QStringLiteral("The end of Load#%1 waits for the database").arg(request);
+}
+
+// A unit without a window that remembers which operator buttons its steps enabled, and what its status
+// line shows.
 class TimerUnit : public ::BatchUnit {
 public:
     QSet<int> enabled;
     int refreshes = 0;
+    QString line;
     void Enable_Buttons(std::initializer_list<Button> buttons, bool on) override {
         for (Button b : buttons)
             on ? (void)enabled.insert(int(b)) : (void)enabled.remove(int(b));
     }
     bool Button_Enabled(Button b) const override { return enabled.contains(int(b)); }
-    void Refresh_Lbl_Status() override { ++refreshes; }
+    void Refresh_Lbl_Status() override {
+        ++refreshes;
+        line = Status_Line(bu_Status, last_batch_started_manualy, error_desc);
+    }
+    void Show_Status_Text(const QString& text, int color) override {
+        ::BatchUnit::Show_Status_Text(text, color);
+        line = text;
+    }
 };
 
 class LinkTimers : public PlantTest {
@@ -67,6 +83,11 @@ protected:
         Plant().sleep = [this](int ms) { clock->advanceMSecs(ms); };
     }
 
+    // The item's mix; the program's state it starts anew still sleeps on the test's clock.
+    void putItemMix() {
+        PlantTest::putItemMix();
+        Plant().sleep = [this](int ms) { clock->advanceMSecs(ms); };
+    }
     std::unique_ptr<TimerUnit> unit(int number, bool server = true) {
         auto u = TestUnit::Build<TimerUnit>(number, number);
         u->Loaded_fromSrvr = server;
@@ -133,9 +154,29 @@ protected:
         m_frames.clear();
         u->Allow_manual_additions = false;
     }
+    // The station stopped dead and started again: nothing of the unit survives; the program builds it as
+    // a unit that takes its loads itself (its reports wait for its cycle's look for a load started on it),
+    // the link comes up and the unit is announced.
+    void restartStation() {
+        u.reset();
+        restartProcessState();
+        Plant().sleep = [this](int ms) { clock->advanceMSecs(ms); };
+        startStation();
+        u->Reports_Wait_For_Take_Back = true;
+        linkUp();
+        tick();
+        sent();
+    }
     // A started station's load: the request the unit took and prepared (the item's mix, putItemMix),
     // started by the operator, the controller's first batch started.
     void startStationLoad(int req) {
+        pressStart(req);
+        ASSERT_FALSE(HasFatalFailure());
+        sent();
+        says("CMD=62,BATCHID=1");
+    }
+    // The same up to the operator's start: the unit's announcement and the load queued on the link.
+    void pressStart(int req) {
         exec(QStringLiteral("delete from XQ_SHD_TEMP where SDT_PROD_UNIT = 3 or SDT_DATE = %1")
                  .arg(requestNumberOf(3)));
         putLoadRequest(req, 3, 99);
@@ -151,8 +192,6 @@ protected:
         tick();
         Start(*u);
         ASSERT_EQ(u->bu_Status, 11);
-        sent();
-        says("CMD=62,BATCHID=1");
     }
     // The controller's weighing of silo n in the first batch: 100 n + 7 of a target of 100 n, at a
     // moisture of n / 2; silos 1 to 4 hold raw materials 1 to 4.
@@ -393,6 +432,83 @@ TEST_P(UdpLinkTimer, LoadFromStartToTheEndOfProduction) {
             .toDouble(),
         200);
     EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join('|').toStdString();
+    // Settled by its acknowledgement, the load is in no doubt.
+    EXPECT_EQ(u->Load_Doubt_Text, "");
+}
+
+// The controller goes quiet while a load is on its way, the link drops, and once the controller is back
+// the link can settle the load only through a connect frame naming it. A datagram lost at that point
+// leaves the controller with the load twice or not at all, and neither answer tells which: the unit
+// names the load's request on its tab and in the log, whatever the controller answered, so the operator
+// checks the controller before the next load; the text stays until the next load goes out.
+TEST_P(UdpLinkTimer, ALoadSettledThroughAConnectIsNamedForTheOperator) {
+    const struct {
+        const char* name;
+        QStringList answers; // the controller's, to the ask and the connect frame naming the load
+        bool resent;         // the load then goes out again as new
+    } cases[] = {
+        {"the controller ignored the ask", {"C:MSGID=0,CMD=12"}, true},
+        {"the controller took the load", {"A:MSGID=2", "C:MSGID=0,CMD=12"}, false},
+    };
+    putItemMix();
+    Put_INI("GENERAL", "LOG_ZOLT", path("zolt.log"));
+    const QString doubt = "the controller may have taken Req#%1 twice or not at all: check it";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int req = requestNumberOf(3);
+        pressStart(req);
+        ASSERT_FALSE(HasFatalFailure());
+        // The announcement goes and is acknowledged; the load follows it and is never answered.
+        const auto step = [&] {
+            clock->advanceMSecs(100);
+            link->Wdog_tick();
+            return peer.take();
+        };
+        QStringList out;
+        for (int i = 0; i < 40 && out.isEmpty(); ++i)
+            out = step();
+        ASSERT_EQ(out.size(), 1);
+        ASSERT_TRUE(out.first().contains("CMD=20,")) << out.first().toStdString();
+        out = peer.exchangeFrame("A", "MSGID=1");
+        ASSERT_EQ(out.size(), 1);
+        const QString load = out.first();
+        ASSERT_TRUE(load.contains("CMD=21,")) << load.toStdString();
+        // 51 transmissions unanswered drop the link; then three asks for the load, the fourth followed
+        // by the connect frame naming it.
+        for (int i = 0; i < 3000 && link->Comm_status == 1; ++i)
+            step();
+        ASSERT_EQ(link->Comm_status, 0);
+        out.clear();
+        for (int i = 0; i < 600 && !out.filter("C:").size(); ++i)
+            out << step();
+        EXPECT_EQ(out.filter("CMD=21,").size(), 4);
+        EXPECT_EQ(out.last(), "C:" + With_Crc("MSGID=2,SYS=01,CMD=11"));
+        tick();
+        EXPECT_EQ(u->Load_Doubt_Text, "") << "named before the link settled the load";
+        for (const QString& a : c.answers)
+            out = peer.exchangeFrame(a.left(1), a.mid(2));
+        if (!link->client_registered)
+            linkUp();
+        if (c.resent) {
+            out.clear();
+            for (int i = 0; i < 200 && out.isEmpty(); ++i)
+                out = step();
+            ASSERT_EQ(out, QStringList{load});
+            peer.exchangeFrame("A", "MSGID=2");
+        }
+        ASSERT_EQ(link->Last_acked_msg, 2);
+        tick();
+        EXPECT_EQ(u->Load_Doubt_Text, doubt.arg(req));
+        EXPECT_EQ(logLines("zolt.log", "Batch unit 3: " + doubt.arg(req)), 1);
+        EXPECT_EQ(logLines("err.log", doubt.arg(req) + " Code : 10006"), 1);
+        tick();
+        EXPECT_EQ(logLines("zolt.log", doubt.arg(req)), 1) << "named once";
+        // The next load handed to the controller clears it.
+        send_ZQ_load_req(*u);
+        EXPECT_EQ(u->Load_Doubt_Text, "");
+        QFile::remove(path("zolt.log"));
+        QFile::remove(path("err.log"));
+    }
 }
 
 // A station stopped dead in the middle of a load, and started again: the unit takes the load started on
@@ -425,15 +541,7 @@ TEST_P(UdpLinkTimer, AStationStoppedInTheMiddleOfALoadEndsItWhenStartedAgain) {
         ASSERT_GT(ticket, 0);
 
         // Stopped dead: nothing of the unit survives. Started again, its cycle finds the load started on it.
-        u.reset();
-        restartProcessState();
-        Plant().sleep = [this](int ms) { clock->advanceMSecs(ms); };
-        startStation();
-        // As the program builds a unit that takes its loads itself.
-        u->Reports_Wait_For_Take_Back = true;
-        linkUp();
-        tick();
-        sent();
+        restartStation();
         // The report the station did not handle comes again before its cycle has looked for the load:
         // it waits, unacknowledged.
         if (c.oneInFlight) {
@@ -525,11 +633,12 @@ TEST_P(UdpLinkTimer, AStationStoppedInTheMiddleOfALoadEndsItWhenStartedAgain) {
             << silo;
 }
 
-// Another program holds the database longer than the unit waits for it, in the middle of a load: a
-// report the unit could not keep is not acknowledged, nor its resends while the database stays held; its
-// resend once the database answers is, and the load ends once, with every weighing on its docket and in
-// stock. Held while a weighing comes, while the end comes, and from inside the end's wait for its
-// docket, after the load was stored and before its docket was ended.
+// The database does not answer the unit in the middle of a load: another program holds it longer than
+// the unit waits for it, or the unit's connection is gone (closed by the server under it) until the
+// program connects again. A report the unit could not keep is not acknowledged, nor its resends while the
+// database does not answer; its resend once it answers is, and the load ends once, with every weighing on
+// its docket and in stock. Held or gone while a weighing comes, while the end comes, and from inside the
+// end's wait for its docket, after the load was stored and before its docket was ended.
 TEST_P(UdpLinkTimer, AReportTheDatabaseDidNotTakeIsNotAcknowledged) {
     // An alarm of the controller between the weighings: its row is what keeps it.
     const QString reports[] = {weighing(1), weighing(2), "CMD=50,ERROR=250,SILO=2",
@@ -543,12 +652,9 @@ TEST_P(UdpLinkTimer, AReportTheDatabaseDidNotTakeIsNotAcknowledged) {
                  {"an alarm", 2, false},
                  {"the end", 7, false},
                  {"the docket's end", 7, true}};
-    // The unit waits for the database a moment, not a minute.
-    exec(isPg() ? "SET statement_timeout TO 300" : "PRAGMA busy_timeout = 300");
-    DatabaseHolder holder(kind());
     putItemMix();
     int loads = 0;
-    for (const auto& c : cases) {
+    For_Each_Unanswered(kind(), cases, [&](const auto& c, DatabaseHolder& holder) {
         SCOPED_TRACE(c.name);
         const int req = 4000 + ++loads;
         startStationLoad(req);
@@ -573,6 +679,8 @@ TEST_P(UdpLinkTimer, AReportTheDatabaseDidNotTakeIsNotAcknowledged) {
             resends();
             tick();
             EXPECT_FALSE(acknowledged(m_sent)) << "while the database is held";
+            if (i == int(std::size(reports)) - 1)
+                EXPECT_EQ(u->line, Waiting_End_Line(req));
             holder.release();
             resends();
             tick();
@@ -580,6 +688,7 @@ TEST_P(UdpLinkTimer, AReportTheDatabaseDidNotTakeIsNotAcknowledged) {
         }
         EXPECT_EQ(u->bu_Status, 0);
         EXPECT_EQ(u->Shd_Temp_No, 0);
+        EXPECT_EQ(u->line, kReadyLine);
         EXPECT_EQ(alarms(250), loads) << "each load's alarm once";
         EXPECT_EQ(sink->messages.filter("Operation Error").size(), loads)
             << sink->messages.join('|').toStdString();
@@ -607,7 +716,143 @@ TEST_P(UdpLinkTimer, AReportTheDatabaseDidNotTakeIsNotAcknowledged) {
                 -loads * (silo * 100 + 7))
                 << "each load's use once";
         }
+    });
+    Plant().sleep = [this](int ms) { clock->advanceMSecs(ms); };
+}
+
+// The discharge step the controller's report starts fails, the database not answering it (its readers
+// locked out past the unit's wait on PostgreSQL, or the unit's connection gone): the unit's timer runs on,
+// the report and its resends wait unacknowledged, and the controller's silence shows on the status line
+// once its limit has passed. Once the database answers, the resend is taken, the discharge goes to the
+// controller and the load ends once.
+TEST_P(UdpLinkTimer, AUnitWhoseDischargeFailedAnswersTheControllerAgain) {
+    putItemMix();
+    int loads = 0;
+    for (const Unanswered way : kUnanswered) {
+        // SQLite's readers never wait for a writer.
+        if (way == Unanswered::Held && !isPg())
+            continue;
+        SCOPED_TRACE(Unanswered_Name(way));
+        Short_Database_Wait(kind());
+        DatabaseHolder holder(kind(), way,
+                              "LOCK TABLE XQ_BU_LOAD, XQ_BU_LOAD_WEIGHING, XQ_BU_SILOS, XQ_SHD_TEMP, "
+                              "XQ_SHIP_DOCK IN ACCESS EXCLUSIVE MODE");
+        const int req = 4100 + ++loads;
+        startStationLoad(req);
+        ASSERT_FALSE(HasFatalFailure());
+        for (int silo = 1; silo <= 4; ++silo)
+            says(weighing(silo));
+        holder.hold();
+        arrives("CMD=53");
+        for (int i = 0; i <= kHeartbeatTicks; ++i) {
+            if (i % 20 == 0 && i > 0)
+                resends();
+            tick();
+            EXPECT_TRUE(u->Link_Timer_Enabled()) << i;
+        }
+        EXPECT_FALSE(acknowledged(m_sent)) << "while the database does not answer";
+        EXPECT_EQ(u->line, "Time out for Communication with the Controller");
+        holder.release();
+        resends();
+        tick();
+        EXPECT_TRUE(acknowledged(m_sent)) << "once the database answers";
+        EXPECT_EQ(u->bu_Status, 14);
+        EXPECT_EQ(sent(), QStringList{"CMD=22"});
+        says("CMD=68");
+        says("CMD=69");
+        EXPECT_EQ(u->bu_Status, 0);
+        Expect_Load_Ended_Once(req, {{1, 107}, {2, 207}, {3, 307}, {4, 407}}, loads);
     }
+}
+
+// The controller sends a load's weighing or end again to a station started anew, the station having stored
+// the load's end and stopped before the controller heard it acknowledged: the report is acknowledged at
+// once and logged, with no box, and the load stays ended once. The end of a load the operator gave back,
+// sent after it, is out of sync as before.
+TEST_P(UdpLinkTimer, AReportOfALoadEndedBeforeARestartIsAcknowledgedAtOnce) {
+    const struct {
+        const char* name;
+        bool ended;         // the load's end stored (else the operator gave the load back)
+        const char* report; // sent again to the station started anew
+        const char* box;    // what the operator is shown
+    } cases[] = {{"the end", true, "CMD=69", ""},
+                 {"the last batch weighed", true, "CMD=68", ""},
+                 {"the end of a load given back", false, "CMD=69", "System Out of Sync.(69)"}};
+    putItemMix();
+    int loads = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sink->messages.clear();
+        const int req = 4200 + loads + (c.ended ? 1 : 50);
+        startStationLoad(req);
+        ASSERT_FALSE(HasFatalFailure());
+        for (int silo = 1; silo <= 4; ++silo)
+            says(weighing(silo));
+        if (c.ended) {
+            for (const char* report : {"CMD=53", "CMD=68", "CMD=69"})
+                says(report);
+            ++loads;
+        } else {
+            u->Leave_Request(true);
+        }
+        ASSERT_EQ(u->bu_Status, 0);
+
+        // Stopped, started again; the controller, its acknowledgement lost, sends the report again.
+        restartStation();
+        arrives(c.report);
+        u->Kelvane_Interface();
+        Take_Back_Started_Load(*u);
+        tick();
+        EXPECT_TRUE(acknowledged(m_sent)) << "at once";
+        EXPECT_EQ(sink->messages.join('|'), c.box);
+        EXPECT_EQ(logLines("batch.log", QStringLiteral("sent again for Load#%1").arg(req)), c.ended ? 1 : 0);
+        if (c.ended)
+            Expect_Load_Ended_Once(req, {{1, 107}, {2, 207}, {3, 307}, {4, 407}}, loads);
+        u->Leave_Request(false);
+    }
+}
+
+// The controller falls silent past its limit and answers again, on a unit without operator buttons: the
+// time-out leaves the status line at the first report the unit handles, whichever report it is.
+TEST_P(UdpLinkTimer, TheTimeOutGoesWhenTheControllerAnswersAgain) {
+    const struct {
+        const char* name;
+        QString report;
+    } cases[] = {{"a weighing", weighing(1)}, {"a status without error", "CMD=50,ERROR=0"}};
+    putItemMix();
+    int load = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        startStationLoad(4300 + ++load);
+        ASSERT_FALSE(HasFatalFailure());
+        for (int i = 0; i < kHeartbeatTicks; ++i)
+            tick();
+        ASSERT_EQ(u->line, "Time out for Communication with the Controller");
+        u->enabled.clear(); // the server's tab has no buttons
+        says(c.report);
+        EXPECT_EQ(u->line, Status_Line(u->bu_Status, 0, QString()));
+        u->Leave_Request(true);
+    }
+}
+
+// A station's load ends and its unit prepares the next load of its terminal: the status line shows the
+// unit ready, not the stage of the load before.
+TEST_P(UdpLinkTimer, ANewlyPreparedLoadShowsNoLineOfTheLoadBefore) {
+    putItemMix();
+    const int req = 4400;
+    startStationLoad(req);
+    ASSERT_FALSE(HasFatalFailure());
+    for (const QString& report : {weighing(1), QString("CMD=53"), QString("CMD=68"), QString("CMD=69")})
+        says(report);
+    ASSERT_EQ(u->bu_Status, 0);
+    // The plant's cycles build the load's docket and let its request go; the next one comes.
+    Run_Plant_Cycles(*u);
+    putLoadRequest(req + 1, 3, 1);
+    exec(QStringLiteral("update XQ_SHD_TEMP set SDT_BATCH_BOOK = 1 where SDT_DATE = %1").arg(req + 1));
+    u->Kelvane_Interface();
+    ASSERT_EQ(u->Shd_Temp_No, req + 1);
+    EXPECT_EQ(requestColumn(req + 1, "SDT_STATUS"), 99);
+    EXPECT_EQ(u->line, kReadyLine);
 }
 
 // A station stopped after its unit prepared a load, and started again, shows the prepared load on the
@@ -1031,12 +1276,13 @@ TEST_P(UlLinkTimer, ResultRecordStartsTheDischarge) {
     EXPECT_TRUE(u->Link_Timer_Enabled());
 }
 
-// Another program holds the database longer than the unit waits for it when the controller's result
-// record comes, which the controller hands over once: the tick ends with the error and the unit keeps the
-// record, at every tick while the database stays held; once it answers the load ends once, with the
-// record's quantities on its docket and in stock (and its note on the request). Held when the record of
-// the unit's load comes, from inside the end's wait for its docket after the load was stored, and when the
-// record is of a load the controller produced on its own, which the unit takes as its load.
+// Another program holds the database longer than the unit waits for it, or the unit's connection is gone,
+// when the controller's result record comes, which the controller hands over once: the tick ends with the
+// error and the unit keeps the record, at every tick while the database does not answer; once it answers
+// the load ends once, with the record's quantities on its docket and in stock (and its note on the
+// request). Held when the record of the unit's load comes, from inside the end's wait for its docket after
+// the load was stored, and when the record is of a load the controller produced on its own, which the unit
+// takes as its load.
 TEST_P(UlLinkTimer, AResultTheDatabaseDidNotTakeIsKeptUntilStored) {
     const struct {
         HeldEnd held;
@@ -1055,10 +1301,8 @@ TEST_P(UlLinkTimer, AResultTheDatabaseDidNotTakeIsKeptUntilStored) {
     result[29] = "800";
     result[30] = "810";
     result.last() = "END\x04";
-    Short_Database_Wait(kind());
-    DatabaseHolder holder(kind());
     int loads = 0;
-    for (const auto& c : cases) {
+    For_Each_Unanswered(kind(), cases, [&](const auto& c, DatabaseHolder& holder) {
         SCOPED_TRACE(c.held.name);
         // Line 3 of a result is the note; lines 20 and 30 the weighings of silos 1 and 2.
         u->UL_Fields.Rcv_Fields.clear();
@@ -1102,6 +1346,7 @@ TEST_P(UlLinkTimer, AResultTheDatabaseDidNotTakeIsKeptUntilStored) {
             EXPECT_TRUE(holder.held());
             EXPECT_TRUE(client->Data_avail) << tick;
             EXPECT_NE(u->Shd_Temp_No, 0) << tick;
+            EXPECT_EQ(u->line, Waiting_End_Line(u->Shd_Temp_No)) << tick;
         }
         holder.release();
         exec(QStringLiteral("delete from XQ_SHD_TEMP where SDT_PROD_UNIT = 2 and SDT_DATE <> %1").arg(req));
@@ -1121,7 +1366,7 @@ TEST_P(UlLinkTimer, AResultTheDatabaseDidNotTakeIsKeptUntilStored) {
                 scalar(QStringLiteral("select SDT_REMARK from XQ_SHD_TEMP where SDT_DATE = %1").arg(req)),
                 "Weighed by the UL");
         Expect_Load_Ended_Once(req, {{1, 400}, {2, 800}}, loads, docketOfAGoneRequest);
-    }
+    });
     Plant().sleep = [this](int ms) { clock->advanceMSecs(ms); };
 }
 
@@ -1374,14 +1619,41 @@ TEST_P(FileExchange, ReceiveFileEndsTheLoad) {
         800);
 }
 
-// Another program holds the database longer than the unit waits for it when the controller's receive file
-// comes: the tick ends with the error, the file's contents stay in the unit's folder and the load at its
-// discharge, at every tick while the database stays held; once it answers the load ends once, with the
-// file's quantities on its docket and in stock, and nothing of the file is left. Held when the file comes,
-// and from inside the end's wait for its docket, after the load was stored.
+// The end a receive file starts fails for good (a write the database refuses): the file goes, as no second
+// reading would mend it, and the unit's timer runs on, whichever form its receive template has.
+TEST_P(FileExchange, AnEndThatFailsLeavesTheTimerRunning) {
+    const struct {
+        int fileType;
+        const char* templ;
+        const char* received;
+    } forms[] = {{0, "[S1]\n[S2]\n", "0400\n0800\n"}, {1, "S1=A\nS2=B\n", "A0400 B0800\n"}};
+    refuseWrites("update", "XQ_BU_SILOS");
+    for (const auto& f : forms) {
+        SCOPED_TRACE(f.fileType);
+        u->Shd_Temp_Disp = kDispatcher;
+        u->Shd_Temp_No = requestNumberOf(4);
+        u->RCV_FILE_TYPE = f.fileType;
+        cardOf(*u, {1, 2});
+        ASSERT_TRUE(u->Load_silos());
+        u->bu_Status = 14;
+        u->last_batch_started = 1;
+        u->Batch_id[1] = 1;
+        u->Enable_Link_Timer();
+        write("receive.tpl", f.templ);
+        write("produced.txt", f.received);
+        EXPECT_THROW(TimerBUTimer_10(*u, nullptr), DbError);
+        EXPECT_TRUE(u->Link_Timer_Enabled());
+        EXPECT_EQ(u->bu_Status, 14);
+    }
+}
+
+// Another program holds the database longer than the unit waits for it, or the unit's connection is gone,
+// when the controller's receive file comes: the tick ends with the error, the file's contents stay in the
+// unit's folder and the load at its discharge, at every tick while the database does not answer; once it
+// answers the load ends once, with the file's quantities on its docket and in stock, and nothing of the file
+// is left. Held when the file comes, and from inside the end's wait for its docket, after the load was
+// stored.
 TEST_P(FileExchange, AReceiveFileStaysUntilItsLoadIsStored) {
-    Short_Database_Wait(kind());
-    DatabaseHolder holder(kind());
     write("receive.tpl", "[S1]\n[S2]\n");
     const auto folder = [&] { return QDir(exchangeDir()).entryList(QDir::Files, QDir::Name); };
     const auto heldContents = [&] {
@@ -1393,7 +1665,7 @@ TEST_P(FileExchange, AReceiveFileStaysUntilItsLoadIsStored) {
         return false;
     };
     int loads = 0;
-    for (const HeldEnd& c : kHeldEnds) {
+    For_Each_Unanswered(kind(), kHeldEnds, [&](const HeldEnd& c, DatabaseHolder& holder) {
         SCOPED_TRACE(c.name);
         const int req = 4000 + ++loads;
         putLoadRequest(req, 4, 199);
@@ -1411,6 +1683,7 @@ TEST_P(FileExchange, AReceiveFileStaysUntilItsLoadIsStored) {
             EXPECT_THROW(TimerBUTimer_10(*u, nullptr), DbError) << tick;
             EXPECT_TRUE(holder.held());
             EXPECT_EQ(u->bu_Status, 14) << tick;
+            EXPECT_EQ(u->line, Waiting_End_Line(req)) << tick;
             EXPECT_TRUE(heldContents()) << folder().join(',').toStdString();
         }
         holder.release();
@@ -1427,7 +1700,7 @@ TEST_P(FileExchange, AReceiveFileStaysUntilItsLoadIsStored) {
         EXPECT_FALSE(u->Link_Timer_Enabled());
         EXPECT_EQ(folder(), QStringList{"receive.tpl"});
         Expect_Load_Ended_Once(req, {{1, 400}, {2, 800}}, loads, docketOfAGoneRequest);
-    }
+    });
     Plant().sleep = [this](int ms) { clock->advanceMSecs(ms); };
 }
 

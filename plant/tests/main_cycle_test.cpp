@@ -20,8 +20,10 @@ public:
     QStringList consoleLines, unitTexts;
     QString shdStatus;
     QStringList* order = nullptr;
+    bool serverSteps = true;
 
     bool checkDb() override { return dbOk; }
+    bool serverStepsHere() override { return serverSteps; }
     void closeMain() override { ++closed; }
     void setInterval(int ms) override { interval = ms; }
     void showStatus(const QString&, const QString&, const QString& m) override { memory = m; }
@@ -100,6 +102,25 @@ TEST_F(MainCycleTest, StepsRunInTheirOrder) {
     cycle->Timer_GeneralTimer();
     EXPECT_EQ(order, (QStringList{"comm", "units", "dockets", "dispatcher 2", "exchange 0", "work plan"}));
     EXPECT_EQ(host.interval, 1000);
+}
+
+// Another plant server of the plant runs the server's steps: this one serves its units, keeps its own
+// ini's cycle time and, taking the steps over later that day, does not run the daily step again.
+TEST_F(MainCycleTest, ServerStepsRunOnlyWhereTheyAreHeld) {
+    Plant().settings.ZOLT_BATCH_OPERATION = 4;
+    Plant().settings.P_Last_Cycle = DateTime(0);
+    host.serverSteps = false;
+    cycle->Timer_GeneralTimer();
+    EXPECT_EQ(order, (QStringList{"units", "latency"}));
+    EXPECT_DOUBLE_EQ(Get_INI("CONCRETE", "P_Last_Cycle").toDouble(),
+                     DateTime::fromQDateTime(clock->now()).days());
+    EXPECT_FALSE(cycle->In_timer);
+
+    order.clear();
+    host.serverSteps = true;
+    cycle->Timer_GeneralTimer();
+    EXPECT_EQ(order, (QStringList{"comm", "units", "dockets", "dispatcher 2", "exchange 0", "work plan",
+                                  "batch 4", "latency"}));
 }
 
 TEST_F(MainCycleTest, StopClosesAtOnceOrAfterTheTransferThread) {

@@ -12,6 +12,7 @@
 #include "plant/forms/frm_xjt_zolt_main.h"
 #include "plant/forms/head_office_view.h"
 #include "plant/plant_context.h"
+#include "plant/unit_claims.h"
 #include "screens/forms/startup/screen_engine_install.h"
 #include "testsupport/plant_fixture.h"
 #include "testsupport/value_lines.h"
@@ -94,8 +95,10 @@ TEST_P(PlantMainForm, StartsOffscreenWithItsModulesUnitsAndCycle) {
     EXPECT_EQ(Value_Err_Msg_Mode(), 1);
     EXPECT_EQ(form->lbx_console->findItems(":SiteForTechAdd ", Qt::MatchContains).size(), 1);
     EXPECT_TRUE(zoltLines().filter("Zolt Initialize Started with INI = ").size() == 1);
-    // The exchange folders were made, each logged.
-    EXPECT_TRUE(errorLogged("Folder " + path("exchange") + "/XMT was missing and has been created."));
+    // The exchange folders were made, each logged: in the main log, as a new installation's state.
+    EXPECT_FALSE(errorLogged("Folder " + path("exchange") + "/XMT was missing and has been created."));
+    EXPECT_EQ(readLines(path("main.log")).filter("Folder " + path("exchange") + "/XMT was missing").size(),
+              1);
     // Without the head-office exchange the plant writes the office's database: its data is there.
     EXPECT_GT(scalar("select B_P_LAST_DAILY_PROC from XQ_BR_PL where B_P_NUM = 7").toDouble(), 0);
     EXPECT_TRUE(started.isEmpty());
@@ -382,6 +385,48 @@ TEST_P(PlantMainForm, TheCycleRunsTheHeadOfficeExchange) {
     EXPECT_TRUE(shown);
     Service_Flags().Kill_Server = false;
     Plant().Restart_after_destroy = false;
+}
+
+// The plant's server steps go with their claim: a server that finds another plant server of the plant
+// holding them runs none (here the docket step) and says so; once that one's claim went stale it takes
+// them over at its next try, ten seconds on; taken over by another in turn, it stops again.
+TEST_P(PlantMainForm, TheServersStepsGoWithTheirClaim) {
+    int dockets = 0;
+    Plant().steps.Do_Shd = [&dockets](bool) {
+        ++dockets;
+        return QString();
+    };
+    const auto claimedBy = [this](const QString& holder) {
+        exec("delete from XQ_BU_DRIVER where BUD_BU_NUMBER = -1");
+        Claim_Unit(kPlant, kServerStepsUnit, UnitDriver::Server, holder);
+    };
+    const auto said = [this](const QString& text) { return int(zoltLines().filter(text).size()); };
+    claimedBy("other-host:11:/plant");
+    auto form = start();
+    EXPECT_EQ(said("are run by another plant server (other-host:11:/plant): not here"), 1);
+    form->cycle().Timer_GeneralTimer();
+    EXPECT_EQ(dockets, 0);
+
+    // The other server was killed: its claim goes stale on the database's clock.
+    exec(QStringLiteral("update XQ_BU_DRIVER set BUD_SEEN = BUD_SEEN - %1")
+             .arg((kUnitClaimStaleSeconds + 1) / 86400.0, 0, 'g', 17));
+    form->cycle().Timer_GeneralTimer();
+    EXPECT_EQ(dockets, 0) << "tried again before its ten seconds";
+    clock->advanceMSecs(11000);
+    form->cycle().Timer_GeneralTimer();
+    EXPECT_EQ(dockets, 1);
+    EXPECT_EQ(said("The server's steps of plant 7 are run here"), 1);
+
+    // Another server took them meanwhile (this one's claim had gone stale).
+    claimedBy("third-host:12:/plant");
+    form->cycle().Timer_GeneralTimer();
+    EXPECT_EQ(dockets, 1);
+    EXPECT_EQ(said("are run by another plant server (third-host:12:/plant): not here"), 1);
+    form.reset();
+    Set_ZQ_DATABASE_OBJECT(db.get());
+    // Leaving, it gives up only what it holds.
+    EXPECT_EQ(scalar("select BUD_HOLDER from XQ_BU_DRIVER where BUD_BU_NUMBER = -1").toString(),
+              "third-host:12:/plant");
 }
 
 TEST_P(PlantMainForm, UnreachableDatabaseRestarts) {

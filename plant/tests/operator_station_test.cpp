@@ -294,6 +294,31 @@ TEST_P(OperatorStation, ALongStepDoesNotLetAnotherProgramTakeALiveUnit) {
     EXPECT_EQ(roleOf(kDbUnit), "SERVER");
 }
 
+// The renewal of the claims fails (a write the database refuses): the main tab says so in a sentence, and
+// only the error log has the statement and the database's words.
+TEST_P(OperatorStation, AClaimRenewalThatFailsIsToldInWords) {
+    Put_INI("GENERAL", "LOG_QZR_ERR", path("err.log"));
+    Plant().claimRenewalMs = 50;
+    auto server = start();
+    ASSERT_EQ(numbers(*server), QList<int>{kDbUnit});
+    refuseWrites("update", "XQ_BU_DRIVER");
+    QStringList said;
+    for (int i = 0; i < 200 && said.isEmpty(); ++i) {
+        QThread::msleep(25);
+        clock->advanceMSecs(11000);
+        server->unitInterfaces();
+        for (int row = 0; row < server->lbx_console->count(); ++row)
+            if (server->lbx_console->item(row)->text().contains("not renewed"))
+                said << server->lbx_console->item(row)->text();
+    }
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_TRUE(said.first().endsWith(
+        "The claims on the batch units were not renewed; the details are in the error log"))
+        << said.first().toStdString();
+    EXPECT_TRUE(zolt().filter("XQ_BU_DRIVER", Qt::CaseInsensitive).isEmpty());
+    EXPECT_FALSE(readLines(path("err.log")).filter("XQ_BU_DRIVER", Qt::CaseInsensitive).isEmpty());
+}
+
 // Another program took the unit while this one ran (its claim had gone stale): this one says so on the
 // unit's tab and in the log and touches the unit's load no more, until the other one's claim goes stale
 // in turn and the unit is taken back with a fresh tab.

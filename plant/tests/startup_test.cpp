@@ -12,9 +12,11 @@
 #include "testsupport/scoped_env.h"
 #include "testsupport/test_env.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QThread>
 
 class PlantStartup : public TestEnv {};
@@ -29,7 +31,10 @@ TEST_F(PlantStartup, LaunchModeAndGuardFromTheLastArgument) {
         {{"pellux.ini"}, LaunchMode::Normal, false},
         {{"pellux.ini", "1"}, LaunchMode::Restarted, true},
         {{"2"}, LaunchMode::Silent, true},
-        {{"pellux.ini", "x"}, LaunchMode::Normal, true},
+        // Only the restart forms start beside a running instance: any other one-character argument is
+        // no launch mode, and such a start would be a second server of the plant.
+        {{"pellux.ini", "x"}, LaunchMode::Normal, false},
+        {{"pellux.ini", "0"}, LaunchMode::Normal, false},
         {{"12"}, LaunchMode::Normal, false},
     };
     for (const Case& c : cases) {
@@ -78,20 +83,25 @@ TEST_F(PlantStartup, RestartPassesTheFirstArgumentAndItsMode) {
         EXPECT_EQ(Start_Service_Arguments(c.program, c.p1, c.p2), c.expected) << c.p1;
 }
 
-TEST_F(PlantStartup, RestartStartsANewInstanceDetached) {
+// The new instance starts in the folder the first one was started in, so an ini file, a log or an
+// installation named by a relative path is the same file for both.
+TEST_F(PlantStartup, RestartStartsANewInstanceDetachedWhereTheFirstStarted) {
     const QString out = path("started.txt");
-    const QString script =
-        writeFile("bin/pellux", QByteArray("#!/bin/sh\necho \"$@\" > '") + out.toUtf8() + "'\n");
+    const QString script = writeFile("bin/pellux", QByteArray("#!/bin/sh\necho \"$@\" > '") + out.toUtf8() +
+                                                       "'\npwd -P >> '" + out.toUtf8() + "'\n");
     QFile::setPermissions(script, QFile::permissions(script) | QFile::ExeOwner);
     appContext().programPath = script;
-    Plant().arguments = {"A", "B"};
+    Plant().arguments = {"ini/plant.ini", "B"};
+    const QString before = QDir::currentPath();
+    QDir().mkpath(path("work"));
+    ASSERT_TRUE(QDir::setCurrent(path("work")));
     Start_Service("1", "");
+    QDir::setCurrent(before);
     QElapsedTimer waited;
     waited.start();
-    while (!QFile::exists(out) && waited.elapsed() < 20000)
+    while (readLines(out).size() < 2 && waited.elapsed() < 20000)
         QThread::msleep(50);
-    QThread::msleep(100);
-    EXPECT_EQ(readLines(out), QStringList{"A 1"});
+    EXPECT_EQ(readLines(out), (QStringList{"ini/plant.ini 1", QDir(path("work")).canonicalPath()}));
 }
 
 TEST_F(PlantStartup, CounterOfTheLastExchange) {
@@ -124,6 +134,7 @@ TEST_F(PlantStartup, ZoltLines) {
 }
 
 // The folders are named in the log as they are on this system, whichever way the setting writes them.
+// A folder made at the start (every new installation's first) is no error: the main log says so.
 TEST_F(PlantStartup, MissingFoldersAreMade) {
     const QString dir = path("exchange/sub");
     EXPECT_FALSE(Ensure_Dir(dir));
@@ -137,20 +148,23 @@ TEST_F(PlantStartup, MissingFoldersAreMade) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lcldir.toStdString());
-        QFile::remove(path("err.log"));
+        QFile::remove(path("main.log"));
         EXPECT_TRUE(Prepare_Exchange_Folders(c.lcldir));
-        const QStringList errors = readLines(path("err.log"));
-        ASSERT_EQ(errors.size(), 3);
+        const QStringList made =
+            readLines(path("main.log"))
+                .filter(QRegularExpression("->Folder .* was missing and has been created"));
+        ASSERT_EQ(made.size(), 3);
         int i = 0;
         for (const char* sub : {"RCV", "XMT", "TRC"}) {
-            EXPECT_TRUE(errors[i++].endsWith("->Folder " + c.local + "/" + sub +
-                                             " was missing and has been created. Code : 2005"))
-                << errors[i - 1].toStdString();
+            EXPECT_TRUE(
+                made[i++].endsWith("->Folder " + c.local + "/" + sub + " was missing and has been created."))
+                << made[i - 1].toStdString();
             EXPECT_TRUE(QFileInfo(c.local + "/" + sub).isDir());
         }
+        EXPECT_FALSE(QFile::exists(path("err.log"))) << readBytes(path("err.log")).toStdString();
         // A second start finds them.
         EXPECT_TRUE(Prepare_Exchange_Folders(c.lcldir));
-        EXPECT_EQ(readLines(path("err.log")).size(), 3);
+        EXPECT_EQ(readLines(path("main.log")).filter("was missing").size(), 3);
     }
 }
 

@@ -130,6 +130,14 @@ bool Is_Protected_From_Exchange(const QString& table) {
     return protectedTables.contains(table.trimmed().toUpper());
 }
 
+QString Refused_Received_Table(const QString& table, const QStringList& kept) {
+    if (Is_Protected_From_Exchange(table))
+        return QStringLiteral("Table ") + table + QStringLiteral(" is never written from an exchange file");
+    if (kept.contains(table.trimmed().toUpper()))
+        return QStringLiteral("Table ") + table + QStringLiteral(" is never written from a received file");
+    return QString();
+}
+
 QStringList Checked_Import_Table(const QString& table) {
     if (Is_Protected_From_Exchange(table))
         throw std::runtime_error(QStringLiteral("Table %1 is never written from an exchange file")

@@ -91,5 +91,9 @@ QStringList Checked_Exchange_Table(const QString& table);
 // settings. A file that could write them could log in, grant itself rights or run a program.
 bool Is_Protected_From_Exchange(const QString& table);
 
+// Why a file received from outside the installation may not write the table: a protected one, or one
+// of kept (upper-cased), the receiver's own state; empty when it may.
+QString Refused_Received_Table(const QString& table, const QStringList& kept);
+
 // Checked_Exchange_Table for a table an import is about to write: also throws for a protected one.
 QStringList Checked_Import_Table(const QString& table);

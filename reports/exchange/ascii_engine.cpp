@@ -127,8 +127,9 @@ void AsciiImporter::importLine(const QString& line, int lineNo) {
         else
             Import_Fixed_Line(line, lineNo);
     } catch (const DbError& e) {
-        // A lost connection ends the file: its transaction cannot commit.
-        if (e.kind() == DbError::Kind::LostConnection)
+        // A database that does not answer ends the file, nothing of it written: it waits for the
+        // database rather than losing the line.
+        if (e.notAnswered())
             throw;
         reportLine(lineNo, e.text());
     } catch (const std::exception& e) {
@@ -179,6 +180,8 @@ std::vector<FieldValue> AsciiImporter::lineValues(const LineText& lineText, int 
             try {
                 convert(v, text, fromDefault);
             } catch (const std::exception& e) {
+                if (const auto* db = dynamic_cast<const DbError*>(&e); db && db->notAnswered())
+                    throw; // the line waits for the database with its file
                 // The field alone is left out: null in a new row, the stored value kept on update.
                 v.failed = true;
                 v.value = {};
@@ -235,7 +238,7 @@ bool AsciiImporter::insertGuarded(const std::vector<FieldValue>& values, int lin
         reportLine(lineNo, refused);
         return false;
     }
-    inserted = Run_Tolerated([&] { Insert_Sql_Row(m_table, row); }, 0, &insertError);
+    inserted = Run_Tolerated_If_Answered([&] { Insert_Sql_Row(m_table, row); }, &insertError);
     return true;
 }
 
@@ -252,7 +255,7 @@ void AsciiImporter::writeRow(const std::vector<FieldValue>& values, int lineNo) 
         for (const FieldValue& v : values)
             if (v.value.has)
                 m_insert.ParamByName(v.field->fieldName).setValue(v.value.value);
-        inserted = Run_Tolerated([&] { m_insert.ExecSQL(); }, 0, &insertError);
+        inserted = Run_Tolerated_If_Answered([&] { m_insert.ExecSQL(); }, &insertError);
     }
     if (inserted) {
         ++result.rowsInserted;
@@ -309,7 +312,7 @@ bool AsciiImporter::runUpdate(const std::vector<FieldValue>& values, int lineNo,
             m_update.ParamByName(v.field->fieldName).setValue(v.value.value);
     int rows = 0;
     QString updateError;
-    const bool ran = Run_Tolerated([&] { rows = m_update.ExecSQL(); }, 0, &updateError);
+    const bool ran = Run_Tolerated_If_Answered([&] { rows = m_update.ExecSQL(); }, &updateError);
     if (ran && rows > 0)
         return true;
     if (ran && !kept.isEmpty()) {

@@ -4,10 +4,11 @@
 // same key fields instead when the insert fails.
 //
 // An imported file is one transaction: every line runs under a savepoint of its own, so a failing
-// line is reported and the others stay; a failure of the file as a whole (the connection lost) leaves
-// nothing written and the file in place for the next run. Failures are written to the error log as
-// they occur and shown together once the transaction has ended; the file is deleted (when the
-// definition says so) only after the commit.
+// line is reported and the others stay; a line the database did not answer for (busy, a lock's
+// time-out, the connection gone) ends the file with that DbError, leaving nothing written and the file
+// in place for the next run. Failures are written to the error log as they occur and shown together
+// once the transaction has ended; the file is deleted (when the definition says so) only after the
+// commit.
 
 #include "reports/exchange/ascii_def.h"
 #include "reports/exchange/ascii_layout.h"

@@ -174,6 +174,14 @@ void Run_Ascii_Import_Def(const QString& tableOverride, const QString& fileOverr
     importOne(def, pick(tableOverride, def.tableName), branch, paramText, pick(fileOverride, def.fileName));
 }
 
+void Import_Received_Ascii(int defId, const QString& file, const QStringList& kept, QString& refused) {
+    const AsciiDef def = Read_Ascii_Def(defId);
+    const QString table = def.tableName.trimmed();
+    refused = Refused_Received_Table(table, kept);
+    if (refused.isEmpty())
+        importOne(def, table, 0, QString(), file);
+}
+
 void Import_Ascii_Def(const QString& tableOverride, const QString& fileOverride, int branch,
                       const QString& paramText, int defId) {
     const AsciiDef def = Read_Ascii_Def(defId);

@@ -10,6 +10,7 @@
 #include "core/types/datetime.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <functional>
 
@@ -33,6 +34,11 @@ void Export_Ascii_Def(const QString& tableOverride, const QString& fileOverride,
 // The menu's import of one file.
 void Run_Ascii_Import_Def(const QString& tableOverride, const QString& fileOverride, int branch,
                           const QString& paramText, int defId);
+// A text file received from outside the installation, imported by the definition as the menu's import
+// does. kept: the tables of the receiver's own state, upper-cased, which a received file never writes
+// whatever the definition names. refused: why the file was refused whole (nothing run, not even the
+// definition's operations): its definition's table is one of those or a protected one; else empty.
+void Import_Received_Ascii(int defId, const QString& file, const QStringList& kept, QString& refused);
 // The batch line's import of every settled file matching the definition's file mask (one "*").
 void Import_Ascii_Def(const QString& tableOverride, const QString& fileOverride, int branch,
                       const QString& paramText, int defId);

@@ -24,10 +24,17 @@ bool startsWithUtf16Mark(const QByteArray& bytes) {
     return bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
 }
 
+// The one way a document is read, by the shape check and by the document object alike: as text, with
+// no namespace processing (a prefix is part of a name, as the exchange's peers write none), so that
+// neither stops where the other reads on.
+void configureReader(QXmlStreamReader& reader) {
+    reader.setNamespaceProcessing(false);
+}
+
 // Checks the document's shape with a streaming reader before the document object sees it: a document
 // type (its entity declarations could expand without end or name files outside the document), a depth
-// or a row width beyond the bounds. The reader keeps one entry per open element, at most bounds.depth.
-// A document that does not parse is left to the document object, which says where.
+// or a row width beyond the bounds, or a text the reader cannot read to its end. The reader keeps one
+// entry per open element, at most bounds.depth.
 void checkShape(const QString& text, const XmlBounds& bounds) {
     struct Open {
         bool row;
@@ -35,10 +42,11 @@ void checkShape(const QString& text, const XmlBounds& bounds) {
     };
     std::vector<Open> open;
     QXmlStreamReader reader(text);
+    configureReader(reader);
     while (!reader.atEnd()) {
         reader.readNext();
         if (reader.isDTD())
-            fail(QStringLiteral("a document type is not allowed in an exchange document"));
+            throw XmlRefused("a document type is not allowed in an exchange document");
         if (reader.isEndElement() && !open.empty()) {
             open.pop_back();
         } else if (reader.isStartElement()) {
@@ -55,6 +63,12 @@ void checkShape(const QString& text, const XmlBounds& bounds) {
             open.push_back({reader.name() == QLatin1String("NEW_ROW"), 0});
         }
     }
+    if (reader.hasError())
+        throw XmlRefused(QStringLiteral("it cannot be read to its end: %1 (line %2, column %3)")
+                             .arg(reader.errorString())
+                             .arg(reader.lineNumber())
+                             .arg(reader.columnNumber())
+                             .toStdString());
 }
 
 void writeElement(QXmlStreamWriter& w, const XmlElement& e) {
@@ -124,7 +138,9 @@ QDomDocument Parse_Xml_Bytes(const QByteArray& bytes, const XmlBounds& bounds) {
     QDomDocument doc;
     QString error;
     int line = 0, column = 0;
-    if (!doc.setContent(text, &error, &line, &column))
+    QXmlStreamReader reader(text);
+    configureReader(reader);
+    if (!doc.setContent(&reader, false, &error, &line, &column))
         fail(QStringLiteral("%1 (line %2, column %3)").arg(error).arg(line).arg(column));
     return doc;
 }

@@ -2,8 +2,9 @@
 // Exchange documents as files. A document declares its encoding; Qt reads and writes only Unicode
 // encodings itself, so a single-byte code page (windows-1255 and the like) goes through the code-page
 // helper in both directions. A received document is outside input: one with a document type (and so
-// with entity declarations), or one nested deeper or with wider rows than its bounds, is refused before
-// it is parsed, and no external entity is ever loaded.
+// with entity declarations), one nested deeper or with wider rows than its bounds, or one the reader
+// cannot read to its end, is refused before it is parsed, and no external entity is ever loaded. The
+// check and the document object read a document the same way (no namespace processing).
 
 #include <QByteArray>
 #include <QDomDocument>
@@ -57,8 +58,8 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Parses a document's bytes; throws XmlRefused for a document outside the bounds, std::runtime_error
-// on a parse error, an unknown code page or a document type.
+// Parses a document's bytes; throws XmlRefused for a document outside the bounds, with a document type
+// or that cannot be read to its end, std::runtime_error for text not valid in its code page.
 QDomDocument Parse_Xml_Bytes(const QByteArray& bytes, const XmlBounds& bounds = {});
 
 // Loads and parses a file; throws as Parse_Xml_Bytes does, and std::runtime_error when it cannot be read.

@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <exception>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -138,9 +139,9 @@ public:
     XmlImport(bool update, QSet<QString> tables, int defId, QStringList kept)
         : m_update(update), m_tables(std::move(tables)), m_defId(defId), m_kept(std::move(kept)) {}
 
-    // Imports the element and its following siblings into the table; true when it stopped at an
-    // operation element.
-    bool XMLrecurse(const QDomElement& element, const QString& table);
+    // Imports the element and its following siblings into the table, up to an operation element; the
+    // rows of a table element go into the table it names, after which its next sibling follows.
+    void XMLrecurse(const QDomElement& element, const QString& table);
     // The most columns a table the document may write has; -1 when none of them exists.
     int widestTable();
 
@@ -181,31 +182,44 @@ private:
     TQZRZQQuery m_statement;
 };
 
-bool XmlImport::XMLrecurse(const QDomElement& element, const QString& table) {
+void XmlImport::XMLrecurse(const QDomElement& element, const QString& table) {
+    // One level per table element open, each at the next element it handles; a null element ends the
+    // level (its last sibling was handled, or an operation element follows). Kept on the heap, so the
+    // document's depth never reaches the stack.
+    struct Level {
+        QDomElement next;
+        QString table;
+    };
+    std::vector<Level> levels;
     Write_Log(QStringLiteral("Start XMLrecurse: ") + table, kImportTag);
     if (element.isNull())
-        return false;
-    bool atOperation = false;
-    for (QDomElement e = element;;) {
-        if (stopRequested())
-            return false;
-        if (e.hasChildNodes()) {
-            Show_Debug_Msg(e.tagName());
-            if (e.hasAttribute(QStringLiteral("TblName")))
-                XMLrecurse(e.firstChildElement(), e.attribute(QStringLiteral("TblName")).trimmed());
-            else if (e.tagName() == QLatin1String("NEW_ROW"))
-                importRow(e, table);
+        return;
+    levels.push_back({element, table});
+    while (!levels.empty()) {
+        if (levels.back().next.isNull()) {
+            Write_Log(QStringLiteral("End XMLrecurse: ") + levels.back().table, kImportTag);
+            levels.pop_back();
+            continue;
         }
-        e = e.nextSiblingElement();
-        if (e.isNull())
-            break;
-        if (isOperation(e)) {
-            atOperation = true;
-            break;
+        if (stopRequested())
+            return;
+        const QDomElement e = levels.back().next;
+        const QString current = levels.back().table;
+        const QDomElement sibling = e.nextSiblingElement();
+        levels.back().next = sibling.isNull() || isOperation(sibling) ? QDomElement() : sibling;
+        if (!e.hasChildNodes())
+            continue;
+        Show_Debug_Msg(e.tagName());
+        if (e.hasAttribute(QStringLiteral("TblName"))) {
+            const QString inner = e.attribute(QStringLiteral("TblName")).trimmed();
+            Write_Log(QStringLiteral("Start XMLrecurse: ") + inner, kImportTag);
+            // An operation element inside the table ends only that table's level.
+            if (const QDomElement first = e.firstChildElement(); !first.isNull())
+                levels.push_back({first, inner});
+        } else if (e.tagName() == QLatin1String("NEW_ROW")) {
+            importRow(e, current);
         }
     }
-    Write_Log(QStringLiteral("End XMLrecurse: ") + table, kImportTag);
-    return atOperation;
 }
 
 void XmlImport::Collect_Xml_Row_Fields(QDomElement field) {
@@ -265,10 +279,8 @@ QVariantList XmlImport::Set_Xml_Row_Params() const {
 
 QString XmlImport::checkNames(const QString& table) {
     const QString key = table.trimmed().toUpper();
-    if (Is_Protected_From_Exchange(key))
-        return QStringLiteral("Table ") + table + QStringLiteral(" is never written from an exchange file");
-    if (m_kept.contains(key))
-        return QStringLiteral("Table ") + table + QStringLiteral(" is never written from a received file");
+    if (const QString refused = Refused_Received_Table(table, m_kept); !refused.isEmpty())
+        return refused;
     if (!m_tables.contains(key))
         return QStringLiteral("Table ") + table + QStringLiteral(" is not one exchange definition ") +
                QString::number(m_defId) + QStringLiteral(" receives");
@@ -287,6 +299,10 @@ const QStringList& XmlImport::columnsOf(const QString& key) {
         QStringList columns;
         try {
             columns = Checked_Import_Table(key);
+        } catch (const DbError& e) {
+            if (e.notAnswered())
+                throw;
+            // Columns the database would not list: every row of it is refused, as for no table.
         } catch (const std::runtime_error&) {
             // Not a table of the database (or a protected one): every row of it is refused.
         }
@@ -305,25 +321,16 @@ int XmlImport::widestTable() {
 
 bool XmlImport::run(const QString& table, const QString& sql, const SqlRow& row, int& rows, QString& error,
                     DbError::Kind& kind) {
-    kind = DbError::Kind::General;
     rows = 0;
-    const bool ran = Run_Tolerated(
+    // A row the database did not answer for ends the whole import: the document waits for it.
+    return Run_Tolerated_If_Answered(
         [&] {
-            try {
-                m_statement.setSqlText(sql);
-                for (const auto& [name, value] : row)
-                    m_statement.ParamByName(name).setValue(Checked_Column_Value(table, name, value));
-                rows = m_statement.ExecSQL();
-            } catch (const DbError& e) {
-                kind = e.kind();
-                throw;
-            }
+            m_statement.setSqlText(sql);
+            for (const auto& [name, value] : row)
+                m_statement.ParamByName(name).setValue(Checked_Column_Value(table, name, value));
+            rows = m_statement.ExecSQL();
         },
-        0, &error);
-    // Without its connection the document cannot be committed: the whole import ends.
-    if (!ran && kind == DbError::Kind::LostConnection)
-        throw DbError(kind, error);
-    return ran;
+        &error, &kind);
 }
 
 QString XmlImport::keyText() const {
@@ -450,20 +457,65 @@ bool Import_Received_Xml(int defId, const QString& fileName, const QStringList& 
 }
 
 namespace {
-// received: a document from outside the installation, which gets why it was refused, wholly or in part.
+
+// Whether the failure is the database's not answering (DbError::notAnswered).
+bool unanswered(const std::exception_ptr& failure) {
+    if (!failure)
+        return false;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const DbError& e) {
+        return e.notAnswered();
+    } catch (...) {
+        return false;
+    }
+}
+
+// Writes the document's rows in one transaction. The rows written stay also when a stop or a failure
+// ended the walk, except in a received document the database did not answer for: that one is rolled
+// back and its failure thrown, so that the file waits and is written whole once the database answers.
+// Reports are made after the transaction has ended.
+void writeRows(XmlImport& walk, const QDomElement& first, bool received) {
+    std::exception_ptr failure;
+    try {
+        DbTransaction transaction;
+        try {
+            walk.XMLrecurse(first, QString());
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!received || !unanswered(failure)) {
+            transaction.commit();
+            appContext().Xml_Imported_Count += walk.written;
+        }
+    } catch (...) {
+        if (!failure)
+            failure = std::current_exception();
+    }
+    if (!received || !unanswered(failure))
+        for (const QString& report : walk.reports)
+            Tables_Error(report);
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+// The definition's FILE_NAME and TBL_DEF_NUMBER; empty and 0 when it is missing.
+std::pair<QString, int> importDefinition(int defId) {
+    auto def =
+        Open_Sql(QStringLiteral("select FILE_NAME, TBL_DEF_NUMBER from XQASCIIDEF where ASCII_DEF_ID = :D"),
+                 {{"D", defId}});
+    if (def->IsEmpty())
+        return {QString(), 0};
+    return {def->FieldByName(QStringLiteral("FILE_NAME")).AsString().trimmed(),
+            int(def->FieldByName(QStringLiteral("TBL_DEF_NUMBER")).AsInteger())};
+}
+
+// received: a document from outside the installation, which gets why it was refused, wholly or in part;
+// one the database did not answer for throws that failure (DbError), nothing of it written.
 bool importDocument(int defId, const QString& fileName, bool update, const QStringList& kept,
                     QString* received) {
     try {
-        QString definitionFile;
-        int tableId = 0;
-        auto def = Open_Sql(
-            QStringLiteral("select FILE_NAME, TBL_DEF_NUMBER from XQASCIIDEF where ASCII_DEF_ID = :D"),
-            {{"D", defId}});
-        if (!def->IsEmpty()) {
-            definitionFile = def->FieldByName(QStringLiteral("FILE_NAME")).AsString().trimmed();
-            tableId = int(def->FieldByName(QStringLiteral("TBL_DEF_NUMBER")).AsInteger());
-        }
-        def.reset();
+        const auto [definitionFile, tableId] = importDefinition(defId);
         Write_Log(QStringLiteral("Import Xml : ") + fileName + u'(' + definitionFile + QStringLiteral(") "),
                   kImportTag);
         const QString file = fileName.isEmpty() ? definitionFile : fileName;
@@ -506,26 +558,7 @@ bool importDocument(int defId, const QString& fileName, bool update, const QStri
             runOperationElement(first, known);
             first = first.nextSiblingElement();
         }
-
-        std::exception_ptr failure;
-        try {
-            DbTransaction transaction;
-            try {
-                walk.XMLrecurse(first, QString());
-            } catch (...) {
-                failure = std::current_exception();
-            }
-            // The rows written stay, also when a stop or a failure ended the walk.
-            transaction.commit();
-            appContext().Xml_Imported_Count += walk.written;
-        } catch (...) {
-            if (!failure)
-                failure = std::current_exception();
-        }
-        for (const QString& report : walk.reports)
-            Tables_Error(report);
-        if (failure)
-            std::rethrow_exception(failure);
+        writeRows(walk, first, received != nullptr);
         if (received && walk.refusedRows > 0)
             *received = (walk.refusedRows == 1
                              ? QStringLiteral("a row was refused: ")
@@ -545,10 +578,14 @@ bool importDocument(int defId, const QString& fileName, bool update, const QStri
                   kImportTag);
         return true;
     } catch (const std::exception& e) {
+        const auto* db = dynamic_cast<const DbError*>(&e);
+        if (received && db && db->notAnswered())
+            throw; // the file waits for the database
         Tables_Error(QStringLiteral("Global error on XML Import ,Table:") + QString::number(defId) +
                      QStringLiteral(",File:") + fileName + QStringLiteral(",error msg:") +
                      QString::fromStdString(e.what()));
         return false;
     }
 }
+
 } // namespace

@@ -6,8 +6,10 @@
 //
 // Transaction unit: one document. Every statement runs under a savepoint of its own, so a row that
 // fails is reported and the others stay; the rows written are committed also when the import is cut
-// short by the stop request or ends on a failure. The operations run before the transaction begins
-// and after its commit, and every report raised while it is open is made after it ends.
+// short by the stop request or ends on a failure, except a received document whose row the database
+// did not answer for (busy, a lock's time-out, the connection gone), which is rolled back whole. The
+// operations run before the transaction begins and after its commit, and every report raised while it
+// is open is made after it ends.
 //
 // A received document is outside input. It writes only the tables its definition names (the user
 // table and its sub-tables), never a protected one (users, rights, batch operations, definitions,
@@ -45,7 +47,9 @@ bool Import_Xml_Def(int defId, const QString& fileName, bool update);
 // refused, naming it. A document nested deeper than the exchange's documents, or with a row of more
 // fields than the widest table of its definition has columns, is refused whole before it is parsed.
 // refused: why the document was refused, wholly (the result is false) or in some of its rows (the
-// others are written); empty when it was not.
+// others are written); empty when it was not. When the database did not answer for a row (or for the
+// document's transaction) nothing of the document is written and that DbError is thrown: the file
+// should wait for the database.
 bool Import_Received_Xml(int defId, const QString& fileName, const QStringList& kept, QString& refused);
 
 // Called after each row an import has handled, with the rows it wrote so far; nullptr for none. Lets a

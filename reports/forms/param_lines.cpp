@@ -271,6 +271,8 @@ bool Param_Lines_Ok(const QList<TParam_Line_Obj>& lines, int dbNumber) {
         if (text && !Param_Value_Ok(line.def, *text)) {
             Show_Msg(Translate_Word(QStringLiteral("A number is needed for")) + u' ' +
                      Translate_Gen_Word(line.def.label));
+            if (QWidget* entry = line.Ed_Val ? static_cast<QWidget*>(line.Ed_Val) : line.Select_Val)
+                entry->setFocus();
             return false;
         }
     }

@@ -51,8 +51,8 @@ QHBoxLayout* Make_Param_Line(TParam_Line_Obj& line, const TblParamDef& def, QWid
 // without a control.
 std::optional<QString> Param_Line_Text(const TParam_Line_Obj& line, int dbNumber);
 
-// Values that go into the SQL text unquoted must be numbers: false, with the message naming the first
-// line that holds another text, when one does.
+// Values that go into the SQL text unquoted must be numbers, never empty: false, with the message
+// naming the first line that holds another text or none, and that line's entry focused.
 bool Param_Lines_Ok(const QList<TParam_Line_Obj>& lines, int dbNumber);
 
 // Deletes the widgets of a line.

@@ -15,6 +15,7 @@
 #include "core/runtime/session.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
+#include "platform/paths.h"
 #include "platform/xlsx_workbook.h"
 #include "reports/forms/decision.h"
 #include "reports/printing/report_host.h"
@@ -34,7 +35,6 @@
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -479,10 +479,10 @@ void Tfrm_rep_Manage::runReport(int copies, int mode) {
     const RepDefRow r = Rep_Def_From(*QRY_SELECT_REP);
     if (!Stg_Desc_Sql.isEmpty())
         Run_Rave_Report_Stg(Rep_Qry, Stg_Desc_Sql, r.REP_NAME, Edt_dest->text().trimmed(), copies, mode,
-                            r.REP_NO, Rep_Obj_No, Rep_Type);
+                            r.REP_NO, Rep_Obj_No, Rep_Type, r.REP_DESC);
     else
         Run_Rave_Report(Rep_Qry, Rep_Qry_det, r.REP_NAME, Edt_dest->text().trimmed(), copies, mode, r.REP_NO,
-                        Rep_Obj_No, Rep_Type);
+                        Rep_Obj_No, Rep_Type, r.REP_DESC);
 }
 
 void Tfrm_rep_Manage::Bt_DesignClick() {
@@ -534,8 +534,7 @@ void Tfrm_rep_Manage::Bt_ExcelClick() {
 }
 
 void Tfrm_rep_Manage::Bt_ExportExcelClick() {
-    QFileDialog dialog(this, Translate_Word(QStringLiteral("Save Excel File")),
-                       QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+    QFileDialog dialog(this, Translate_Word(QStringLiteral("Save Excel File")), User_Documents_Folder(),
                        QStringLiteral("Excel Workbook (*.xlsx)"));
     dialog.setObjectName(QStringLiteral("Save_Excel_Dialog"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);

@@ -20,6 +20,9 @@ constexpr double kMmPerPoint = 25.4 / 72.0;
 // shrinks its texts to so that they fit the page.
 constexpr double kAverageCharEm = 0.75;
 constexpr double kSmallestColumnFont = 5;
+// The room a column keeps free at each side of its texts: a number aligned right and the name aligned
+// left in the next column would otherwise touch, and read (also to a text extractor) as one word.
+constexpr double kColumnPadMm = 1.0;
 
 QString groupThousands(const QString& digits) {
     QString out;
@@ -123,6 +126,27 @@ public:
     }
 
 private:
+    // Where even the smallest size leaves more characters than the page holds, every title keeps its
+    // room first and the longer values share what is left (a long name is cut, not a column's
+    // title). Changes the weights and returns their new total.
+    static double titlesFirst(std::vector<double>& weights, const std::vector<double>& titleWeights,
+                              double capacity) {
+        double total = 0, titles = 0;
+        for (size_t k = 0; k < weights.size(); ++k) {
+            total += weights[k];
+            titles += titleWeights[k];
+        }
+        if (total <= capacity || titles >= total)
+            return total;
+        const double rest = titles < capacity ? (capacity - titles) / (total - titles) : 0;
+        double shared = 0;
+        for (size_t k = 0; k < weights.size(); ++k) {
+            weights[k] = titleWeights[k] + (weights[k] - titleWeights[k]) * rest;
+            shared += weights[k];
+        }
+        return shared;
+    }
+
     QList<ReportColumn> columnsOf(const ReportBand& b) const {
         if (!b.allColumns)
             return b.columns;
@@ -142,7 +166,7 @@ private:
         QList<ReportColumn> cols;
         // The page's width is shared by what the columns hold: a long name gets more room than a
         // one-digit code, so that neither is cut to an ellipsis where the page has room for both.
-        std::vector<double> weights;
+        std::vector<double> weights, titleWeights;
         double total = 0;
         for (int k = 0; k < indexes.size(); ++k) {
             const int i = indexes[k];
@@ -151,19 +175,24 @@ private:
                 longest = std::max(longest,
                                    Format_Report_Value(s.rows[row].value(i), s.types[size_t(i)], {}).size());
             weights.push_back(double(std::clamp<qsizetype>(longest, 3, 40)));
+            titleWeights.push_back(double(std::clamp<qsizetype>(titles[k].size(), 3, 40)));
             total += weights.back();
         }
-        // Texts of the report's size that do not fit the page are made smaller, not cut.
+        // Texts of the report's size that do not fit the page are made smaller, not cut. The room
+        // for texts is what the columns' padding leaves.
+        const double pads = 2 * kColumnPadMm * double(indexes.size());
+        const double textRoom = std::max(width - pads, width / 2);
         const double needed = total * kAverageCharEm * r.fontSize * kMmPerPoint;
         const double fontSize =
-            needed > width ? std::max(kSmallestColumnFont, r.fontSize * width / needed) : r.fontSize;
+            needed > textRoom ? std::max(kSmallestColumnFont, r.fontSize * textRoom / needed) : r.fontSize;
+        total = titlesFirst(weights, titleWeights, textRoom / (kAverageCharEm * fontSize * kMmPerPoint));
         for (int k = 0; k < indexes.size(); ++k) {
             const int i = indexes[k];
             ReportColumn c;
             c.field = s.fields[i];
             c.title = titles[k];
             c.fontSize = fontSize;
-            c.width = width * weights[size_t(k)] / total;
+            c.width = (width - textRoom) / double(indexes.size()) + textRoom * weights[size_t(k)] / total;
             const FieldType t = s.types[size_t(i)];
             c.align =
                 (t == FieldType::Integer || t == FieldType::Float) ? ReportAlign::Right : ReportAlign::Left;
@@ -215,6 +244,12 @@ private:
         if (r.rightToLeft)
             x = width - x - w;
         return QRectF(x, y, w, h);
+    }
+    // The text of a column's cell: one line, inside the column's padding (a narrow column keeps
+    // half its width at least).
+    QRectF cell(double x, double y, double w) const {
+        const double pad = std::min(kColumnPadMm, w / 4);
+        return place(x + pad, y, w - 2 * pad, lineH);
     }
     ReportAlign mirror(ReportAlign a) const {
         if (!r.rightToLeft || a == ReportAlign::Center)
@@ -301,7 +336,7 @@ private:
             QString text;
             if (b.kind == BandKind::Detail || b.kind == BandKind::SubDetail)
                 text = fieldText(b.source, c.field, c.format);
-            addText(place(x, top, c.width, lineH), text, c.align, false, c.fontSize);
+            addText(cell(x, top, c.width), text, c.align, false, c.fontSize);
             x += c.width;
         }
         if (b.columnSums) {
@@ -309,8 +344,8 @@ private:
             for (const ReportColumn& c : detailColumns) {
                 if (c.sum) {
                     const double v = sums.value(sumKey(1, c.field));
-                    addText(place(sx, top, c.width, lineH),
-                            Format_Report_Value(v, FieldType::Float, c.format), c.align, true, c.fontSize);
+                    addText(cell(sx, top, c.width), Format_Report_Value(v, FieldType::Float, c.format),
+                            c.align, true, c.fontSize);
                 }
                 sx += c.width;
             }
@@ -351,7 +386,7 @@ private:
         ensure(lineH + 1);
         double x = 0;
         for (const ReportColumn& c : cols) {
-            addText(place(x, y, c.width, lineH), c.title, c.align, true, c.fontSize);
+            addText(cell(x, y, c.width), c.title, c.align, true, c.fontSize);
             x += c.width;
         }
         addLine(QRectF(QPointF(0, y + lineH + 0.5), QPointF(width, y + lineH + 0.5)), PageItem::Kind::Line);

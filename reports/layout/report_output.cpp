@@ -182,10 +182,14 @@ QByteArray Report_Text(const ReportPages& pages, bool formFeeds) {
     QString out;
     for (const auto& page : pages.pages) {
         QList<QString> lines(rows, QString(cols, QLatin1Char(' ')));
+        // A text takes the character places that lie inside its rectangle: rounded to the nearest,
+        // two cells a gap apart could meet in one place and their texts run together.
         const auto cell = [&](const QRectF& r, int& row, int& col, int& width) {
+            constexpr double kSlack = 1e-6;
             row = std::clamp(int(std::lround(r.top() / kMmPerLine)), 0, rows - 1);
-            col = std::clamp(int(std::lround(r.left() / kMmPerChar)), 0, cols - 1);
-            width = std::clamp(int(std::lround(r.width() / kMmPerChar)), 0, cols - col);
+            col = std::clamp(int(std::ceil(r.left() / kMmPerChar - kSlack)), 0, cols - 1);
+            const int end = int(std::floor(r.right() / kMmPerChar + kSlack));
+            width = std::clamp(end - col, 0, cols - col);
         };
         QList<bool> written(rows, false);
         for (const PageItem& it : page) {

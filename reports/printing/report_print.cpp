@@ -86,16 +86,18 @@ QString findProject(const QString& projectPath, const QString& reportName, int m
 }
 
 // Selects the printer a printer text names; returns the device to select again after the run, or
-// an empty optional-like flag through restore.
-void selectPrinter(const QString& text, bool& restore, QString& remembered) {
+// an empty optional-like flag through restore. named is the printer the text named and selected.
+void selectPrinter(const QString& text, bool& restore, QString& remembered, QString& named) {
     ReportHost& host = Report_Host();
     if (text.size() >= 2) {
         remembered = Current_Printer();
         restore = true;
-        if (host.printerExists(text))
+        if (host.printerExists(text)) {
             Set_Current_Printer(text);
-        else
+            named = text;
+        } else {
             Show_Msg(text + QLatin1Char(' ') + Translate_Word(QStringLiteral("Printer not found")));
+        }
         return;
     }
     const QString configured = ini::general::reportPrinter.text().trimmed();
@@ -107,7 +109,10 @@ void selectPrinter(const QString& text, bool& restore, QString& remembered) {
         Show_Msg(configured + QLatin1Char(' ') + Translate_Word(QStringLiteral("Printer not found")));
 }
 
-bool printOnPrinter(const ReportPages& pages, int mode, int copies, const QString& reportName) {
+// The print dialog starts on the PDF target after a "Print PDF" button, else on the printer the run's
+// printer text named (a receipt's reprint on the receipt printer), else on the normal printer.
+bool printOnPrinter(const ReportPages& pages, int mode, int copies, const QString& reportName,
+                    const QString& named) {
     ReportPrintState& st = Report_Print_State();
     if (mode == 0) {
         // Nobody sees a direct print that reached no printer unless it is said (after the caller's
@@ -123,7 +128,7 @@ bool printOnPrinter(const ReportPages& pages, int mode, int copies, const QStrin
         return false;
     }
     PrintSetupRequest request;
-    request.printer = st.Print_To_Pdf_Once ? kPdfPrinterName : st.Normal_Printer;
+    request.printer = st.Print_To_Pdf_Once ? kPdfPrinterName : !named.isEmpty() ? named : st.Normal_Printer;
     st.Print_To_Pdf_Once = false;
     request.copies = copies;
     request.documentName = reportName;
@@ -132,7 +137,7 @@ bool printOnPrinter(const ReportPages& pages, int mode, int copies, const QStrin
 
 bool produce(const ReportProject& project, const QString& reportName, ReportOutputKind kind, int mode,
              int copies, const QString& text, const QString& printerText, const QString& description,
-             const QString& documentName) {
+             const QString& documentName, const QString& named) {
     const ReportDef* def = project.find(reportName);
     if (!def) {
         Show_Msg(reportName + (mode == 0 ? QStringLiteral(" ") : QStringLiteral("  ")) +
@@ -157,7 +162,7 @@ bool produce(const ReportProject& project, const QString& reportName, ReportOutp
     case ReportOutputKind::Printer:
         break;
     }
-    return printOnPrinter(pages, mode, copies, documentName.isEmpty() ? reportName : documentName);
+    return printOnPrinter(pages, mode, copies, documentName.isEmpty() ? reportName : documentName, named);
 }
 
 bool designReport(ReportProject& project, const QString& projectPath, const QString& reportName,
@@ -197,6 +202,11 @@ void createConnections(const std::array<TQZRZQQuery*, 3>& queries) {
                 QStringLiteral("A component named %1 already exists").arg(kSourceNames[i]).toStdString());
         new RaveQueryConnection(owner, kSourceNames[i], queries[size_t(i)]);
     }
+}
+
+// A description the SQL carries wins; without one the title band would print nothing.
+QString describedOr(const QString& carried, const QString& plain) {
+    return carried.trimmed().isEmpty() ? plain.trimmed() : carried;
 }
 
 bool bindAndRun(const std::array<TQZRZQQuery*, 3>& queries, int mode, const std::function<bool()>& exec) {
@@ -318,15 +328,15 @@ bool Exec_Rave_Project(QString reportName, const QString& type, const QString& d
     if (readPath.isEmpty())
         return false;
     bool restore = false;
-    QString remembered;
+    QString remembered, named;
     if (kind == ReportOutputKind::Printer)
-        selectPrinter(text, restore, remembered);
+        selectPrinter(text, restore, remembered, named);
     bool produced = false;
     try {
         ReportProject project = QFile::exists(readPath) ? Load_Report_Project(readPath) : ReportProject();
         if (mode <= 2)
             produced = produce(project, reportName, kind, mode, copies, text, printerText, description,
-                               documentName);
+                               documentName, named);
         else if (mode == 3)
             produced = designReport(project, projectPath, reportName, description);
     } catch (const ReportFormatError& e) {
@@ -352,8 +362,9 @@ void Free_Rave_Connections() {
 
 bool Run_Rave_Report(TQZRZQQuery* mainQry, TQZRZQQuery* detailQry, const QString& repName,
                      const QString& printerText, int copies, int mode, int repNo, int objNo,
-                     const QString& type) {
-    const QString description = mainQry ? Get_Sql_Rep_Desc(mainQry->sqlText()) : QString();
+                     const QString& type, const QString& plainDescription) {
+    const QString description =
+        describedOr(mainQry ? Get_Sql_Rep_Desc(mainQry->sqlText()) : QString(), plainDescription);
     return bindAndRun({mainQry, detailQry, nullptr}, mode, [&] {
         return Exec_Rave_Project(repName, type, description, objNo, repNo, mode, copies, printerText);
     });
@@ -374,8 +385,8 @@ bool Run_Rave_Report_Doc(TQZRZQQuery* qry1, TQZRZQQuery* qry2, TQZRZQQuery* qry3
 
 bool Run_Rave_Report_Stg(TQZRZQQuery* mainQry, const QString& descText, const QString& repName,
                          const QString& printerText, int copies, int mode, int repNo, int objNo,
-                         const QString& type) {
-    const QString description = Get_Sql_Rep_Desc(descText);
+                         const QString& type, const QString& plainDescription) {
+    const QString description = describedOr(Get_Sql_Rep_Desc(descText), plainDescription);
     return bindAndRun({mainQry, nullptr, nullptr}, mode, [&] {
         return Exec_Rave_Project(repName, type, description, objNo, repNo, mode, copies, printerText);
     });

@@ -49,16 +49,18 @@ QObject* Rave_Connection_Owner();
 void Free_Rave_Connections();
 
 // The main query on source 1 and the detail, when given, on source 2; the description comes from the
-// main query's SQL text.
+// main query's SQL text, or is the one given when the text carries none (a screen's SQL rarely does:
+// the listing is then titled by its definition's description).
 bool Run_Rave_Report(TQZRZQQuery* mainQry, TQZRZQQuery* detailQry, const QString& repName,
                      const QString& printerText, int copies, int mode, int repNo, int objNo,
-                     const QString& type);
+                     const QString& type, const QString& plainDescription = QString());
 // A document's three queries, each whose SQL text is longer than five characters, on sources 1, 2, 3
 // in that order; no description.
 bool Run_Rave_Report_Doc(TQZRZQQuery* qry1, TQZRZQQuery* qry2, TQZRZQQuery* qry3, const QString& printerText,
                          int copies, int mode, int objNo, int repNo, const QString& type,
                          const QString& repName, const QString& documentName = QString());
-// A string grid's query on source 1, described by the given text.
+// A string grid's query on source 1, described by the given text (or, when it carries no
+// description, by the plain one given).
 bool Run_Rave_Report_Stg(TQZRZQQuery* mainQry, const QString& descText, const QString& repName,
                          const QString& printerText, int copies, int mode, int repNo, int objNo,
-                         const QString& type);
+                         const QString& type, const QString& plainDescription = QString());

@@ -95,5 +95,5 @@ bool Prepare_And_Execute_Table_Report(int tableNo, int mode, const QString& desc
     if (main.IsEmpty() || (hasDetail && detail.IsEmpty()))
         return false;
     return Run_Rave_Report(&main, hasDetail ? &detail : nullptr, target.reportName, target.printerText, 1,
-                           mode, 1, tableNo, QStringLiteral("T"));
+                           mode, 1, tableNo, QStringLiteral("T"), description);
 }

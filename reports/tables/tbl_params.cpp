@@ -111,8 +111,11 @@ bool Param_Is_Numeric(const TblParamDef& def) {
 
 bool Param_Value_Ok(const TblParamDef& def, const QString& entered) {
     const QString t = entered.trimmed();
-    if (!Param_Is_Numeric(def) || t.isEmpty())
+    if (!Param_Is_Numeric(def))
         return true;
+    // Left empty it would leave the statement without its number.
+    if (t.isEmpty())
+        return false;
     bool ok = false;
     const double v = t.toDouble(&ok);
     return ok && std::isfinite(v);

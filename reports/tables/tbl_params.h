@@ -45,7 +45,8 @@ QString Param_Text_Value(const TblParamDef& def, const QString& entered);
 // True for the types whose values go into the SQL text unquoted and so must be numbers (1, 2, and 7,
 // 24, 25 without text codes).
 bool Param_Is_Numeric(const TblParamDef& def);
-// The value is acceptable for its type: empty, or a number where one is needed.
+// The value is acceptable for its type: a number where one is needed (an empty entry is none), any
+// text elsewhere.
 bool Param_Value_Ok(const TblParamDef& def, const QString& entered);
 
 // The periods of a periodic summary: steps periods from the start's date, each moved on by the step

@@ -99,6 +99,7 @@ TEST_P(DocketPrint, FirstPrintsAndReprintsGoWhereTheirSettingsSay) {
          0,
          {"print Terminal one x1 Original", "print Terminal one x1 Copy"}},
         {"short text", "SHIP_DOCK_PRINTER=ab\n", 1, 0, "", "", true, 0, {"dialog Office x1 Copy"}},
+        // A reprint asks on the docket printer.
         {"reprint in the caller's mode",
          "SHIP_DOCK_PRINTER=Yard printer\n",
          2,
@@ -107,7 +108,7 @@ TEST_P(DocketPrint, FirstPrintsAndReprintsGoWhereTheirSettingsSay) {
          "",
          true,
          0,
-         {"dialog Office x1 Copy"}},
+         {"dialog Yard printer x1 Copy"}},
         {"caller's printer",
          "SHIP_DOCK_PRINTER=Yard printer\n",
          0,

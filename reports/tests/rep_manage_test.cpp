@@ -14,16 +14,19 @@
 #include "reports/tests/report_fixture.h"
 #include "screens/forms/buttons/print_buttons.h"
 #include "screens/forms/lookup/slct_ado.h"
+#include "testsupport/scoped_env.h"
 #include "testsupport/value_lines.h"
 
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTableWidget>
 
@@ -152,6 +155,95 @@ TEST_P(RepManage, AMenuScreenOpensOnItsShippedListingAndPrintsItAsAPdf) {
     const QString text = pdfText(pdf);
     for (const char* printed : {"Accounts", "Harbour Ltd", "Quarry Ltd"})
         EXPECT_TRUE(text.contains(printed)) << printed << " in " << text.toStdString();
+}
+
+// The shipped listing of a screen as the screen's grid builds it: titled by the grid, its SQL carrying
+// no description. Read back from the PDF: each title and each value stands apart from its neighbour
+// (a number right-aligned against a name left-aligned), and the title band names the listing.
+TEST_P(RepManage, TheListingPrintsItsTitleAndKeepsItsColumnsApart) {
+    QFile::copy(sourceDir() + "/data/install/reports/Prj_Default.RAV", path("rep/Prj_Default.RAV"));
+    ini("REP_DEFAULT_PROJECT=Prj_Default.RAV\n");
+    Insert_Row("XQ_SUP_CUS", {"SUPPLIER_CUSTOMER_CODE", "NAME", "FACTORY_BRANCH_RELATION"},
+               {1201, "Harbour Ltd", 3});
+    Insert_Row("XQ_SUP_CUS", {"SUPPLIER_CUSTOMER_CODE", "NAME", "FACTORY_BRANCH_RELATION"},
+               {1300, "Quarry Ltd", 12});
+    // A name so long that the twelve columns do not fit the page even at the smallest size.
+    Insert_Row("XQ_SUP_CUS", {"SUPPLIER_CUSTOMER_CODE", "NAME", "FACTORY_BRANCH_RELATION"},
+               {1400, "Granite Works and Quarries of the Northern District", 1});
+    // The accounts screen's twelve columns, most of them empty on a new installation.
+    auto accounts = std::make_unique<TQZRZQQuery>();
+    accounts->setSqlText(
+        "select SUPPLIER_CUSTOMER_CODE, NAME, FACTORY_BRANCH_RELATION, CUSTOMER, SUPPLIER, "
+        "INTERNAL_EXTERNAL, CST_CITY, CST_EMAIL, DEBIT_INVOICE_RECEIPT, DEBIT_SHIPING_DOCUMENTS, "
+        "DEBIT_DELAYED_CHEQUE, MAXIMUM_CREDIT from XQ_SUP_CUS "
+        "where SUPPLIER_CUSTOMER_CODE > 1000 order by SUPPLIER_CUSTOMER_CODE");
+    accounts->setShownFields({{"SUPPLIER_CUSTOMER_CODE", "Account"},
+                              {"NAME", "Name"},
+                              {"FACTORY_BRANCH_RELATION", "Branch"},
+                              {"CUSTOMER", "Cust."},
+                              {"SUPPLIER", "Supp."},
+                              {"INTERNAL_EXTERNAL", "Internal"},
+                              {"CST_CITY", "City"},
+                              {"CST_EMAIL", "Phone"},
+                              {"DEBIT_INVOICE_RECEIPT", "Invoices and receipts"},
+                              {"DEBIT_SHIPING_DOCUMENTS", "Uninvoiced dockets"},
+                              {"DEBIT_DELAYED_CHEQUE", "Post-dated cheques"},
+                              {"MAXIMUM_CREDIT", "Credit limit"}});
+    accounts->Open();
+    const QString pdf = path("pdf/listing.pdf");
+    appContext().modalHandler = [&](QDialog* d) {
+        if (auto* dialog = qobject_cast<QPrintDialog*>(d)) {
+            dialog->printer()->setOutputFileName(pdf);
+            return int(QDialog::Accepted);
+        }
+        if (auto* f = qobject_cast<Tfrm_rep_Manage*>(d))
+            f->Bt_Print_Pdf->click();
+        return int(QDialog::Rejected);
+    };
+    Report_Service().Report_Manage("T", 5110, accounts.get(), nullptr);
+    EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join('|').toStdString();
+    const QString text = pdfText(pdf);
+    const QStringList lines = text.split('\n', Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty()) << text.toStdString();
+    EXPECT_EQ(lines[0].trimmed(), "Accounts") << text.toStdString(); // the shipped definition's name
+    for (const char* apart : {"Account +Name +Branch +Cust\\. +Supp\\. +Internal +City +Phone",
+                              "1201 +Harbour Ltd +3\\b", "1300 +Quarry Ltd +12\\b"})
+        EXPECT_TRUE(text.contains(QRegularExpression(apart))) << apart << " in\n" << text.toStdString();
+    // Only the long name may be cut to fit; every title stays whole.
+    const QStringList cut = text.split('\n').filter(QChar(0x2026));
+    EXPECT_TRUE(cut.size() <= 1 && (cut.isEmpty() || cut[0].contains("1400 "))) << "cut short in\n"
+                                                                                << text.toStdString();
+}
+
+// A user whose home has no documents folder yet, and no PDF folder set: the print dialog and the
+// workbook's save dialog propose a file in a folder that exists, which the dialogs can write to.
+TEST_P(RepManage, TheDialogsProposeAFileInAFolderThatExists) {
+    QDir().mkpath(path("home"));
+    const ScopedEnv home("HOME", path("home").toUtf8());
+    const ScopedEnv config("XDG_CONFIG_HOME", path("home/.config").toUtf8());
+    writeDefinition(definitionLines(),
+                    "Rep_Dir=" + path("rep").toUtf8() + "\ntranfile=" + path("ENG.txt").toUtf8() + "\n");
+    addDefinition(1, "Rows", "");
+    logIn({}, {});
+    QStringList proposed;
+    appContext().modalHandler = [&](QDialog* d) {
+        if (auto* dialog = qobject_cast<QPrintDialog*>(d))
+            proposed << dialog->printer()->outputFileName();
+        else if (auto* dialog = qobject_cast<QFileDialog*>(d))
+            proposed << dialog->selectedFiles().value(0);
+        else if (auto* f = qobject_cast<Tfrm_rep_Manage*>(d)) {
+            f->Bt_Print_Pdf->click();
+            f->Bt_Export_Excel->click();
+        }
+        return int(QDialog::Rejected);
+    };
+    Report_Service().Report_Manage("T", kTable, rows.get(), nullptr);
+    ASSERT_EQ(proposed.size(), 2);
+    for (const QString& file : proposed) {
+        const QFileInfo where(file);
+        EXPECT_TRUE(where.absoluteDir().exists()) << file.toStdString();
+        EXPECT_EQ(where.absolutePath(), path("home")) << file.toStdString();
+    }
 }
 
 TEST_P(RepManage, OnlyMembersOfTheDefinitionsGroupWithTheRightMayChangeIt) {

@@ -8,6 +8,7 @@
 #include "reports/layout/report_output.h"
 #include "testsupport/test_env.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace report_layout_test {
@@ -136,6 +137,22 @@ TEST_F(ReportLayout, AllColumnsShareThePageByWhatTheyHold) {
     EXPECT_GE(nameWidth, 80);
     EXPECT_GT(codeWidth, 0);
     EXPECT_LT(codeWidth, nameWidth / 4);
+}
+
+// Neighbouring columns keep a gap between their texts: a number aligned right against a name aligned
+// left, and their titles, stay words of their own on every output, the fixed-pitch text among them.
+TEST_F(ReportLayout, NeighbouringColumnsKeepTheirTextsApart) {
+    ReportData data;
+    data.sources[0] = source({"ACCOUNT", "NAME", "BRANCH", "CITY"},
+                             {FieldType::Integer, FieldType::String, FieldType::Integer, FieldType::String},
+                             {{1201, "Harbour Ltd", 3, "Haifa"}, {1300, "Quarry Ltd", 12, "Eilat"}});
+    data.sources[0].shown = QStringList{"ACCOUNT", "NAME", "BRANCH", "CITY"};
+    data.sources[0].shownTitles = QStringList{"Account", "Name", "Branch", "City"};
+    const ReportPages pages = Layout_Report(Default_Report_Def(), data);
+    const QString text = Decode_Code_Page(Report_Text(pages, true));
+    for (const char* apart :
+         {"Account +Name +Branch +City", "1201 +Harbour Ltd +3 +Haifa", "1300 +Quarry Ltd +12 +Eilat"})
+        EXPECT_TRUE(text.contains(QRegularExpression(apart))) << apart << " in\n" << text.toStdString();
 }
 
 TEST_F(ReportLayout, ValuesAreWrittenAsTheirFormatsSay) {

@@ -44,7 +44,8 @@ TEST_P(TableReport, TheDefinitionNamesTheReportAndItsOutputInBothPrograms) {
         // As the menu's table-report action calls it: print mode 1, the entry's trimmed text.
         Report_Service().Prepare_And_Execute_Table_Report(kTable, 1, "  Items list ", {});
         const QString text = pdfText(path("items.pdf"));
-        for (const char* shown : {"Sand", "Gravel", "NAME"})
+        // Titled by its definition: the table's SQL carries no description of its own.
+        for (const char* shown : {"Items list", "Sand", "Gravel", "NAME"})
             EXPECT_TRUE(text.contains(shown)) << shown << " in " << text.toStdString();
         EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join('\n').toStdString();
     }

@@ -28,6 +28,7 @@
 #include "screens/query/table_sql.h"
 #include "testsupport/db_test.h"
 #include "testsupport/value_lines.h"
+#include "testsupport/window_click.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -172,6 +173,17 @@ protected:
         edit->selectAll();
         QTest::keyClicks(edit, text);
         QTest::keyClick(edit, Qt::Key_Return);
+    }
+
+    // The installation's ini holds what the shipped parameter defaults read.
+    void useShippedParamDefaults() {
+        const QString shippedIni = sourceDir() + "/data/install/sovrane.ini";
+        static const QRegularExpression iniRef(R"(\[%INI/([^/\]]+)/([^\]]+)\])",
+                                               QRegularExpression::CaseInsensitiveOption);
+        for (auto d = Open_Sql("select TBP_DEFAULT from XQ_TBL_PARAM"); !d->Eof(); d->Next())
+            for (const QRegularExpressionMatch& m : iniRef.globalMatch(d->Fields(0).AsString()))
+                Put_INI(m.captured(1), m.captured(2),
+                        Read_INI_Entry(m.captured(1), m.captured(2), shippedIni));
     }
 
     std::unique_ptr<TDm_Values> values;
@@ -766,6 +778,26 @@ TEST_P(ViewTables, ATruckIsDefinedInTheShippedTrucksTable) {
     EXPECT_EQ(scalar("select TRU_NET_QNT from XQ_TRUCKS where TRU_ID = 12").toDouble(), 9);
 }
 
+// A truck typed without a transporter, a type or a status is stored by a mouse click on Update: the
+// record's panel lies over none of the window's buttons, also after the window grew to show it.
+TEST_P(ViewTables, ATruckWithoutTransporterTypeOrStatusIsStoredByAClickOnUpdate) {
+    logIn(0, {});
+    std::unique_ptr<TFrm_View_Tbl> v(open(7209));
+    ASSERT_TRUE(v->Build_Success);
+    ASSERT_TRUE(Mouse_Click_Reaches(v->Bt_Db_New));
+    typeInto(*v, "VAL_7229X1", "5");
+    typeInto(*v, "Val_7229X2", "12-345");
+    typeInto(*v, "Val_7229X3", "Dan");
+    typeInto(*v, "VAL_7229X5", "10");
+    v->resize(v->width(), v->height() + 40);
+    EXPECT_TRUE(Mouse_Click_Reaches(v->Bt_Det_Confirm));
+    EXPECT_EQ(sink->messages, QStringList{});
+    EXPECT_TRUE(v->Pn1->isVisible());
+    EXPECT_EQ(scalar("select TRU_NO from XQ_TRUCKS where TRU_ID = 5").toString(), "12-345");
+    EXPECT_TRUE(scalar("select TRU_OWNER from XQ_TRUCKS where TRU_ID = 5").isNull());
+    EXPECT_TRUE(scalar("select TRU_STATUS from XQ_TRUCKS where TRU_ID = 5").isNull());
+}
+
 // A fleet is entered truck after truck in one window, with a look at a stored truck between: each
 // new record is built on a fresh panel and stored.
 TEST_P(ViewTables, AFleetIsEnteredTruckAfterTruck) {
@@ -984,15 +1016,10 @@ TEST_P(ViewTables, TheScreensViewsAskForWhatTheyShow) {
 
 // Every table of the Administrators' shipped menu opens from File > Tables on a fresh installation: View
 // asks for each value a table's rows need by its name (never as a bare "Param n" line), and with a
-// plausible answer the rows open without "Data is Missing" and without a line in the error log.
+// plausible answer the rows open without "Data is Missing" and without a line in the error log, in a
+// grid that shows columns (not row numbers alone).
 TEST_P(ViewTables, EveryTableOfTheShippedListOpens) {
-    // The installation's ini holds what the shipped parameter defaults read.
-    const QString shippedIni = sourceDir() + "/data/install/sovrane.ini";
-    static const QRegularExpression iniRef(R"(\[%INI/([^/\]]+)/([^\]]+)\])",
-                                           QRegularExpression::CaseInsensitiveOption);
-    for (auto d = Open_Sql("select TBP_DEFAULT from XQ_TBL_PARAM"); !d->Eof(); d->Next())
-        for (const QRegularExpressionMatch& m : iniRef.globalMatch(d->Fields(0).AsString()))
-            Put_INI(m.captured(1), m.captured(2), Read_INI_Entry(m.captured(1), m.captured(2), shippedIni));
+    useShippedParamDefaults();
     logIn(1, {"1"});
     QStringList asked, unexpected;
     appContext().modalHandler = [&](QDialog* d) {
@@ -1038,7 +1065,74 @@ TEST_P(ViewTables, EveryTableOfTheShippedListOpens) {
         EXPECT_EQ(unexpected, QStringList{});
         EXPECT_EQ(sink->messages.join('|').toStdString(), "");
         EXPECT_EQ(QString::fromUtf8(readBytes(path("err.log"))).toStdString(), "");
+        if (!v->DBCtrlGrid1) {
+            int shown = 0;
+            for (int c = 0; v->DBGrid1->model() && c < v->DBGrid1->model()->columnCount(); ++c)
+                shown += v->DBGrid1->isColumnHidden(c) ? 0 : 1;
+            EXPECT_GT(shown, 0) << "columns shown";
+        }
     }
+}
+
+// A question whose answer goes into a table's SQL as a number, left empty, is asked again: OK says
+// which one, the dialog stays, and no statement reaches the database to fail there. Once answered the
+// table opens. Every such table of the shipped list.
+TEST_P(ViewTables, AnEmptyQuestionOfAShippedTableIsAskedAgain) {
+    useShippedParamDefaults();
+    logIn(1, {"1"});
+    QStringList refusals, emptied;
+    appContext().modalHandler = [&](QDialog* d) {
+        auto* p = qobject_cast<TFrm_Get_Tbl_Params*>(d);
+        if (!p)
+            return int(QDialog::Rejected);
+        p->show();
+        QList<QLineEdit*> numbers;
+        for (const TParam_Line_Obj& line : p->Param_Lines)
+            if (QLineEdit* entry = line.Ed_Val ? line.Ed_Val : line.Select_Val;
+                entry && Param_Is_Numeric(line.def) && !entry->isReadOnly()) {
+                entry->clear();
+                numbers << entry;
+                if (emptied.isEmpty())
+                    emptied << Translate_Gen_Word(line.def.label);
+            }
+        if (!numbers.isEmpty()) {
+            sink->messages.clear();
+            p->Btn_Ok->click();
+            EXPECT_TRUE(p->isVisible());
+            EXPECT_NE(p->result(), int(QDialog::Accepted));
+            refusals << sink->messages;
+            sink->messages.clear();
+        }
+        for (QLineEdit* entry : numbers)
+            QTest::keyClicks(entry, "1");
+        p->Btn_Ok->click();
+        return p->result();
+    };
+    std::unique_ptr<TFrm_View_Tables> list(new TFrm_View_Tables);
+    list->show();
+    list->edt_name->setText("*");
+    list->Filter_Tables();
+    QStringList tables;
+    for (TQZRZQQuery& q = *list->Qry_Users_Tables; !q.Eof(); q.Next())
+        if (q.FieldByName("TYPE").AsString().trimmed().compare("EXEC SQL", Qt::CaseInsensitive) != 0)
+            tables << q.FieldByName("Table#").AsString();
+    int asked = 0;
+    for (const QString& table : tables) {
+        SCOPED_TRACE(table.toStdString());
+        refusals.clear();
+        emptied.clear();
+        QFile::remove(path("err.log"));
+        list->edt_name->setText(table);
+        list->Filter_Tables();
+        std::unique_ptr<TFrm_View_Tbl> v(list->Bt_ViewClick());
+        if (emptied.isEmpty())
+            continue;
+        ++asked;
+        EXPECT_EQ(refusals, QStringList{"A number is needed for " + emptied[0]});
+        EXPECT_TRUE(v->Build_Success && v->Grid_Query() && v->Grid_Query()->Active());
+        EXPECT_EQ(QString::fromUtf8(readBytes(path("err.log"))).toStdString(), "");
+    }
+    EXPECT_GT(asked, 10) << "the shipped tables that ask for a number";
 }
 
 // "View" opens each table in a window of its own, named by the table so that it keeps its place; a

@@ -112,3 +112,8 @@ bool TDM_SORT_OBJ::Post_Membership() {
     Reopen_Memberships();
     return true;
 }
+
+void TDM_SORT_OBJ::Delete_Membership() {
+    Qry_Sort->Delete();
+    Reopen_Memberships();
+}

@@ -38,6 +38,8 @@ public:
     // it shows "Please fill all the necessary fields", and for a group the object already holds a
     // message saying so; the row then stays unposted. Other database errors reach the caller.
     bool Post_Membership();
+    // Deletes the current membership and reads the object's memberships again.
+    void Delete_Membership();
 
     int objectType() const { return m_type; }
     int objectBranch() const { return m_branch; }

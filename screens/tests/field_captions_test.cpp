@@ -1,11 +1,13 @@
 // A key the database refuses as taken is named to the user by the caption the screen definitions give
-// its column, or by the column's name in words; the error log keeps the driver's words without the
-// statement and its values.
+// its column, or by the column's name in words; the main log keeps the driver's words without the
+// statement and its values, and the error log, for errors, gets nothing.
 
 #include "core/db/db.h"
 #include "core/db/db_statements.h"
 #include "core/runtime/error_words.h"
 #include "testsupport/db_test.h"
+
+#include <QFile>
 
 namespace field_captions_test {
 
@@ -50,10 +52,12 @@ TEST_P(FieldCaptions, ATakenKeyIsNamedByItsFieldsCaption) {
             exec(c.definition);
         EXPECT_EQ(refusalOf(c.insert), c.words);
     }
-    const QString log = QString::fromUtf8(readBytes(path("err.log")));
+    // A refusal the user was told of is no error: the main log keeps the driver's words.
+    const QString log = QString::fromUtf8(readBytes(path("main.log")));
     EXPECT_TRUE(log.contains("XQ_ITEM_GROUPS", Qt::CaseInsensitive)) << log.toStdString();
     EXPECT_FALSE(log.contains("insert", Qt::CaseInsensitive)) << log.toStdString();
     EXPECT_FALSE(log.contains("Private mix")) << log.toStdString();
+    EXPECT_FALSE(QFile::exists(path("err.log"))) << readBytes(path("err.log")).toStdString();
 }
 
 } // namespace field_captions_test

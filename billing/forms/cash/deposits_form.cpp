@@ -58,8 +58,11 @@ void digitsOnly(QLineEdit* e, const char* pattern) {
     e->setValidator(new QRegularExpressionValidator(QRegularExpression(QLatin1String(pattern)), e));
 }
 
-// The shares of the picking grid's width its twelve columns take.
+// The shares of the picking grid's width its twelve columns take, and of the deposit grid's width
+// past its first column (30 pixels) its shown columns take.
 constexpr double kSelectShares[] = {0.05, 0.05, 0.08, 0.05, 0.08, 0.13, 0.12, 0.05, 0.13, 0.10, 0.10, 0.03};
+constexpr double kDepositShares[] = {0, 0.08, 0.13, 0.18, 0.13, 0.13, 0.09, 0.11, 0, 0, 0, 0.09, 0.09};
+constexpr int kDepositFirstColumn = 30;
 constexpr int kMarkColumn = 11;
 
 } // namespace
@@ -80,6 +83,7 @@ TFRM_SELECT_RECEIPT_LINE::TFRM_SELECT_RECEIPT_LINE(QWidget* parent) : StartedFor
     l->addWidget(Sgrd_Select_Receipt, 1);
     l->addLayout(Button_Row({Btn_Select, Btn_Clear, Btn_Select_All, Btn_Close}));
     l->addWidget(Make_Status_Bar1(this));
+    Keep_Column_Shares(Sgrd_Select_Receipt, {std::begin(kSelectShares), std::end(kSelectShares)});
     connect(Btn_Select, &QPushButton::clicked, this, [this] { Toggle_Current(); });
     connect(Sgrd_Select_Receipt, &QTableWidget::cellClicked, this, [this] { Toggle_Current(); });
     connect(Btn_Clear, &QPushButton::clicked, this, [this] { Clear_Marks(); });
@@ -132,13 +136,6 @@ void TFRM_SELECT_RECEIPT_LINE::Clear_Marks() {
 void TFRM_SELECT_RECEIPT_LINE::Select_All() {
     for (int r = 0; r < Sgrd_Select_Receipt->rowCount(); ++r)
         setCell(Sgrd_Select_Receipt, r, kMarkColumn, QStringLiteral("X"));
-}
-
-void TFRM_SELECT_RECEIPT_LINE::resizeEvent(QResizeEvent* e) {
-    StartedForm<QDialog>::resizeEvent(e);
-    const int width = Sgrd_Select_Receipt->viewport()->width();
-    for (int c = 0; c < 12; ++c)
-        Sgrd_Select_Receipt->setColumnWidth(c, int(width * kSelectShares[c]));
 }
 
 // --- the deposit screen
@@ -241,6 +238,8 @@ void TFRM_DEPOSITS::buildDepositTab() {
     panel->addRow(Translate_Word(QStringLiteral("Currency")), curr);
     panel->addRow(Translate_Word(QStringLiteral("Due Date")), Dtp_Due_Date);
     panel->addRow(Translate_Word(QStringLiteral("Total")), Edt_Total_Sum);
+    Sgrd_Deposits->setColumnWidth(0, kDepositFirstColumn);
+    Keep_Column_Shares(Sgrd_Deposits, {std::begin(kDepositShares), std::end(kDepositShares)});
     auto* ld = new QVBoxLayout(depositPage);
     ld->addWidget(Sgrd_Deposits, 1);
     ld->addLayout(panel);

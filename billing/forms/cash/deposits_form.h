@@ -28,9 +28,6 @@ public:
     QPushButton* Btn_Clear;
     QPushButton* Btn_Select_All;
     QPushButton* Btn_Close;
-
-protected:
-    void resizeEvent(QResizeEvent* e) override;
 };
 
 class TFRM_DEPOSITS : public StartedForm<QWidget> {

@@ -119,6 +119,18 @@ bool TReceipt_Cancel_Page::Start_Whole(const ReceiptKey& receipt) {
     return true;
 }
 
+void TReceipt_Cancel_Page::Show_Receipt(const ReceiptKey& receipt) {
+    const bool sameLines = LineMode && receipt == m_receipt;
+    if (!sameLines) {
+        const auto r = Read_Receipt(receipt);
+        m_receipt = receipt;
+        m_lines.clear();
+        LineMode = false;
+        Edt_Amount->setText(r ? amountText(r->amount) : QString());
+    }
+    startPage();
+}
+
 bool TReceipt_Cancel_Page::Start_Lines(const ReceiptKey& receipt, const QList<int>& lines) {
     const auto r = Read_Receipt(receipt);
     QList<ReceiptLineRow> chosen;
@@ -147,9 +159,8 @@ void TReceipt_Cancel_Page::Cancel_Rct_Click() {
     q.lines = m_lines;
     q.cancelingType = Select_Canceling_Type->text();
     q.remark = Edt_Remark->text();
+    // The voiding receipt is dated on the chosen day at 00:00, today's too.
     q.date = DateTime::fromDate(Dtp_Rct_Date->date());
-    if (q.date.dayNumber() == Now().dayNumber())
-        q.date = Now();
     q.useDueDate = Cbx_Due_date->isChecked();
     q.valueDate = DateTime::fromDate(Dtp_due_date->date());
     q.station = station();

@@ -20,6 +20,10 @@ public:
     bool Start_Whole(const ReceiptKey& receipt);
     // "Storno" on the lines: the checks of the chosen lines, then the page in line mode.
     bool Start_Lines(const ReceiptKey& receipt, const QList<int>& lines);
+    // The page shown, by its tab or by the two above: the receipt under the list's cursor, the cancel
+    // type and the dates started afresh. The lines chosen for this receipt keep their mode; any other
+    // receipt is shown whole (its void and storno checks run at the click).
+    void Show_Receipt(const ReceiptKey& receipt);
 
     void Cancel_Rct_Click();
     void Do_Exec_Storno_Click();

@@ -148,6 +148,7 @@ TFRM_RECEIPTS_LINES::TFRM_RECEIPTS_LINES(QWidget* parent) : StartedForm<QDialog>
 void TFRM_RECEIPTS_LINES::buildLineBoxes() {
     Lbl_Pay_Desc = label(this, "Lbl_Pay_Desc");
     Sel_Pay_TYPE = Value_Lookup_Box(this, "Sel_Pay_TYPE", Lbl_Pay_Desc, Payment_Types_Table());
+    Reserve_Description_Width(Lbl_Pay_Desc, Value_Lines_Sql(Payment_Types_Table()));
     // Its pick list is the chosen payment type's own table of secondary types.
     Sel_Sec_Pay_TYPE = Lookup_Box(this, "Sel_Sec_Pay_TYPE", nullptr, {}, QStringLiteral(" and LINEID="));
     Edt_sec_part = box(this, "Edt_sec_part");

@@ -521,6 +521,8 @@ void TFrmReceiptsView::Page_Shown(QWidget* page) {
                             Lines.query->Active() && !Lines.query->IsEmpty());
     } else if (page == Ts_Connected) {
         Show_Connected();
+    } else if (page == Ts_Cancel) {
+        Ts_Cancel->Show_Receipt(key);
     }
 }
 

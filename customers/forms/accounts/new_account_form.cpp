@@ -25,8 +25,9 @@ TFRM_NEW_ACCOUNT::TFRM_NEW_ACCOUNT(QWidget* parent) : StartedForm<QDialog>(paren
     edt_account_num = Make_Named<QLineEdit>(this, "edt_account_num");
     edt_account_num->installEventFilter(this);
     edt_account_NAME = Make_Named<QLineEdit>(this, "edt_account_NAME");
+    // Account codes are above 0: an uninvoiced docket carries its billed account negated.
     Fit_Edit_To_Column(edt_account_num, Account_Row_Shape().table(), QStringLiteral("SUPPLIER_CUSTOMER_CODE"),
-                       Translate_Word(QStringLiteral("Account number")));
+                       Translate_Word(QStringLiteral("Account number")), 1);
     Fit_Edit_To_Column(edt_account_NAME, Account_Row_Shape().table(), QStringLiteral("NAME"),
                        Translate_Word(QStringLiteral("Account name")));
     cb_CUSTOMER = new QCheckBox(QStringLiteral("Customer"), this);

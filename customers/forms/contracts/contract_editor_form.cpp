@@ -13,6 +13,7 @@
 #include "core/runtime/settings.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
+#include "core/types/format_settings.h"
 #include "core/values/value_readers.h"
 #include "customers/contracts/contracts.h"
 #include "customers/contracts/version_date.h"
@@ -28,6 +29,7 @@
 #include <QDateEdit>
 #include <QEvent>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -147,6 +149,16 @@ QWidget* rowCaption(QFormLayout* form, QWidget* field) {
         return caption ? caption->widget() : nullptr;
     }
     return nullptr;
+}
+
+// A row of the line fields whose field comes and goes with the discount type: a form layout leaves out
+// a row whose field widget is hidden, whatever its size policy, but keeps a row holding a layout, whose
+// hidden widget keeps its place.
+QHBoxLayout* placeKeeper(QWidget* field) {
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(field);
+    return row;
 }
 
 QString money(double v) {
@@ -402,13 +414,13 @@ void TFrm_Xq_Contracts_Update::buildPricesTab() {
     lf->addRow(Translated_Caption("Pay. Terms"), With_Label(edt_pay_terms, lbl_pay_terms));
     lf->addRow(Translated_Caption("Disc Type"), cmb_disc_type);
     lf->addRow(Translated_Caption("Base Cont"), With_Label(edt_line_base, lbl_line_base));
-    lf->addRow(Translated_Caption("Item Price"), edt_item_price);
-    lf->addRow(Translated_Caption("Discount"), edt_discount);
+    lf->addRow(Translated_Caption("Item Price"), placeKeeper(edt_item_price));
+    lf->addRow(Translated_Caption("Discount"), placeKeeper(edt_discount));
     lf->addRow(Translated_Caption("Index"), With_Label(edt_line_index, lbl_line_index));
     lf->addRow(Translated_Caption("Index Percentage"), edt_line_index_percent);
     lf->addRow(Translated_Caption("Ext. Base"), edt_ext_base);
-    lf->addRow(Translated_Caption("Ext. Cost"), edt_ext_cost);
-    lf->addRow(Translated_Caption("Ext. Discount"), edt_ext_discount);
+    lf->addRow(Translated_Caption("Ext. Cost"), placeKeeper(edt_ext_cost));
+    lf->addRow(Translated_Caption("Ext. Discount"), placeKeeper(edt_ext_discount));
     lf->addRow(QString(), cb_qnt_progressive);
     lf->addRow(Translated_Caption("Search:"), edt_search);
     m_lineFields = lf;
@@ -881,13 +893,14 @@ void TFrm_Xq_Contracts_Update::SelectLine(int row) {
     cmb_disc_type->setCurrentIndex(l.Item_Discount_Type_Val);
     DiscTypeChanged();
     edt_line_base->setText(QString::number(l.Base_Cont_Val));
-    edt_item_price->setText(QString::number(l.Item_Price_Val));
-    edt_discount->setText(QString::number(l.Item_Discount_Val));
+    // Amounts as typed: the default form of a double keeps six digits, and Update would store them.
+    edt_item_price->setText(formatNumber(l.Item_Price_Val));
+    edt_discount->setText(formatNumber(l.Item_Discount_Val));
     edt_line_index->setText(QString::number(l.Indx));
-    edt_line_index_percent->setText(QString::number(l.Indx_Percent));
+    edt_line_index_percent->setText(formatNumber(l.Indx_Percent));
     edt_ext_base->setText(QString::number(l.Ext_Base));
-    edt_ext_cost->setText(QString::number(l.Ext_Cost));
-    edt_ext_discount->setText(QString::number(l.Ext_Discount));
+    edt_ext_cost->setText(formatNumber(l.Ext_Cost));
+    edt_ext_discount->setText(formatNumber(l.Ext_Discount));
     cb_qnt_progressive->setChecked(l.quantities && l.quantities->progressive.trimmed() == QLatin1String("T"));
     describe(lineCodes());
     btn_line_delete->setEnabled(true);

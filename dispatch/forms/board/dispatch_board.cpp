@@ -192,6 +192,8 @@ TFrm_LDispatch::TFrm_LDispatch(QWidget* parent)
     m_dockets->wireDocketControls();
     m_trucks->wireTruckControls();
     connect(m_trucks, &BoardTrucks::ordersWanted, m_orders, &BoardOrders::focusOrders);
+    m_orders->askTruckChoiceBy([this] { return m_trucks->truckChoiceFree(); });
+    connect(m_orders, &BoardOrders::newLoadOpened, m_trucks, &BoardTrucks::freeTruckChoice);
     connect(ui->Btn_Exit, &QPushButton::clicked, this,
             [this] { guarded("Btn_ExitClick", [this] { Btn_ExitClick(); }); });
     connect(ui->btn_debug, &QPushButton::clicked, this,
@@ -316,8 +318,7 @@ void TFrm_LDispatch::FormCreate() {
 // The settings the board reads at its creation, and the panels they show or hide.
 void TFrm_LDispatch::readBoardSettings() {
     Timer_Max = ini::concrete::dispatcherRefreshRate();
-    Truck_selection_Wait_time = ini::concrete::truckSelectionWaitTime();
-    Truck_selection_time_counter = Truck_selection_Wait_time > 0 ? 0 : -1;
+    m_trucks->startTruckChoice(ini::concrete::truckSelectionWaitTime());
     local_Plant = Menu_Ini_Int(ini::concrete::plant);
     SHD_TEMP_VIEW_TBL = Menu_Ini_Int(ini::concrete::shdTempViewTbl);
     m_loads->setVisible(SHD_TEMP_VIEW_TBL > 0);
@@ -541,8 +542,7 @@ void TFrm_LDispatch::Timer1Timer() {
     }
     if (!In_Show || !databaseAnswers())
         return;
-    if (Truck_selection_time_counter > 0)
-        --Truck_selection_time_counter;
+    m_trucks->tickTruckChoice();
     ++Timer_Interval;
     if (appContext().Force_Board_Refresh) {
         // The refresh itself starts on the following tick.

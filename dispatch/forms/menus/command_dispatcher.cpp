@@ -15,9 +15,11 @@
 #include "platform/paths.h"
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QWidget>
+#include <optional>
 
 namespace {
 
@@ -46,9 +48,16 @@ int shellAnswerOfOpener(int exitCode) {
 }
 
 // The failed start is logged with the shell's answer; the user is told what was not opened, since
-// the menu entry would otherwise do nothing at all.
-void launchFailed(int why, const QString& whatFailed, const QString& target) {
-    Log_Err(QStringLiteral("ShellExecute Error: ") + QString::number(why), kLaunchErrorCode);
+// the menu entry would otherwise do nothing at all. A program that is not installed, or no program
+// on this desktop for the file, is a state of the machine that the user was told of: the main log
+// keeps it. A start that failed is an error, for the error log with its code.
+enum class LaunchFailure { MachineState, Fault };
+void launchFailed(int why, LaunchFailure failure, const QString& whatFailed, const QString& target) {
+    const QString line = QStringLiteral("ShellExecute Error: ") + QString::number(why);
+    if (failure == LaunchFailure::MachineState)
+        Write_Log(line);
+    else
+        Log_Err(line, kLaunchErrorCode);
     Show_Msg(Translate_Word(whatFailed) + QStringLiteral(": ") + target);
 }
 
@@ -56,9 +65,11 @@ void startMailSender() {
     const QString path =
         Find_File_No_Case(appContext().programDir() + QStringLiteral("ZQ_MailSender/TavrinMailSender.exe"));
     if (!QFileInfo(path).isFile())
-        return launchFailed(kFileNotFound, QStringLiteral("The mail sender is not installed"), path);
+        return launchFailed(kFileNotFound, LaunchFailure::MachineState,
+                            QStringLiteral("The mail sender is not installed"), path);
     if (Launch_Program(path, {}) <= 0)
-        launchFailed(kCouldNotStart, QStringLiteral("The mail sender did not start"), path);
+        launchFailed(kCouldNotStart, LaunchFailure::Fault, QStringLiteral("The mail sender did not start"),
+                     path);
 }
 
 // The shared ini file may be named by a per-user override in the database, so only an existing
@@ -82,14 +93,15 @@ void openPublicIni() {
     const QString failed = QStringLiteral("The shared ini file could not be opened");
     const QString target = file.absoluteFilePath();
     if (opener.isEmpty())
-        return launchFailed(kFileNotFound, failed, target);
+        return launchFailed(kFileNotFound, LaunchFailure::MachineState, failed, target);
     // The opener starts at once and says only by its end that it found no program for the file (no
     // desktop, no terminal for a text editor): then the user is told so, with its own words.
     Launch_Program_Watched(opener, {target}, [failed, target](int code, const QString& output) {
         Write_Log(QStringLiteral("xdg-open ") + target + QStringLiteral(" ended with %1").arg(code) +
                   (output.isEmpty() ? QString() : QStringLiteral(": ") + output));
-        launchFailed(shellAnswerOfOpener(code), failed,
-                     output.isEmpty() ? target : target + QLatin1Char('\n') + output);
+        const int answer = shellAnswerOfOpener(code);
+        launchFailed(answer, answer == kNoAssociation ? LaunchFailure::MachineState : LaunchFailure::Fault,
+                     failed, output.isEmpty() ? target : target + QLatin1Char('\n') + output);
     });
 }
 
@@ -108,23 +120,29 @@ void changeSupervisorPassword() {
 }
 
 // The site screen shows one owner's sites: the menu asks for the customer first and shows that
-// customer's job sites. Without one it shows the mirror sites, the templates of distances and trip
-// times that belong to no customer, as its title says.
-QVariantMap siteOwnerPresets(const MenuCommand& c, const QVariantMap& presets) {
+// customer's job sites; the picker's "Mirror Sites" shows the mirror sites, the templates of
+// distances and trip times that belong to no customer. Backing out of the picker (Cancel, Exit, Escape,
+// its close, Ok with no customer listed) opens nothing: no presets are returned then.
+std::optional<QVariantMap> siteOwnerPresets(const MenuCommand& c, const QVariantMap& presets) {
     const QString pickerClass = QStringLiteral("TFRM_SELECT_ACCOUNT");
     // A program without the screen says so once, without asking first.
     if (!Is_Form_Registered(c.className) || !Is_Form_Registered(pickerClass))
         return presets;
-    const OpenedForm picker =
-        Open_Form(pickerClass,
-                  {{QStringLiteral("Obj_TYPE"), 1},
-                   {QStringLiteral("Locate_Account"), 0},
-                   {QStringLiteral("windowTitle"),
-                    Translate_Word(QStringLiteral("Sites of which customer? (none: the mirror sites)"))}},
-                  true);
+    const OpenedForm picker = Open_Form(
+        pickerClass,
+        {{QStringLiteral("Obj_TYPE"), 1},
+         {QStringLiteral("Locate_Account"), 0},
+         {QStringLiteral("Other_Choice"), Translate_Word(QStringLiteral("Mirror Sites"))},
+         {QStringLiteral("Other_Chosen"), false},
+         {QStringLiteral("windowTitle"), Translate_Word(QStringLiteral("Sites of which customer?"))}},
+        true);
+    if (picker.result != QDialog::Accepted)
+        return std::nullopt;
+    if (picker.fields.value(QStringLiteral("Other_Chosen")).toBool())
+        return presets;
     const int account = picker.fields.value(QStringLiteral("Locate_Account")).toInt();
     if (account <= 0)
-        return presets;
+        return std::nullopt;
     QVariantMap owned = presets;
     owned.insert(Account_Sites_Fields(account));
     return owned;
@@ -183,9 +201,13 @@ void run(int code) {
         return openPublicIni();
     case Step::Terminate:
         return Terminate_Application();
-    case Step::SiteOwner:
-        presets = siteOwnerPresets(*c, presets);
+    case Step::SiteOwner: {
+        const std::optional<QVariantMap> owner = siteOwnerPresets(*c, presets);
+        if (!owner)
+            return;
+        presets = *owner;
         break;
+    }
     }
     openForm(code, *c, presets);
 }

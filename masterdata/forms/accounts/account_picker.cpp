@@ -60,6 +60,8 @@ TFRM_SELECT_ACCOUNT::TFRM_SELECT_ACCOUNT(QWidget* parent) : StartedForm<QDialog>
     Btn_Cus_Detailes = Make_Named_Button(this, "Btn_Cus_Detailes", "Details");
     Btn_Cus_Finance = Make_Named_Button(this, "Btn_Cus_Finance", "Balance");
     Btn_Cus_Finance->setVisible(false);
+    Btn_Other_Choice = Make_Named_Button(this, "Btn_Other_Choice", "");
+    Btn_Other_Choice->setVisible(false);
     StatusBar1 = Make_Status_Bar1(this);
 
     auto* top = new QHBoxLayout;
@@ -73,7 +75,8 @@ TFRM_SELECT_ACCOUNT::TFRM_SELECT_ACCOUNT(QWidget* parent) : StartedForm<QDialog>
     lay->addLayout(top);
     lay->addWidget(pnl_cust_grid, 1);
     lay->addWidget(pnl_cust_btm_det);
-    lay->addLayout(Button_Row({XQ_PIC_BTN1, Btn_Cus_Detailes, Btn_Cus_Finance, btn_cancel, Btn_exit}));
+    lay->addLayout(
+        Button_Row({XQ_PIC_BTN1, Btn_Cus_Detailes, Btn_Cus_Finance, Btn_Other_Choice, btn_cancel, Btn_exit}));
     lay->addWidget(StatusBar1);
 
     Timer_Auto_Search = Make_Named<QTimer>(this, "Timer_Auto_Search");
@@ -88,6 +91,10 @@ TFRM_SELECT_ACCOUNT::TFRM_SELECT_ACCOUNT(QWidget* parent) : StartedForm<QDialog>
             [this] { guarded("TFRM_SELECT_ACCOUNT.bbtn_okClick", [this] { Ok(); }); });
     connect(btn_cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(Btn_exit, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Btn_Other_Choice, &QPushButton::clicked, this, [this] {
+        Other_Chosen = true;
+        accept();
+    });
     connect(Btn_Cus_Detailes, &QPushButton::clicked, this,
             [this] { guarded("TFRM_SELECT_ACCOUNT.Btn_Cus_DetailesClick", [this] { Details(); }); });
     // Left open for the engine's grid too: a double click on a row chooses it on either grid.
@@ -110,6 +117,12 @@ TFRM_SELECT_ACCOUNT::~TFRM_SELECT_ACCOUNT() {
 
 void TFRM_SELECT_ACCOUNT::showEvent(QShowEvent* e) {
     StartedForm<QDialog>::showEvent(e);
+    // The opener's way out, captioned after the form's start-up dressed the buttons, dressed as they are.
+    if (!m_shown) {
+        Btn_Other_Choice->setText(Other_Choice);
+        Btn_Other_Choice->setFont(btn_cancel->font());
+        Btn_Other_Choice->setVisible(!Other_Choice.isEmpty());
+    }
     if (m_shown)
         return;
     m_shown = true;
@@ -131,6 +144,14 @@ void TFRM_SELECT_ACCOUNT::showEvent(QShowEvent* e) {
 }
 
 bool TFRM_SELECT_ACCOUNT::eventFilter(QObject* watched, QEvent* event) {
+    // Enter in the name box searches for the name typed; it is no Ok on whatever row shows.
+    if (watched == edt_main_cust_NAME && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            guarded("TFRM_SELECT_ACCOUNT.edt_main_cust_NAMEKeyPress", [this] { Search(); });
+            return true;
+        }
+    }
     // Further keys while the timer runs do not restart it: a burst searches once, 300 ms after its
     // first key, on the text typed by then.
     if (watched == edt_main_cust_NAME && event->type() == QEvent::KeyPress && !Timer_Auto_Search->isActive())

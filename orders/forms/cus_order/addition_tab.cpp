@@ -152,8 +152,8 @@ void CusOrderAdditionTab::setup(const CusOrderState& state, QDialog* owner) {
     Pick_Then_Run(c.code, names.codeExit, [this] { additionCodeExit(); });
     connect(c.grid, &QTableWidget::cellClicked, this, [this](int row, int) {
         guarded("Tfrm_Cus_Order.Stg_Order_AdditionsClick", [&] {
-            if (!list().newRow())
-                list().select(row - kListFirstRow);
+            if (!m_list.newRow())
+                m_list.select(row - kListFirstRow);
             additionClick();
         });
     });
@@ -174,19 +174,19 @@ bool CusOrderAdditionTab::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CusOrderAdditionTab::setButtons() {
-    const bool isNew = list().newRow();
-    const bool hasCurrent = list().current() >= 0;
+    const bool isNew = m_list.newRow();
+    const bool hasCurrent = m_list.current() >= 0;
     c.btnNew->setEnabled(f->Update_Permission && !isNew);
     c.btnAdd->setText(Translated_Caption(isNew ? "Add" : "Update"));
     c.btnAdd->setEnabled(f->Update_Permission && (isNew || hasCurrent));
     c.btnDelete->setText(Translated_Caption(isNew ? "Undo" : "Delete"));
-    c.btnDelete->setEnabled(f->Update_Permission && (isNew ? !list().rows().isEmpty() : hasCurrent));
+    c.btnDelete->setEnabled(f->Update_Permission && (isNew ? !m_list.rows().isEmpty() : hasCurrent));
 }
 
 void CusOrderAdditionTab::fillGrid() {
     const int table = Addition_Code_Table(m_kind);
     QList<QStringList> rows;
-    for (const OrderAdditionLine& l : list().rows()) {
+    for (const OrderAdditionLine& l : m_list.rows()) {
         const QString code = valueDesc(table, l.code);
         const QString qnt = formatNumber(l.quantity);
         switch (m_kind) {
@@ -201,7 +201,7 @@ void CusOrderAdditionTab::fillGrid() {
             rows << QStringList{code, qnt, l.remark};
         }
     }
-    const int current = list().current();
+    const int current = m_list.current();
     switch (m_kind) {
     case OrderAdditionKind::Item:
         fillListGrid(c.grid,
@@ -225,22 +225,22 @@ void CusOrderAdditionTab::fillGrid() {
 void CusOrderAdditionTab::additionTabShow() {
     if (!f->In_Show)
         return;
-    if (list().rows().isEmpty()) {
+    if (m_list.rows().isEmpty()) {
         additionNew();
         return;
     }
-    list().undoNew();
-    list().select(0);
+    m_list.undoNew();
+    m_list.select(0);
     m_newRow = false;
     fillGrid();
     additionClick();
 }
 
 void CusOrderAdditionTab::additionClick() {
-    const int i = list().current();
-    if (i < 0 || list().newRow())
+    const int i = m_list.current();
+    if (i < 0 || m_list.newRow())
         return;
-    const OrderAdditionLine& line = list().rows()[i];
+    const OrderAdditionLine& line = m_list.rows()[i];
     c.remark->setText(line.remark);
     c.code->setText(QString::number(line.code));
     additionCodeExit();
@@ -258,7 +258,7 @@ void CusOrderAdditionTab::additionClick() {
 }
 
 void CusOrderAdditionTab::additionNew() {
-    list().startNew();
+    m_list.startNew();
     m_newRow = true;
     c.code->clear();
     if (c.code->DLabel)
@@ -277,7 +277,7 @@ void CusOrderAdditionTab::additionNew() {
 }
 
 void CusOrderAdditionTab::additionAdd() {
-    const bool appending = list().newRow() || list().current() < 0;
+    const bool appending = m_list.newRow() || m_list.current() < 0;
     OrderAdditionLine line;
     line.code = intOr(c.code->text(), -1);
     line.quantity = Str_To_Float_Def(c.qnt->text(), 0);
@@ -285,7 +285,7 @@ void CusOrderAdditionTab::additionAdd() {
     if (c.item)
         line.item = c.item->text().trimmed();
     line.dispatcherControl = c.control && c.control->isChecked();
-    const QStringList refused = list().put(line);
+    const QStringList refused = m_list.put(line);
     if (!refused.isEmpty()) {
         QStringList shown;
         for (const QString& m : refused)
@@ -301,14 +301,14 @@ void CusOrderAdditionTab::additionAdd() {
 }
 
 void CusOrderAdditionTab::additionDelete() {
-    if (list().newRow()) { // "Undo"
-        list().undoNew();
+    if (m_list.newRow()) { // "Undo"
+        m_list.undoNew();
         m_newRow = false;
         emit listButtonsDue();
         additionClick();
         return;
     }
-    const int i = list().current();
+    const int i = m_list.current();
     if (i < 0) {
         Show_Msg(Translated_Caption("Can not delete the title"));
         return;
@@ -316,9 +316,9 @@ void CusOrderAdditionTab::additionDelete() {
     if (appContext().sink().ask(Translated_Caption("Delete Item ?!"), MessageSink::Ok | MessageSink::Cancel,
                                 MessageSink::Cancel) != MessageSink::Ok)
         return;
-    list().remove(i);
+    m_list.remove(i);
     fillGrid();
-    if (list().rows().isEmpty())
+    if (m_list.rows().isEmpty())
         additionNew();
     else
         additionClick();
@@ -341,7 +341,7 @@ void CusOrderAdditionTab::additionCodeExit() {
         // The item follows the code; it is not changed by hand.
         c.itemGroup->setEnabled(false);
     }
-    if (list().newRow() && f->In_Show)
+    if (m_list.newRow() && f->In_Show)
         c.qnt->setFocus();
 }
 

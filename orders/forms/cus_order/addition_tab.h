@@ -34,8 +34,9 @@ public:
     void setup(const CusOrderState& state, QDialog* owner);
     OrderAdditionKind kind() const { return m_kind; }
     // The kind's additions as edited.
-    OrderAdditionList& list() { return m_list; }
     const OrderAdditionList& list() const { return m_list; }
+    // The list's rows given as a load would give them (tests).
+    void setRows(const QList<OrderAdditionLine>& rows) { m_list.setRows(rows); }
     // The stored order's additions of the kind, or none for a new order.
     void load(int plant, int number);
     void loadNewOrder();

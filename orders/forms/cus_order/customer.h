@@ -2,11 +2,11 @@
 // The order form's customer part: a regular customer or a walk-in, found by code or by ID, its
 // check (status, credit, allowed plants) and default contract, and the account that pays for the order.
 // It is the main page's customer group: it owns its controls (its own .ui) and keeps the customer's
-// values, which only its own steps write. It says by signals what happened to the customer (found, not
-// found, its code cleared or changed); the site part listens and decides what that means for the site
-// group, at once where the step stood. The site, item and "Ok" parts read the customer through its
-// values and named members; "Ok" asks it for the account that pays and puts the focus on a field at
-// fault through focus().
+// values, which only its own steps write (and the few named setters below, which the tests use). It
+// says by signals what happened to the customer (found, not found, its code cleared or changed); the
+// form connects them to the site part, which decides what that means for the site group, at once where
+// the step stood. The site, item and "Ok" parts read the customer through its getters; "Ok" asks it for
+// the account that pays and puts the focus on a field at fault through focus().
 #include "orders/entry/order_customer.h"
 #include "orders/forms/cus_order/parts.h"
 
@@ -31,17 +31,20 @@ public:
     void setup(const CusOrderState& state, QDialog* owner);
 
     // The customer's values, written by this part's steps only.
-    int COR_CUST_CODE = 0;         // the account the order is booked to (a walk-in's branch account)
-    int COR_WALKIN_BRANCH = 0;     // the walk-in customer's number, 0 for a regular customer
-    int Cor_Customer_Contract = 0; // the customer's default contract (a walk-in's branch price list)
-    int Customer_Status = 0;
-    int def_Order_Status = 0;
-    int Def_site_type = 0; // a new site's type and status, from the customer's type
-    int def_site_status = 0;
-    QString Cust_allowed_plants;
-    bool walkin_found = false;
-    int CST_MODIFY_CONTRACT = 0;
-    QString Old_Customer = QStringLiteral("~~"); // the code as last loaded or cleared
+    int account() const { return COR_CUST_CODE; } // the account the order is booked to
+    int walkinCustomer() const { return COR_WALKIN_BRANCH; }
+    int defaultContract() const { return Cor_Customer_Contract; }
+    int status() const { return Customer_Status; }
+    int defaultOrderStatus() const { return def_Order_Status; }
+    int newSiteType() const { return Def_site_type; }
+    int newSiteStatus() const { return def_site_status; }
+    QString allowedPlants() const { return Cust_allowed_plants; }
+    int contractModify() const { return CST_MODIFY_CONTRACT; }
+    // What a test sets as a step would: the walk-in number a save gave, the plants the account's sites
+    // allow, the account's rule on changing contracts.
+    void setWalkinCustomer(int number) { COR_WALKIN_BRANCH = number; }
+    void setAllowedPlants(const QString& plants) { Cust_allowed_plants = plants; }
+    void setContractModify(int modify) { CST_MODIFY_CONTRACT = modify; }
 
     // What the other parts read of the customer group.
     bool regular() const;
@@ -102,7 +105,7 @@ public:
     void Select_Walkin_BranchExit();
 
 signals:
-    // What happened to the customer, for the site group to follow (the site part listens).
+    // What happened to the customer, for the site group to follow (the form connects the site part).
     void customerNotFound();                          // a regular customer's code found no account
     void walkinEntered();                             // a walk-in customer is checked
     void walkinLookedUp(bool found);                  // the walk-in's number was looked up
@@ -117,6 +120,18 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    int COR_CUST_CODE = 0;         // the account the order is booked to (a walk-in's branch account)
+    int COR_WALKIN_BRANCH = 0;     // the walk-in customer's number, 0 for a regular customer
+    int Cor_Customer_Contract = 0; // the customer's default contract (a walk-in's branch price list)
+    int Customer_Status = 0;
+    int def_Order_Status = 0;
+    int Def_site_type = 0; // a new site's type and status, from the customer's type
+    int def_site_status = 0;
+    QString Cust_allowed_plants;
+    bool walkin_found = false;
+    int CST_MODIFY_CONTRACT = 0;
+    QString Old_Customer = QStringLiteral("~~"); // the code as last loaded or cleared
+
     std::unique_ptr<Ui::CusOrderCustomer> ui;
     const CusOrderState* f = nullptr;
     QDialog* m_owner = nullptr; // the form: the parent of what this part opens

@@ -240,7 +240,7 @@ void CusOrderDispatch::Select_Req_PlantExit() {
     prev_req_plant = ui->Select_Req_Plant->text();
     emit siteDistanceDue();
     // A warning only: the plant stays chosen and the save decides.
-    if (!Customer_Plant_Allowed(m_customer->Cust_allowed_plants, requiredPlant()))
+    if (!Customer_Plant_Allowed(m_customer->allowedPlants(), requiredPlant()))
         Show_Msg(Translated_Caption("The Customer Can't be Suppllied from the Required Plant"));
 }
 

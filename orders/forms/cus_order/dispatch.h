@@ -3,9 +3,10 @@
 // termination time, the order's status and remark, the pricing plant, the pouring method, the agent
 // and the dispatch options. It is the main page's dispatcher group: it owns its controls (its own .ui)
 // and keeps the order's status and the dispatcher it was loaded with, which only its own steps write.
-// It reads the customer's allowed plants. The site, item and "Ok" parts read the panel through its named
-// members (the item's "Plan" and start and the site set it through them, "Ok" the status its checks decide);
-// the form's load hands it the stored order (load).
+// It reads the customer's allowed plants. The site, item and "Ok" parts read the panel through its
+// getters; the item's "Plan" and start and the site's agent reach it by signals the form connects to
+// its named steps, and "Ok" sets the status its checks decide; the form's load hands it the stored
+// order (load).
 #include "core/types/datetime.h"
 #include "orders/forms/cus_order/parts.h"
 
@@ -30,10 +31,11 @@ public:
     void setup(const CusOrderState& state, QDialog* owner, const CusOrderCustomer& customer);
 
     // The panel's values, written by this part's steps only.
-    int order_status = 0;
-    int prev_order_status = 0;   // the stored order's
-    int Original_Dispatcher = 0; // the stored order's, or the desk's for a new order
-    QString prev_req_plant;      // the required plant last accepted, put back for a dispatcher not found
+    int status() const { return order_status; }
+    int storedStatus() const { return prev_order_status; }         // the stored order's
+    int originalDispatcher() const { return Original_Dispatcher; } // the stored order's, or the desk's
+    // What a test sets as the load would: the stored order's status.
+    void setStoredStatus(int status) { prev_order_status = status; }
 
     // What the other parts read of the panel.
     int dispatcher() const; // as entered, 0 for none
@@ -82,6 +84,11 @@ signals:
     void defaultContractDue();
 
 private:
+    int order_status = 0;
+    int prev_order_status = 0;   // the stored order's
+    int Original_Dispatcher = 0; // the stored order's, or the desk's for a new order
+    QString prev_req_plant;      // the required plant last accepted, put back for a dispatcher not found
+
     std::unique_ptr<Ui::CusOrderDispatch> ui;
     const CusOrderState* f = nullptr;
     QDialog* m_owner = nullptr; // the form: the parent of what this part opens

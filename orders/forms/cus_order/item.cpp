@@ -41,7 +41,7 @@ CusOrderItem::CusOrderItem(QWidget* parent) : QGroupBox(parent), ui(std::make_un
 CusOrderItem::~CusOrderItem() = default;
 
 void CusOrderItem::setup(const CusOrderState& state, QDialog* owner, const CusOrderCustomer& customer,
-                         CusOrderDispatch& dispatch, const CusOrderSite& site) {
+                         const CusOrderDispatch& dispatch, const CusOrderSite& site) {
     f = &state;
     m_owner = owner;
     m_customer = &customer;
@@ -293,7 +293,7 @@ void CusOrderItem::Dtp_DateChange() {
     if (!f->In_Show)
         return;
     Time_Changed = true;
-    m_dispatch->followStart(orderStart());
+    emit startChanged(orderStart());
 }
 
 void CusOrderItem::Cmb_TermExit() {
@@ -342,10 +342,10 @@ void CusOrderItem::takeItem(bool shown) {
     prod_ratio = item.productionRatio;
     prod_Trim_water_ratio = item.trimWaterRatio;
     prod_unit = item.productionUnitDescription;
-    if (!m_customer->walkin() && m_customer->COR_CUST_CODE > 0 && m_site->COR_SITE_number > 0) {
+    if (!m_customer->walkin() && m_customer->account() > 0 && m_site->siteNumber() > 0) {
         // Shown without marking the alias as the user's change.
         ui->Edt_Item->setText(
-            Order_Item_Alias(item, m_customer->COR_CUST_CODE, m_site->COR_SITE_number, item_alias_found));
+            Order_Item_Alias(item, m_customer->account(), m_site->siteNumber(), item_alias_found));
     }
     if (shown)
         ui->Edt_Quantity->setFocus();
@@ -362,9 +362,9 @@ void CusOrderItem::Edt_QuantityChange() {
 void CusOrderItem::Edt_Item_IdDblClick() {
     // Items whose unit code is above 0; with customer and site known, the picker may offer theirs.
     FormFields presets{{QStringLiteral("ITEM_CODE"), QStringLiteral("0")}, {QStringLiteral("Unit_Code"), 2}};
-    if (m_customer->COR_CUST_CODE > 0 && m_site->COR_SITE_number > 0) {
-        presets.insert(QStringLiteral("cust_code"), m_customer->COR_CUST_CODE);
-        presets.insert(QStringLiteral("site_code"), m_site->COR_SITE_number);
+    if (m_customer->account() > 0 && m_site->siteNumber() > 0) {
+        presets.insert(QStringLiteral("cust_code"), m_customer->account());
+        presets.insert(QStringLiteral("site_code"), m_site->siteNumber());
         presets.insert(QStringLiteral("cust_name"), m_customer->name());
         presets.insert(QStringLiteral("site_desc"), m_site->entry().siteDescription);
     }
@@ -436,7 +436,7 @@ void CusOrderItem::btn_show_mixClick() {
 }
 
 void CusOrderItem::btn_view_other_ordersClick() {
-    if (m_customer->COR_CUST_CODE <= 0)
+    if (m_customer->account() <= 0)
         return;
     const bool walkin = m_customer->walkin();
     Open_Form(QStringLiteral("TFrm_Cus_Orders_View"),
@@ -448,9 +448,9 @@ void CusOrderItem::btn_view_other_ordersClick() {
                {QStringLiteral("order_num_prm"), -1},
                {QStringLiteral("Called_From_Menu"), true},
                {QStringLiteral("from_cus_order"), true},
-               {QStringLiteral("customer_prm"), m_customer->COR_CUST_CODE},
+               {QStringLiteral("customer_prm"), m_customer->account()},
                {QStringLiteral("Walkin_prm"), walkin ? m_customer->code() : 0},
-               {QStringLiteral("site_prm"), m_site->COR_SITE_number}},
+               {QStringLiteral("site_prm"), m_site->siteNumber()}},
               true, m_owner);
 }
 
@@ -475,10 +475,10 @@ void CusOrderItem::Btn_PlanClick() {
     in.defaultTripTime = site.tripTime;
     in.itemCode = ui->Edt_Item_Id->text();
     in.prodRatio = prod_ratio;
-    if (m_site->COR_SITE_number > 0) {
-        in.customer = m_customer->COR_CUST_CODE;
-        in.walkin = m_customer->COR_WALKIN_BRANCH;
-        in.site = m_site->COR_SITE_number;
+    if (m_site->siteNumber() > 0) {
+        in.customer = m_customer->account();
+        in.walkin = m_customer->walkinCustomer();
+        in.site = m_site->siteNumber();
         in.destination = site.destination;
     }
     in.mirrorSite = site.mirror;
@@ -508,7 +508,7 @@ void CusOrderItem::Btn_PlanClick() {
     ui->Dtp_Time->setTime(accepted.arrival.toTime());
     ui->Edt_Frequency->setText(QString::number(accepted.spacing));
     if (!f->is_local) {
-        m_dispatch->showPlanned(accepted.dispatcher, accepted.requiredPlant);
+        emit planAccepted(accepted.dispatcher, accepted.requiredPlant);
         emit siteDistanceDue();
     }
 }

@@ -101,7 +101,7 @@ void CusOrderOk::Btn_OkClick() {
     }
     // A press that does not save leaves the status as it found it, so that the next press asks its
     // questions again (a new order's status is decided by them).
-    const int statusBefore = m.dispatch.order_status;
+    const int statusBefore = m.dispatch.status();
     OkPress p;
     if (!checkOrder(p)) {
         m.dispatch.setStatus(statusBefore);
@@ -127,7 +127,7 @@ void CusOrderOk::focusAtFault(const OkPress& p) const {
 bool CusOrderOk::checkOrder(OkPress& p) {
     if (m.site.entry().site == 0 && !ini::general::allowSiteZero())
         p.fail("Site 0 not allowed", SiteField::Site);
-    if (m.item.Time_Changed && m.item.orderStart() < Now()) {
+    if (m.item.timeChanged() && m.item.orderStart() < Now()) {
         const int answer =
             sink().ask(Translate_Word(QStringLiteral(
                            "Order is requested in the past, created as a manually served order ?")),
@@ -162,8 +162,8 @@ void CusOrderOk::checkCustomerAndSite(OkPress& p) {
     const CusOrderSite::Entry site = m.site.entry();
     if (!site.siteEnabled)
         return;
-    if (m.site.COR_SITE_number != 0) {
-        if (!m.site.site_active)
+    if (m.site.siteNumber() != 0) {
+        if (!m.site.siteActive())
             return p.fail("Job Site Not Active", SiteField::Site);
         p.newDest = site.destination == 0 && regular && !site.destDescription.trimmed().isEmpty();
         return;
@@ -172,12 +172,11 @@ void CusOrderOk::checkCustomerAndSite(OkPress& p) {
         return p.fail("Invalid Site Number", SiteField::Site);
     p.newSite = true;
     m.site.dropOrderContract();
-    if (site.contract == 0 && m.customer.Cor_Customer_Contract == 0)
+    if (site.contract == 0 && m.customer.defaultContract() == 0)
         return p.fail("Invalid Contract Number", SiteField::Contract);
     if (regular) {
         int group = 0;
-        Get_Val_Fld_Int(kCustomerStatuses, m.customer.Customer_Status, QStringLiteral("ADD_SITES_GROUP"),
-                        group);
+        Get_Val_Fld_Int(kCustomerStatuses, m.customer.status(), QStringLiteral("ADD_SITES_GROUP"), group);
         if (!Is_User_In_Group(group))
             return p.fail("User Not Allowed To Add Job Sites", SiteField::Site);
     }
@@ -202,7 +201,7 @@ void CusOrderOk::checkFields(OkPress& p) {
     }
     if (ini::concrete::mustEnterElement() && item.element == 0)
         return p.fail("Element Must be Defined", ItemField::Element);
-    if (m.item.slct_exp_lvl_tbl != 0 && ini::concrete::mustEnterExposureLevel() && item.exposure == 0)
+    if (m.item.exposureTable() != 0 && ini::concrete::mustEnterExposureLevel() && item.exposure == 0)
         return p.fail("Exposure Level Must be Defined", ItemField::Exposure);
     const int water = intOr(item.addWater, 0);
     int minWater = -1, maxWater = -1;
@@ -239,7 +238,7 @@ void CusOrderOk::checkFields(OkPress& p) {
     const QString& book = item.batchBookText;
     if (!book.isEmpty() && (intOr(book, 0) <= 0 || !Read_Batch_Book(intOr(book, 0))))
         return p.fail("Batch Book Not Found", ItemField::BatchBook);
-    if (spacing < 1 && m.item.Time_Changed && m.dispatch.termination() < Now())
+    if (spacing < 1 && m.item.timeChanged() && m.dispatch.termination() < Now())
         return p.fail("Frequency or Termination Time are Missing", {});
 }
 
@@ -262,7 +261,7 @@ void CusOrderOk::checkAccountAndPrice(OkPress& p) {
         p.itemPrice = p.typedPrice;
         return;
     }
-    const int contractNumber = m.site.COR_CALC_CONTRACT;
+    const int contractNumber = m.site.pricedContract();
     if (contractNumber < 1)
         return p.fail("Contract not Defined for Order", SiteField::Contract);
     const QString item = m.item.entry().item;
@@ -298,7 +297,7 @@ void CusOrderOk::checkAccountAndPrice(OkPress& p) {
 // Allowed plants, the new order's status, the reference, the credit and the contract's end.
 void CusOrderOk::checkStatusAndCredit(OkPress& p) {
     const int plant = m.dispatch.requiredPlant();
-    const QString allowedPlants = m.customer.Cust_allowed_plants;
+    const QString allowedPlants = m.customer.allowedPlants();
     if (plant > 0 && !Customer_Plant_Allowed(allowedPlants, plant)) {
         p.pending.clear();
         p.ok = sink().ask(Translate_Word(
@@ -308,9 +307,9 @@ void CusOrderOk::checkStatusAndCredit(OkPress& p) {
         if (!p.ok)
             return;
     }
-    if (m.dispatch.order_status == 0) {
-        m.dispatch.setStatus(m.customer.def_Order_Status);
-        if (m.dispatch.dispatcher() == m.dispatch.Original_Dispatcher && m.item.itm_production_code > 0) {
+    if (m.dispatch.status() == 0) {
+        m.dispatch.setStatus(m.customer.defaultOrderStatus());
+        if (m.dispatch.dispatcher() == m.dispatch.originalDispatcher() && m.item.productionCode() > 0) {
             // The order's own batch book when one is typed (its loads are batched from it), else the
             // book the plant uses now.
             const int bookPlant = plant > 0 ? plant : f.COR_PLANT;
@@ -321,7 +320,7 @@ void CusOrderOk::checkStatusAndCredit(OkPress& p) {
                 book = Get_Plant_Batch_Book(bookPlant, at);
             }
             if (!Is_Batch_Book_Item_Active(book, item.item)) {
-                m.dispatch.setStatus(No_Active_Mix_Status(m.dispatch.order_status));
+                m.dispatch.setStatus(No_Active_Mix_Status(m.dispatch.status()));
                 p.pending.clear();
                 p.ok = sink().ask(noMixQuestion(book, bookPlant), MessageSink::Yes | MessageSink::No,
                                   MessageSink::No) == MessageSink::Yes;
@@ -330,11 +329,11 @@ void CusOrderOk::checkStatusAndCredit(OkPress& p) {
             }
         }
     }
-    if (m.site.referenceRequired(p.newSite, m.customer.Def_site_type) &&
+    if (m.site.referenceRequired(p.newSite, m.customer.newSiteType()) &&
         m_hooks.info().reference.trimmed().isEmpty())
         return p.fail("Ref #/ P.O. # must be entered", FormField::Reference);
 
-    const double exposureAdded = (p.quantity - m.item.cor_Supp_qty) * p.itemPrice;
+    const double exposureAdded = (p.quantity - m.item.suppliedQuantity()) * p.itemPrice;
     const auto askCredit = [&p] {
         if (sink().ask(Translate_Word(QStringLiteral("Custoemr will exceed max. Credit, created order ?")),
                        MessageSink::Yes | MessageSink::No, MessageSink::No) != MessageSink::Yes)
@@ -342,25 +341,23 @@ void CusOrderOk::checkStatusAndCredit(OkPress& p) {
     };
     // The limit is checked where the customer status says so (EXCEED_MAX_CREDIT present and false).
     const auto limitChecked = [this] {
-        return !optionalFlag(kCustomerStatuses, m.customer.Customer_Status, "EXCEED_MAX_CREDIT")
-                    .value_or(true);
+        return !optionalFlag(kCustomerStatuses, m.customer.status(), "EXCEED_MAX_CREDIT").value_or(true);
     };
     if (m.customer.regular()) {
         const auto account = m.customer.refreshedAccount();
         if (!account)
             return p.fail("Customer not found in database", CustomerField::Code);
-        const std::optional<bool> statusOk =
-            optionalFlag(kCustomerStatuses, m.customer.Customer_Status, "OK");
+        const std::optional<bool> statusOk = optionalFlag(kCustomerStatuses, m.customer.status(), "OK");
         if (!statusOk)
             return p.fail("Customer status not Found", CustomerField::Code);
         if (!*statusOk)
-            m.dispatch.setStatus(Default_Order_Status(m.customer.Customer_Status));
+            m.dispatch.setStatus(Default_Order_Status(m.customer.status()));
         else if (limitChecked() && account->exposure + exposureAdded > account->creditLimit)
             askCredit();
     } else if (limitChecked()) {
-        const int walkin = m.customer.COR_WALKIN_BRANCH;
+        const int walkin = m.customer.walkinCustomer();
         const double open = walkin < 1 ? 0
-                                       : Get_Cust_Uninvoiced_Amount(m.customer.COR_CUST_CODE, walkin) +
+                                       : Get_Cust_Uninvoiced_Amount(m.customer.account(), walkin) +
                                              Settlement_Service().ReCalc_Walkin_Debit(walkin);
         if (p.creditLimit < exposureAdded + open)
             askCredit();
@@ -395,7 +392,7 @@ bool CusOrderOk::saveOrder(OkPress& p) {
     s.wasActive = f.Prev_active;
     const bool active = activeAfterWalkinClose(s.isNew);
     const int dispatcher = m.dispatch.dispatcher();
-    s.dispatcherChanged = dispatcher != m.dispatch.Original_Dispatcher;
+    s.dispatcherChanged = dispatcher != m.dispatch.originalDispatcher();
     const CusOrderInfo info = m_hooks.info();
     fillOrderRow(s.order, p, info, s.isNew, active, dispatcher, s.dispatcherChanged);
     s.masters.walkin = p.newWalkin;
@@ -413,10 +410,10 @@ bool CusOrderOk::saveOrder(OkPress& p) {
 // forms, so it runs before anything is written; a close that fails keeps the order as it was.
 bool CusOrderOk::activeAfterWalkinClose(bool isNew) {
     bool active = false;
-    Get_Val_Fld_Bool(kOrderStatuses, m.dispatch.order_status, QStringLiteral("ACTIVE"), active);
-    if (!isNew && !active && f.Prev_active && m.customer.COR_WALKIN_BRANCH > 0 &&
+    Get_Val_Fld_Bool(kOrderStatuses, m.dispatch.status(), QStringLiteral("ACTIVE"), active);
+    if (!isNew && !active && f.Prev_active && m.customer.walkinCustomer() > 0 &&
         !Close_Order(f.COR_PLANT, f.COR_NUMBER)) {
-        m.dispatch.setStatus(m.dispatch.prev_order_status);
+        m.dispatch.setStatus(m.dispatch.storedStatus());
         active = f.Prev_active;
     }
     return active;
@@ -435,7 +432,7 @@ void CusOrderOk::fillOrderRow(OrderRow& o, const OkPress& p, const CusOrderInfo&
     o.itemPrice = p.typedPrice > 0 ? p.typedPrice : 0;
     o.createdBy = Current_User_Id();
     o.updateCenter = f.is_local && !dispatcherChanged ? QStringLiteral("G") : QStringLiteral("F");
-    o.status = m.dispatch.order_status;
+    o.status = m.dispatch.status();
     o.active = active ? QStringLiteral("T") : QStringLiteral("F");
     o.shipPlan = QStringLiteral("F");
     o.reqPlant = isNew ? reqPlant : (reqPlant != 0 ? reqPlant : f.Local_Plant);
@@ -453,16 +450,16 @@ void CusOrderOk::fillSatellites(OrderSatellites& sat, const CusOrderInfo& info) 
     const CusOrderSite::Entry site = m.site.entry();
     const QString contact = site.contact.trimmed();
     if ((!contact.isEmpty() || !site.phone1.trimmed().isEmpty() || !site.phone2.trimmed().isEmpty()) &&
-        m.site.cor_contact_person_code != 1 && m.site.cor_contact_person_code != -1) {
+        m.site.contactPersonCode() != 1 && m.site.contactPersonCode() != -1) {
         sat.contactRemark = Build_Contact_Remark(contact, site.phone1, site.phone2);
-        sat.contactType = m.site.cor_contact_person_code;
+        sat.contactType = m.site.contactPersonCode();
     }
-    sat.operations = &m.operations.Order_Operations;
+    sat.operations = &m.operations.list();
     for (const CusOrderAdditionTab* tab : m.additions)
         sat.additions << &tab->list();
-    sat.remarks = m.remarks.rem_grid_manager.get();
+    sat.remarks = &m.remarks.manager();
     sat.writeAlias = m.customer.regular() && m.item.aliasTyped();
-    sat.aliasFound = m.item.item_alias_found;
+    sat.aliasFound = m.item.aliasFound();
     sat.aliasDescription = m.item.alias();
 }
 

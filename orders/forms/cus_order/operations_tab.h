@@ -25,8 +25,10 @@ public:
     void setup(const CusOrderState& state, std::function<DateTime()> orderStart);
 
     // The order's operations as edited, and whether a new row is being typed.
-    OrderOperationList Order_Operations;
-    bool New_ORDER_Oper = false;
+    const OrderOperationList& list() const { return Order_Operations; }
+    bool newRow() const { return New_ORDER_Oper; }
+    // The list's rows given as a load would give them (tests).
+    void setRows(const QList<OrderOperationLine>& rows) { Order_Operations.setRows(rows); }
     // The stored order's operations, or none for a new order.
     void load(int plant, int number);
     void loadNewOrder();
@@ -47,6 +49,8 @@ signals:
     void listButtonsDue();
 
 private:
+    OrderOperationList Order_Operations;
+    bool New_ORDER_Oper = false;
     std::unique_ptr<Ui::CusOrderOperationsTab> ui;
     const CusOrderState* f = nullptr;
     std::function<DateTime()> m_orderStart;

@@ -31,8 +31,9 @@ inline constexpr int NotFound = 10;
 
 // What the opener sets and what the form itself decides of the order: the form derives from it, so
 // openers and tests read and set these fields on the form. The form alone writes it (and "Ok" its
-// create_load); each part is handed it read-only by its setup() and keeps its own fields itself: the
-// customer, site, item and dispatcher parts their values, the list tabs their lists.
+// create_load); each part is handed it read-only by its setup() and keeps its own fields itself,
+// private behind getters: the customer, site, item and dispatcher parts their values, the list tabs
+// their lists.
 class CusOrderState {
 public:
     CusOrderState();

@@ -26,9 +26,7 @@ public:
     void showDestinations();
 
     // The order's remarks as edited, written with the order.
-    std::unique_ptr<TRemarks_grid_manager> rem_grid_manager;
-    int new_remark_mode = 0; // 1: a new remark is being typed
-    int ORDER_REMARK_DIRECTION = 3224;
+    TRemarks_grid_manager& manager() const { return *rem_grid_manager; }
     // Writes the remarks under the order's key, inside the caller's transaction.
     void Save_Order_Remarks();
     // What the user typed in the tab's editors, for the form's unsaved changes; the grid is a list the
@@ -45,6 +43,9 @@ public:
     void edt_order_remarkExit();
 
 private:
+    std::unique_ptr<TRemarks_grid_manager> rem_grid_manager;
+    int new_remark_mode = 0; // 1: a new remark is being typed
+    int ORDER_REMARK_DIRECTION = 3224;
     bool remarkDestinationsShown() const;
     void remarkEditorsFromRow(int row);
     std::unique_ptr<Ui::CusOrderRemarksTab> ui;

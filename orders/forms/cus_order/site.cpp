@@ -63,7 +63,7 @@ CusOrderSite::CusOrderSite(QWidget* parent) : QGroupBox(parent), ui(std::make_un
 CusOrderSite::~CusOrderSite() = default;
 
 void CusOrderSite::setup(const CusOrderState& state, CusOrderContract* contract, QDialog* owner,
-                         const CusOrderCustomer& customer, CusOrderDispatch& dispatch,
+                         const CusOrderCustomer& customer, const CusOrderDispatch& dispatch,
                          std::function<DateTime()> orderStart) {
     f = &state;
     m_contract = contract;
@@ -79,7 +79,6 @@ void CusOrderSite::setup(const CusOrderState& state, CusOrderContract* contract,
     ctr->Select_Contract->Sel_Sql = contractPickSql(0);
     setupPickers();
     connectHandlers();
-    followCustomer();
 }
 
 void CusOrderSite::setupPickers() {
@@ -197,21 +196,13 @@ void CusOrderSite::setSiteFieldsEditable(bool editable) {
 // ------------------------------------------------------------------------------------------------
 // What the customer's steps mean for the site group
 
-void CusOrderSite::followCustomer() {
-    const CusOrderCustomer* c = m_customer;
-    connect(c, &CusOrderCustomer::customerNotFound, this, [this] {
-        showNoCustomer();
-        setSiteFieldsEditable(true);
-    });
-    connect(c, &CusOrderCustomer::walkinEntered, this, &CusOrderSite::lockDestination);
-    connect(c, &CusOrderCustomer::walkinLookedUp, this,
-            [this](bool found) { found ? chooseStoredSite(true) : dropWalkinSite(); });
-    connect(c, &CusOrderCustomer::accountKnown, this, &CusOrderSite::listCustomerSites);
-    connect(c, &CusOrderCustomer::customerChecked, this, &CusOrderSite::takeCustomerContract);
-    connect(c, &CusOrderCustomer::codeCleared, this, &CusOrderSite::takeClearedCode);
-    connect(c, &CusOrderCustomer::codeAccepted, this, &CusOrderSite::openSiteCodes);
-    connect(c, &CusOrderCustomer::nameSkipped, this, [this] { ui->Select_Site->setFocus(); });
-    connect(c, &CusOrderCustomer::codeEdited, this, &CusOrderSite::resetSiteCodes);
+void CusOrderSite::followNoCustomer() {
+    showNoCustomer();
+    setSiteFieldsEditable(true);
+}
+
+void CusOrderSite::followWalkinLookup(bool found) {
+    found ? chooseStoredSite(true) : dropWalkinSite();
 }
 
 void CusOrderSite::listDestinations(int account, int site) {
@@ -234,7 +225,7 @@ void CusOrderSite::showNoCustomer() {
 
 void CusOrderSite::takeCustomerContract() {
     if (intOr(ui->Select_Site->text(), 0) == 0)
-        COR_site_contract = m_customer->Cor_Customer_Contract;
+        COR_site_contract = m_customer->defaultContract();
     Set_Default_Contract();
 }
 
@@ -351,7 +342,7 @@ void CusOrderSite::edt_contact_personDblClick() {
         Open_Form(QStringLiteral("TFrm_Contact_Persons"),
                   {{QStringLiteral("From_Select"), true},
                    {QStringLiteral("CUST_CODE"),
-                    m_customer->walkin() ? -m_customer->COR_WALKIN_BRANCH : m_customer->COR_CUST_CODE},
+                    m_customer->walkin() ? -m_customer->walkinCustomer() : m_customer->account()},
                    {QStringLiteral("SITE_CODE"), site},
                    {QStringLiteral("Pn_Top"), top},
                    {QStringLiteral("Is_Button_Ok"), false},
@@ -447,7 +438,7 @@ int CusOrderSite::Load_Site_Data(int walkin, int account, int site) {
     Site_change_group = rules.changeGroup;
     must_enter_ref = rules.mustEnterRef;
     applyContractRights(Contract_Rights(Is_User_In_Group(Site_change_group), BLOCK_MODIFY_CONTRACT,
-                                        m_customer->CST_MODIFY_CONTRACT));
+                                        m_customer->contractModify()));
     COR_site_contract = row->contract;
     ctr->Select_Contract->setFocusPolicy(ctr->Select_Contract->isReadOnly() ? Qt::NoFocus : Qt::StrongFocus);
     if (m_dispatch->requiredPlant() > 0)
@@ -455,7 +446,7 @@ int CusOrderSite::Load_Site_Data(int walkin, int account, int site) {
     if (f->New_Order) {
         cor_site_max_size = row->maxLoadSize / 100.0;
         ui->Edt_Max_load_size->setText(formatNumber(cor_site_max_size));
-        m_dispatch->showAgent(row->agent);
+        emit agentFound(row->agent);
     }
     if (cor_contact_person_code < 0) {
         const auto contact = Read_Site_Contact(walkin > 0 ? -walkin : account, site);
@@ -505,22 +496,22 @@ void CusOrderSite::Select_SiteExit() {
     const int code = intOr(ui->Select_Site->text(), 0);
     const bool walkin = m_customer->walkin();
     if (code != 0) {
-        site_found = m_customer->COR_CUST_CODE > 0 && code > 0 &&
-                     Read_Site({walkin ? m_customer->COR_WALKIN_BRANCH : 0, m_customer->COR_CUST_CODE, code})
-                         .has_value();
+        site_found =
+            m_customer->account() > 0 && code > 0 &&
+            Read_Site({walkin ? m_customer->walkinCustomer() : 0, m_customer->account(), code}).has_value();
         if (site_found) {
             emit directionsShown(true);
             if (f->New_Order) {
                 try {
-                    emit truckFeaturesFound(Site_Truck_Feature_Numbers(m_customer->COR_WALKIN_BRANCH,
-                                                                       m_customer->COR_CUST_CODE, code));
+                    emit truckFeaturesFound(Site_Truck_Feature_Numbers(m_customer->walkinCustomer(),
+                                                                       m_customer->account(), code));
                 } catch (const DbError&) {
                     // The features are a preset only: the user ticks them by hand.
                 }
             }
             COR_SITE_number = code;
             const int result =
-                Load_Site_Data(walkin ? m_customer->COR_WALKIN_BRANCH : 0, m_customer->COR_CUST_CODE, code);
+                Load_Site_Data(walkin ? m_customer->walkinCustomer() : 0, m_customer->account(), code);
             if (result > 9) {
                 COR_SITE_number = 0;
                 Show_Msg(Translated_Caption("Job Site not Found in DataBase"));
@@ -546,8 +537,8 @@ void CusOrderSite::Select_SiteExit() {
     setEditable(ui->edt_site_desc, true);
     ui->select_dest->setEnabled(false);
     ui->edt_dest_desc->setEnabled(false);
-    COR_site_contract = m_customer->Cor_Customer_Contract;
-    if (m_customer->COR_CUST_CODE == 0)
+    COR_site_contract = m_customer->defaultContract();
+    if (m_customer->account() == 0)
         ctr->Select_Contract->Sel_Sql = generalContractsSql();
     ui->CBSLCT_STATE->set_int_val(ini::general::defCstateCode());
     COR_SITE_number = 0;
@@ -555,10 +546,10 @@ void CusOrderSite::Select_SiteExit() {
 }
 
 void CusOrderSite::Select_SiteDblClick() {
-    if (!m_customer->walkin() && m_customer->COR_CUST_CODE <= 0) {
+    if (!m_customer->walkin() && m_customer->account() <= 0) {
         COR_SITE_number = 0;
         const OpenedForm search = Open_Form(QStringLiteral("TFRM_SELECT_SITE"),
-                                            {{QStringLiteral("Locate_Account"), m_customer->COR_CUST_CODE},
+                                            {{QStringLiteral("Locate_Account"), m_customer->account()},
                                              {QStringLiteral("Locate_Site_num"), COR_SITE_number}},
                                             true, m_owner);
         const int account = search.fields.value(QStringLiteral("Locate_Account")).toInt();
@@ -569,7 +560,7 @@ void CusOrderSite::Select_SiteDblClick() {
         ui->Select_Site->setText(QString::number(site));
         return;
     }
-    if (m_customer->COR_CUST_CODE > 0) {
+    if (m_customer->account() > 0) {
         TSlctAdo* edit = ui->select_dest->hasFocus() ? ui->select_dest : ui->Select_Site;
         if (edit->Sel_Sql.join(QString()).trimmed().size() > 10)
             edit->Do_Select(edit);
@@ -586,8 +577,8 @@ void CusOrderSite::Select_SiteChange() {
 
 void CusOrderSite::edt_site_descExit() {
     if (COR_SITE_number == 0)
-        applyContractRights(Contract_Rights_Of_Type(m_customer->Def_site_type, BLOCK_MODIFY_CONTRACT,
-                                                    m_customer->CST_MODIFY_CONTRACT));
+        applyContractRights(Contract_Rights_Of_Type(m_customer->newSiteType(), BLOCK_MODIFY_CONTRACT,
+                                                    m_customer->contractModify()));
 }
 
 void CusOrderSite::select_destEnter() {
@@ -596,14 +587,14 @@ void CusOrderSite::select_destEnter() {
         return;
     }
     const int site = intOr(ui->Select_Site->text(), 0);
-    if (!m_customer->walkin() && m_customer->COR_CUST_CODE > 0 && site > 0) {
+    if (!m_customer->walkin() && m_customer->account() > 0 && site > 0) {
         ui->edt_dest_desc->setEnabled(true);
         ui->edt_dest_desc->setFocusPolicy(Qt::StrongFocus);
         ui->select_dest->Sel_Sql = {
             QStringLiteral(
                 " Select DEST_NUMBER as CODE,DEST_DESCRIPTION as DESTINATION FROM XQ_SITE_DESTINATIONS  "
                 "WHERE DEST_WALKIN_NUM=0 AND DEST_ACCOUNT_NUM =") +
-            QString::number(m_customer->COR_CUST_CODE) + QStringLiteral(" and DEST_SITE_NUM = ") +
+            QString::number(m_customer->account()) + QStringLiteral(" and DEST_SITE_NUM = ") +
             QString::number(site) + QStringLiteral(" and DEST_NUMBER > 0")};
     } else {
         ui->select_dest->Sel_Sql.clear();
@@ -617,7 +608,7 @@ void CusOrderSite::select_destExit() {
         return;
     }
     const int site = intOr(ui->Select_Site->text(), 0);
-    if (m_customer->walkin() || site <= 0 || m_customer->COR_CUST_CODE <= 0) {
+    if (m_customer->walkin() || site <= 0 || m_customer->account() <= 0) {
         ui->select_dest->clear();
         return;
     }
@@ -628,13 +619,13 @@ void CusOrderSite::select_destExit() {
         setEditable(ui->edt_dest_desc, true);
         return;
     }
-    const auto row = Read_Destination({m_customer->COR_CUST_CODE, 0, site, code});
+    const auto row = Read_Destination({m_customer->account(), 0, site, code});
     dest_found = row.has_value();
     if (dest_found) {
         ui->edt_dest_desc->setText(row->description);
         setEditable(ui->edt_dest_desc, false);
         setSiteFieldsEditable(false);
-        if (Load_Dest_Data(0, m_customer->COR_CUST_CODE, code, site) > 9 && f->In_Show)
+        if (Load_Dest_Data(0, m_customer->account(), code, site) > 9 && f->In_Show)
             ui->select_dest->setFocus();
     } else {
         setEditable(ui->edt_dest_desc, true);
@@ -674,10 +665,10 @@ void CusOrderSite::Select_ContractExit() {
 void CusOrderSite::btn_site_infoClick() {
     if (COR_SITE_number <= 0)
         return;
-    const bool walkin = m_customer->walkin() && m_customer->COR_WALKIN_BRANCH > 0;
+    const bool walkin = m_customer->walkin() && m_customer->walkinCustomer() > 0;
     QWidget* form = Create_Form(QStringLiteral("TFRM_SITES"),
-                                {{QStringLiteral("Walkin_Cust"), walkin ? m_customer->COR_WALKIN_BRANCH : 0},
-                                 {QStringLiteral("Site_Acc"), m_customer->COR_CUST_CODE},
+                                {{QStringLiteral("Walkin_Cust"), walkin ? m_customer->walkinCustomer() : 0},
+                                 {QStringLiteral("Site_Acc"), m_customer->account()},
                                  {QStringLiteral("site_number"), COR_SITE_number},
                                  {QStringLiteral("Site_Acc_NAME"), m_customer->name()},
                                  {QStringLiteral("Free_On_Close"), true}},
@@ -749,7 +740,7 @@ void CusOrderSite::Slct_Miror_siteExit() {
 }
 
 void CusOrderSite::Refresh_Site_Distance() {
-    if (m_customer->COR_CUST_CODE <= 0 || COR_SITE_number <= 0) {
+    if (m_customer->account() <= 0 || COR_SITE_number <= 0) {
         if (translateMirror()) {
             ui->Edt_Default_Trip_Time->setText(QString::number(Mirror_Trip_Minutes(
                 m_dispatch->requiredPlant(), intOr(ui->Slct_Miror_site->text(), 0), f->Req_DateTime)));
@@ -761,7 +752,7 @@ void CusOrderSite::Refresh_Site_Distance() {
     }
     const int plant = m_dispatch->requiredPlant();
     const int destination = intOr(ui->select_dest->text(), 0);
-    const TripKey key{m_customer->COR_WALKIN_BRANCH, m_customer->COR_CUST_CODE, COR_SITE_number, destination};
+    const TripKey key{m_customer->walkinCustomer(), m_customer->account(), COR_SITE_number, destination};
     SiteDistance distance;
     Get_Site_Distance(plant, key, m_orderStart(), distance);
     ui->Edt_Default_Trip_Time->setText(QString::number(distance.tripMinutes));
@@ -770,7 +761,7 @@ void CusOrderSite::Refresh_Site_Distance() {
     edt_Default_dist_custExit();
     ui->edt_actual_dist->setText(formatNumber(distance.actualDistance));
     const auto directions = Read_Driving_Directions(
-        {m_customer->COR_WALKIN_BRANCH, m_customer->COR_CUST_CODE, COR_SITE_number, destination},
+        {m_customer->walkinCustomer(), m_customer->account(), COR_SITE_number, destination},
         plant > 0 ? plant : f->Local_Plant);
     site_distance_exists = directions.has_value();
     if (!directions)
@@ -810,8 +801,8 @@ void CusOrderSite::btn_dist_directionsClick() {
         return;
     }
     Open_Form(QStringLiteral("Tfrm_Site_Distance"),
-              {{QStringLiteral("SITE_ACC_BRANCH"), m_customer->COR_WALKIN_BRANCH},
-               {QStringLiteral("SITE_ACCOUNT_NO"), m_customer->COR_CUST_CODE},
+              {{QStringLiteral("SITE_ACC_BRANCH"), m_customer->walkinCustomer()},
+               {QStringLiteral("SITE_ACCOUNT_NO"), m_customer->account()},
                {QStringLiteral("SITE_NUMBER"), site},
                {QStringLiteral("SITE_DEST_NUM"), intOr(ui->select_dest->text(), 0)}},
               true, m_owner);
@@ -819,8 +810,8 @@ void CusOrderSite::btn_dist_directionsClick() {
 
 NewMastersInput CusOrderSite::newMastersInput() const {
     NewMastersInput in;
-    in.walkin = m_customer->COR_WALKIN_BRANCH;
-    in.account = m_customer->COR_CUST_CODE;
+    in.walkin = m_customer->walkinCustomer();
+    in.account = m_customer->account();
     in.site = COR_SITE_number;
     in.destination = COR_DEST_NUMBER;
     in.walkinBranch = m_customer->walkinBranch();
@@ -836,7 +827,7 @@ NewMastersInput CusOrderSite::newMastersInput() const {
     in.siteDescription = ui->edt_site_desc->text();
     in.destDescription = ui->edt_dest_desc->text();
     in.contract = intOr(ctr->Select_Contract->text(), 0);
-    in.customerContract = m_customer->Cor_Customer_Contract;
+    in.customerContract = m_customer->defaultContract();
     in.distanceCode = site_default_dist_code;
     in.tripTime = ui->Edt_Default_Trip_Time->text();
     in.actualDistance = ui->edt_actual_dist->text();
@@ -846,8 +837,8 @@ NewMastersInput CusOrderSite::newMastersInput() const {
     in.vatCode = ui->Slct_Vat_code->text();
     in.agent = m_dispatch->agentText();
     in.maxLoad = ui->Edt_Max_load_size->text();
-    in.siteType = m_customer->Def_site_type;
-    in.siteStatus = m_customer->def_site_status;
+    in.siteType = m_customer->newSiteType();
+    in.siteStatus = m_customer->newSiteStatus();
     in.contactName = ui->edt_contact_person->text();
     in.localPlant = f->Local_Plant;
     in.requestedPlant = m_dispatch->requiredPlant();

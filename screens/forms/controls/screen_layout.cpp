@@ -3,6 +3,7 @@
 #include "screens/forms/controls/font_targets.h"
 
 #include "core/db/db_query.h"
+#include "core/forms/start_form.h"
 #include "screens/data/data_modules.h"
 
 #include <QEvent>
@@ -83,7 +84,8 @@ void placeBy(QWidget* w, int top, int left, int width, int height, int inset) {
     switch (a) {
     case KindAlign::None:
         Set_Ctrl_Align(w, a);
-        w->setGeometry(left, top, width, height);
+        if (!Is_Laid_Out(w))
+            w->setGeometry(left, top, width, height);
         break;
     case KindAlign::Top:
     case KindAlign::Bottom:
@@ -125,6 +127,33 @@ KindAlign Ctrl_Align(const QWidget* w) {
     return KindAlign::None;
 }
 
+namespace {
+
+// A band its container's layout places keeps the layout's place, which the bands after it go around:
+// placed again by the numbers it would lie over the layout's other widgets (the buttons under a grid)
+// and take their mouse clicks while the keyboard still reached them.
+void takeLaidOutBand(const QWidget* w, KindAlign pass, QRect& r) {
+    const QRect g = w->geometry();
+    switch (pass) {
+    case KindAlign::Top:
+        r.setTop(std::max(r.top(), g.bottom() + 1));
+        break;
+    case KindAlign::Bottom:
+        r.setBottom(std::min(r.bottom(), g.top() - 1));
+        break;
+    case KindAlign::Left:
+        r.setLeft(std::max(r.left(), g.right() + 1));
+        break;
+    case KindAlign::Right:
+        r.setRight(std::min(r.right(), g.left() - 1));
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
 void Realign_Children(QWidget* container) {
     QRect r = container->rect();
     QList<QWidget*> kids;
@@ -136,6 +165,10 @@ void Realign_Children(QWidget* container) {
         for (QWidget* w : kids) {
             if (Ctrl_Align(w) != pass)
                 continue;
+            if (Is_Laid_Out(w)) {
+                takeLaidOutBand(w, pass, r);
+                continue;
+            }
             const int inset = w->property(kInset).toInt();
             switch (pass) {
             case KindAlign::Top:

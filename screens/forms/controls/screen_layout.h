@@ -18,7 +18,8 @@ QColor Color_From_Number(int number);
 // Gives a widget an alignment in its container; inset narrows a top, bottom or client band.
 void Set_Ctrl_Align(QWidget* w, KindAlign align, int inset = 0);
 KindAlign Ctrl_Align(const QWidget* w);
-// Places the aligned children of a container now.
+// Places the aligned children of a container now. A child its container's layout holds keeps the
+// layout's place; the other bands go around it.
 void Realign_Children(QWidget* container);
 // Grows a panel's minimum size to hold the controls the definitions placed on it, so that a window
 // laid out around the panel shows its lowest and widest fields.

@@ -10,11 +10,15 @@ namespace {
 constexpr const char* kTable = "EntryTable";
 constexpr const char* kColumn = "EntryColumn";
 constexpr const char* kLabel = "EntryLabel";
+constexpr const char* kMinimum = "EntryMinimum";
 } // namespace
 
-void Fit_Edit_To_Column(QLineEdit* edit, const QString& table, const QString& column, const QString& label) {
+void Fit_Edit_To_Column(QLineEdit* edit, const QString& table, const QString& column, const QString& label,
+                        std::optional<double> minimum) {
     if (!edit || table.isEmpty() || column.isEmpty())
         return;
+    if (minimum)
+        edit->setProperty(kMinimum, *minimum);
     edit->setProperty(kTable, table);
     edit->setProperty(kColumn, column);
     edit->setProperty(kLabel, label.trimmed().isEmpty() ? column : label.trimmed());
@@ -34,8 +38,10 @@ bool Check_Entry_Fields(QWidget* container) {
         const QString column = edit->property(kColumn).toString();
         if (column.isEmpty() || edit->isReadOnly() || !edit->isEnabled())
             continue;
-        const QString refusal = Column_Entry_Error(edit->property(kTable).toString(), column,
-                                                   edit->property(kLabel).toString(), edit->text());
+        const QVariant minimum = edit->property(kMinimum);
+        const QString refusal = Column_Entry_Error(
+            edit->property(kTable).toString(), column, edit->property(kLabel).toString(), edit->text(),
+            minimum.isValid() ? std::optional(minimum.toDouble()) : std::nullopt);
         if (refusal.isEmpty())
             continue;
         Show_Msg(refusal);

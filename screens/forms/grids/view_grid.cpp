@@ -10,10 +10,13 @@
 #include "screens/query/table_sql.h"
 
 #include <QBoxLayout>
+#include <QEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QTableView>
 #include <QTableWidget>
+#include <algorithm>
+#include <cmath>
 
 bool Rebuild_View_Grid(QTableView* grid, QWidget* page, QWidget*& bottom, const QString& bottomName,
                        std::unique_ptr<TQZRZQQuery>& query, QueryTableModel*& model, QObject* modelOwner,
@@ -77,4 +80,104 @@ QTableWidget* Make_List_Grid(QWidget* parent, const char* name, const QStringLis
         translated << Translate_Word(t);
     g->setHorizontalHeaderLabels(translated);
     return g;
+}
+
+namespace {
+
+// The widths of the shared columns: share x k, or what the column needs when that is more, with k
+// chosen so that they fill the width (a few rounds: each fixes the columns whose need exceeds their
+// share).
+QList<int> sharedWidths(const QList<double>& shares, const QList<int>& needs, int width) {
+    QList<bool> atNeed(shares.size(), false);
+    double k = 0;
+    for (int round = 0; round <= shares.size(); ++round) {
+        double free = width, shared = 0;
+        for (int c = 0; c < shares.size(); ++c) {
+            if (atNeed[c])
+                free -= needs[c];
+            else
+                shared += shares[c];
+        }
+        k = shared > 0 ? std::max(free, 0.0) / shared : 0;
+        bool changed = false;
+        for (int c = 0; c < shares.size(); ++c)
+            if (!atNeed[c] && shares[c] * k < needs[c])
+                atNeed[c] = changed = true;
+        if (!changed)
+            break;
+    }
+    QList<int> widths;
+    for (int c = 0; c < shares.size(); ++c)
+        widths << (atNeed[c] ? needs[c] : std::max(needs[c], int(std::lround(shares[c] * k))));
+    return widths;
+}
+
+class ColumnShares : public QObject {
+public:
+    ColumnShares(QTableView* grid, QList<double> shares)
+        : QObject(grid), m_grid(grid), m_shares(std::move(shares)) {
+        grid->viewport()->installEventFilter(this);
+    }
+    void fit() {
+        if (!m_grid->model())
+            return;
+        QList<int> columns, needs;
+        QList<double> shares;
+        int free = m_grid->viewport()->width();
+        for (int c = 0; c < m_grid->model()->columnCount(); ++c) {
+            if (m_grid->isColumnHidden(c))
+                continue;
+            if (m_shares.value(c) <= 0) {
+                free -= m_grid->columnWidth(c); // a column of its own width
+                continue;
+            }
+            columns << c;
+            shares << m_shares[c];
+            needs << std::max(m_grid->horizontalHeader()->sectionSizeHint(c),
+                              static_cast<QAbstractItemView*>(m_grid)->sizeHintForColumn(c));
+        }
+        const QList<int> widths = sharedWidths(shares, needs, free);
+        for (int i = 0; i < columns.size(); ++i)
+            m_grid->setColumnWidth(columns[i], widths[i]);
+    }
+
+    // Rows filled in one by one are measured once, when the filling is done.
+    void fitLater() {
+        if (m_pending)
+            return;
+        m_pending = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_pending = false;
+                fit();
+            },
+            Qt::QueuedConnection);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Show)
+            fit();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QTableView* m_grid;
+    QList<double> m_shares;
+    bool m_pending = false;
+};
+
+} // namespace
+
+void Keep_Column_Shares(QTableView* grid, const QList<double>& shares) {
+    auto* keeper = new ColumnShares(grid, shares);
+    // Rows put in later may need more room than the empty list did.
+    if (QAbstractItemModel* model = grid->model()) {
+        const auto later = [keeper] { keeper->fitLater(); };
+        QObject::connect(model, &QAbstractItemModel::rowsInserted, keeper, later);
+        QObject::connect(model, &QAbstractItemModel::dataChanged, keeper, later);
+        QObject::connect(model, &QAbstractItemModel::modelReset, keeper, later);
+    }
+    keeper->fit();
 }

@@ -5,6 +5,7 @@
 
 #include "screens/forms/controls/forms_fwd.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -33,3 +34,9 @@ void Bind_Print_Qbf(Txqprint* print, TXQQBF* qbf, TQZRZQQuery* query, const char
 
 // A read-only list grid of whole rows, one selected at a time, its column titles translated.
 QTableWidget* Make_List_Grid(QWidget* parent, const char* name, const QStringList& titles);
+
+// Keeps a grid's columns at their shares of its width (share n for column n; a column with no share,
+// or 0, keeps its width), refitted whenever the grid is resized: but never narrower than its title and
+// its longest text need, the others giving way. Where even that is more than the grid's width, the grid
+// scrolls sideways rather than cutting a text to "...".
+void Keep_Column_Shares(QTableView* grid, const QList<double>& shares);

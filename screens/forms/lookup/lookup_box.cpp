@@ -1,8 +1,10 @@
 #include "screens/forms/lookup/lookup_box.h"
 
+#include "core/db/db_statements.h"
 #include "core/runtime/guard.h"
 #include "screens/forms/lookup/slct_ado.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 
 TSlctAdo* Lookup_Box(QWidget* parent, const char* name, QLabel* label, const QString& sql,
@@ -29,4 +31,14 @@ QString Value_Lines_Sql(int table) {
 
 TSlctAdo* Value_Lookup_Box(QWidget* parent, const char* name, QLabel* label, int table) {
     return Lookup_Box(parent, name, label, Value_Lines_Sql(table), QStringLiteral(" and LINEID="));
+}
+
+void Reserve_Description_Width(QLabel* label, const QString& candidatesSql) {
+    int widest = 0;
+    const QFontMetrics metrics(label->font());
+    for (auto q = Open_Sql(candidatesSql); !q->Eof(); q->Next())
+        widest =
+            std::max(widest, metrics.horizontalAdvance(q->FieldByName(QStringLiteral("NAME")).AsString()));
+    label->setMinimumWidth(widest + metrics.averageCharWidth());
+    label->setSizePolicy(QSizePolicy::Fixed, label->sizePolicy().verticalPolicy());
 }

@@ -16,3 +16,7 @@ TSlctAdo* Lookup_Box(QWidget* parent, const char* name, QLabel* label, const QSt
 TSlctAdo* Value_Lookup_Box(QWidget* parent, const char* name, QLabel* label, int table);
 // The candidates' SQL of a value table's lines.
 QString Value_Lines_Sql(int table);
+// The description label of a code box keeps the width of the longest description among the
+// candidates (columns CODE and NAME), whatever it shows: the boxes laid out beside it do not move
+// when a code is chosen.
+void Reserve_Description_Width(QLabel* label, const QString& candidatesSql);

@@ -180,7 +180,6 @@ void TFRM_SORT_GROUP_ENTRY_OBJ::DeleteClick() {
                                                    MessageSink::Ok | MessageSink::Cancel,
                                                    MessageSink::Cancel) != MessageSink::Ok)
         return;
-    sort->Delete();
-    DM_SORT_OBJ_L->Reopen_Memberships();
+    DM_SORT_OBJ_L->Delete_Membership();
     selectCurrentRow();
 }

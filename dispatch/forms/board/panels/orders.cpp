@@ -250,8 +250,11 @@ void BoardOrders::Btn_ShdClick() {
     if (!st.currentOrder(plant, number))
         return Show_Msg(Translate_Word(QStringLiteral("Order Not Seledcted")));
     openNewLoad(plant, number, 0);
-    if (st.Truck_selection_Wait_time >= 1)
-        st.Truck_selection_time_counter = 0;
+    emit newLoadOpened();
+}
+
+void BoardOrders::askTruckChoiceBy(std::function<bool()> truckChoiceFree) {
+    m_truckChoiceFree = std::move(truckChoiceFree);
 }
 
 void BoardOrders::chooseTruck(bool tell) {
@@ -308,7 +311,7 @@ void BoardOrders::Qry_Active_OrderAfterScroll() {
                                        .toQDateTime()
                                        .time());
         ui->Btn_Update->setEnabled(true);
-        if (st.In_Show && st.Truck_selection_time_counter == 0)
+        if (st.In_Show && m_truckChoiceFree())
             chooseTruck(false);
     } else {
         for (QLineEdit* e : {ui->Edt_Current_Qnt, ui->Edt_Current_Remark, ui->Edt_Current_CST_PHONE,

@@ -11,6 +11,7 @@
 #include <QList>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 namespace Ui {
@@ -60,10 +61,15 @@ public:
     void buildOrdersGrid(int tableId, const QVariantList& values);
     // The pair of the orders grid, for its builds and the refresh's exchange.
     BoardGridPair ordersPair();
+    // How the choice of an order asks whether the dispatcher's pick of a truck still stands (the trucks
+    // panel keeps it): true when the order's truck may be proposed.
+    void askTruckChoiceBy(std::function<bool()> truckChoiceFree);
 
 signals:
     // An order of the plant was entered or changed: its counter buttons are due.
     void ordersChanged(int plant);
+    // "Create Load" opened a new load: the dispatcher's pick of a truck no longer stands.
+    void newLoadOpened();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -79,4 +85,5 @@ private:
     BoardState& st;
     BoardGrids& m_grids;
     QWidget* m_board; // the board: the parent of what this part opens
+    std::function<bool()> m_truckChoiceFree = [] { return false; };
 };

@@ -68,8 +68,6 @@ public:
     int Truck_tracking_orders_tbl = 0;
     int Truck_tracking_display_mode = 0;
     int Schedule_Form_Mode = 0;
-    int Truck_selection_Wait_time = 0;
-    int Truck_selection_time_counter = -1;
 
     TQZRZQQuery* Qry_Active_Order = nullptr;
     TQZRZQQuery* Qry_Trucks = nullptr;

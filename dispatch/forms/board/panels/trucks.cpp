@@ -80,19 +80,42 @@ void BoardTrucks::showTrucksWidth(int width, int maximum) {
     trk->Ud_Trucks->setValue(width);
 }
 
+void BoardTrucks::startTruckChoice(int waitTime) {
+    m_truckWait = waitTime;
+    m_truckCountdown = m_truckWait > 0 ? 0 : -1;
+}
+
+void BoardTrucks::tickTruckChoice() {
+    if (m_truckCountdown > 0)
+        --m_truckCountdown;
+}
+
+void BoardTrucks::freeTruckChoice() {
+    if (m_truckWait > 0)
+        m_truckCountdown = 0;
+}
+
+bool BoardTrucks::truckChoiceFree() const {
+    return m_truckCountdown == 0;
+}
+
+int BoardTrucks::truckChoiceCountdown() const {
+    return m_truckCountdown;
+}
+
 void BoardTrucks::Dbg_TrucksCellClick() {
     trk->Dbg_Trucks->setSelectionMode(QAbstractItemView::SingleSelection);
     trk->Dbg_Trucks->setTabKeyNavigation(true);
     st.No_Truck = false;
     trk->Btn_No_Truck->setStyleSheet(QStringLiteral("color: black;"));
-    if (st.Truck_selection_Wait_time > 0)
-        st.Truck_selection_time_counter = st.Truck_selection_Wait_time;
+    if (m_truckWait > 0)
+        m_truckCountdown = m_truckWait;
 }
 
 void BoardTrucks::Dbg_TrucksDblClick() {
     // Held until the next "Create Load".
-    if (st.Truck_selection_Wait_time > 0)
-        st.Truck_selection_time_counter = 1000000000;
+    if (m_truckWait > 0)
+        m_truckCountdown = 1000000000;
 }
 
 void BoardTrucks::Btn_No_TruckClick() {

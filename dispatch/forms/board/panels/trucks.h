@@ -1,6 +1,7 @@
 #pragma once
-// The board's trucks of the work plan: their grid, the truck a new load takes (or "No TrK"), the link of
-// a truck to the current order and its return, and the width of the column. The panel is the trucks'
+// The board's trucks of the work plan: their grid, the truck a new load takes (or "No TrK") and how long
+// the dispatcher's pick of it stands, the link of a truck to the current order and its return, and the
+// width of the column. The panel is the trucks'
 // column with its own controls (board_trucks.ui); the board places it, sizes it by its width spinner
 // (a step of which it says by a signal) and may put the trucks in the top half of the dockets instead.
 #include "dispatch/forms/board/panels/grids.h"
@@ -30,6 +31,19 @@ public:
     // The trucks' width in the spinner, without a step (and its largest when not negative).
     void showTrucksWidth(int width, int maximum = -1);
 
+    // The truck the dispatcher picks stays the new load's truck for the installation's wait, counted in
+    // the board's ticks; meanwhile an order's choice proposes no truck. Only this panel keeps the
+    // countdown: the board starts and ticks it, the orders ask whether it ran out and say when a load was
+    // started. waitTime: the installation's wait, none when not positive.
+    void startTruckChoice(int waitTime);
+    void tickTruckChoice();
+    // A new load was started: the next order's choice proposes its truck again.
+    void freeTruckChoice();
+    // An order's choice proposes its truck (the countdown ran out, and there is a wait at all).
+    bool truckChoiceFree() const;
+    // The ticks left: -1 without a wait, 0 when run out.
+    int truckChoiceCountdown() const;
+
     void Dbg_TrucksCellClick();
     void Dbg_TrucksDblClick();
     void Btn_No_TruckClick();
@@ -52,4 +66,6 @@ private:
     BoardState& st;
     QWidget* m_board;             // the board: the parent of what this panel opens
     QWidget* m_dockets = nullptr; // the dockets' column, once the trucks stand in it
+    int m_truckWait = 0;
+    int m_truckCountdown = -1;
 };
