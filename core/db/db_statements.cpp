@@ -86,10 +86,13 @@ bool Run_Tolerated(const std::function<void()>& step, int dbNumber, QString* err
     QSqlDatabase db;
     DbBinding b(conn);
     try {
-        db = b.database();
+        // Outside a transaction the step takes its connection itself: a database that does not answer
+        // fails the step, where a caller that must not lose its work sees why.
         inTransaction = b.transactionDepth() > 0;
-        if (inTransaction)
+        if (inTransaction) {
+            db = b.database();
             Dialect::exec(db, QStringLiteral("SAVEPOINT sov_tolerated"));
+        }
         step();
         if (inTransaction)
             Dialect::exec(db, QStringLiteral("RELEASE SAVEPOINT sov_tolerated"));

@@ -4,6 +4,7 @@
 // batch run of the menu, the list of the tables a user may open and the hiding of password values in
 // what is logged.
 
+#include "core/db/db_connection.h"
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
 #include "core/forms/modal.h"
@@ -26,7 +27,9 @@
 #include "screens/forms/grids/ctrl_grid.h"
 #include "screens/forms/lookup/slct_ado.h"
 #include "screens/query/table_sql.h"
+#include "testsupport/db_outage.h"
 #include "testsupport/db_test.h"
+#include "testsupport/event_pump.h"
 #include "testsupport/value_lines.h"
 #include "testsupport/window_click.h"
 
@@ -502,6 +505,30 @@ TEST_P(ViewTbl, TheGridReloadsAfterItsRefreshTicks) {
     EXPECT_FALSE(v->pn_right_btns_grid->isVisibleTo(v.get()));
     v->Timer1Timer();
     EXPECT_EQ(v->MyQry->RecordCount(), 3);
+}
+
+// A screen that reads itself again at every tick, with the database stopped meanwhile: no box on any
+// tick, and the screen reads again by itself once the database answers.
+class ViewTblOutage : public WithDbOutage<ViewTbl> {};
+SOVRANE_DB_TEST(ViewTblOutage);
+
+TEST_P(ViewTblOutage, ARefreshingScreenWaitsForTheDatabaseWithoutABox) {
+    defineTable(kItems, "Db Table", "select * from T_ITEMS order by ID");
+    exec(QString("update XQTBLDEF set TBL_REFRESH_RATE = 1 where TABLEID = %1").arg(kItems));
+    std::unique_ptr<TFrm_View_Tbl> v(open(kItems));
+    ASSERT_TRUE(v->Build_Success);
+    int ticks = 0;
+    QObject::connect(v->Timer1, &QTimer::timeout, [&ticks] { ++ticks; });
+    v->Timer1->start(1);
+    ASSERT_TRUE(outage->stop(sqliteFile)) << outage->error().toStdString();
+    ASSERT_TRUE(pumpUntil([&] { return ticks >= 20; }));
+    EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join('\n').toStdString();
+
+    ASSERT_TRUE(outage->start()) << outage->error().toStdString();
+    ASSERT_TRUE(pumpUntil([] { return Database_Answers(); }, 30000));
+    exec("insert into T_ITEMS values (3, 'Cement')");
+    EXPECT_TRUE(pumpUntil([&] { return v->MyQry->Active() && v->MyQry->RecordCount() == 3; }));
+    EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join('\n').toStdString();
 }
 
 // The menu's batch action runs every row's sub-table operations through the installed service.
