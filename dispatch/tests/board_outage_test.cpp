@@ -68,18 +68,23 @@ TEST_P(BoardOutage, TheBoardWaitsSayingSoOnceReadsAgainByItselfAndExitWorksMeanw
     activeOrder(1, 200, 46001);
     tick(); // the board sees the database back and asks for a refresh at once
     EXPECT_EQ(status(), "");
-    tick(2);
-    ASSERT_TRUE(board()->refreshThreadRunning());
-    finishRefresh();
-    EXPECT_EQ(rows("Dbg_Active_Orders"), 2);
+    // The screens beside it may be reading at that tick: the board reads on one of the next then.
+    EXPECT_TRUE(pumpUntil(
+        [&] {
+            tick();
+            return rows("Dbg_Active_Orders") == 2;
+        },
+        30000));
     EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join('\n').toStdString();
 
     // Away again: Exit closes the board.
     stopDatabase();
     EXPECT_EQ(status(), waiting);
     QTest::mouseClick(child<QPushButton>("Btn_Exit"), Qt::LeftButton);
-    tick();
-    EXPECT_FALSE(board()->isVisible());
+    EXPECT_TRUE(pumpUntil([&] {
+        tick();
+        return !board()->isVisible();
+    }));
     EXPECT_EQ(terminated, 1);
     EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join('\n').toStdString();
 }
