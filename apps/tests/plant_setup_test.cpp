@@ -11,7 +11,7 @@
 #include "masterdata/forms/plants/plant_tree_form.h"
 #include "masterdata/forms/registry/masterdata_forms.h"
 #include "masterdata/plants/plant_tree.h"
-#include "plant/batchunit/batch_unit.h"
+#include "plant/batchunit/unit/batch_unit.h"
 #include "plant/forms/batch_unit_tab.h"
 #include "plant/plant_context.h"
 #include "plant/tests/test_unit.h"

@@ -11,7 +11,7 @@
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
 #include "core/runtime/clock.h"
-#include "plant/batchunit/batch_unit.h"
+#include "plant/batchunit/unit/batch_unit.h"
 #include "plant/plant_context.h"
 #include "plant/ship_dockets.h"
 #include "testsupport/db_test.h"

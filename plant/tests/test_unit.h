@@ -4,7 +4,7 @@
 // weighing channels. Suites set on the unit what else their cases need.
 
 #include "core/db/db_statements.h"
-#include "plant/batchunit/batch_unit.h"
+#include "plant/batchunit/unit/batch_unit.h"
 #include "testsupport/plant_fixture.h"
 
 #include <memory>

@@ -8,7 +8,7 @@
 #include "core/records/counters.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/message_sink.h"
-#include "plant/batchunit/batch_unit.h"
+#include "plant/batchunit/unit/batch_unit.h"
 #include "plant/forms/batch_unit_tab.h"
 #include "plant/plant_context.h"
 #include "plant/ship_dockets.h"

@@ -1,7 +1,7 @@
 #pragma once
 // A batch unit's whole state, apart from its widgets: its settings from XQ_BATCH_UNITS and its trailer
 // record, the current load request and its batch card, the weighing channels and the silo lines of the
-// load, and the stage (bu_Status, plant/batchunit/unit_status.h). What the tab shows is decided here
+// load, and the stage (bu_Status, plant/batchunit/base/unit_status.h). What the tab shows is decided here
 // (counts, positions, heights, texts, gauge values); the tab (plant/forms/batch_unit_tab.h) only
 // applies it to its controls, so tests drive a unit without a window.
 //
@@ -10,8 +10,8 @@
 
 #include "core/types/datetime.h"
 #include "engines/batch/batch_card.h"
-#include "plant/batchunit/ul_records.h"
-#include "plant/batchunit/unit_status.h"
+#include "plant/batchunit/base/ul_records.h"
+#include "plant/batchunit/base/unit_status.h"
 
 #include <QPointer>
 #include <QString>
@@ -170,7 +170,7 @@ public:
     bool Bu_Virtual_production = false;
     bool Loaded_fromSrvr = false;
 
-    // The stage: batch counter x 10 + stage digit (plant/batchunit/unit_status.h).
+    // The stage: batch counter x 10 + stage digit (plant/batchunit/base/unit_status.h).
     int bu_Status = 0;
     int Bu_status_before_stop = 0;
     int PhYsical_status = 0;
@@ -224,7 +224,7 @@ public:
     int Load_Msg_Request = 0;
     QString Load_Doubt_Text;
     virtual void Show_Load_Doubt(const QString& text) { Load_Doubt_Text = text; }
-    // What the unit last kept in the database of its load under way (plant/batchunit/kept_load.h).
+    // What the unit last kept in the database of its load under way (plant/batchunit/base/kept_load.h).
     std::unique_ptr<KeptLoad> Kept_Load;
     // A report is kept before the controller hears it acknowledged: the load as it stands (stage, batch
     // counters, counted batches, every batch's weighing of every silo) goes to the database, only what

@@ -1,4 +1,4 @@
-#include "plant/batchunit/mat_use_calc.h"
+#include "plant/batchunit/load/mat_use_calc.h"
 
 #include "core/books/batch_books.h"
 #include "core/db/db_statements.h"
@@ -11,7 +11,7 @@
 #include "core/types/format_settings.h"
 #include "core/values/value_readers.h"
 #include "plant/alarms.h"
-#include "plant/batchunit/batch_unit.h"
+#include "plant/batchunit/unit/batch_unit.h"
 #include "plant/zolt_log.h"
 
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "plant/batchunit/udp_link_timer.h"
+#include "plant/batchunit/timers/udp_link_timer.h"
 
 #include "core/db/db.h"
 #include "core/runtime/app_context.h"
@@ -9,11 +9,11 @@
 #include "core/types/rounding.h"
 #include "links/udp_frames.h"
 #include "links/zq_udp_comm.h"
-#include "plant/batchunit/batch_unit.h"
-#include "plant/batchunit/controller_errors.h"
-#include "plant/batchunit/kept_load.h"
-#include "plant/batchunit/load_start.h"
-#include "plant/batchunit/loading.h"
+#include "plant/batchunit/base/controller_errors.h"
+#include "plant/batchunit/base/kept_load.h"
+#include "plant/batchunit/load/load_start.h"
+#include "plant/batchunit/load/loading.h"
+#include "plant/batchunit/unit/batch_unit.h"
 #include "plant/zolt_log.h"
 
 #include <cmath>

@@ -1,12 +1,12 @@
-#include "plant/batchunit/file_exchange.h"
+#include "plant/batchunit/timers/file_exchange.h"
 
 #include "core/db/db.h"
 #include "core/runtime/log.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/text_clean.h"
 #include "core/runtime/translate.h"
-#include "plant/batchunit/batch_unit.h"
-#include "plant/batchunit/loading.h"
+#include "plant/batchunit/load/loading.h"
+#include "plant/batchunit/unit/batch_unit.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
 

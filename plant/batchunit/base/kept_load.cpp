@@ -1,4 +1,4 @@
-#include "plant/batchunit/kept_load.h"
+#include "plant/batchunit/base/kept_load.h"
 
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"

@@ -1,4 +1,4 @@
-#include "plant/batchunit/load_start.h"
+#include "plant/batchunit/load/load_start.h"
 
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
@@ -24,12 +24,12 @@
 #include "links/zq_udp_comm.h"
 #include "masterdata/plants/unit_silo_writes.h"
 #include "orders/requests/load_request_plant.h"
-#include "plant/batchunit/batch_unit.h"
-#include "plant/batchunit/kept_load.h"
-#include "plant/batchunit/load_handoff.h"
-#include "plant/batchunit/loading.h"
-#include "plant/batchunit/modifications.h"
-#include "plant/batchunit/unit_status.h"
+#include "plant/batchunit/base/kept_load.h"
+#include "plant/batchunit/base/modifications.h"
+#include "plant/batchunit/base/unit_status.h"
+#include "plant/batchunit/load/load_handoff.h"
+#include "plant/batchunit/load/loading.h"
+#include "plant/batchunit/unit/batch_unit.h"
 
 #include <exception>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "plant/batchunit/ip_link_timer.h"
+#include "plant/batchunit/timers/ip_link_timer.h"
 
 #include "core/db/db.h"
 #include "core/db/db_statements.h"
@@ -10,10 +10,10 @@
 #include "core/types/rounding.h"
 #include "engines/stock/production_use.h"
 #include "links/yzo_udp.h"
-#include "plant/batchunit/batch_unit.h"
-#include "plant/batchunit/controller_errors.h"
-#include "plant/batchunit/load_handoff.h"
-#include "plant/batchunit/load_start.h"
+#include "plant/batchunit/base/controller_errors.h"
+#include "plant/batchunit/load/load_handoff.h"
+#include "plant/batchunit/load/load_start.h"
+#include "plant/batchunit/unit/batch_unit.h"
 
 #include <cmath>
 #include <stdexcept>

@@ -1,4 +1,4 @@
-#include "plant/batchunit/loading.h"
+#include "plant/batchunit/load/loading.h"
 
 #include "core/db/db.h"
 #include "core/db/db_connection.h"
@@ -21,10 +21,10 @@
 #include "links/zq_udp_comm.h"
 #include "masterdata/plants/unit_silo_writes.h"
 #include "orders/requests/load_request_plant.h"
-#include "plant/batchunit/batch_unit.h"
-#include "plant/batchunit/stop_continue.h"
-#include "plant/batchunit/truck_check.h"
-#include "plant/batchunit/unit_status.h"
+#include "plant/batchunit/base/unit_status.h"
+#include "plant/batchunit/load/stop_continue.h"
+#include "plant/batchunit/load/truck_check.h"
+#include "plant/batchunit/unit/batch_unit.h"
 #include "plant/plant_context.h"
 
 #include <functional>

@@ -1,4 +1,4 @@
-#include "plant/batchunit/batch_unit.h"
+#include "plant/batchunit/unit/batch_unit.h"
 
 #include "core/books/batch_books.h"
 #include "core/db/db_connection.h"
@@ -36,8 +36,8 @@
 #include "masterdata/plants/unit_silo_writes.h"
 #include "orders/requests/load_request.h"
 #include "orders/requests/load_request_plant.h"
-#include "plant/batchunit/kept_load.h"
-#include "plant/batchunit/unit_status.h"
+#include "plant/batchunit/base/kept_load.h"
+#include "plant/batchunit/base/unit_status.h"
 #include "plant/plant_context.h"
 #include "plant/zolt_log.h"
 

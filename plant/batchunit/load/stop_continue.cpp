@@ -1,10 +1,10 @@
-#include "plant/batchunit/stop_continue.h"
+#include "plant/batchunit/load/stop_continue.h"
 
 #include "core/runtime/log.h"
 #include "links/yzo_udp.h"
 #include "links/zq_udp_comm.h"
-#include "plant/batchunit/batch_unit.h"
-#include "plant/batchunit/unit_status.h"
+#include "plant/batchunit/base/unit_status.h"
+#include "plant/batchunit/unit/batch_unit.h"
 
 namespace {
 const QString kBatch = QStringLiteral("BATCH");
