@@ -12,6 +12,7 @@
 #include "masterdata/forms/registry/masterdata_forms.h"
 #include "masterdata/plants/plant_tree.h"
 #include "plant/batchunit/unit/batch_unit.h"
+#include "plant/batchunit/unit/unit_link.h"
 #include "plant/forms/batch_unit_tab.h"
 #include "plant/plant_context.h"
 #include "plant/tests/test_unit.h"
@@ -223,7 +224,7 @@ TEST_P(PlantSetup, TheTreesDataEditsAUnitsLinkSettingsAndTheUnitReadsThem) {
 
     // The UDP unit's link goes to the controller its settings name.
     auto udp = unit(3);
-    udp->Create_Udp_Link(nullptr);
+    Create_Udp_Link(*udp, nullptr);
     ASSERT_NE(udp->BU_ZQ_Udp_Client.data(), nullptr);
     EXPECT_EQ(udp->BU_ZQ_Udp_Client->host_ip, "10.0.0.9");
     EXPECT_EQ(udp->BU_ZQ_Udp_Client->host_port, 2080);

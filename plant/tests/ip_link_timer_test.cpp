@@ -9,6 +9,7 @@
 #include "plant/batchunit/load/load_start.h"
 #include "plant/batchunit/timers/ip_link_timer.h"
 #include "plant/batchunit/unit/batch_unit.h"
+#include "plant/batchunit/unit/unit_link.h"
 #include "plant/forms/frm_change_silo.h"
 #include "plant/plant_context.h"
 #include "plant/tests/held_database.h"
@@ -74,9 +75,9 @@ protected:
         u->Bu_terminal = 1;
         u->Bu_Serial = 1;
         u->Start_Build(*q);
-        u->Read_Link_Settings();
+        Read_Link_Settings(*u);
         u->bu_IP_Port = controller.localPort();
-        u->Build_Link();
+        Build_Link(*u);
         ASSERT_NE(u->msg_tcp_udp, nullptr);
         u->Build_Channels(600);
         u->Loaded_fromSrvr = true;
@@ -124,7 +125,7 @@ protected:
     // What the controller got since the last call, without the closing zero byte: a probe sent last
     // marks the end, so nothing is waited for by the clock.
     QStringList sent() {
-        EXPECT_TRUE(u->Send_msg_to_controller("P", {}));
+        EXPECT_TRUE(Send_msg_to_controller(*u, "P", {}));
         QStringList got;
         pumpUntil([&] {
             while (controller.hasPendingDatagrams()) {

@@ -19,6 +19,9 @@
 #include "plant/batchunit/timers/udp_link_timer.h"
 #include "plant/batchunit/timers/ul_link_timer.h"
 #include "plant/batchunit/unit/batch_unit.h"
+#include "plant/batchunit/unit/load_end.h"
+#include "plant/batchunit/unit/unit_link.h"
+#include "plant/batchunit/unit/unit_requests.h"
 #include "plant/plant_context.h"
 #include "plant/ship_dockets.h"
 #include "plant/tests/held_database.h"
@@ -134,7 +137,7 @@ protected:
         u = unit(3, server);
         u->bu_IP_Port = peer.port();
         u->bu_Local_IP_Port = 0;
-        u->Create_Udp_Link(nullptr);
+        Create_Udp_Link(*u, nullptr);
         link = u->BU_ZQ_Udp_Client.data();
         ASSERT_NE(link, nullptr);
         // The test steps the link's watchdog itself, with the clock.
@@ -550,7 +553,7 @@ TEST_P(UdpLinkTimer, AStationStoppedInTheMiddleOfALoadEndsItWhenStartedAgain) {
             EXPECT_FALSE(acknowledged(m_sent));
             EXPECT_EQ(u->bu_Status, 0);
         }
-        u->Kelvane_Interface();
+        Kelvane_Interface(*u);
         EXPECT_FALSE(Take_Back_Started_Load(*u).isEmpty());
         EXPECT_EQ(u->Shd_Temp_No, req);
         EXPECT_EQ(u->Shd_Ul_ticket_num, ticket);
@@ -590,7 +593,7 @@ TEST_P(UdpLinkTimer, AStationStoppedInTheMiddleOfALoadEndsItWhenStartedAgain) {
         ASSERT_GT(docket, 0);
         // The docket step builds its docket once; the unit's next cycle lets the request go.
         Do_Shd(kPlant, true);
-        u->Kelvane_Interface();
+        Kelvane_Interface(*u);
         Do_Shd(kPlant, true);
         EXPECT_EQ(
             scalar(QStringLiteral("select count(*) from XQ_SHIP_DOCK where SHD_NUMBER = %1").arg(docket))
@@ -793,14 +796,14 @@ TEST_P(UdpLinkTimer, AReportOfALoadEndedBeforeARestartIsAcknowledgedAtOnce) {
                 says(report);
             ++loads;
         } else {
-            u->Leave_Request(true);
+            Leave_Request(*u, true);
         }
         ASSERT_EQ(u->bu_Status, 0);
 
         // Stopped, started again; the controller, its acknowledgement lost, sends the report again.
         restartStation();
         arrives(c.report);
-        u->Kelvane_Interface();
+        Kelvane_Interface(*u);
         Take_Back_Started_Load(*u);
         tick();
         EXPECT_TRUE(acknowledged(m_sent)) << "at once";
@@ -808,7 +811,7 @@ TEST_P(UdpLinkTimer, AReportOfALoadEndedBeforeARestartIsAcknowledgedAtOnce) {
         EXPECT_EQ(logLines("batch.log", QStringLiteral("sent again for Load#%1").arg(req)), c.ended ? 1 : 0);
         if (c.ended)
             Expect_Load_Ended_Once(req, {{1, 107}, {2, 207}, {3, 307}, {4, 407}}, loads);
-        u->Leave_Request(false);
+        Leave_Request(*u, false);
     }
 }
 
@@ -831,7 +834,7 @@ TEST_P(UdpLinkTimer, TheTimeOutGoesWhenTheControllerAnswersAgain) {
         u->enabled.clear(); // the server's tab has no buttons
         says(c.report);
         EXPECT_EQ(u->line, Status_Line(u->bu_Status, 0, QString()));
-        u->Leave_Request(true);
+        Leave_Request(*u, true);
     }
 }
 
@@ -849,7 +852,7 @@ TEST_P(UdpLinkTimer, ANewlyPreparedLoadShowsNoLineOfTheLoadBefore) {
     Run_Plant_Cycles(*u);
     putLoadRequest(req + 1, 3, 1);
     exec(QStringLiteral("update XQ_SHD_TEMP set SDT_BATCH_BOOK = 1 where SDT_DATE = %1").arg(req + 1));
-    u->Kelvane_Interface();
+    Kelvane_Interface(*u);
     ASSERT_EQ(u->Shd_Temp_No, req + 1);
     EXPECT_EQ(requestColumn(req + 1, "SDT_STATUS"), 99);
     EXPECT_EQ(u->line, kReadyLine);
@@ -866,7 +869,7 @@ TEST_P(UdpLinkTimer, AStationStartedAgainShowsTheLoadItHadPrepared) {
     linkUp();
     tick();
     // Said of a unit that only prepares: its operator starts the load.
-    EXPECT_EQ(u->Kelvane_Interface(), QStringLiteral("Prepare Load on Req#%1 for unit 3").arg(req));
+    EXPECT_EQ(Kelvane_Interface(*u), QStringLiteral("Prepare Load on Req#%1 for unit 3").arg(req));
     ASSERT_EQ(
         scalar(QStringLiteral("select SDT_STATUS from XQ_SHD_TEMP where SDT_DATE = %1").arg(req)).toInt(),
         99);
@@ -881,7 +884,7 @@ TEST_P(UdpLinkTimer, AStationStartedAgainShowsTheLoadItHadPrepared) {
     m_frames.clear();
     linkUp();
     tick();
-    EXPECT_EQ(u->Kelvane_Interface(), "");
+    EXPECT_EQ(Kelvane_Interface(*u), "");
     EXPECT_EQ(Take_Back_Started_Load(*u), QStringLiteral("Prepared Req#%1 shown on unit 3").arg(req));
     EXPECT_EQ(u->Shd_Temp_No, req);
     ASSERT_NE(u->Silos[1], nullptr);
@@ -892,7 +895,7 @@ TEST_P(UdpLinkTimer, AStationStartedAgainShowsTheLoadItHadPrepared) {
     EXPECT_TRUE(u->Button_Enabled(::BatchUnit::Button::Start));
     // Shown once: the next cycles leave the tab as it is.
     const auto lines = u->Silos[1].get();
-    EXPECT_EQ(u->Kelvane_Interface(), "");
+    EXPECT_EQ(Kelvane_Interface(*u), "");
     EXPECT_EQ(Take_Back_Started_Load(*u), "");
     EXPECT_EQ(u->Silos[1].get(), lines);
     Start(*u);
@@ -1133,7 +1136,7 @@ protected:
         u = unit(2);
         u->bu_IP_Port = sim.port();
         u->bu_Local_IP_Port = 0;
-        u->Build_Link();
+        Build_Link(*u);
         client = u->BU_UL_client.get();
         ASSERT_NE(client, nullptr);
         client->ul_Syncronised = true;
@@ -1543,7 +1546,7 @@ TEST_P(FileExchange, LoadFromStartToTheEndOfProduction) {
     EXPECT_EQ(u->bu_Status, 15);
     EXPECT_FALSE(exists("produced.txt"));
     EXPECT_FALSE(u->Link_Timer_Enabled());
-    u->End_Prod();
+    End_Prod(*u);
     EXPECT_EQ(u->bu_Status, 0);
     EXPECT_GE(
         scalar(QStringLiteral("select SDT_STATUS from XQ_SHD_TEMP where SDT_DATE = %1").arg(req)).toInt(),

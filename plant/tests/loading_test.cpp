@@ -11,6 +11,8 @@
 #include "plant/batchunit/load/loading.h"
 #include "plant/batchunit/load/truck_check.h"
 #include "plant/batchunit/unit/batch_unit.h"
+#include "plant/batchunit/unit/load_end.h"
+#include "plant/batchunit/unit/unit_requests.h"
 #include "plant/forms/frm_manual_wght.h"
 #include "plant/plant_context.h"
 #include "plant/tests/test_unit.h"
@@ -331,7 +333,7 @@ TEST_P(Loading, UlEndOfProductionTakesTheMatchedRecordsQuantities) {
     u->UL_Last_msg_rcvd = std::move(record);
     u->bu_Status = 14;
 
-    u->End_Prod();
+    End_Prod(*u);
 
     auto silo = [&](const TSilo_Obj& s, const char* column) {
         return scalar(QStringLiteral(
@@ -365,7 +367,7 @@ TEST_P(Loading, UlReturnToWaitCancelsTheTicket) {
         u->Shd_Ul_ticket_num = ticket;
         u->bu_Status = 13;
         sink->willAnswer(MessageSink::Ok);
-        u->Return_to_wait();
+        Return_to_wait(*u);
         ASSERT_EQ(u->BU_UL_client->XMT_Buff.size(), ticket ? 1u : 0u) << ticket;
         if (ticket) {
             const TUL_Msg& m = *u->BU_UL_client->XMT_Buff.front();

@@ -16,6 +16,7 @@
 #include "plant/batchunit/base/unit_status.h"
 #include "plant/batchunit/load/loading.h"
 #include "plant/batchunit/unit/batch_unit.h"
+#include "plant/batchunit/unit/unit_link.h"
 #include "platform/codepage.h"
 #include "screens/query/screen_registry.h"
 #include "screens/query/table_sql.h"
@@ -55,7 +56,7 @@ double prodQnt(const BatchUnit& u) {
 void handOff(BatchUnit& u, QObject* sender) {
     switch (u.Bu_Type) {
     case 1:
-        if (u.Send_msg_to_controller(QStringLiteral("G"), {{u.Internal_id, 2}})) {
+        if (Send_msg_to_controller(u, QStringLiteral("G"), {{u.Internal_id, 2}})) {
             u.Wdog_Timer = 3;
         } else {
             Show_Msg(Translate_Word(QStringLiteral("No Communication With Driver on start command ")));
@@ -181,15 +182,15 @@ void Whgt(BatchUnit& u, QObject* sender) {
 bool xmt_silo_request(BatchUnit& u) {
     u.Rcv_Buffer.clear();
     const double returned = u.Ticket ? u.Ticket->Returned_Shd_Qnt : 0;
-    bool sent = u.Send_msg_to_controller(
-        QStringLiteral("L"), IP_Load_Msg_Fields(u.Internal_id, prodQnt(u), returned, u.Bu_Batch_size));
+    bool sent = Send_msg_to_controller(
+        u, QStringLiteral("L"), IP_Load_Msg_Fields(u.Internal_id, prodQnt(u), returned, u.Bu_Batch_size));
     for (int i = 1; i <= u.No_Of_Silos && sent; ++i) {
         TSilo_Obj* s = line(u, i);
         if (!s || !(s->Qnt_Req > 0))
             continue;
         fixFactors(*s);
-        sent = u.Send_msg_to_controller(
-            QStringLiteral("S"),
+        sent = Send_msg_to_controller(
+            u, QStringLiteral("S"),
             {{u.Internal_id, 2},
              {s->silo_Num, 2},
              {s->S_Channel_num, 2},
@@ -199,7 +200,7 @@ bool xmt_silo_request(BatchUnit& u) {
              {Trunc_Exact(s->Qnt_Req * 1000 / double(s->S_Div) * double(s->S_Mult)), 8}});
     }
     if (sent)
-        sent = u.Send_msg_to_controller(QStringLiteral("E"), {{u.Internal_id, 2}});
+        sent = Send_msg_to_controller(u, QStringLiteral("E"), {{u.Internal_id, 2}});
     return sent;
 }
 

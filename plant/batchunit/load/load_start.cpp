@@ -30,6 +30,9 @@
 #include "plant/batchunit/load/load_handoff.h"
 #include "plant/batchunit/load/loading.h"
 #include "plant/batchunit/unit/batch_unit.h"
+#include "plant/batchunit/unit/request_preparation.h"
+#include "plant/batchunit/unit/unit_link.h"
+#include "plant/batchunit/unit/unit_requests.h"
 
 #include <exception>
 #include <optional>
@@ -91,11 +94,11 @@ bool prepareCard(BatchUnit& u, bool startedBefore = false) {
         card.Load_batch_card(true);
         const DateTime period = bookPeriodStart(u.Bu_Plant);
         if (!period.isNull())
-            u.applyTechAdditions(u.Bu_Num, period, !startedBefore, card.Prod_qnt, 0, 0, false);
+            Apply_Tech_Additions(u, u.Bu_Num, period, !startedBefore, card.Prod_qnt, 0, 0, false);
         QString message;
         if (card.build_for_bu(u.Bu_Plant, u.Bu_Num, message) != 0)
             return false;
-        u.Apply_Silo_Adjustments();
+        Apply_Silo_Adjustments(u);
     }
     if (!startedBefore) {
         LoadStartSettings& s = Load_Start_Settings();
@@ -108,7 +111,7 @@ bool prepareCard(BatchUnit& u, bool startedBefore = false) {
 
 void notAccepted(BatchUnit& u) {
     u.Bu_Virtual_production = false;
-    u.Return_to_wait();
+    Return_to_wait(u);
 }
 
 // The request went while the unit held it (a day-old one the docket step gave back and removed): no
@@ -118,7 +121,7 @@ void refuseGoneRequest(BatchUnit& u) {
     Write_Log(QStringLiteral("Start: Load#") + number + QStringLiteral(" is gone, not started"), kBatch);
     Clear_Unit_Silo_Requests(u.Bu_Plant, u.Bu_Num);
     u.Clear_silos();
-    u.Leave_Request(false);
+    Leave_Request(u, false);
     Show_Msg(word("Load request not found, not started: ") + number);
 }
 
@@ -137,7 +140,7 @@ void refuseUnpreparedRequest(BatchUnit& u, bool fresh, int status) {
             u.Passed_Over.append({u.Shd_Temp_Disp, u.Shd_Temp_No});
         u.Shd_Ul_ticket_num = 0;
         u.Clear_silos();
-        u.Leave_Request(false);
+        Leave_Request(u, false);
     }
     Show_Msg(word(started ? "Load already started, not started again: "
                           : "Load request not prepared, not started: ") +
@@ -364,7 +367,7 @@ void reset_controller(BatchUnit& u) {
         return;
     switch (u.Bu_Type) {
     case 1:
-        u.Send_msg_to_controller(QStringLiteral("R"), {{u.Internal_id, 2}});
+        Send_msg_to_controller(u, QStringLiteral("R"), {{u.Internal_id, 2}});
         break;
     case 2:
         if (u.BU_UL_client)

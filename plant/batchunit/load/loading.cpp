@@ -25,6 +25,8 @@
 #include "plant/batchunit/load/stop_continue.h"
 #include "plant/batchunit/load/truck_check.h"
 #include "plant/batchunit/unit/batch_unit.h"
+#include "plant/batchunit/unit/load_end.h"
+#include "plant/batchunit/unit/unit_link.h"
 #include "plant/plant_context.h"
 
 #include <functional>
@@ -110,7 +112,7 @@ void giveBackUlResult(BatchUnit& u, std::unique_ptr<TUL_Msg> record) {
                   QStringLiteral(" kept until the database answers"),
               kBatch);
     u.BU_UL_client->Give_Back_Data_record(std::move(record));
-    u.Show_End_Waits_For_Database();
+    Show_End_Waits_For_Database(u);
 }
 
 // A UL unit in automatic operation: the oldest record the controller sent, matched to the current load or
@@ -163,12 +165,12 @@ bool matchUlResult(BatchUnit& u, bool& truckChecked, bool& truckToCheck) {
 void discharge(BatchUnit& u, bool ulMatched) {
     if (u.bu_Manual || u.Bu_Virtual_production || u.Bu_Type == 0) {
         setStage(u, BuStage::Discharging);
-        u.force_end();
+        force_end(u);
         return;
     }
     switch (u.Bu_Type) {
     case 1:
-        if (u.Send_msg_to_controller(QStringLiteral("D"), {{u.Internal_id, 2}})) {
+        if (Send_msg_to_controller(u, QStringLiteral("D"), {{u.Internal_id, 2}})) {
             setStage(u, BuStage::Discharging);
             u.Enable_Buttons({B::Manual}, true);
         }
@@ -178,7 +180,7 @@ void discharge(BatchUnit& u, bool ulMatched) {
             setStage(u, BuStage::Discharging);
             u.Enable_Buttons({B::Load}, false);
             try {
-                u.force_end();
+                force_end(u);
             } catch (const DbError& e) {
                 // The end keeps the matched record until it has stored the load.
                 if (e.notAnswered())
@@ -324,7 +326,7 @@ void Man(BatchUnit& u, QObject* sender) {
         Load(u, u.Button_Object(B::Load));
         break;
     case BuStage::Discharging:
-        u.force_end();
+        force_end(u);
         break;
     default:
         if (stage(u) >= BuStage::EndOfLoad)

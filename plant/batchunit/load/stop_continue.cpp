@@ -5,6 +5,7 @@
 #include "links/zq_udp_comm.h"
 #include "plant/batchunit/base/unit_status.h"
 #include "plant/batchunit/unit/batch_unit.h"
+#include "plant/batchunit/unit/unit_link.h"
 
 namespace {
 const QString kBatch = QStringLiteral("BATCH");
@@ -14,7 +15,7 @@ void stop_proc(BatchUnit& u, QObject*) {
     if (u.bu_Manual)
         return;
     if (u.Bu_Type == 1) {
-        u.Send_msg_to_controller(QStringLiteral("P"), {{u.Internal_id, 2}});
+        Send_msg_to_controller(u, QStringLiteral("P"), {{u.Internal_id, 2}});
     } else if (u.Bu_Type == 3) {
         if (u.BU_ZQ_Udp_Client)
             u.BU_ZQ_Udp_Client->Xmt_data_string(QStringLiteral("CMD=31"));
@@ -27,7 +28,7 @@ void continue_proc(BatchUnit& u, QObject*) {
     u.clear_error_status();
     if (!u.bu_Manual) {
         if (u.Bu_Type == 1)
-            u.Send_msg_to_controller(QStringLiteral("N"), {{u.Internal_id, 2}});
+            Send_msg_to_controller(u, QStringLiteral("N"), {{u.Internal_id, 2}});
         else if (u.Bu_Type == 3 && u.BU_ZQ_Udp_Client)
             u.BU_ZQ_Udp_Client->Xmt_data_string(QStringLiteral("CMD=32"));
     }

@@ -7,6 +7,7 @@
 #include "core/runtime/translate.h"
 #include "plant/batchunit/load/loading.h"
 #include "plant/batchunit/unit/batch_unit.h"
+#include "plant/batchunit/unit/load_end.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
 
@@ -168,7 +169,7 @@ void endByReceiveFile(BatchUnit& u) {
     readReceiveFile(u, taken);
     const int discharging = u.bu_Status;
     try {
-        u.force_end();
+        force_end(u);
     } catch (const DbError& e) {
         if (e.notAnswered()) {
             u.bu_Status = discharging;

@@ -14,6 +14,9 @@
 #include "plant/batchunit/load/load_handoff.h"
 #include "plant/batchunit/load/load_start.h"
 #include "plant/batchunit/unit/batch_unit.h"
+#include "plant/batchunit/unit/load_end.h"
+#include "plant/batchunit/unit/unit_link.h"
+#include "plant/batchunit/unit/unit_requests.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -135,13 +138,13 @@ void outOfSync(const char* text) {
 }
 
 void giveBack(BatchUnit& u) {
-    u.Return_to_wait();
+    Return_to_wait(u);
 }
 
 void continueLoad(BatchUnit& u) {
     u.bu_Status = u.Bu_status_before_stop;
     u.Bu_status_before_stop = 0;
-    u.Send_msg_to_controller(QStringLiteral("E"), {{u.Internal_id, 2}});
+    Send_msg_to_controller(u, QStringLiteral("E"), {{u.Internal_id, 2}});
     u.PhYsical_status = 0;
     u.clear_error_status();
 }
@@ -178,7 +181,7 @@ void stageStep(BatchUnit& u, int s) {
                     giveBack(u);
             }
         } else if (s == 1) {
-            u.force_end();
+            force_end(u);
         } else if (s == 2) {
             u.Save_Qnt_To_Current_Batch();
             u.bu_Status += 10;
@@ -202,7 +205,7 @@ void stageStep(BatchUnit& u, int s) {
             if (!u.bu_Manual)
                 giveBack(u);
         } else if (s == 1) {
-            u.force_end();
+            force_end(u);
         } else if (s == 2) {
             nextBatch(u);
             u.clear_error_status();
@@ -219,11 +222,11 @@ void stageStep(BatchUnit& u, int s) {
         if (s == 0) {
             outOfSync("System out of sync-3 ");
             if (hasDocket)
-                u.force_end();
+                force_end(u);
             else if (!u.bu_Manual)
                 giveBack(u);
         } else if (s == 1) {
-            u.force_end();
+            force_end(u);
         } else if (s == 2) {
             nextBatch(u);
         } else if (s == 900) {
@@ -234,11 +237,11 @@ void stageStep(BatchUnit& u, int s) {
     case BuStage::Aborted:
         if (s == 0) {
             if (hasDocket)
-                u.force_end();
+                force_end(u);
             else
                 giveBack(u);
         } else if (s == 1) {
-            u.force_end();
+            force_end(u);
         } else if (s == 2) {
             nextBatch(u);
         } else if (s == 3) {
@@ -376,7 +379,7 @@ void drawnMessage(BatchUnit& u, const QString& body) {
             Write_Log(QStringLiteral("Drawn material not saved: ") + e.text(), kIpLog);
         }
     }
-    u.Send_msg_to_controller(QStringLiteral("Z"), {{id, 2}, {silo, 2}, {channel, 2}, {logical, 2}});
+    Send_msg_to_controller(u, QStringLiteral("Z"), {{id, 2}, {silo, 2}, {channel, 2}, {logical, 2}});
 }
 
 void taresMessage(BatchUnit& u, const QString& body) {
@@ -447,8 +450,8 @@ void flowMessage(BatchUnit& u, const QString& body) {
 bool changeSilo(BatchUnit& u, int i, int j, int channel, int silo) {
     TSilo_Obj& from = *siloLine(u, i);
     TSilo_Obj& to = *siloLine(u, j);
-    if (!u.Send_msg_to_controller(QStringLiteral("X"),
-                                  {{u.Internal_id, 2}, {channel, 2}, {silo, 2}, {to.silo_Num, 2}}))
+    if (!Send_msg_to_controller(u, QStringLiteral("X"),
+                                {{u.Internal_id, 2}, {channel, 2}, {silo, 2}, {to.silo_Num, 2}}))
         return false;
     const int b = u.bu_Status / 10;
     to.Qnt_Req = from.Qnt_Req - from.Qnt_Actual - from.Qnt_on_fly;
@@ -503,7 +506,7 @@ void flowProblem(BatchUnit& u, const QString& body) {
                                                  siloLine(*unit, lines.at(option)) &&
                                                  changeSilo(*unit, i, lines.at(option), channel, silo);
                            if (!replaced)
-                               unit->Send_msg_to_controller(QStringLiteral("N"), {{unit->Internal_id, 2}});
+                               Send_msg_to_controller(*unit, QStringLiteral("N"), {{unit->Internal_id, 2}});
                        });
 }
 

@@ -14,6 +14,7 @@
 #include "plant/batchunit/load/load_start.h"
 #include "plant/batchunit/load/loading.h"
 #include "plant/batchunit/unit/batch_unit.h"
+#include "plant/batchunit/unit/load_end.h"
 #include "plant/zolt_log.h"
 
 #include <cmath>
@@ -210,7 +211,7 @@ void productionEnd(BatchUnit& u) {
         reportAtRest(u, 69);
         return;
     }
-    u.force_end();
+    force_end(u);
 }
 
 // The first message not yet handled, in buffer order; none when all are.

@@ -31,8 +31,6 @@ class TUL_Client;
 class TUL_Msg;
 class TYzoUdp;
 class TZQ_UDP_Comm_obj;
-struct IpMsgField;
-struct LoadRequestRow;
 struct TruckChoice;
 
 inline constexpr int kMaxChannels = 10;
@@ -47,11 +45,6 @@ using BatchInts = std::array<int, kMaxBatches + 1>;
 
 // The gauge's maximum: a full bar.
 inline constexpr int kGaugeMax = 100;
-
-// Starts a unit's card on the plant's general recipe of the item (no customer, no site) at this
-// moment, from the concrete plant's mix setting; the trim water per unit scaled by the production
-// ratio when there is one.
-void Start_Production_Card(BatchCard& card, const QString& item, double trimWater, double trimRatio);
 
 // One silo line of the current load.
 class TSilo_Obj {
@@ -261,25 +254,8 @@ public:
     // Resets the stage and request, takes the description, channel and error tables from the unit's
     // row, and creates the batch card.
     void Start_Build(TQZRZQQuery& Qry_Batch_Unit);
-    // Reads the link settings of the unit's type from its trailer record: a missing record gives the
-    // defaults silently, a field missing from an existing record is reported.
-    void Read_Link_Settings();
-    // Creates the link object of the unit's type from the settings read and starts it, and the unit's tag
-    // reader when it has one.
-    void Build_Link();
-    // A datagram of the IP-message socket: one from the controller that has the message form goes to
-    // Rcv_Buffer as address ":" port ">" letter and digits; any other is dropped with an "IP_LOG" line.
-    // Whether it was taken.
-    bool Receive_IP_Msg(const QByteArray& data, const QString& senderIp, const QString& senderPort);
-    // One IP message to the controller of a type-1 unit: address ":" port ">" op code and the fields,
-    // each zero-filled to its width (a width of 0 or below leaves the field out). False, with the
-    // error-log line (1001 send failed, 1002 exception), when it was not handed to the socket; false
-    // without a line when the unit has no address or port.
-    bool Send_msg_to_controller(const QString& op_code, const QList<IpMsgField>& fields);
     // The last received message changed: the tab shows it.
     virtual void Show_Last_Rcvd() {}
-    // Link type 3: creates and starts the controller link from the settings read (owned by owner).
-    void Create_Udp_Link(QObject* owner);
     // Counts the configured silos and reads the channels; false (with the message) when the unit has no
     // silos, false when its channel table has no lines. tabHeight sizes the lines and boxes.
     bool Build_Channels(int tabHeight);
@@ -398,79 +374,19 @@ public:
     // Requests (dispatcher, number) this unit takes only when no other load of its terminal waits: those
     // its operator handed back, and one another program started meanwhile.
     QList<std::pair<int, int>> Passed_Over;
+    // Each cycle's work on the unit's requests: plant/batchunit/unit/unit_requests.h.
 
-    // Takes the request assigned to the unit and acts on its status; the text of what it did.
-    QString Kelvane_Interface();
-    // The additions of the computed card, in their order: the plant's technical additions (only with the
-    // book's period start bookDate), the additions of the card's request (Plant_no, Date_time), the
-    // unit's technical additions (recorded). The negative codes of customer additions met.
-    QList<int> Apply_Card_Additions(DateTime bookDate, int customer, int site);
-    // The adjustment books of the unit's silos whose raw material the card batches.
-    void Apply_Silo_Adjustments();
-    // Prepares a released request: batch card, additions, silo split; status 99, or 0 with the error.
-    void Kelvane_Start(const LoadRequestRow& request);
-    // Takes the docket number of a request whose discharge or end was reported.
-    void Kelvane_Prepare_shd_temp(const LoadRequestRow& request);
-    void Kelvane_Save_Returned_Qnt();
-    // Stores the quantities, deletes the request and ends the docket.
-    void Kelvane_End_prod();
-
-    // --- end of production
-
-    // Totals every line's counted batches, sets the end-of-load stage, and by link type ends the load.
-    void force_end();
-    // Writes everything of the load, takes its docket number, ends the docket and resets the unit.
-    void End_Prod();
-    // The load's end did not reach the database: the status line says that it waits for it.
-    void Show_End_Waits_For_Database();
-    // Gives the current request back to the waiting list after the operator confirms.
-    void Return_to_wait();
-    // The unit leaves its current request as the Return button does, without asking; giveBack false for
-    // a request that is gone.
-    void Leave_Request(bool giveBack);
     void Configure() {}
-    // The docket plant and number of the current request, taken now when it has none (status
-    // New_sdt_status_prm, or + 100 when 0); 0 and 0 when the request is gone.
-    void Prepare_SHD_TEMP(int& shd_plant, int& shd_number, int New_sdt_status_prm);
-    // Stores the batch and silo quantities of the load under the docket and posts the stock use.
-    void save_qnt(int shd_plant, int shd_number);
 
-    // Applies the technical additions of the unit (0: the plant's) whose period starts at bookDate and
-    // that fit the quantity and the moment; bySite also keeps only those of the customer and site when
-    // the installation has site additions.
-    void applyTechAdditions(int unitNumber, DateTime bookDate, bool saveModif, double prodQnt, int customer,
-                            int site, bool bySite = true);
+    // The load an end stored before it failed, its docket not ended (its request and docket keys): an end
+    // tried again stores it no second time and ends its docket, also once the plant's cycle has let the
+    // request go (plant/batchunit/unit/load_end.h).
+    struct EndStored {
+        int dispatcher = 0, request = 0, docketPlant = 0, docketNumber = 0;
+    } End_Stored;
 
 private:
     bool link_timer_on = false;
-    // The load an end stored before it failed, its docket not ended (its request and docket keys): an end
-    // tried again stores it no second time and ends its docket, also once the plant's cycle has let the
-    // request go.
-    struct EndStored {
-        int dispatcher = 0, request = 0, docketPlant = 0, docketNumber = 0;
-    } m_endStored;
-    // The load is given back: what was kept of it goes.
-    void forgetKeptLoad();
-    // Takes the next request of the unit's plant and terminal that no unit holds, in the order the board
-    // lists the terminal's loads, those passed over last (the status line says so); false when there is
-    // none to take.
-    bool takeNextRequest();
-    // Lets go of a request the unit took itself and could not prepare.
-    void leaveUnpreparedRequest(const LoadRequestRow& prepared);
-    // Enables Start on a unit at rest whose current request is prepared (status 99), disables it
-    // otherwise; a load under way keeps its buttons.
-    void offerStart(int requestStatus);
-    // The silo totals of the counted batches (force_end: without targets, End_Prod: with them).
-    void siloTotals(TSilo_Obj& s, bool withTarget) const;
-    // Takes the next docket number of the docket plant of the customer's company and the item.
-    int takeDocketNumber(const QString& who, int customer, const QString& item, int& plant) const;
-
-    // The object type the unit's link settings of the record type are read under.
-    int linkSettingsObjectType(int recordType) const;
-    void readLinkSettings(int recordType, const QStringList& fields);
-    void buildIpSocket();
-    void buildUlClient();
-    void buildTagReader();
 };
 
 // Stops the unit's link timer while a step runs that the timer's own ticks must not enter (the discharge
