@@ -225,9 +225,9 @@ TEST_P(PlantSetup, TheTreesDataEditsAUnitsLinkSettingsAndTheUnitReadsThem) {
     // The UDP unit's link goes to the controller its settings name.
     auto udp = unit(3);
     Create_Udp_Link(*udp, nullptr);
-    ASSERT_NE(udp->BU_ZQ_Udp_Client.data(), nullptr);
-    EXPECT_EQ(udp->BU_ZQ_Udp_Client->host_ip, "10.0.0.9");
-    EXPECT_EQ(udp->BU_ZQ_Udp_Client->host_port, 2080);
+    ASSERT_NE(udp->Udp.BU_ZQ_Udp_Client.data(), nullptr);
+    EXPECT_EQ(udp->Udp.BU_ZQ_Udp_Client->host_ip, "10.0.0.9");
+    EXPECT_EQ(udp->Udp.BU_ZQ_Udp_Client->host_port, 2080);
     // The IP-message unit, never entered on the screen, reads what it had.
     EXPECT_EQ(unit(1)->bu_IP_Port, 5001);
     EXPECT_EQ(sink->messages, QStringList{});

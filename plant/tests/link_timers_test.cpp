@@ -138,7 +138,7 @@ protected:
         u->bu_IP_Port = peer.port();
         u->bu_Local_IP_Port = 0;
         Create_Udp_Link(*u, nullptr);
-        link = u->BU_ZQ_Udp_Client.data();
+        link = u->Udp.BU_ZQ_Udp_Client.data();
         ASSERT_NE(link, nullptr);
         // The test steps the link's watchdog itself, with the clock.
         link->Wdog_Timer->stop();
@@ -290,7 +290,7 @@ TEST_P(UdpLinkTimer, AnnouncesTheUnitOnceWhenTheLinkComesUp) {
     tick();
     tick();
     EXPECT_EQ(sent(), QStringList{"CMD=20,PLANT=7,PLANT_DESC=North plant,BU=3,BU_DESC=UDP unit"});
-    EXPECT_EQ(u->prev_bu_zq_udp_comm_status, 1);
+    EXPECT_EQ(u->Udp.prev_bu_zq_udp_comm_status, 1);
 }
 
 // Every new connection learns the plant and unit: after the link dropped, and after a controller that
@@ -436,7 +436,7 @@ TEST_P(UdpLinkTimer, LoadFromStartToTheEndOfProduction) {
         200);
     EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join('|').toStdString();
     // Settled by its acknowledgement, the load is in no doubt.
-    EXPECT_EQ(u->Load_Doubt_Text, "");
+    EXPECT_EQ(u->Udp.Load_Doubt_Text, "");
 }
 
 // The controller goes quiet while a load is on its way, the link drops, and once the controller is back
@@ -487,7 +487,7 @@ TEST_P(UdpLinkTimer, ALoadSettledThroughAConnectIsNamedForTheOperator) {
         EXPECT_EQ(out.filter("CMD=21,").size(), 4);
         EXPECT_EQ(out.last(), "C:" + With_Crc("MSGID=2,SYS=01,CMD=11"));
         tick();
-        EXPECT_EQ(u->Load_Doubt_Text, "") << "named before the link settled the load";
+        EXPECT_EQ(u->Udp.Load_Doubt_Text, "") << "named before the link settled the load";
         for (const QString& a : c.answers)
             out = peer.exchangeFrame(a.left(1), a.mid(2));
         if (!link->client_registered)
@@ -501,14 +501,14 @@ TEST_P(UdpLinkTimer, ALoadSettledThroughAConnectIsNamedForTheOperator) {
         }
         ASSERT_EQ(link->Last_acked_msg, 2);
         tick();
-        EXPECT_EQ(u->Load_Doubt_Text, doubt.arg(req));
+        EXPECT_EQ(u->Udp.Load_Doubt_Text, doubt.arg(req));
         EXPECT_EQ(logLines("zolt.log", "Batch unit 3: " + doubt.arg(req)), 1);
         EXPECT_EQ(logLines("err.log", doubt.arg(req) + " Code : 10006"), 1);
         tick();
         EXPECT_EQ(logLines("zolt.log", doubt.arg(req)), 1) << "named once";
         // The next load handed to the controller clears it.
         send_ZQ_load_req(*u);
-        EXPECT_EQ(u->Load_Doubt_Text, "");
+        EXPECT_EQ(u->Udp.Load_Doubt_Text, "");
         QFile::remove(path("zolt.log"));
         QFile::remove(path("err.log"));
     }
@@ -556,7 +556,7 @@ TEST_P(UdpLinkTimer, AStationStoppedInTheMiddleOfALoadEndsItWhenStartedAgain) {
         Kelvane_Interface(*u);
         EXPECT_FALSE(Take_Back_Started_Load(*u).isEmpty());
         EXPECT_EQ(u->Shd_Temp_No, req);
-        EXPECT_EQ(u->Shd_Ul_ticket_num, ticket);
+        EXPECT_EQ(u->Ul.Shd_Ul_ticket_num, ticket);
         EXPECT_FALSE(u->Start_First_Time);
         EXPECT_EQ(u->bu_Status, 12) << "weighing the first batch, as the reports kept left it";
         for (int silo = 1; silo <= 4; ++silo) {
@@ -1137,7 +1137,7 @@ protected:
         u->bu_IP_Port = sim.port();
         u->bu_Local_IP_Port = 0;
         Build_Link(*u);
-        client = u->BU_UL_client.get();
+        client = u->Ul.BU_UL_client.get();
         ASSERT_NE(client, nullptr);
         client->ul_Syncronised = true;
         ASSERT_TRUE(pumpUntil([&] { return !client->thread_active && sim.peer; }));
@@ -1308,12 +1308,12 @@ TEST_P(UlLinkTimer, AResultTheDatabaseDidNotTakeIsKeptUntilStored) {
     For_Each_Unanswered(kind(), cases, [&](const auto& c, DatabaseHolder& holder) {
         SCOPED_TRACE(c.held.name);
         // Line 3 of a result is the note; lines 20 and 30 the weighings of silos 1 and 2.
-        u->UL_Fields.Rcv_Fields.clear();
+        u->Ul.UL_Fields.Rcv_Fields.clear();
         if (c.ownLoad) {
             Tul_rcv_field_def note;
             note.UL_field_num = 3;
             note.Ul_Rcv_Shd_temp_fld_name = "SDT_REMARK";
-            u->UL_Fields.Rcv_Fields.push_back(note);
+            u->Ul.UL_Fields.Rcv_Fields.push_back(note);
         }
         for (const int silo : {1, 2}) {
             Tul_rcv_field_def f;
@@ -1321,7 +1321,7 @@ TEST_P(UlLinkTimer, AResultTheDatabaseDidNotTakeIsKeptUntilStored) {
             f.Ul_Target_offset = 1;
             f.UL_Rm_code = silo;
             f.UL_Silo_num = silo;
-            u->UL_Fields.Rcv_Fields.push_back(f);
+            u->Ul.UL_Fields.Rcv_Fields.push_back(f);
         }
         const int req = 4000 + ++loads;
         putLoadRequest(req, 2, c.ownLoad ? 199 : 1);
@@ -1332,7 +1332,7 @@ TEST_P(UlLinkTimer, AResultTheDatabaseDidNotTakeIsKeptUntilStored) {
                  .arg(req));
         u->Shd_Temp_Disp = kDispatcher;
         u->Shd_Temp_No = c.ownLoad ? req : requestNumberOf(2);
-        u->Shd_Ul_ticket_num = c.ownLoad ? kTicket : 7;
+        u->Ul.Shd_Ul_ticket_num = c.ownLoad ? kTicket : 7;
         cardOf(*u, {1, 2});
         u->Ticket->Truck_No = trucks().first().number;
         ASSERT_TRUE(u->Load_silos());
@@ -1475,12 +1475,12 @@ TEST_P(FileExchange, ReceiveFileThroughItsTemplate) {
     lines({1, 2, 3});
     write("RECEIVE.TPL", "Load [S1_Q]\r\n     [S2]\r\n     [S3]\r\n");
     write("produced.txt", "Load 000100\r\n     0040\r\n");
-    u->File_status = 1;
+    u->Files.File_status = 1;
     Read_Rcv_File(*u);
     EXPECT_DOUBLE_EQ(actual(1), 50);
     EXPECT_DOUBLE_EQ(actual(2), 20);
     EXPECT_DOUBLE_EQ(actual(3), 0); // the receive file ended before its line
-    EXPECT_EQ(u->File_status, 0);
+    EXPECT_EQ(u->Files.File_status, 0);
     EXPECT_FALSE(u->Link_Timer_Enabled());
 
     // The keyed form.

@@ -197,7 +197,7 @@ TEST_P(LoadStart, StartPreparesTheCardMarksTheRequestAndHandsItOver) {
     EXPECT_EQ(request(req, "SDT_QNT_PROD").toDouble(), kLoadQnt);
     // The first physical ticket number of the plant.
     EXPECT_EQ(request(req, "SDT_PHYSICAL_NUM").toInt(), 1);
-    EXPECT_EQ(u->Shd_Ul_ticket_num, 1);
+    EXPECT_EQ(u->Ul.Shd_Ul_ticket_num, 1);
     EXPECT_EQ(siloColumn(3, 1, "BUS_REQ_QNT"), 300 * kLoadQnt);
     EXPECT_EQ(u->No_Of_Silos, 4);
     // Handed to the weighing step: the first batch waits for the controller.
@@ -273,7 +273,7 @@ TEST_P(LoadStart, TwoStartsOfOneRequestMakeOneLoad) {
                 .size(),
             c.refused ? 1 : 0)
             << sink->messages.join('|').toStdString();
-        EXPECT_EQ(first->Shd_Ul_ticket_num, ticket);
+        EXPECT_EQ(first->Ul.Shd_Ul_ticket_num, ticket);
         if (c.refused) {
             EXPECT_EQ(first->bu_Status, 11) << "the load under way goes on";
         }
@@ -553,7 +553,7 @@ TEST_P(LoadStart, IpMessagesToTheController) {
     EXPECT_TRUE(readLines(path("err.log")).filter("No comm to Batch unit").isEmpty());
     // No socket: a failed send.
     u->bu_IP_Address = "127.0.0.1";
-    u->msg_tcp_udp.reset();
+    u->Ip.msg_tcp_udp.reset();
     EXPECT_FALSE(Send_msg_to_controller(*u, "R", {{7, 2}}));
     EXPECT_EQ(readLines(path("err.log")).filter("No comm to Batch unit : 1, Plant : 7").size(), 1);
     EXPECT_EQ(u->last_rcvd_msg_for_display, "No Comm with Driver");
@@ -676,7 +676,7 @@ TEST_P(LoadStart, AStartWhoseRequestIsGoneStartsNoLoad) {
 
 TEST_P(LoadStart, UdpLoadMessageFields) {
     auto u = unit(3);
-    u->Shd_Ul_ticket_num = 77;
+    u->Ul.Shd_Ul_ticket_num = 77;
     u->Ticket->Item_Code = "B30";
     u->Ticket->item_desc = "Concrete B30";
     u->Ticket->Truck_No = "11-101";
@@ -717,7 +717,7 @@ TEST_P(LoadStart, SiloRequestToAnIpController) {
                            to + "S0103010303201234500", to + "S0104010494200075000", to + "E01"}));
     EXPECT_EQ(u->Silos[3]->S_Div, 1);
     // The first refused message ends the sequence.
-    u->msg_tcp_udp.reset();
+    u->Ip.msg_tcp_udp.reset();
     EXPECT_FALSE(xmt_silo_request(*u));
     EXPECT_EQ(readLines(path("err.log")).filter("No comm to Batch unit").size(), 1);
 }
@@ -761,7 +761,7 @@ TEST_P(LoadStart, WeighStartsTheBatchOnAnIpController) {
     EXPECT_EQ(u->Wdog_Timer, 3);
     // Without its controller the batch is weighed by hand: the failed start turns the load manual, and the
     // step's end walks the manual load on.
-    u->msg_tcp_udp.reset();
+    u->Ip.msg_tcp_udp.reset();
     Whgt(*u, nullptr);
     EXPECT_EQ(sink->messages, QStringList{"No Communication With Driver on start command "});
     EXPECT_TRUE(u->bu_Manual);

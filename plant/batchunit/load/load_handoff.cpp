@@ -65,17 +65,17 @@ void handOff(BatchUnit& u, QObject* sender) {
         break;
     case 2: {
         u.Wdog_Timer = 3;
-        const QString ticket = QString::number(u.Shd_Ul_ticket_num);
-        if (u.BU_UL_client)
-            u.BU_UL_client->Ul_responsed = false;
+        const QString ticket = QString::number(u.Ul.Shd_Ul_ticket_num);
+        if (u.Ul.BU_UL_client)
+            u.Ul.BU_UL_client->Ul_responsed = false;
         const QString text =
             QStringLiteral("T002") + ticket + QChar(13) + QStringLiteral("T007") +
-            Build_UL_Ticket_Data(u.UL_Fields, u.Shd_Temp_Disp, u.Shd_Temp_No, u.Bu_Plant, u.Bu_Num) +
+            Build_UL_Ticket_Data(u.Ul.UL_Fields, u.Shd_Temp_Disp, u.Shd_Temp_No, u.Bu_Plant, u.Bu_Num) +
             QStringLiteral("T003") + ticket;
         u.Controller_error_code = 0;
-        if (u.BU_UL_client) {
-            u.BU_UL_client->Ul_status_code = 0;
-            u.BU_UL_client->Add_msg_2_buff(text, 11, QStringLiteral("T017"), QStringLiteral("T021"));
+        if (u.Ul.BU_UL_client) {
+            u.Ul.BU_UL_client->Ul_status_code = 0;
+            u.Ul.BU_UL_client->Add_msg_2_buff(text, 11, QStringLiteral("T017"), QStringLiteral("T021"));
         } else {
             Write_Log(QStringLiteral("Whgt: no UL link for Load#") + QString::number(u.Shd_Temp_No), kBatch);
         }
@@ -180,7 +180,7 @@ void Whgt(BatchUnit& u, QObject* sender) {
 }
 
 bool xmt_silo_request(BatchUnit& u) {
-    u.Rcv_Buffer.clear();
+    u.Ip.Rcv_Buffer.clear();
     const double returned = u.Ticket ? u.Ticket->Returned_Shd_Qnt : 0;
     bool sent = Send_msg_to_controller(
         u, QStringLiteral("L"), IP_Load_Msg_Fields(u.Internal_id, prodQnt(u), returned, u.Bu_Batch_size));
@@ -207,7 +207,7 @@ bool xmt_silo_request(BatchUnit& u) {
 QStringList ZQ_Load_Req_Fields(BatchUnit& u) {
     const double prod = prodQnt(u);
     QStringList fields{QStringLiteral("CMD=21"),
-                       QStringLiteral("LOADID=") + QString::number(u.Shd_Ul_ticket_num),
+                       QStringLiteral("LOADID=") + QString::number(u.Ul.Shd_Ul_ticket_num),
                        QStringLiteral("QTY=") + formatNumber(prod),
                        QStringLiteral("MIX=") + (u.Ticket ? u.Ticket->Item_Code : QString()),
                        QStringLiteral("MIX_DESC=") + (u.Ticket ? u.Ticket->item_desc : QString())};
@@ -234,9 +234,9 @@ bool send_ZQ_load_req(BatchUnit& u) {
     if (u.Bu_Type != 3)
         return false;
     const QStringList fields = ZQ_Load_Req_Fields(u);
-    if (u.BU_ZQ_Udp_Client) {
-        u.Load_Msg_Number = u.BU_ZQ_Udp_Client->Xmt_data_fields(fields);
-        u.Load_Msg_Request = u.Shd_Temp_No;
+    if (u.Udp.BU_ZQ_Udp_Client) {
+        u.Udp.Load_Msg_Number = u.Udp.BU_ZQ_Udp_Client->Xmt_data_fields(fields);
+        u.Udp.Load_Msg_Request = u.Shd_Temp_No;
         u.Show_Load_Doubt(QString());
     } else
         Write_Log(QStringLiteral("send_ZQ_load_req: no controller link for Load#") +

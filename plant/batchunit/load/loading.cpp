@@ -99,19 +99,19 @@ bool adoptRequest(BatchUnit& u, int ticket) {
     Mark_Request_Produced(u.Shd_Temp_Disp, u.Shd_Temp_No, card.ITM_WEIGH_ON_EXIT ? kWeighedOnExit : kProduced,
                           Now(), u.Bu_Num * 10000 + u.Bu_terminal, Current_User_Id(), false);
     // Last: a record given back part-way through is adopted again, not taken for the unit's own load.
-    u.Shd_Ul_ticket_num = ticket;
+    u.Ul.Shd_Ul_ticket_num = ticket;
     return true;
 }
 
 // A result record whose load the database did not take goes back to the link, to be handled again; the
 // load's end waits for the database.
 void giveBackUlResult(BatchUnit& u, std::unique_ptr<TUL_Msg> record) {
-    if (!u.BU_UL_client || !record)
+    if (!u.Ul.BU_UL_client || !record)
         return;
     Write_Log(QStringLiteral("UL result of Load#") + QString::number(u.Shd_Temp_No) +
                   QStringLiteral(" kept until the database answers"),
               kBatch);
-    u.BU_UL_client->Give_Back_Data_record(std::move(record));
+    u.Ul.BU_UL_client->Give_Back_Data_record(std::move(record));
     Show_End_Waits_For_Database(u);
 }
 
@@ -121,16 +121,16 @@ void giveBackUlResult(BatchUnit& u, std::unique_ptr<TUL_Msg> record) {
 bool matchUlResult(BatchUnit& u, bool& truckChecked, bool& truckToCheck) {
     truckChecked = false;
     truckToCheck = false;
-    if (!u.BU_UL_client || !u.BU_UL_client->Data_avail)
+    if (!u.Ul.BU_UL_client || !u.Ul.BU_UL_client->Data_avail)
         return false;
-    std::unique_ptr<TUL_Msg> record = u.BU_UL_client->Get_Data_record();
+    std::unique_ptr<TUL_Msg> record = u.Ul.BU_UL_client->Get_Data_record();
     if (!record || record->Msg_type != kResultsRecord)
         return false;
     int ticket = 0;
     bool adopted = false;
     try {
-        ticket = Save_UL_Result_To_Shd_Temp(u.UL_Fields, record->Data_fields, u.Bu_Plant, u.Bu_Num);
-        adopted = ticket >= 1 && ticket != u.Shd_Ul_ticket_num && u.Ticket && adoptRequest(u, ticket);
+        ticket = Save_UL_Result_To_Shd_Temp(u.Ul.UL_Fields, record->Data_fields, u.Bu_Plant, u.Bu_Num);
+        adopted = ticket >= 1 && ticket != u.Ul.Shd_Ul_ticket_num && u.Ticket && adoptRequest(u, ticket);
     } catch (const DbError& e) {
         if (e.notAnswered())
             giveBackUlResult(u, std::move(record));
@@ -142,7 +142,7 @@ bool matchUlResult(BatchUnit& u, bool& truckChecked, bool& truckToCheck) {
     } else if (adopted) {
         matched = true;
         truckChecked = true;
-    } else if (ticket == u.Shd_Ul_ticket_num) {
+    } else if (ticket == u.Ul.Shd_Ul_ticket_num) {
         matched = true;
         if (Plant().settings.Simulation_Mode) {
             truckChecked = true;
@@ -157,7 +157,7 @@ bool matchUlResult(BatchUnit& u, bool& truckChecked, bool& truckToCheck) {
         u.Bu_Shd_number = kNoSuchTicket;
     }
     if (matched)
-        u.UL_Last_msg_rcvd = std::move(record);
+        u.Ul.UL_Last_msg_rcvd = std::move(record);
     return matched;
 }
 
@@ -184,15 +184,15 @@ void discharge(BatchUnit& u, bool ulMatched) {
             } catch (const DbError& e) {
                 // The end keeps the matched record until it has stored the load.
                 if (e.notAnswered())
-                    giveBackUlResult(u, std::move(u.UL_Last_msg_rcvd));
+                    giveBackUlResult(u, std::move(u.Ul.UL_Last_msg_rcvd));
                 throw;
             }
         }
         break;
     case 3:
         setStage(u, BuStage::Discharging);
-        if (u.BU_ZQ_Udp_Client)
-            u.BU_ZQ_Udp_Client->Xmt_data_string(QStringLiteral("CMD=22"));
+        if (u.Udp.BU_ZQ_Udp_Client)
+            u.Udp.BU_ZQ_Udp_Client->Xmt_data_string(QStringLiteral("CMD=22"));
         break;
     case 10:
         setStage(u, BuStage::Discharging); // the file-exchange timer follows the exchange files

@@ -17,8 +17,8 @@ void stop_proc(BatchUnit& u, QObject*) {
     if (u.Bu_Type == 1) {
         Send_msg_to_controller(u, QStringLiteral("P"), {{u.Internal_id, 2}});
     } else if (u.Bu_Type == 3) {
-        if (u.BU_ZQ_Udp_Client)
-            u.BU_ZQ_Udp_Client->Xmt_data_string(QStringLiteral("CMD=31"));
+        if (u.Udp.BU_ZQ_Udp_Client)
+            u.Udp.BU_ZQ_Udp_Client->Xmt_data_string(QStringLiteral("CMD=31"));
         u.bu_Status = u.bu_Status / 10 * 10 + BuStage::Stopped;
         u.Refresh_Lbl_Status(); // the operator sees the load stopped
     }
@@ -29,8 +29,8 @@ void continue_proc(BatchUnit& u, QObject*) {
     if (!u.bu_Manual) {
         if (u.Bu_Type == 1)
             Send_msg_to_controller(u, QStringLiteral("N"), {{u.Internal_id, 2}});
-        else if (u.Bu_Type == 3 && u.BU_ZQ_Udp_Client)
-            u.BU_ZQ_Udp_Client->Xmt_data_string(QStringLiteral("CMD=32"));
+        else if (u.Bu_Type == 3 && u.Udp.BU_ZQ_Udp_Client)
+            u.Udp.BU_ZQ_Udp_Client->Xmt_data_string(QStringLiteral("CMD=32"));
     }
     Write_Log(QStringLiteral("Continue: Load#") + QString::number(u.Shd_Temp_No), kBatch);
 }

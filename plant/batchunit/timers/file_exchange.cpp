@@ -140,7 +140,7 @@ void readReceiveFile(BatchUnit& u, const QString& name) {
         const QStringList received = readLines(u, name);
         for (qsizetype k = 0; k < templ.size(); ++k)
             Insert_Qnt_to_Req_Edit(u, templ.at(k), k < received.size() ? received.at(k) : QString());
-        u.File_status = 0;
+        u.Files.File_status = 0;
         u.Disable_Link_Timer();
     }
     u.Show_Silo_Lines();

@@ -357,8 +357,9 @@ void drawnMessage(BatchUnit& u, const QString& body) {
     const double qnt = double(raw) / 1000 * factor(*s);
     // The same message again soon after: the controller missed our acknowledgement and resent it.
     const DateTime now = Now();
-    const bool repeat = body == u.Last_drawn_msg && now.toQDateTime() >= u.Last_drawn_time.toQDateTime() &&
-                        u.Last_drawn_time.toQDateTime().secsTo(now.toQDateTime()) <= kDrawnRepeatSecs;
+    const bool repeat = body == u.Ip.Last_drawn_msg &&
+                        now.toQDateTime() >= u.Ip.Last_drawn_time.toQDateTime() &&
+                        u.Ip.Last_drawn_time.toQDateTime().secsTo(now.toQDateTime()) <= kDrawnRepeatSecs;
     if (repeat) {
         Write_Log(QStringLiteral("Drawn material already posted, acknowledged again: ") + body, kIpLog);
     } else if (qnt != 0) {
@@ -369,8 +370,8 @@ void drawnMessage(BatchUnit& u, const QString& body) {
         const double stock = qnt * double(s->Stock_Mult) / double(s->Stock_div);
         try {
             Insert_Drawn_Stock_Line(u.Bu_Plant, int(day), line, s->Phis_silo_num, s->Raw_MAt, now, stock);
-            u.Last_drawn_msg = body;
-            u.Last_drawn_time = now;
+            u.Ip.Last_drawn_msg = body;
+            u.Ip.Last_drawn_time = now;
         } catch (const DbError& e) {
             // A database that did not answer leaves the report unacknowledged, to be posted once it
             // answers; a line refused must not stop the messages behind it.
@@ -529,8 +530,8 @@ IpLine Split_IP_Line(const QString& line) {
 }
 
 void TimerBUTimer_01(BatchUnit& u, QObject*) {
-    while (!u.Rcv_Buffer.isEmpty() && !u.Waiting_For_Operator) {
-        const QString line = u.Rcv_Buffer.takeFirst();
+    while (!u.Ip.Rcv_Buffer.isEmpty() && !u.Waiting_For_Operator) {
+        const QString line = u.Ip.Rcv_Buffer.takeFirst();
         Write_Log(QStringLiteral("Rcvd IP Msg >> ") + line, kIpLog);
         const IpLine msg = Split_IP_Line(line);
         const int statusBefore = u.bu_Status;
@@ -574,7 +575,7 @@ void TimerBUTimer_01(BatchUnit& u, QObject*) {
                 // stored what was stored.
                 u.bu_Status = statusBefore;
                 u.PhYsical_status = physicalBefore;
-                u.Rcv_Buffer.prepend(line);
+                u.Ip.Rcv_Buffer.prepend(line);
                 Write_Log(QStringLiteral("Rcvd IP Msg kept until the database answers: ") + line, kIpLog);
             }
             throw;

@@ -92,6 +92,6 @@ void TimerBUTimer_02(BatchUnit& u, QObject*) {
         BatchUnit& u;
         ~ClearFlag() { u.in_timer_operation = false; }
     } clearFlag{u};
-    if (u.BU_UL_client)
-        linkSteps(u, *u.BU_UL_client);
+    if (u.Ul.BU_UL_client)
+        linkSteps(u, *u.Ul.BU_UL_client);
 }

@@ -194,13 +194,13 @@ void TSilo_Obj::Show_Weighed(double moisture) {
 
 BatchUnit::BatchUnit() = default;
 BatchUnit::~BatchUnit() {
-    delete BU_ZQ_Udp_Client.data();
+    delete Udp.BU_ZQ_Udp_Client.data();
 }
 
 void BatchUnit::Start_Build(TQZRZQQuery& q) {
     bu_Status = 0;
     PhYsical_status = 0;
-    File_status = 0;
+    Files.File_status = 0;
     error_code = 0;
     Shd_Temp_Disp = 0;
     Shd_Temp_No = 0;

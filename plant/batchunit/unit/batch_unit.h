@@ -10,10 +10,9 @@
 
 #include "core/types/datetime.h"
 #include "engines/batch/batch_card.h"
-#include "plant/batchunit/base/ul_records.h"
+#include "plant/batchunit/base/link_state.h"
 #include "plant/batchunit/base/unit_status.h"
 
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -27,10 +26,6 @@ struct KeptLoad;
 class QObject;
 class TQZRZQQuery;
 class TFrm_Tiris_chk;
-class TUL_Client;
-class TUL_Msg;
-class TYzoUdp;
-class TZQ_UDP_Comm_obj;
 struct TruckChoice;
 
 inline constexpr int kMaxChannels = 10;
@@ -167,18 +162,12 @@ public:
     int bu_Status = 0;
     int Bu_status_before_stop = 0;
     int PhYsical_status = 0;
-    // The last "Z" (material drawn) posted and when: the controller's resend of it, after our
-    // acknowledgement was lost, is acknowledged again but not posted twice.
-    QString Last_drawn_msg;
-    DateTime Last_drawn_time;
     int last_batch_started = 0;
     int last_batch_started_manualy = 0;
-    int File_status = 0;
 
     // The current load request (Shd_Temp_No 0: none), its docket and its card.
     int Shd_Temp_Disp = 0;
     int Shd_Temp_No = 0;
-    int Shd_Ul_ticket_num = 0;
     double Shd_expected_total_trip_time = 0;
     int bu_shd_plant = 0, Bu_Shd_number = 0;
     bool bu_Manual = false;
@@ -206,17 +195,14 @@ public:
     int bu_IP_Port = -1, bu_Local_IP_Port = -1;
     int bu_read_time_out = -1;
     QString UL_ID;
-    QStringList Rcv_Buffer; // received IP messages (link type 1)
-    // The controller link of link type 3, freed with the unit; the link state the unit last saw.
-    QPointer<TZQ_UDP_Comm_obj> BU_ZQ_Udp_Client;
-    int prev_bu_zq_udp_comm_status = 0;
-    // The last load handed to that link, by its message number and request: when the link can no longer
-    // tell whether the controller took it once, the unit names the request to the operator, and the text
-    // stays until the next load goes to the controller.
-    int Load_Msg_Number = 0;
-    int Load_Msg_Request = 0;
-    QString Load_Doubt_Text;
-    virtual void Show_Load_Doubt(const QString& text) { Load_Doubt_Text = text; }
+    // Each link type's own state (plant/batchunit/base/link_state.h).
+    IpLinkState Ip;
+    UlLinkState Ul;
+    UdpLinkState Udp;
+    FileLinkState Files;
+    // When the UDP link can no longer tell whether the controller took the last load once, the unit
+    // names the request to the operator.
+    virtual void Show_Load_Doubt(const QString& text) { Udp.Load_Doubt_Text = text; }
     // What the unit last kept in the database of its load under way (plant/batchunit/base/kept_load.h).
     std::unique_ptr<KeptLoad> Kept_Load;
     // A report is kept before the controller hears it acknowledged: the load as it stands (stage, batch
@@ -234,13 +220,8 @@ public:
     bool Reports_Wait_For_Take_Back = false;
     QString last_rcvd_msg_for_display;
     DateTime last_rcv_msg_datetime;
-    // The IP-message socket of a type-1 unit; it takes datagrams from the controller's address only.
-    std::unique_ptr<TYzoUdp> msg_tcp_udp;
     // The tag reader of a unit whose ini section TIRIS + unit number names a port.
     std::unique_ptr<TFrm_Tiris_chk> Frm_Tiris;
-    // The UL link of a type-2 unit and the layout of its ticket and result records.
-    std::unique_ptr<TUL_Client> BU_UL_client;
-    TUL_Field_Set UL_Fields;
 
     // Channels and silo lines.
     std::array<std::unique_ptr<TBu_Channel>, kMaxChannels + 1> Channels;
@@ -339,8 +320,6 @@ public:
     // Asks the operator for the materials added by hand (operator mode, without blocking); done runs when
     // the dialog closes. Without an operator nothing is entered, the log says so, and done runs at once.
     virtual void Show_Manual_Weighing(std::function<void()> done);
-    // The UL result record matched to the current load, kept for its end of production.
-    std::unique_ptr<TUL_Msg> UL_Last_msg_rcvd;
     // Starts and stops the unit's link timer (the file exchange follows its files from the hand-off on);
     // a handler does nothing while it is stopped.
     virtual void Enable_Link_Timer() { link_timer_on = true; }

@@ -214,8 +214,9 @@ void writeSiloEndTotals(BatchUnit& u, bool ulAutomatic) {
             // The controller's result record matched to this load gives the silo's values; a silo it
             // does not hold keeps what it has.
             double actual = 0, target = 0, moisture = 0;
-            if (!u.UL_Last_msg_rcvd || !Get_UL_Silo_Result(u.UL_Fields, u.UL_Last_msg_rcvd->Data_fields,
-                                                           s->silo_Num, s->Raw_MAt, actual, target, moisture))
+            if (!u.Ul.UL_Last_msg_rcvd ||
+                !Get_UL_Silo_Result(u.Ul.UL_Fields, u.Ul.UL_Last_msg_rcvd->Data_fields, s->silo_Num,
+                                    s->Raw_MAt, actual, target, moisture))
                 continue;
             s->Qnt_Total = actual;
             s->Qnt_Actual = actual;
@@ -317,7 +318,7 @@ void endDocket(BatchUnit& u, int batcher) {
 // The unit lets the load's request go and rests.
 void releaseRequest(BatchUnit& u) {
     // The matched result record has served its load; until here an end that failed keeps it.
-    u.UL_Last_msg_rcvd.reset();
+    u.Ul.UL_Last_msg_rcvd.reset();
     u.End_Stored = {};
     u.Shd_Temp_Disp = 0;
     u.Shd_Temp_No = 0;

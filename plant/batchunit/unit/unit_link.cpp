@@ -102,22 +102,22 @@ void buildIpSocket(BatchUnit& u) {
             Get_Trlr_Int(u.Bu_Num, objectType, 1, localPort, QStringLiteral("LOCAL_IP_PORT"), u.Bu_Plant, 0);
     }
     try {
-        u.msg_tcp_udp = std::make_unique<TYzoUdp>();
-        u.msg_tcp_udp->OnDataAvailable = [&u](const QByteArray& data, const QString& ip,
-                                              const QString& port) { Receive_IP_Msg(u, data, ip, port); };
-        u.msg_tcp_udp->OnNotify = [](const QString& text) { Write_Log(text, QStringLiteral("IP_LOG")); };
-        u.msg_tcp_udp->setDestinationAddress(u.bu_IP_Address);
+        u.Ip.msg_tcp_udp = std::make_unique<TYzoUdp>();
+        u.Ip.msg_tcp_udp->OnDataAvailable = [&u](const QByteArray& data, const QString& ip,
+                                                 const QString& port) { Receive_IP_Msg(u, data, ip, port); };
+        u.Ip.msg_tcp_udp->OnNotify = [](const QString& text) { Write_Log(text, QStringLiteral("IP_LOG")); };
+        u.Ip.msg_tcp_udp->setDestinationAddress(u.bu_IP_Address);
         if (u.bu_IP_Port > 0)
-            u.msg_tcp_udp->setDestinationPort(QString::number(u.bu_IP_Port));
-        u.msg_tcp_udp->setListeningPort(QString::number(localPort > 0 ? localPort : 0));
+            u.Ip.msg_tcp_udp->setDestinationPort(QString::number(u.bu_IP_Port));
+        u.Ip.msg_tcp_udp->setListeningPort(QString::number(localPort > 0 ? localPort : 0));
     } catch (const std::exception& e) {
         Log_Zolt(QStringLiteral("Unit %1 IP messages: ").arg(u.Bu_Num) + QString::fromUtf8(e.what()), 0);
     }
 }
 
 void buildUlClient(BatchUnit& u) {
-    u.BU_UL_client = std::make_unique<TUL_Client>();
-    TUL_Client& c = *u.BU_UL_client;
+    u.Ul.BU_UL_client = std::make_unique<TUL_Client>();
+    TUL_Client& c = *u.Ul.BU_UL_client;
     if (u.bu_IP_Port > 0)
         c.port = u.bu_IP_Port;
     c.host = u.bu_IP_Address;
@@ -128,7 +128,7 @@ void buildUlClient(BatchUnit& u) {
     if (!u.UL_ID.trimmed().isEmpty())
         c.Server_id = u.UL_ID;
     c.Error_tbl = u.Error_tbl;
-    Load_UL_Field_Set(u.UL_Fields);
+    Load_UL_Field_Set(u.Ul.UL_Fields);
     c.do_connect();
 }
 
@@ -155,9 +155,9 @@ void Create_Udp_Link(BatchUnit& u, QObject* owner) {
     settings.ipPort = u.bu_IP_Port;
     settings.localPort = u.bu_Local_IP_Port;
     settings.readTimeOut = u.bu_read_time_out;
-    delete u.BU_ZQ_Udp_Client.data();
-    u.BU_ZQ_Udp_Client = Create_Controller_Link(owner, settings);
-    u.prev_bu_zq_udp_comm_status = u.BU_ZQ_Udp_Client->Comm_status;
+    delete u.Udp.BU_ZQ_Udp_Client.data();
+    u.Udp.BU_ZQ_Udp_Client = Create_Controller_Link(owner, settings);
+    u.Udp.prev_bu_zq_udp_comm_status = u.Udp.BU_ZQ_Udp_Client->Comm_status;
 }
 
 void Build_Link(BatchUnit& u) {
@@ -173,7 +173,7 @@ bool Receive_IP_Msg(BatchUnit& u, const QByteArray& data, const QString& senderI
     const QString tag = QStringLiteral("IP_LOG");
     const QString from = senderIp + QLatin1Char(':') + senderPort;
     // Only the controller may move a load's stage: its address, any port.
-    if (!u.msg_tcp_udp || senderIp != u.msg_tcp_udp->DestinationAddress()) {
+    if (!u.Ip.msg_tcp_udp || senderIp != u.Ip.msg_tcp_udp->DestinationAddress()) {
         Write_Log(QStringLiteral("RCV IP Msg dropped, not from the controller: ") + from, tag);
         return false;
     }
@@ -187,7 +187,7 @@ bool Receive_IP_Msg(BatchUnit& u, const QByteArray& data, const QString& senderI
         return false;
     }
     const QString line = from + QLatin1Char('>') + message;
-    u.Rcv_Buffer << line;
+    u.Ip.Rcv_Buffer << line;
     u.last_rcvd_msg_for_display = line;
     u.Show_Last_Rcvd();
     return true;
@@ -214,13 +214,13 @@ bool Send_msg_to_controller(BatchUnit& u, const QString& op_code, const QList<Ip
                          QLatin1Char('>') + op_code +
                          IP_Msg_Text(QString(), 0, QLatin1Char('x'), sent).mid(prefix.size());
     // No socket (the unit was built without one) is a failed send like any other.
-    if (!u.msg_tcp_udp)
+    if (!u.Ip.msg_tcp_udp)
         return failed(kNoCommSendFailed);
     try {
-        u.msg_tcp_udp->setDestinationAddress(u.bu_IP_Address);
-        u.msg_tcp_udp->setDestinationPort(QString::number(u.bu_IP_Port));
+        u.Ip.msg_tcp_udp->setDestinationAddress(u.bu_IP_Address);
+        u.Ip.msg_tcp_udp->setDestinationPort(QString::number(u.bu_IP_Port));
         Write_Log(QStringLiteral("XMT IP Msg >") + text, QStringLiteral("IP_LOG"));
-        if (!u.msg_tcp_udp->SendString(text))
+        if (!u.Ip.msg_tcp_udp->SendString(text))
             return failed(kNoCommSendFailed);
     } catch (const std::exception&) {
         return failed(kNoCommException);
@@ -233,7 +233,7 @@ void Read_Link_Settings(BatchUnit& u) {
     case 1:
         readLinkSettings(
             u, 1, {"IP_PORT", "IP_ADDR", "INTERNAL_ID", "ENABLE_BATCHS", "MANUAL_ADDITIONS", "SCALE_INFO"});
-        u.Rcv_Buffer.clear();
+        u.Ip.Rcv_Buffer.clear();
         break;
     case 2:
         u.Enable_Batchs = false;

@@ -19,7 +19,7 @@ void Build_Link(BatchUnit& unit);
 // Link type 3: creates and starts the controller link from the settings read (owned by owner).
 void Create_Udp_Link(BatchUnit& unit, QObject* owner);
 // A datagram of the IP-message socket: one from the controller that has the message form goes to
-// Rcv_Buffer as address ":" port ">" letter and digits; any other is dropped with an "IP_LOG" line.
+// Ip.Rcv_Buffer as address ":" port ">" letter and digits; any other is dropped with an "IP_LOG" line.
 // Whether it was taken.
 bool Receive_IP_Msg(BatchUnit& unit, const QByteArray& data, const QString& senderIp,
                     const QString& senderPort);

@@ -209,9 +209,9 @@ void Leave_Request(BatchUnit& u, bool giveBack) {
     u.Bu_Virtual_production = false;
     if (u.Bu_Type == 1 && u.error_code > 0)
         Send_msg_to_controller(u, QStringLiteral("R"), {{u.Internal_id, 2}});
-    if (u.Bu_Type == 2 && u.Shd_Ul_ticket_num > 0 && u.BU_UL_client)
-        u.BU_UL_client->Add_msg_2_buff(QStringLiteral("T006") + QString::number(u.Shd_Ul_ticket_num), 21,
-                                       QStringLiteral("T017"), QStringLiteral("T021"));
+    if (u.Bu_Type == 2 && u.Ul.Shd_Ul_ticket_num > 0 && u.Ul.BU_UL_client)
+        u.Ul.BU_UL_client->Add_msg_2_buff(QStringLiteral("T006") + QString::number(u.Ul.Shd_Ul_ticket_num),
+                                          21, QStringLiteral("T017"), QStringLiteral("T021"));
     u.Shd_Temp_Disp = u.Shd_Temp_No = u.bu_shd_plant = u.Bu_Shd_number = u.bu_Status = u.error_code = 0;
     u.End_Stored = {};
     u.error_desc.clear();
