@@ -1,7 +1,5 @@
 #include "plant/batchunit/unit/load_end.h"
 
-#include "plant/batchunit/unit/batch_unit.h"
-
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
 #include "core/dispatch/silo_stock.h"
@@ -14,7 +12,6 @@
 #include "core/runtime/translate.h"
 #include "core/types/rounding.h"
 #include "engines/batch/request_card.h"
-#include "engines/card/stored_card.h"
 #include "engines/stock/production_use.h"
 #include "engines/stock/usage_stock.h"
 #include "links/ul_client.h"
@@ -22,6 +19,7 @@
 #include "orders/requests/load_request.h"
 #include "plant/batchunit/base/kept_load.h"
 #include "plant/batchunit/base/unit_status.h"
+#include "plant/batchunit/unit/batch_unit.h"
 #include "plant/batchunit/unit/request_preparation.h"
 #include "plant/batchunit/unit/unit_common.h"
 #include "plant/plant_context.h"

@@ -1,7 +1,5 @@
 #include "plant/batchunit/unit/request_preparation.h"
 
-#include "plant/batchunit/unit/batch_unit.h"
-
 #include "core/books/batch_books.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
@@ -22,6 +20,7 @@
 #include "engines/stock/production_use.h"
 #include "masterdata/plants/unit_silo_writes.h"
 #include "orders/requests/load_request.h"
+#include "plant/batchunit/unit/batch_unit.h"
 #include "plant/batchunit/unit/unit_common.h"
 #include "plant/zolt_log.h"
 

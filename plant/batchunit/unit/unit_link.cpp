@@ -1,7 +1,5 @@
 #include "plant/batchunit/unit/unit_link.h"
 
-#include "plant/batchunit/unit/batch_unit.h"
-
 #include "core/runtime/ini.h"
 #include "core/runtime/log.h"
 #include "core/runtime/settings.h"
@@ -13,6 +11,7 @@
 #include "links/tiris_reader.h"
 #include "links/ul_client.h"
 #include "links/yzo_udp.h"
+#include "plant/batchunit/unit/batch_unit.h"
 #include "plant/zolt_log.h"
 
 namespace {
