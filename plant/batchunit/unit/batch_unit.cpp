@@ -46,6 +46,15 @@ QString Unit_Num_Text(double value) {
 
 namespace {
 
+// The 1-based place of the weighing channel among the unit's channels; the last place for a channel the
+// unit does not show.
+int channelPlace(const BatchUnit& u, int channelNum) {
+    for (int c = 1; c <= u.No_Of_Channels; ++c)
+        if (u.Channels[size_t(c)] && u.Channels[size_t(c)]->Channel_Number == channelNum)
+            return c;
+    return u.No_Of_Channels;
+}
+
 // The line's settings, stock factors, request and texts from its row of the silo table; a line with a
 // requested quantity takes the next weighing order of its channel (withQuantity counts them).
 void fillSiloLine(TSilo_Obj& s, TQZRZQQuery& q, double prod, int& withQuantity) {
@@ -382,13 +391,7 @@ bool BatchUnit::Build_Silo_Lines() {
             ++position;
         }
         prevChannel = channelNum;
-        int channelIndex = No_Of_Channels;
-        for (int c = 1; c <= No_Of_Channels; ++c)
-            if (Channels[size_t(c)] && Channels[size_t(c)]->Channel_Number == channelNum) {
-                channelIndex = c;
-                break;
-            }
-
+        const int channelIndex = channelPlace(*this, channelNum);
         const int i = ++No_Of_Silos;
         auto line = std::make_unique<TSilo_Obj>();
         TSilo_Obj& s = *line;
