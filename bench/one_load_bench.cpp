@@ -30,7 +30,7 @@
 #include "engines/card/stored_card.h"
 #include "engines/runs/ship_dock_prices.h"
 #include "engines/stock/usage_stock.h"
-#include "plant/batchunit/kept_load.h"
+#include "plant/batchunit/base/kept_load.h"
 #include "plant/ship_dockets.h"
 #include "plant/unit_claims.h"
 #include "testsupport/bench_db.h"

@@ -1,7 +1,7 @@
 #include "plant/silent_steps.h"
 
 #include "plant/alarms.h"
-#include "plant/batchunit/mat_use_calc.h"
+#include "plant/batchunit/load/mat_use_calc.h"
 #include "plant/plant_context.h"
 
 void Install_Alarm_Steps() {

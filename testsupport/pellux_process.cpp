@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QThread>
 #include <csignal>
@@ -47,8 +48,9 @@ QString Pellux_Report(QProcess& p) {
     return text;
 }
 
-QList<qint64> Pellux_Processes(const QString& ini) {
+QList<qint64> Pellux_Processes(const QString& ini, const QString& folder) {
     QList<qint64> found;
+    const QString here = folder.isEmpty() ? QString() : QFileInfo(folder).canonicalFilePath();
     const QDir proc(QStringLiteral("/proc"));
     for (const QString& entry : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         bool number = false;
@@ -59,22 +61,27 @@ QList<qint64> Pellux_Processes(const QString& ini) {
         if (!cmdline.open(QIODevice::ReadOnly))
             continue;
         const QList<QByteArray> args = cmdline.readAll().split('\0');
-        if (args.size() > 1 && args.first().endsWith("pellux") && args.contains(ini.toLocal8Bit()))
-            found << pid;
+        if (args.size() <= 1 || !args.first().endsWith("pellux") || !args.contains(ini.toLocal8Bit()))
+            continue;
+        // A relative ini name is another test's too: its program runs in another folder.
+        if (!here.isEmpty() &&
+            QFileInfo(proc.filePath(entry + QStringLiteral("/cwd"))).canonicalFilePath() != here)
+            continue;
+        found << pid;
     }
     return found;
 }
 
-void Stop_Pellux_Processes(const QString& ini, int ms) {
+void Stop_Pellux_Processes(const QString& ini, const QString& folder, int ms) {
     QElapsedTimer waited;
     waited.start();
     // Asked again while any runs: one that was on its way to start again has started another.
-    for (QList<qint64> running = Pellux_Processes(ini); !running.isEmpty() && waited.elapsed() < ms;
-         running = Pellux_Processes(ini)) {
+    for (QList<qint64> running = Pellux_Processes(ini, folder); !running.isEmpty() && waited.elapsed() < ms;
+         running = Pellux_Processes(ini, folder)) {
         for (const qint64 pid : running)
             ::kill(pid_t(pid), SIGTERM);
         QThread::msleep(200);
     }
-    for (const qint64 pid : Pellux_Processes(ini))
+    for (const qint64 pid : Pellux_Processes(ini, folder))
         ::kill(pid_t(pid), SIGKILL);
 }

@@ -24,8 +24,9 @@ void Stop_Pellux(QProcess& p, int ms = 10000);
 QString Pellux_Report(QProcess& p);
 
 // The programs that run on an ini file, by process id, those a program started by itself included
-// (a restart is a process of its own that the test did not start).
-QList<qint64> Pellux_Processes(const QString& ini);
+// (a restart is a process of its own that the test did not start); with a folder, only those running
+// in it (an ini named by a relative path is named so by other tests too).
+QList<qint64> Pellux_Processes(const QString& ini, const QString& folder = {});
 // Asks every program that runs on the ini file to stop and waits for them; those still running after
 // ms are killed.
-void Stop_Pellux_Processes(const QString& ini, int ms = 10000);
+void Stop_Pellux_Processes(const QString& ini, const QString& folder = {}, int ms = 10000);

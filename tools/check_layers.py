@@ -74,7 +74,9 @@ LOGIC_ORDER = [
 
 # Subsystem folders split into feature sub-folders, each listed from the bottom up: a sub-folder includes
 # only itself and the ones before it (and what comes before its subsystem). A split folder keeps no
-# source flat in it. Forms folders split the same way, keyed by their forms folder.
+# source flat in it. Forms folders split the same way, keyed by their forms folder. A folder inside a
+# subsystem splits the same way too, keyed by its path: its sub-folders keep that order among themselves,
+# and to the rest of the tree they are files of their subsystem.
 SUB_ORDER = {
     "billing": ["rows", "accounting", "invoices", "cash", "receipts", "collection", "printing"],
     "billing/forms": ["widgets", "accounting", "invoices", "cash", "receipts", "collection", "registry"],
@@ -86,6 +88,7 @@ SUB_ORDER = {
     "masterdata": ["plants", "items", "accounts", "balances"],
     "masterdata/forms": ["items", "plants", "accounts", "registry"],
     "orders": ["rows", "supply", "requests", "details", "entry", "lifecycle"],
+    "plant/batchunit": ["base", "unit", "load", "timers"],
     "production/forms": ["grading", "lab", "stock", "materials", "recipes", "design", "registry"],
     "reports": ["layout", "printing", "tables", "exchange", "service"],
     "screens": ["data", "layout", "records", "query"],
@@ -144,6 +147,16 @@ def forms_sub_rank(path):
     if len(rest) < 2 or rest[0] not in subs:
         return None, None
     return subs.index(rest[0]), rest[0]
+
+
+def inner_sub_rank(path):
+    """For a file of a split folder inside a subsystem: (the folder, its sub-folder's place), the place
+    None when it lies flat in it; (None, -1) elsewhere."""
+    for folder, subs in SUB_ORDER.items():
+        if "/" in folder and "forms" not in folder.split("/") and path.startswith(folder + "/"):
+            rest = path[len(folder) + 1 :].split("/")
+            return folder, (subs.index(rest[0]) if len(rest) > 1 and rest[0] in subs else None)
+    return None, -1
 
 
 # The characters where a comment, a string or a raw string may begin; the text between them is copied
@@ -405,6 +418,10 @@ def check(root, qt_dir):
         if src_forms and forms_sub_rank(path)[0] is None:
             faults.append(f"{path}: a file of {src_forms} outside its sub-folders")
             continue
+        inner, inner_rank = inner_sub_rank(path)
+        if inner and inner_rank is None:
+            faults.append(f"{path}: a file of {inner} outside its sub-folders")
+            continue
         for kind, inc in info.includes:
             if kind == "<" and inc.split("/")[0] not in project_folders:
                 base = inc.split("/")[-1]
@@ -426,6 +443,8 @@ def check(root, qt_dir):
                     faults.append(f"{path}: folder {src} has no place in the order")
                 elif dst != src and RANK[dst] >= RANK[src]:
                     faults.append(f"{path}: includes {inc}, which comes after {src} in the order")
+                elif inner and inner_sub_rank(inc)[0] == inner and (inner_sub_rank(inc)[1] or 0) > inner_rank:
+                    faults.append(f"{path}: includes {inc}, which comes after {os.path.dirname(path)} in the order")
             elif src_forms is not None:
                 if dst_forms and dst_forms == src_forms:
                     mine, dst_rank = forms_sub_rank(path)[0], forms_sub_rank(inc)[0]

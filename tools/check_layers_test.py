@@ -9,8 +9,10 @@ import tempfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import check_layers  # noqa: E402
 
-# The trees below split one logic folder and one forms folder into sub-folders of their own.
-check_layers.SUB_ORDER = {"customers": ["rows", "sites"], "customers/forms": ["sites", "quotes"]}
+# The trees below split one logic folder, one forms folder and one folder inside a subsystem into
+# sub-folders of their own.
+check_layers.SUB_ORDER = {"customers": ["rows", "sites"], "customers/forms": ["sites", "quotes"],
+                          "masterdata/units": ["base", "steps"]}
 check_layers.RANK = check_layers.rank_table()
 # Masterdata's items are written from their typed row only.
 check_layers.TYPED_ROW_TABLES = {"XQ_ITEMS"}
@@ -47,6 +49,11 @@ BASE = {
     "customers/sites/sites.h": '#pragma once\n#include "customers/rows/site_row.h"\n',
     "customers/forms/sites/site_form.h": '#pragma once\n#include "customers/sites/sites.h"\n#include <QWidget>\n',
     "customers/forms/quotes/quote_form.h": '#pragma once\n#include "customers/forms/sites/site_form.h"\n',
+    # A folder split inside masterdata: steps come after base; both include the rest of masterdata, and the
+    # rest of masterdata includes them.
+    "masterdata/units/base/stage.h": '#pragma once\n#include "masterdata/items/items.h"\n',
+    "masterdata/units/steps/step.h": '#pragma once\n#include "masterdata/units/base/stage.h"\n',
+    "masterdata/silent.h": '#pragma once\n#include "masterdata/units/steps/step.h"\n',
 }
 
 CASES = [
@@ -87,6 +94,13 @@ CASES = [
     ("a forms file left flat in a split forms folder",
      {"customers/forms/loose.h": "#pragma once\n#include <QWidget>\n"},
      "customers/forms/loose.h: a file of customers/forms outside its sub-folders"),
+    ("a sub-folder of a folder inside a subsystem includes a later one",
+     {"masterdata/units/base/stage.h": '#pragma once\n#include "masterdata/units/steps/step.h"\n',
+      "masterdata/units/steps/step.h": "#pragma once\n"},
+     "masterdata/units/base/stage.h: includes masterdata/units/steps/step.h, which comes after masterdata/units/base"),
+    ("a file left flat in a split folder inside a subsystem",
+     {"masterdata/units/loose.h": "#pragma once\n"},
+     "masterdata/units/loose.h: a file of masterdata/units outside its sub-folders"),
     ("a circle inside one folder",
      {"core/runtime/ini.h": '#pragma once\n#include "core/runtime/clock.h"\n',
       "core/runtime/clock.h": '#pragma once\n#include "core/runtime/ini.h"\n'},

@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
-"""Checks the size of folders and of forms functions.
+"""Checks the size of folders and of functions.
 
 Fails (exit 1, one line per fault) on:
   - a folder that holds more than PAIRS_LIMIT source pairs (X.h with X.cpp, or either alone) directly
     in it: split it into feature sub-folders;
-  - a function of a forms file longer than LINES_LIMIT lines: split it (tab builders, helpers).
+  - a function longer than LINES_LIMIT lines, in a forms file or a logic file alike: split it into
+    named steps (tab builders, helpers, the stages of a routine).
 
 Today's exceptions stand in tools/sizes_known.txt with the size they had; an exception may shrink but
 never grow, and a line whose folder or function is back within the limit fails the check until it is
@@ -105,8 +106,6 @@ def measure(root):
         if n > PAIRS_LIMIT:
             over[f"pairs {folder}"] = n
     for path in paths:
-        if not check_layers.forms_folder(path):
-            continue
         with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:
             code = check_layers.strip_comments_and_strings(f.read())
         for name, lines in function_spans(code):

@@ -11,7 +11,8 @@
 #include "masterdata/forms/plants/plant_tree_form.h"
 #include "masterdata/forms/registry/masterdata_forms.h"
 #include "masterdata/plants/plant_tree.h"
-#include "plant/batchunit/batch_unit.h"
+#include "plant/batchunit/unit/batch_unit.h"
+#include "plant/batchunit/unit/unit_link.h"
 #include "plant/forms/batch_unit_tab.h"
 #include "plant/plant_context.h"
 #include "plant/tests/test_unit.h"
@@ -223,10 +224,10 @@ TEST_P(PlantSetup, TheTreesDataEditsAUnitsLinkSettingsAndTheUnitReadsThem) {
 
     // The UDP unit's link goes to the controller its settings name.
     auto udp = unit(3);
-    udp->Create_Udp_Link(nullptr);
-    ASSERT_NE(udp->BU_ZQ_Udp_Client.data(), nullptr);
-    EXPECT_EQ(udp->BU_ZQ_Udp_Client->host_ip, "10.0.0.9");
-    EXPECT_EQ(udp->BU_ZQ_Udp_Client->host_port, 2080);
+    Create_Udp_Link(*udp, nullptr);
+    ASSERT_NE(udp->Udp.BU_ZQ_Udp_Client.data(), nullptr);
+    EXPECT_EQ(udp->Udp.BU_ZQ_Udp_Client->host_ip, "10.0.0.9");
+    EXPECT_EQ(udp->Udp.BU_ZQ_Udp_Client->host_port, 2080);
     // The IP-message unit, never entered on the screen, reads what it had.
     EXPECT_EQ(unit(1)->bu_IP_Port, 5001);
     EXPECT_EQ(sink->messages, QStringList{});

@@ -35,7 +35,7 @@ protected:
         for (auto& p : programs)
             Stop_Pellux(*p);
         // And those started again by themselves.
-        Stop_Pellux_Processes(QStringLiteral("ini/station.ini"));
+        Stop_Pellux_Processes(QStringLiteral("ini/station.ini"), path(QString()));
         PlantTest::TearDown();
     }
     QProcess* start(const QStringList& moreArguments = {}, const QString& platform = "offscreen") {
@@ -227,7 +227,7 @@ TEST_P(SecondInstance, AStationStartedWithARelativeIniPathComesBackAfterADatabas
                                 QDir(path("ini")).absoluteFilePath("station.ini")));
     // It drives the station's units again (at its first claim, or ten seconds on when the instance
     // before had not ended yet).
-    const QList<qint64> running = Pellux_Processes(ini);
+    const QList<qint64> running = Pellux_Processes(ini, path(QString()));
     ASSERT_EQ(running.size(), 1);
     EXPECT_TRUE(pumpUntil(
         [&] {
@@ -238,7 +238,7 @@ TEST_P(SecondInstance, AStationStartedWithARelativeIniPathComesBackAfterADatabas
         },
         20000))
         << readLines(log).join('\n').toStdString();
-    Stop_Pellux_Processes(ini);
+    Stop_Pellux_Processes(ini, path(QString()));
 }
 
 SOVRANE_DB_TEST(SecondInstance);

@@ -3,15 +3,18 @@
 #include "core/runtime/guard.h"
 #include "core/runtime/log.h"
 #include "core/runtime/translate.h"
-#include "plant/batchunit/file_exchange.h"
-#include "plant/batchunit/ip_link_timer.h"
-#include "plant/batchunit/load_handoff.h"
-#include "plant/batchunit/load_start.h"
-#include "plant/batchunit/loading.h"
-#include "plant/batchunit/stop_continue.h"
-#include "plant/batchunit/udp_link_timer.h"
-#include "plant/batchunit/ul_link_timer.h"
-#include "plant/batchunit/unit_status.h"
+#include "plant/batchunit/base/unit_status.h"
+#include "plant/batchunit/load/load_handoff.h"
+#include "plant/batchunit/load/load_start.h"
+#include "plant/batchunit/load/loading.h"
+#include "plant/batchunit/load/stop_continue.h"
+#include "plant/batchunit/timers/file_exchange.h"
+#include "plant/batchunit/timers/ip_link_timer.h"
+#include "plant/batchunit/timers/udp_link_timer.h"
+#include "plant/batchunit/timers/ul_link_timer.h"
+#include "plant/batchunit/unit/load_end.h"
+#include "plant/batchunit/unit/unit_link.h"
+#include "plant/batchunit/unit/unit_requests.h"
 #include "plant/forms/frm_change_silo.h"
 #include "plant/forms/frm_check_truck_no.h"
 #include "plant/forms/frm_manual_wght.h"
@@ -39,9 +42,9 @@ QHash<QString, UnitHandler>& Batch_Unit_Handlers() {
         {QStringLiteral("Whgt"), [](TBatch_Unit& u, QObject* sender) { Whgt(u, sender); }},
         {QStringLiteral("Load"), [](TBatch_Unit& u, QObject* sender) { Load(u, sender); }},
         {QStringLiteral("Man"), [](TBatch_Unit& u, QObject* sender) { Man(u, sender); }},
-        {QStringLiteral("force_end"), [](TBatch_Unit& u, QObject*) { u.force_end(); }},
-        {QStringLiteral("End_Prod"), [](TBatch_Unit& u, QObject*) { u.End_Prod(); }},
-        {QStringLiteral("Return_to_wait"), [](TBatch_Unit& u, QObject*) { u.Return_to_wait(); }},
+        {QStringLiteral("force_end"), [](TBatch_Unit& u, QObject*) { force_end(u); }},
+        {QStringLiteral("End_Prod"), [](TBatch_Unit& u, QObject*) { End_Prod(u); }},
+        {QStringLiteral("Return_to_wait"), [](TBatch_Unit& u, QObject*) { Return_to_wait(u); }},
         {QStringLiteral("stop_proc"), [](TBatch_Unit& u, QObject* sender) { stop_proc(u, sender); }},
         {QStringLiteral("continue_proc"), [](TBatch_Unit& u, QObject* sender) { continue_proc(u, sender); }},
         {QStringLiteral("reset_controller"), [](TBatch_Unit& u, QObject*) { reset_controller(u); }},
@@ -200,14 +203,14 @@ bool TBatch_Unit::Build(QObject* The_Owner, TQZRZQQuery& Qry_Batch_Unit, bool Fr
     // 6, 8: the link timer, its interval and handler by link type.
     Bu_timer = new QTimer(The_Owner ? The_Owner : this);
     Bu_timer->setInterval(1000);
-    Read_Link_Settings();
+    Read_Link_Settings(*this);
     if (Bu_Type == 1) {
         lbl_last_rcvd = topLabel(top_pnl, "", 20, 200 + 300 + 10, 300, 10, false);
         lbl_last_rcvd->setObjectName(QStringLiteral("lbl_last_rcvd"));
     }
-    Build_Link();
+    Build_Link(*this);
     if (Bu_Type == 3)
-        Create_Udp_Link(The_Owner ? The_Owner : this);
+        Create_Udp_Link(*this, The_Owner ? The_Owner : this);
     const LinkTimerSetup timer = Link_Timer_Setup(Bu_Type);
     Bu_timer->setInterval(timer.interval);
     if (timer.hasHandler) {

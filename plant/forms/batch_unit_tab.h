@@ -1,11 +1,11 @@
 #pragma once
 // One production unit's tab on the plant server's main form. The tab is the unit: its state and the
-// decisions about it are the logic's (plant/batchunit/batch_unit.h); the tab builds the controls and
+// decisions about it are the logic's (plant/batchunit/unit/batch_unit.h); the tab builds the controls and
 // shows what the logic decided. The plant server builds its tabs in server mode, without operator
 // buttons and without a show handler, and opens no dialog; an operator's station builds them in
 // operator mode.
 
-#include "plant/batchunit/batch_unit.h"
+#include "plant/batchunit/unit/batch_unit.h"
 #include "screens/forms/controls/forms_fwd.h"
 
 #include <QColor>

@@ -6,7 +6,7 @@
 // when it closes.
 
 #include "core/forms/start_form.h"
-#include "plant/batchunit/truck_check.h"
+#include "plant/batchunit/load/truck_check.h"
 #include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>

@@ -5,7 +5,7 @@
 // The dialog opens without blocking; the unit's discharge goes on when it closes.
 
 #include "core/forms/start_form.h"
-#include "plant/batchunit/loading.h"
+#include "plant/batchunit/load/loading.h"
 #include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>

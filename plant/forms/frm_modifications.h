@@ -5,7 +5,7 @@
 // without blocking; its close tells the start whether to go on (Continue_Mode).
 
 #include "core/forms/start_form.h"
-#include "plant/batchunit/modifications.h"
+#include "plant/batchunit/base/modifications.h"
 #include "screens/forms/controls/forms_fwd.h"
 
 #include <QDialog>

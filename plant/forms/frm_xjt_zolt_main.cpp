@@ -20,8 +20,9 @@
 #include "core/runtime/version.h"
 #include "core/types/format_settings.h"
 #include "core/values/value_readers.h"
-#include "plant/batchunit/load_start.h"
-#include "plant/batchunit/unit_status.h"
+#include "plant/batchunit/base/unit_status.h"
+#include "plant/batchunit/load/load_start.h"
+#include "plant/batchunit/unit/unit_requests.h"
 #include "plant/forms/batch_unit_tab.h"
 #include "plant/head_office_link.h"
 #include "plant/headoffice_export.h"
@@ -684,7 +685,7 @@ QStringList TFrm_Xjt_Zolt_Main::unitInterfaces() {
     QStringList texts;
     for (TBatch_Unit* unit : std::as_const(m_units))
         if (!m_claiming || stillDriven(unit)) {
-            texts << unit->Kelvane_Interface();
+            texts << Kelvane_Interface(*unit);
             texts << Take_Back_Started_Load(*unit);
         }
     return texts;

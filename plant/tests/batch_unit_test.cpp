@@ -128,8 +128,8 @@ TEST_P(BatchUnitTest, UlUnitGetsItsLinkFromItsSettings) {
             restartProcessState();
         }
         auto unit = build(2);
-        ASSERT_NE(unit->BU_UL_client, nullptr) << c.what;
-        const TUL_Client& ul = *unit->BU_UL_client;
+        ASSERT_NE(unit->Ul.BU_UL_client, nullptr) << c.what;
+        const TUL_Client& ul = *unit->Ul.BU_UL_client;
         EXPECT_EQ(ul.host, "127.0.0.1") << c.what;
         EXPECT_EQ(ul.port, c.port) << c.what;
         EXPECT_EQ(ul.Read_Time_Out, c.timeOut) << c.what;
@@ -139,9 +139,9 @@ TEST_P(BatchUnitTest, UlUnitGetsItsLinkFromItsSettings) {
         // The connection is on its way (or, refused at once with no controller here, waits for its next
         // try), and the records' layout is read.
         EXPECT_TRUE(ul.thread_active || ul.Next_Xmt_Time > appContext().clock().now()) << c.what;
-        EXPECT_EQ(unit->UL_Fields.Xmt_Fields.size(), 5u) << c.what;
+        EXPECT_EQ(unit->Ul.UL_Fields.Xmt_Fields.size(), 5u) << c.what;
     }
-    EXPECT_EQ(build(3)->BU_UL_client, nullptr);
+    EXPECT_EQ(build(3)->Ul.BU_UL_client, nullptr);
 }
 
 TEST_P(BatchUnitTest, ControllerUnitBuildsItsLink) {
@@ -168,7 +168,7 @@ TEST_P(BatchUnitTest, ControllerUnitBuildsItsLink) {
                                                   {"IP_ADDR", "127.0.0.1"}});
         restartProcessState(); // the settings are read afresh, as by a new start
         auto unit = build(3);
-        TZQ_UDP_Comm_obj* link = unit->BU_ZQ_Udp_Client;
+        TZQ_UDP_Comm_obj* link = unit->Udp.BU_ZQ_Udp_Client;
         ASSERT_NE(link, nullptr);
         EXPECT_EQ(link->comm_log_name, "ZQ_DRV_3");
         EXPECT_EQ(link->host_ip, "127.0.0.1");
@@ -180,7 +180,7 @@ TEST_P(BatchUnitTest, ControllerUnitBuildsItsLink) {
         }
         // Not connected until the controller answers.
         EXPECT_EQ(link->Comm_status, 0);
-        EXPECT_EQ(unit->prev_bu_zq_udp_comm_status, 0);
+        EXPECT_EQ(unit->Udp.prev_bu_zq_udp_comm_status, 0);
         if (c.fixedLocal) {
             controller.setLinkPort(link->localPort());
             controller.exchangeFrame("C", "MSGID=0,CMD=12");
@@ -192,7 +192,7 @@ TEST_P(BatchUnitTest, ControllerUnitBuildsItsLink) {
         EXPECT_TRUE(alive.isNull());
     }
     for (int other : {1, 2, 4, 5})
-        EXPECT_EQ(build(other)->BU_ZQ_Udp_Client, nullptr) << other;
+        EXPECT_EQ(build(other)->Udp.BU_ZQ_Udp_Client, nullptr) << other;
 }
 
 TEST_P(BatchUnitTest, MissingSettingsTakeTheirDefaults) {

@@ -10,6 +10,7 @@
 #include "core/runtime/ini.h"
 #include "core/runtime/service_flags.h"
 #include "core/types/format_settings.h"
+#include "plant/batchunit/unit/unit_requests.h"
 #include "plant/headoffice_import.h"
 #include "plant/plant_context.h"
 #include "plant/tests/held_database.h"
@@ -1358,14 +1359,14 @@ TEST_P(ReleasedElsewhere, ALoadReleasedToThisPlantsTerminalIsPreparedAndTaken) {
              .arg(kDbUnit)
              .arg(forController));
     auto controllerUnit = TestUnit::Build(kDbUnit, kDbUnit);
-    EXPECT_EQ(controllerUnit->Kelvane_Interface(),
+    EXPECT_EQ(Kelvane_Interface(*controllerUnit),
               "Start Kelvane Production on Req#" + QString::number(forController));
     EXPECT_EQ(request(forController, "SDT_STATUS").toInt(), 99);
 
     // A station's unit takes the load of its terminal and prepares it.
     auto stationUnit = TestUnit::Build(kUdpUnit, kUdpUnit, false);
     stationUnit->Loaded_fromSrvr = false;
-    stationUnit->Kelvane_Interface();
+    Kelvane_Interface(*stationUnit);
     EXPECT_EQ(request(forStation, "SDT_PROD_UNIT").toInt(), kUdpUnit);
     EXPECT_EQ(request(forStation, "SDT_STATUS").toInt(), 99);
     EXPECT_EQ(stationUnit->Shd_Temp_No, forStation);

@@ -11,7 +11,8 @@
 #include "core/db/db_query.h"
 #include "core/db/db_statements.h"
 #include "core/runtime/clock.h"
-#include "plant/batchunit/batch_unit.h"
+#include "plant/batchunit/unit/batch_unit.h"
+#include "plant/batchunit/unit/unit_requests.h"
 #include "plant/plant_context.h"
 #include "plant/ship_dockets.h"
 #include "testsupport/db_test.h"
@@ -150,7 +151,7 @@ inline constexpr HeldEnd kHeldEnds[] = {{"the end", false, false},
 // Two passes of the plant's cycle over the unit: its database interface and the docket step.
 inline void Run_Plant_Cycles(BatchUnit& unit) {
     for (int pass = 0; pass < 2; ++pass) {
-        unit.Kelvane_Interface();
+        Kelvane_Interface(unit);
         Do_Shd(unit.Bu_Plant, true);
     }
 }

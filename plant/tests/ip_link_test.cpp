@@ -26,8 +26,8 @@ protected:
         PlantTest::SetUp();
         Put_INI("GENERAL", "LOG_IP_LOG", path("ip.log"));
         unit = buildUnit();
-        ASSERT_NE(unit->msg_tcp_udp, nullptr);
-        unitPort = quint16(unit->msg_tcp_udp->udpSock->GetPort().toUInt());
+        ASSERT_NE(unit->Ip.msg_tcp_udp, nullptr);
+        unitPort = quint16(unit->Ip.msg_tcp_udp->udpSock->GetPort().toUInt());
         ASSERT_GT(unitPort, 0);
         ASSERT_TRUE(controller.bind(QHostAddress("127.0.0.1"), 0));
         ASSERT_TRUE(stranger.bind(QHostAddress("127.0.0.2"), 0));
@@ -51,9 +51,9 @@ protected:
     // Sends the datagram and waits until the unit took it or logged it.
     void deliver(QUdpSocket& from, const QByteArray& datagram) {
         const int lines = logLines();
-        const qsizetype taken = unit->Rcv_Buffer.size();
+        const qsizetype taken = unit->Ip.Rcv_Buffer.size();
         from.writeDatagram(datagram, QHostAddress::LocalHost, unitPort);
-        ASSERT_TRUE(pumpUntil([&] { return unit->Rcv_Buffer.size() > taken || logLines() > lines; }));
+        ASSERT_TRUE(pumpUntil([&] { return unit->Ip.Rcv_Buffer.size() > taken || logLines() > lines; }));
     }
 
     std::unique_ptr<TBatch_Unit> unit;
@@ -64,10 +64,10 @@ protected:
 TEST_P(IpLinkTest, ControllersMessagesReachTheUnitInTheirForm) {
     deliver(controller, QByteArray("S0100012300000102\0", 19));
     const QString from = "127.0.0.1:" + QString::number(controller.localPort());
-    ASSERT_EQ(unit->Rcv_Buffer, QStringList{from + ">S0100012300000102"});
+    ASSERT_EQ(unit->Ip.Rcv_Buffer, QStringList{from + ">S0100012300000102"});
     // A controller that writes the address part itself: the line still names the sender.
     deliver(controller, "10.9.9.9:4000>E01");
-    EXPECT_EQ(unit->Rcv_Buffer.last(), from + ">E01");
+    EXPECT_EQ(unit->Ip.Rcv_Buffer.last(), from + ">E01");
     auto* label = unit->findChild<QLabel*>("lbl_last_rcvd");
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->text(), from + ">E01");
@@ -91,7 +91,7 @@ TEST_P(IpLinkTest, OtherSendersAndBadDatagramsAreDroppedAndLogged) {
         const QStringList log = ipLog().mid(lines);
         ASSERT_EQ(log.size(), 1) << c.what << log.join("|").toStdString();
         EXPECT_TRUE(log.first().contains(c.logged)) << c.what << ": " << log.first().toStdString();
-        EXPECT_TRUE(unit->Rcv_Buffer.isEmpty()) << c.what;
+        EXPECT_TRUE(unit->Ip.Rcv_Buffer.isEmpty()) << c.what;
         EXPECT_EQ(unit->last_rcvd_msg_for_display, "") << c.what;
     }
 }

@@ -6,9 +6,10 @@
 #include "core/runtime/ini.h"
 #include "core/runtime/message_sink.h"
 #include "links/yzo_udp.h"
-#include "plant/batchunit/batch_unit.h"
-#include "plant/batchunit/ip_link_timer.h"
-#include "plant/batchunit/load_start.h"
+#include "plant/batchunit/load/load_start.h"
+#include "plant/batchunit/timers/ip_link_timer.h"
+#include "plant/batchunit/unit/batch_unit.h"
+#include "plant/batchunit/unit/unit_link.h"
 #include "plant/forms/frm_change_silo.h"
 #include "plant/plant_context.h"
 #include "plant/tests/held_database.h"
@@ -74,10 +75,10 @@ protected:
         u->Bu_terminal = 1;
         u->Bu_Serial = 1;
         u->Start_Build(*q);
-        u->Read_Link_Settings();
+        Read_Link_Settings(*u);
         u->bu_IP_Port = controller.localPort();
-        u->Build_Link();
-        ASSERT_NE(u->msg_tcp_udp, nullptr);
+        Build_Link(*u);
+        ASSERT_NE(u->Ip.msg_tcp_udp, nullptr);
         u->Build_Channels(600);
         u->Loaded_fromSrvr = true;
         u->Shd_Temp_Disp = kDispatcher;
@@ -94,7 +95,7 @@ protected:
         Plant().sleep = [this](int ms) { clock->advanceMSecs(ms); };
     }
     // A line from the controller as the socket queues it.
-    void arrives(const QString& letterAndBody) { u->Rcv_Buffer << "127.0.0.1:4001>" + letterAndBody; }
+    void arrives(const QString& letterAndBody) { u->Ip.Rcv_Buffer << "127.0.0.1:4001>" + letterAndBody; }
     static QString S(int status, int error = 0, int channel = 0, int logical = 0) {
         return QStringLiteral("S0100%1%2%3%4%5")
             .arg(status, 4, 10, QLatin1Char('0'))
@@ -124,7 +125,7 @@ protected:
     // What the controller got since the last call, without the closing zero byte: a probe sent last
     // marks the end, so nothing is waited for by the clock.
     QStringList sent() {
-        EXPECT_TRUE(u->Send_msg_to_controller("P", {}));
+        EXPECT_TRUE(Send_msg_to_controller(*u, "P", {}));
         QStringList got;
         pumpUntil([&] {
             while (controller.hasPendingDatagrams()) {
@@ -258,7 +259,7 @@ TEST_P(IpTimer, StatusTableOfALoad) {
         EXPECT_EQ(u->error_code, c.errorCode);
         EXPECT_EQ(sink->messages.join('|'), c.shown);
         EXPECT_EQ(sink->questions.size(), c.ask == GivesBack ? 1 : 0);
-        EXPECT_TRUE(u->Rcv_Buffer.isEmpty());
+        EXPECT_TRUE(u->Ip.Rcv_Buffer.isEmpty());
     }
 }
 
@@ -486,7 +487,7 @@ TEST_P(IpTimer, MaterialDrawnSeveralTimesInOneTickIsPostedEachTime) {
         posted.append({int(q->Fields(2).AsInteger()), int(-q->Fields(3).AsFloat())});
     }
     EXPECT_EQ(posted, drawings);
-    EXPECT_TRUE(u->Rcv_Buffer.isEmpty());
+    EXPECT_TRUE(u->Ip.Rcv_Buffer.isEmpty());
 }
 
 TEST_P(IpTimer, TaresRoundHalvesToEven) {
@@ -609,7 +610,7 @@ TEST_P(IpTimer, LinesWaitWhileTheDialogIsOpen) {
     ASSERT_TRUE(u->pending);
     EXPECT_TRUE(u->Waiting_For_Operator);
     tick();
-    EXPECT_EQ(u->Rcv_Buffer.size(), 1);
+    EXPECT_EQ(u->Ip.Rcv_Buffer.size(), 1);
     EXPECT_EQ(u->bu_Status, 22);
     u->pending(true, 0);
     EXPECT_FALSE(u->Waiting_For_Operator);
@@ -635,11 +636,11 @@ TEST_P(IpTimer, BadLinesAreRefusedBeforeTheyChangeAnything) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const int before = int(readLines(path("ip.log")).filter("refused").size());
-        u->Rcv_Buffer = QStringList{c.line, "127.0.0.1:4001>" + S(5)};
+        u->Ip.Rcv_Buffer = QStringList{c.line, "127.0.0.1:4001>" + S(5)};
         tick();
         EXPECT_EQ(int(readLines(path("ip.log")).filter("refused").size()), before + 1);
         EXPECT_EQ(u->bu_Status, 21);
-        EXPECT_EQ(u->Rcv_Buffer.size(), 1) << "the next line waits for the next tick";
+        EXPECT_EQ(u->Ip.Rcv_Buffer.size(), 1) << "the next line waits for the next tick";
         EXPECT_EQ(sent(), QStringList());
         EXPECT_EQ(count("select count(*) from XQ_STOCK_TRAN where STTR_TYPE = 30"), 0);
         EXPECT_EQ(count("select count(*) from XQ_SHD_BATCH_MSG"), 0);
@@ -668,11 +669,11 @@ TEST_P(IpTimer, LoadFromStartToTheEndOfProduction) {
     // The controller's lines come through the unit's socket.
     QUdpSocket peer;
     ASSERT_TRUE(peer.bind(QHostAddress("127.0.0.1"), 0));
-    const quint16 unitPort = quint16(u->msg_tcp_udp->udpSock->GetPort().toUInt());
+    const quint16 unitPort = quint16(u->Ip.msg_tcp_udp->udpSock->GetPort().toUInt());
     const auto says = [&](const QString& message) {
-        const qsizetype before = u->Rcv_Buffer.size();
+        const qsizetype before = u->Ip.Rcv_Buffer.size();
         peer.writeDatagram(message.toLatin1(), QHostAddress::LocalHost, unitPort);
-        ASSERT_TRUE(pumpUntil([&] { return u->Rcv_Buffer.size() > before; }));
+        ASSERT_TRUE(pumpUntil([&] { return u->Ip.Rcv_Buffer.size() > before; }));
         tick();
     };
     says(S(5));
@@ -721,7 +722,7 @@ TEST_P(IpTimer, AnEndTheDatabaseDidNotTakeWaitsForIt) {
         for (int tick = 0; tick < 2; ++tick) {
             EXPECT_THROW(TimerBUTimer_01(*u, nullptr), DbError) << tick;
             EXPECT_TRUE(holder.held());
-            EXPECT_EQ(u->Rcv_Buffer, QStringList{"127.0.0.1:4001>" + S(1)}) << tick;
+            EXPECT_EQ(u->Ip.Rcv_Buffer, QStringList{"127.0.0.1:4001>" + S(1)}) << tick;
             EXPECT_EQ(u->bu_Status, 13) << tick;
             EXPECT_EQ(u->Status_Text, QStringLiteral("The end of Load#%1 waits for the database").arg(req))
                 << tick;
@@ -738,7 +739,7 @@ TEST_P(IpTimer, AnEndTheDatabaseDidNotTakeWaitsForIt) {
         if (c.cyclesMeanwhile)
             Run_Plant_Cycles(*u);
         tick();
-        EXPECT_TRUE(u->Rcv_Buffer.isEmpty());
+        EXPECT_TRUE(u->Ip.Rcv_Buffer.isEmpty());
         EXPECT_EQ(u->bu_Status, 0);
         EXPECT_EQ(u->Shd_Temp_No, 0);
         Expect_Load_Ended_Once(req, {{1, 400}, {2, 800}}, loads, docketOfAGoneRequest);
@@ -761,14 +762,14 @@ TEST_P(IpTimer, MaterialDrawnIsAcknowledgedOnceItIsPosted) {
         arrives(Z(2, 0, 0, 500000 + ++drawn));
         for (int tick = 0; tick < 2; ++tick) {
             EXPECT_THROW(TimerBUTimer_01(*u, nullptr), DbError) << tick;
-            EXPECT_EQ(u->Rcv_Buffer.size(), 1) << tick;
+            EXPECT_EQ(u->Ip.Rcv_Buffer.size(), 1) << tick;
         }
         holder.release();
         EXPECT_EQ(sent(), QStringList()) << "not acknowledged while not posted";
         tick();
         EXPECT_EQ(sent(), QStringList{"Z01020000"});
         EXPECT_EQ(count("select count(*) from XQ_STOCK_TRAN where STTR_TYPE = 30"), drawn);
-        EXPECT_TRUE(u->Rcv_Buffer.isEmpty());
+        EXPECT_TRUE(u->Ip.Rcv_Buffer.isEmpty());
         clock->advanceMSecs(1000);
     }
 }

@@ -12,13 +12,16 @@
 #include "links/udp_frames.h"
 #include "links/ul_client.h"
 #include "links/zq_udp_comm.h"
-#include "plant/batchunit/batch_unit.h"
-#include "plant/batchunit/file_exchange.h"
-#include "plant/batchunit/load_handoff.h"
-#include "plant/batchunit/load_start.h"
-#include "plant/batchunit/udp_link_timer.h"
-#include "plant/batchunit/ul_link_timer.h"
-#include "plant/batchunit/ul_records.h"
+#include "plant/batchunit/base/ul_records.h"
+#include "plant/batchunit/load/load_handoff.h"
+#include "plant/batchunit/load/load_start.h"
+#include "plant/batchunit/timers/file_exchange.h"
+#include "plant/batchunit/timers/udp_link_timer.h"
+#include "plant/batchunit/timers/ul_link_timer.h"
+#include "plant/batchunit/unit/batch_unit.h"
+#include "plant/batchunit/unit/load_end.h"
+#include "plant/batchunit/unit/unit_link.h"
+#include "plant/batchunit/unit/unit_requests.h"
 #include "plant/plant_context.h"
 #include "plant/ship_dockets.h"
 #include "plant/tests/held_database.h"
@@ -134,8 +137,8 @@ protected:
         u = unit(3, server);
         u->bu_IP_Port = peer.port();
         u->bu_Local_IP_Port = 0;
-        u->Create_Udp_Link(nullptr);
-        link = u->BU_ZQ_Udp_Client.data();
+        Create_Udp_Link(*u, nullptr);
+        link = u->Udp.BU_ZQ_Udp_Client.data();
         ASSERT_NE(link, nullptr);
         // The test steps the link's watchdog itself, with the clock.
         link->Wdog_Timer->stop();
@@ -287,7 +290,7 @@ TEST_P(UdpLinkTimer, AnnouncesTheUnitOnceWhenTheLinkComesUp) {
     tick();
     tick();
     EXPECT_EQ(sent(), QStringList{"CMD=20,PLANT=7,PLANT_DESC=North plant,BU=3,BU_DESC=UDP unit"});
-    EXPECT_EQ(u->prev_bu_zq_udp_comm_status, 1);
+    EXPECT_EQ(u->Udp.prev_bu_zq_udp_comm_status, 1);
 }
 
 // Every new connection learns the plant and unit: after the link dropped, and after a controller that
@@ -433,7 +436,7 @@ TEST_P(UdpLinkTimer, LoadFromStartToTheEndOfProduction) {
         200);
     EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join('|').toStdString();
     // Settled by its acknowledgement, the load is in no doubt.
-    EXPECT_EQ(u->Load_Doubt_Text, "");
+    EXPECT_EQ(u->Udp.Load_Doubt_Text, "");
 }
 
 // The controller goes quiet while a load is on its way, the link drops, and once the controller is back
@@ -484,7 +487,7 @@ TEST_P(UdpLinkTimer, ALoadSettledThroughAConnectIsNamedForTheOperator) {
         EXPECT_EQ(out.filter("CMD=21,").size(), 4);
         EXPECT_EQ(out.last(), "C:" + With_Crc("MSGID=2,SYS=01,CMD=11"));
         tick();
-        EXPECT_EQ(u->Load_Doubt_Text, "") << "named before the link settled the load";
+        EXPECT_EQ(u->Udp.Load_Doubt_Text, "") << "named before the link settled the load";
         for (const QString& a : c.answers)
             out = peer.exchangeFrame(a.left(1), a.mid(2));
         if (!link->client_registered)
@@ -498,14 +501,14 @@ TEST_P(UdpLinkTimer, ALoadSettledThroughAConnectIsNamedForTheOperator) {
         }
         ASSERT_EQ(link->Last_acked_msg, 2);
         tick();
-        EXPECT_EQ(u->Load_Doubt_Text, doubt.arg(req));
+        EXPECT_EQ(u->Udp.Load_Doubt_Text, doubt.arg(req));
         EXPECT_EQ(logLines("zolt.log", "Batch unit 3: " + doubt.arg(req)), 1);
         EXPECT_EQ(logLines("err.log", doubt.arg(req) + " Code : 10006"), 1);
         tick();
         EXPECT_EQ(logLines("zolt.log", doubt.arg(req)), 1) << "named once";
         // The next load handed to the controller clears it.
         send_ZQ_load_req(*u);
-        EXPECT_EQ(u->Load_Doubt_Text, "");
+        EXPECT_EQ(u->Udp.Load_Doubt_Text, "");
         QFile::remove(path("zolt.log"));
         QFile::remove(path("err.log"));
     }
@@ -550,10 +553,10 @@ TEST_P(UdpLinkTimer, AStationStoppedInTheMiddleOfALoadEndsItWhenStartedAgain) {
             EXPECT_FALSE(acknowledged(m_sent));
             EXPECT_EQ(u->bu_Status, 0);
         }
-        u->Kelvane_Interface();
+        Kelvane_Interface(*u);
         EXPECT_FALSE(Take_Back_Started_Load(*u).isEmpty());
         EXPECT_EQ(u->Shd_Temp_No, req);
-        EXPECT_EQ(u->Shd_Ul_ticket_num, ticket);
+        EXPECT_EQ(u->Ul.Shd_Ul_ticket_num, ticket);
         EXPECT_FALSE(u->Start_First_Time);
         EXPECT_EQ(u->bu_Status, 12) << "weighing the first batch, as the reports kept left it";
         for (int silo = 1; silo <= 4; ++silo) {
@@ -590,7 +593,7 @@ TEST_P(UdpLinkTimer, AStationStoppedInTheMiddleOfALoadEndsItWhenStartedAgain) {
         ASSERT_GT(docket, 0);
         // The docket step builds its docket once; the unit's next cycle lets the request go.
         Do_Shd(kPlant, true);
-        u->Kelvane_Interface();
+        Kelvane_Interface(*u);
         Do_Shd(kPlant, true);
         EXPECT_EQ(
             scalar(QStringLiteral("select count(*) from XQ_SHIP_DOCK where SHD_NUMBER = %1").arg(docket))
@@ -793,14 +796,14 @@ TEST_P(UdpLinkTimer, AReportOfALoadEndedBeforeARestartIsAcknowledgedAtOnce) {
                 says(report);
             ++loads;
         } else {
-            u->Leave_Request(true);
+            Leave_Request(*u, true);
         }
         ASSERT_EQ(u->bu_Status, 0);
 
         // Stopped, started again; the controller, its acknowledgement lost, sends the report again.
         restartStation();
         arrives(c.report);
-        u->Kelvane_Interface();
+        Kelvane_Interface(*u);
         Take_Back_Started_Load(*u);
         tick();
         EXPECT_TRUE(acknowledged(m_sent)) << "at once";
@@ -808,7 +811,7 @@ TEST_P(UdpLinkTimer, AReportOfALoadEndedBeforeARestartIsAcknowledgedAtOnce) {
         EXPECT_EQ(logLines("batch.log", QStringLiteral("sent again for Load#%1").arg(req)), c.ended ? 1 : 0);
         if (c.ended)
             Expect_Load_Ended_Once(req, {{1, 107}, {2, 207}, {3, 307}, {4, 407}}, loads);
-        u->Leave_Request(false);
+        Leave_Request(*u, false);
     }
 }
 
@@ -831,7 +834,7 @@ TEST_P(UdpLinkTimer, TheTimeOutGoesWhenTheControllerAnswersAgain) {
         u->enabled.clear(); // the server's tab has no buttons
         says(c.report);
         EXPECT_EQ(u->line, Status_Line(u->bu_Status, 0, QString()));
-        u->Leave_Request(true);
+        Leave_Request(*u, true);
     }
 }
 
@@ -849,7 +852,7 @@ TEST_P(UdpLinkTimer, ANewlyPreparedLoadShowsNoLineOfTheLoadBefore) {
     Run_Plant_Cycles(*u);
     putLoadRequest(req + 1, 3, 1);
     exec(QStringLiteral("update XQ_SHD_TEMP set SDT_BATCH_BOOK = 1 where SDT_DATE = %1").arg(req + 1));
-    u->Kelvane_Interface();
+    Kelvane_Interface(*u);
     ASSERT_EQ(u->Shd_Temp_No, req + 1);
     EXPECT_EQ(requestColumn(req + 1, "SDT_STATUS"), 99);
     EXPECT_EQ(u->line, kReadyLine);
@@ -866,7 +869,7 @@ TEST_P(UdpLinkTimer, AStationStartedAgainShowsTheLoadItHadPrepared) {
     linkUp();
     tick();
     // Said of a unit that only prepares: its operator starts the load.
-    EXPECT_EQ(u->Kelvane_Interface(), QStringLiteral("Prepare Load on Req#%1 for unit 3").arg(req));
+    EXPECT_EQ(Kelvane_Interface(*u), QStringLiteral("Prepare Load on Req#%1 for unit 3").arg(req));
     ASSERT_EQ(
         scalar(QStringLiteral("select SDT_STATUS from XQ_SHD_TEMP where SDT_DATE = %1").arg(req)).toInt(),
         99);
@@ -881,7 +884,7 @@ TEST_P(UdpLinkTimer, AStationStartedAgainShowsTheLoadItHadPrepared) {
     m_frames.clear();
     linkUp();
     tick();
-    EXPECT_EQ(u->Kelvane_Interface(), "");
+    EXPECT_EQ(Kelvane_Interface(*u), "");
     EXPECT_EQ(Take_Back_Started_Load(*u), QStringLiteral("Prepared Req#%1 shown on unit 3").arg(req));
     EXPECT_EQ(u->Shd_Temp_No, req);
     ASSERT_NE(u->Silos[1], nullptr);
@@ -892,7 +895,7 @@ TEST_P(UdpLinkTimer, AStationStartedAgainShowsTheLoadItHadPrepared) {
     EXPECT_TRUE(u->Button_Enabled(::BatchUnit::Button::Start));
     // Shown once: the next cycles leave the tab as it is.
     const auto lines = u->Silos[1].get();
-    EXPECT_EQ(u->Kelvane_Interface(), "");
+    EXPECT_EQ(Kelvane_Interface(*u), "");
     EXPECT_EQ(Take_Back_Started_Load(*u), "");
     EXPECT_EQ(u->Silos[1].get(), lines);
     Start(*u);
@@ -1133,8 +1136,8 @@ protected:
         u = unit(2);
         u->bu_IP_Port = sim.port();
         u->bu_Local_IP_Port = 0;
-        u->Build_Link();
-        client = u->BU_UL_client.get();
+        Build_Link(*u);
+        client = u->Ul.BU_UL_client.get();
         ASSERT_NE(client, nullptr);
         client->ul_Syncronised = true;
         ASSERT_TRUE(pumpUntil([&] { return !client->thread_active && sim.peer; }));
@@ -1305,12 +1308,12 @@ TEST_P(UlLinkTimer, AResultTheDatabaseDidNotTakeIsKeptUntilStored) {
     For_Each_Unanswered(kind(), cases, [&](const auto& c, DatabaseHolder& holder) {
         SCOPED_TRACE(c.held.name);
         // Line 3 of a result is the note; lines 20 and 30 the weighings of silos 1 and 2.
-        u->UL_Fields.Rcv_Fields.clear();
+        u->Ul.UL_Fields.Rcv_Fields.clear();
         if (c.ownLoad) {
             Tul_rcv_field_def note;
             note.UL_field_num = 3;
             note.Ul_Rcv_Shd_temp_fld_name = "SDT_REMARK";
-            u->UL_Fields.Rcv_Fields.push_back(note);
+            u->Ul.UL_Fields.Rcv_Fields.push_back(note);
         }
         for (const int silo : {1, 2}) {
             Tul_rcv_field_def f;
@@ -1318,7 +1321,7 @@ TEST_P(UlLinkTimer, AResultTheDatabaseDidNotTakeIsKeptUntilStored) {
             f.Ul_Target_offset = 1;
             f.UL_Rm_code = silo;
             f.UL_Silo_num = silo;
-            u->UL_Fields.Rcv_Fields.push_back(f);
+            u->Ul.UL_Fields.Rcv_Fields.push_back(f);
         }
         const int req = 4000 + ++loads;
         putLoadRequest(req, 2, c.ownLoad ? 199 : 1);
@@ -1329,7 +1332,7 @@ TEST_P(UlLinkTimer, AResultTheDatabaseDidNotTakeIsKeptUntilStored) {
                  .arg(req));
         u->Shd_Temp_Disp = kDispatcher;
         u->Shd_Temp_No = c.ownLoad ? req : requestNumberOf(2);
-        u->Shd_Ul_ticket_num = c.ownLoad ? kTicket : 7;
+        u->Ul.Shd_Ul_ticket_num = c.ownLoad ? kTicket : 7;
         cardOf(*u, {1, 2});
         u->Ticket->Truck_No = trucks().first().number;
         ASSERT_TRUE(u->Load_silos());
@@ -1472,12 +1475,12 @@ TEST_P(FileExchange, ReceiveFileThroughItsTemplate) {
     lines({1, 2, 3});
     write("RECEIVE.TPL", "Load [S1_Q]\r\n     [S2]\r\n     [S3]\r\n");
     write("produced.txt", "Load 000100\r\n     0040\r\n");
-    u->File_status = 1;
+    u->Files.File_status = 1;
     Read_Rcv_File(*u);
     EXPECT_DOUBLE_EQ(actual(1), 50);
     EXPECT_DOUBLE_EQ(actual(2), 20);
     EXPECT_DOUBLE_EQ(actual(3), 0); // the receive file ended before its line
-    EXPECT_EQ(u->File_status, 0);
+    EXPECT_EQ(u->Files.File_status, 0);
     EXPECT_FALSE(u->Link_Timer_Enabled());
 
     // The keyed form.
@@ -1543,7 +1546,7 @@ TEST_P(FileExchange, LoadFromStartToTheEndOfProduction) {
     EXPECT_EQ(u->bu_Status, 15);
     EXPECT_FALSE(exists("produced.txt"));
     EXPECT_FALSE(u->Link_Timer_Enabled());
-    u->End_Prod();
+    End_Prod(*u);
     EXPECT_EQ(u->bu_Status, 0);
     EXPECT_GE(
         scalar(QStringLiteral("select SDT_STATUS from XQ_SHD_TEMP where SDT_DATE = %1").arg(req)).toInt(),

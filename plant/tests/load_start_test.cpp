@@ -7,10 +7,13 @@
 #include "core/runtime/message_sink.h"
 #include "core/values/packed_record.h"
 #include "links/yzo_udp.h"
-#include "plant/batchunit/batch_unit.h"
-#include "plant/batchunit/load_handoff.h"
-#include "plant/batchunit/load_start.h"
-#include "plant/batchunit/stop_continue.h"
+#include "plant/batchunit/load/load_handoff.h"
+#include "plant/batchunit/load/load_start.h"
+#include "plant/batchunit/load/stop_continue.h"
+#include "plant/batchunit/unit/batch_unit.h"
+#include "plant/batchunit/unit/load_end.h"
+#include "plant/batchunit/unit/unit_link.h"
+#include "plant/batchunit/unit/unit_requests.h"
 #include "plant/forms/batch_unit_tab.h"
 #include "plant/forms/frm_modifications.h"
 #include "plant/plant_context.h"
@@ -94,10 +97,10 @@ protected:
         u->Bu_Serial = 1;
         u->Bu_Batch_size = 3;
         u->Start_Build(*q);
-        u->Read_Link_Settings();
+        Read_Link_Settings(*u);
         if (u->Bu_Type == 1) {
             u->bu_IP_Port = controller.localPort();
-            u->Build_Link();
+            Build_Link(*u);
         }
         u->Build_Channels(600);
         u->Loaded_fromSrvr = false;
@@ -194,7 +197,7 @@ TEST_P(LoadStart, StartPreparesTheCardMarksTheRequestAndHandsItOver) {
     EXPECT_EQ(request(req, "SDT_QNT_PROD").toDouble(), kLoadQnt);
     // The first physical ticket number of the plant.
     EXPECT_EQ(request(req, "SDT_PHYSICAL_NUM").toInt(), 1);
-    EXPECT_EQ(u->Shd_Ul_ticket_num, 1);
+    EXPECT_EQ(u->Ul.Shd_Ul_ticket_num, 1);
     EXPECT_EQ(siloColumn(3, 1, "BUS_REQ_QNT"), 300 * kLoadQnt);
     EXPECT_EQ(u->No_Of_Silos, 4);
     // Handed to the weighing step: the first batch waits for the controller.
@@ -270,7 +273,7 @@ TEST_P(LoadStart, TwoStartsOfOneRequestMakeOneLoad) {
                 .size(),
             c.refused ? 1 : 0)
             << sink->messages.join('|').toStdString();
-        EXPECT_EQ(first->Shd_Ul_ticket_num, ticket);
+        EXPECT_EQ(first->Ul.Shd_Ul_ticket_num, ticket);
         if (c.refused) {
             EXPECT_EQ(first->bu_Status, 11) << "the load under way goes on";
         }
@@ -297,7 +300,7 @@ TEST_P(LoadStart, AfterForceEndTheAddedMaterialGoesOutWithStart) {
         if (number == 1) {
             ASSERT_EQ(received(6).size(), 6); // the first silo request: L, four S and E
         }
-        u->force_end();
+        force_end(*u);
         ASSERT_EQ(u->bu_Status % 10, 5);
         TSilo_Obj& water = lineOf(*u, 4);
         EXPECT_TRUE(water.Req_Unit_Editable);
@@ -363,7 +366,7 @@ TEST_P(LoadStart, EndAfterNoQuantitiesEndsTheLoadWithNothingUsed) {
     const int req = requestNumberOf(3);
     auto u = startWithNoQuantities(3);
     ASSERT_EQ(request(req, "SDT_STATUS").toInt(), 199);
-    u->End_Prod();
+    End_Prod(*u);
     EXPECT_EQ(request(req, "SDT_STATUS").toInt(), 10100);
     EXPECT_GT(request(req, "SDT_SHD_NUM").toInt(), 0);
     EXPECT_EQ(request(req, "SDT_SHD_CREATED").toString(), "F");
@@ -540,18 +543,18 @@ TEST_P(LoadStart, IpMessagesToTheController) {
         {"S", {{1, 2}, {5, 0}, {9, 3}}, "S01009"}, // a width of 0 leaves the field out
     };
     for (const auto& c : cases) {
-        EXPECT_TRUE(u->Send_msg_to_controller(c.op, c.fields));
+        EXPECT_TRUE(Send_msg_to_controller(*u, c.op, c.fields));
         EXPECT_EQ(received(1),
                   QStringList{"127.0.0.1:" + QString::number(controller.localPort()) + ">" + c.sent});
     }
     // No address: nothing sent, nothing logged.
     u->bu_IP_Address.clear();
-    EXPECT_FALSE(u->Send_msg_to_controller("R", {{7, 2}}));
+    EXPECT_FALSE(Send_msg_to_controller(*u, "R", {{7, 2}}));
     EXPECT_TRUE(readLines(path("err.log")).filter("No comm to Batch unit").isEmpty());
     // No socket: a failed send.
     u->bu_IP_Address = "127.0.0.1";
-    u->msg_tcp_udp.reset();
-    EXPECT_FALSE(u->Send_msg_to_controller("R", {{7, 2}}));
+    u->Ip.msg_tcp_udp.reset();
+    EXPECT_FALSE(Send_msg_to_controller(*u, "R", {{7, 2}}));
     EXPECT_EQ(readLines(path("err.log")).filter("No comm to Batch unit : 1, Plant : 7").size(), 1);
     EXPECT_EQ(u->last_rcvd_msg_for_display, "No Comm with Driver");
 }
@@ -577,7 +580,7 @@ TEST_P(LoadStart, ReturnResetsAControllerInError) {
         u->Shd_Temp_No = requestNumberOf(1);
         u->error_code = error;
         sink->willAnswer(MessageSink::Ok);
-        u->Return_to_wait();
+        Return_to_wait(*u);
         EXPECT_EQ(received(error > 0 ? 1 : 0).size(), error > 0 ? 1 : 0) << error;
     }
 }
@@ -673,7 +676,7 @@ TEST_P(LoadStart, AStartWhoseRequestIsGoneStartsNoLoad) {
 
 TEST_P(LoadStart, UdpLoadMessageFields) {
     auto u = unit(3);
-    u->Shd_Ul_ticket_num = 77;
+    u->Ul.Shd_Ul_ticket_num = 77;
     u->Ticket->Item_Code = "B30";
     u->Ticket->item_desc = "Concrete B30";
     u->Ticket->Truck_No = "11-101";
@@ -714,7 +717,7 @@ TEST_P(LoadStart, SiloRequestToAnIpController) {
                            to + "S0103010303201234500", to + "S0104010494200075000", to + "E01"}));
     EXPECT_EQ(u->Silos[3]->S_Div, 1);
     // The first refused message ends the sequence.
-    u->msg_tcp_udp.reset();
+    u->Ip.msg_tcp_udp.reset();
     EXPECT_FALSE(xmt_silo_request(*u));
     EXPECT_EQ(readLines(path("err.log")).filter("No comm to Batch unit").size(), 1);
 }
@@ -758,7 +761,7 @@ TEST_P(LoadStart, WeighStartsTheBatchOnAnIpController) {
     EXPECT_EQ(u->Wdog_Timer, 3);
     // Without its controller the batch is weighed by hand: the failed start turns the load manual, and the
     // step's end walks the manual load on.
-    u->msg_tcp_udp.reset();
+    u->Ip.msg_tcp_udp.reset();
     Whgt(*u, nullptr);
     EXPECT_EQ(sink->messages, QStringList{"No Communication With Driver on start command "});
     EXPECT_TRUE(u->bu_Manual);

@@ -7,10 +7,12 @@
 #include "core/runtime/ini.h"
 #include "core/runtime/message_sink.h"
 #include "links/ul_client.h"
-#include "plant/batchunit/batch_unit.h"
-#include "plant/batchunit/loading.h"
-#include "plant/batchunit/truck_check.h"
-#include "plant/batchunit/ul_records.h"
+#include "plant/batchunit/base/ul_records.h"
+#include "plant/batchunit/load/loading.h"
+#include "plant/batchunit/load/truck_check.h"
+#include "plant/batchunit/unit/batch_unit.h"
+#include "plant/batchunit/unit/load_end.h"
+#include "plant/batchunit/unit/unit_requests.h"
 #include "plant/forms/frm_manual_wght.h"
 #include "plant/plant_context.h"
 #include "plant/tests/test_unit.h"
@@ -207,7 +209,7 @@ TEST_P(Loading, UlResultRecordsAreMatchedOrAdopted) {
     const struct {
         const char* what;
         QString ticket;
-        int ownTicket; // the unit's Shd_Ul_ticket_num
+        int ownTicket; // the unit's Ul.Shd_Ul_ticket_num
         bool weighOnExit;
         bool matched;
         int adoptedStatus; // of request `other`, 0: unchanged
@@ -226,8 +228,8 @@ TEST_P(Loading, UlResultRecordsAreMatchedOrAdopted) {
         exec(QStringLiteral("update XQ_ITEMS set ITM_WEIGH_ON_EXIT = '%1' where ITEM_CODE = '%2'")
                  .arg(c.weighOnExit ? "T" : "F", kItem));
         auto u = unit(kUlUnit);
-        Load_UL_Field_Set(u->UL_Fields);
-        u->Shd_Ul_ticket_num = c.ownTicket;
+        Load_UL_Field_Set(u->Ul.UL_Fields);
+        u->Ul.Shd_Ul_ticket_num = c.ownTicket;
         u->bu_Status = 13;
         auto record = std::make_unique<TUL_Msg>();
         record->Msg_type = 13;
@@ -236,9 +238,9 @@ TEST_P(Loading, UlResultRecordsAreMatchedOrAdopted) {
         lines[1] = c.ticket;
         lines[2] = "7.25";
         record->Data_fields = lines;
-        u->BU_UL_client = std::make_unique<TUL_Client>(); // the link itself is not started
-        u->BU_UL_client->RCV_Buff.push_back(std::move(record));
-        u->BU_UL_client->Data_avail = true;
+        u->Ul.BU_UL_client = std::make_unique<TUL_Client>(); // the link itself is not started
+        u->Ul.BU_UL_client->RCV_Buff.push_back(std::move(record));
+        u->Ul.BU_UL_client->Data_avail = true;
         Load(*u, nullptr);
         EXPECT_EQ(u->truckDialogs, 0);
         if (*c.logged) {
@@ -252,7 +254,7 @@ TEST_P(Loading, UlResultRecordsAreMatchedOrAdopted) {
                 c.adoptedStatus);
             EXPECT_EQ(u->bu_Status, 0) << "a matched ticket is discharged, its load ended";
         } else {
-            EXPECT_EQ(u->UL_Last_msg_rcvd, nullptr) << "a record that matches nothing is dropped";
+            EXPECT_EQ(u->Ul.UL_Last_msg_rcvd, nullptr) << "a record that matches nothing is dropped";
             EXPECT_EQ(u->bu_Status, 13);
         }
     }
@@ -320,7 +322,7 @@ TEST_P(Loading, UlEndOfProductionTakesTheMatchedRecordsQuantities) {
     f.Ul_Moisture_Offset = 2;
     f.UL_Rm_code = held.Raw_MAt;
     f.UL_Silo_num = held.silo_Num;
-    u->UL_Fields.Rcv_Fields.push_back(f);
+    u->Ul.UL_Fields.Rcv_Fields.push_back(f);
     auto record = std::make_unique<TUL_Msg>();
     record->Msg_type = 13;
     QStringList values(kUlResultMinLines, QStringLiteral("0"));
@@ -328,10 +330,10 @@ TEST_P(Loading, UlEndOfProductionTakesTheMatchedRecordsQuantities) {
     values[20] = "800";
     values[21] = "3.57";
     record->Data_fields = values;
-    u->UL_Last_msg_rcvd = std::move(record);
+    u->Ul.UL_Last_msg_rcvd = std::move(record);
     u->bu_Status = 14;
 
-    u->End_Prod();
+    End_Prod(*u);
 
     auto silo = [&](const TSilo_Obj& s, const char* column) {
         return scalar(QStringLiteral(
@@ -348,7 +350,7 @@ TEST_P(Loading, UlEndOfProductionTakesTheMatchedRecordsQuantities) {
     EXPECT_EQ(silo(held, "BUS_TARGET_QNT_TOTAL"), 800);
     EXPECT_EQ(silo(held, "BUS_HUMIDITY_PERCENT"), 357);
     EXPECT_EQ(silo(other, "BUS_ACTUAL_QNT_TOTAL"), 5);
-    EXPECT_EQ(u->UL_Last_msg_rcvd, nullptr);
+    EXPECT_EQ(u->Ul.UL_Last_msg_rcvd, nullptr);
     // The production rows carry the record's quantity for the silo's material.
     EXPECT_EQ(scalar(QStringLiteral("select sum(SDQ_REAL_QNT) from XQ_SHD_PQNT where SDQ_RAW_MAT = %1")
                          .arg(held.Raw_MAt))
@@ -361,14 +363,14 @@ TEST_P(Loading, UlEndOfProductionTakesTheMatchedRecordsQuantities) {
 TEST_P(Loading, UlReturnToWaitCancelsTheTicket) {
     for (const int ticket : {0, 66}) {
         auto u = unit(kUlUnit);
-        u->BU_UL_client = std::make_unique<TUL_Client>(); // the link itself is not started
-        u->Shd_Ul_ticket_num = ticket;
+        u->Ul.BU_UL_client = std::make_unique<TUL_Client>(); // the link itself is not started
+        u->Ul.Shd_Ul_ticket_num = ticket;
         u->bu_Status = 13;
         sink->willAnswer(MessageSink::Ok);
-        u->Return_to_wait();
-        ASSERT_EQ(u->BU_UL_client->XMT_Buff.size(), ticket ? 1u : 0u) << ticket;
+        Return_to_wait(*u);
+        ASSERT_EQ(u->Ul.BU_UL_client->XMT_Buff.size(), ticket ? 1u : 0u) << ticket;
         if (ticket) {
-            const TUL_Msg& m = *u->BU_UL_client->XMT_Buff.front();
+            const TUL_Msg& m = *u->Ul.BU_UL_client->XMT_Buff.front();
             EXPECT_EQ(m.Msg_type, 21);
             EXPECT_EQ(m.Ack_msg, "T017");
             EXPECT_EQ(m.Nack_msg, "T021");

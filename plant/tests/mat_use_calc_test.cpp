@@ -9,8 +9,9 @@
 #include "core/types/format_settings.h"
 #include "core/values/value_readers.h"
 #include "plant/alarms.h"
-#include "plant/batchunit/batch_unit.h"
-#include "plant/batchunit/mat_use_calc.h"
+#include "plant/batchunit/load/mat_use_calc.h"
+#include "plant/batchunit/unit/batch_unit.h"
+#include "plant/batchunit/unit/unit_link.h"
 #include "plant/forms/frm_xjt_zolt_main.h"
 #include "plant/plant_context.h"
 #include "plant/silent_steps.h"
@@ -75,7 +76,7 @@ protected:
         u->Bu_terminal = kUnit;
         u->SilentMode = true;
         u->Start_Build(*q);
-        u->Read_Link_Settings();
+        Read_Link_Settings(*u);
         u->Build_Channels(600);
         return u;
     }

@@ -3,7 +3,7 @@
 
 #include "core/runtime/app_context.h"
 #include "core/runtime/ini.h"
-#include "plant/batchunit/modifications.h"
+#include "plant/batchunit/base/modifications.h"
 #include "plant/forms/frm_modifications.h"
 #include "screens/forms/buttons/xq_buttons.h"
 #include "testsupport/plant_fixture.h"

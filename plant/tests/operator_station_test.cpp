@@ -11,8 +11,10 @@
 #include "core/runtime/ini.h"
 #include "core/runtime/message_sink.h"
 #include "core/values/value_readers.h"
-#include "plant/batchunit/batch_unit.h"
-#include "plant/batchunit/loading.h"
+#include "plant/batchunit/load/loading.h"
+#include "plant/batchunit/unit/batch_unit.h"
+#include "plant/batchunit/unit/load_end.h"
+#include "plant/batchunit/unit/unit_requests.h"
 #include "plant/forms/batch_unit_tab.h"
 #include "plant/forms/frm_xjt_zolt_main.h"
 #include "plant/plant_context.h"
@@ -412,7 +414,7 @@ TEST_P(OperatorStation, TheOperatorButtonsAtEachStageOfALoad) {
         {"built", [] {}, "-------scr"},
         {"its request prepared by the cycle", [&] { station->unitInterfaces(); }, "S------scr"},
         {"started", [&] { u->Btn_Start->click(); }, "-----R-scr"},
-        {"ended by the controller", [&] { u->force_end(); }, "S---ER-scr"},
+        {"ended by the controller", [&] { force_end(*u); }, "S---ER-scr"},
         {"ended by the operator", [&] { u->Btn_End_Prod->click(); }, "-------scr"},
         {"the ended request waits for its docket", [&] { station->unitInterfaces(); }, "-------scr"},
         {"the next request prepared",
@@ -471,31 +473,31 @@ TEST_P(OperatorStation, AStationsUnitTakesTheNextLoadOfItsTerminal) {
     } steps[] = {
         {"the server's unit and a database-linked unit take nothing",
          [&] {
-             server->Kelvane_Interface();
-             dbUnit->Kelvane_Interface();
+             Kelvane_Interface(*server);
+             Kelvane_Interface(*dbUnit);
          },
          {0, 0, 0, 0, 0},
          {1, 1, 1, 1, 1}},
         {"a station's unit takes the terminal's first load and prepares it",
-         [&] { udp->Kelvane_Interface(); },
+         [&] { Kelvane_Interface(*udp); },
          {kUdpUnit, 0, 0, 0, 0},
          {99, 1, 1, 1, 1}},
         {"with its request it takes no other",
-         [&] { udp->Kelvane_Interface(); },
+         [&] { Kelvane_Interface(*udp); },
          {kUdpUnit, 0, 0, 0, 0},
          {99, 1, 1, 1, 1}},
         {"the next unit takes the next load; one it cannot prepare waits for the office, unheld",
-         [&] { ip->Kelvane_Interface(); },
+         [&] { Kelvane_Interface(*ip); },
          {kUdpUnit, 0, 0, 0, 0},
          {99, 0, 1, 1, 1}},
         {"and the unit goes on with the load after it",
-         [&] { ip->Kelvane_Interface(); },
+         [&] { Kelvane_Interface(*ip); },
          {kUdpUnit, 0, 1, 0, 0},
          {99, 0, 99, 1, 1}},
         {"handed back, a load returns to the terminal unheld and the unit passes over it",
          [&] {
-             udp->Leave_Request(true);
-             udp->Kelvane_Interface();
+             Leave_Request(*udp, true);
+             Kelvane_Interface(*udp);
          },
          {0, 0, 1, kUdpUnit, 0},
          {1, 0, 99, 99, 1}},
@@ -542,15 +544,15 @@ TEST_P(OperatorStation, AReturnedLoadIsTakenAgainWhenNoOtherWaits) {
                            "SDT_PHYSICAL_NUM = 0 where SDT_REQ_BATCH_TERMINAL = %1")
                 .arg(kUdpUnit));
         auto u = unitOf(kUdpUnit, kUdpUnit, true);
-        u->Kelvane_Interface();
+        Kelvane_Interface(*u);
         ASSERT_EQ(u->Shd_Temp_No, returned);
         ASSERT_EQ(request(returned), 99);
         sink->willAnswer(MessageSink::Ok);
-        u->Return_to_wait();
+        Return_to_wait(*u);
         ASSERT_EQ(request(returned), 1);
         ASSERT_EQ(requestColumn(returned, "SDT_PROD_UNIT").toInt(), 0);
 
-        u->Kelvane_Interface();
+        Kelvane_Interface(*u);
         EXPECT_EQ(u->Shd_Temp_No, c.taken);
         EXPECT_EQ(request(c.taken), 99);
         EXPECT_EQ(requestColumn(c.taken, "SDT_PROD_UNIT").toInt(), kUdpUnit);
@@ -677,7 +679,7 @@ TEST_P(OperatorStation, AWeighOnExitLoadIsNotNumberedByAMessageLinkedUnitsCycle)
         exec(QStringLiteral("update XQ_SHD_TEMP set SDT_BATCH_BOOK = 1 where SDT_DATE = %1").arg(next));
         auto built = unitOf(c.unit, c.unit, true);
         ::BatchUnit& u = *built;
-        u.Kelvane_Interface();
+        Kelvane_Interface(u);
         EXPECT_EQ(scalar(QStringLiteral("select SDT_SHD_NUM from XQ_SHD_TEMP where SDT_DATE = %1").arg(ended))
                           .toInt() > 0,
                   c.docketAfter > 0);

@@ -4,7 +4,8 @@
 // weighing channels. Suites set on the unit what else their cases need.
 
 #include "core/db/db_statements.h"
-#include "plant/batchunit/batch_unit.h"
+#include "plant/batchunit/unit/batch_unit.h"
+#include "plant/batchunit/unit/unit_link.h"
 #include "testsupport/plant_fixture.h"
 
 #include <memory>
@@ -22,7 +23,7 @@ struct TestUnit : PlantTest {
         u->Bu_Serial = 1;
         u->Start_Build(*q);
         if (linkSettings)
-            u->Read_Link_Settings();
+            Read_Link_Settings(*u);
         u->Build_Channels(600);
         return u;
     }

@@ -4,7 +4,7 @@
 
 #include "core/db/db_statements.h"
 #include "core/runtime/ini.h"
-#include "plant/batchunit/ul_records.h"
+#include "plant/batchunit/base/ul_records.h"
 #include "testsupport/plant_fixture.h"
 #include "testsupport/recording_sink.h"
 #include "testsupport/value_lines.h"

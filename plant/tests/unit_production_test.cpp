@@ -8,7 +8,10 @@
 #include "core/records/counters.h"
 #include "core/runtime/ini.h"
 #include "core/runtime/message_sink.h"
-#include "plant/batchunit/batch_unit.h"
+#include "plant/batchunit/unit/batch_unit.h"
+#include "plant/batchunit/unit/load_end.h"
+#include "plant/batchunit/unit/request_preparation.h"
+#include "plant/batchunit/unit/unit_requests.h"
 #include "plant/forms/batch_unit_tab.h"
 #include "plant/plant_context.h"
 #include "plant/ship_dockets.h"
@@ -106,7 +109,7 @@ protected:
 TEST_P(UnitProduction, ReleasedRequestIsPreparedOnce) {
     const int req = requestNumberOf(5);
     auto u = unit(5);
-    EXPECT_EQ(u->Kelvane_Interface(), "Start Kelvane Production on Req#" + QString::number(req));
+    EXPECT_EQ(Kelvane_Interface(*u), "Start Kelvane Production on Req#" + QString::number(req));
     EXPECT_EQ(request(req, "SDT_STATUS").toInt(), 99);
     EXPECT_EQ(request(req, "SDT_ERR_CODE").toInt(), 0);
     EXPECT_EQ(request(req, "SDT_BATCH_BOOK").toInt(), 1);
@@ -118,7 +121,7 @@ TEST_P(UnitProduction, ReleasedRequestIsPreparedOnce) {
     EXPECT_EQ(u->No_Of_Silos, 4);
     EXPECT_EQ(u->Shd_Temp_No, req);
     // Prepared, the request waits for the controller: the next cycles leave it.
-    EXPECT_EQ(u->Kelvane_Interface(), "");
+    EXPECT_EQ(Kelvane_Interface(*u), "");
     EXPECT_EQ(request(req, "SDT_STATUS").toInt(), 99);
     EXPECT_TRUE(readLines(path("zolt.log")).filter("Kelvane_Start: set SDT_STATUS=99").size() == 1);
 }
@@ -151,7 +154,7 @@ TEST_P(UnitProduction, TheTabShowsThePreparedLoadOnceTheWindowOpens) {
         tab.resize(100, 30); // a page of a window that was never shown
         tab.Build(nullptr, *q, true);
         tab.Load_silos();
-        EXPECT_EQ(tab.Kelvane_Interface(), "Start Kelvane Production on Req#" + QString::number(req));
+        EXPECT_EQ(Kelvane_Interface(tab), "Start Kelvane Production on Req#" + QString::number(req));
         tab.resize(1000, 600);
         tab.show();
         QCoreApplication::processEvents();
@@ -191,7 +194,7 @@ TEST_P(UnitProduction, AdditionsOfThePreparation) {
     } cases[] = {{1, 150}, {2, 160}, {3, 160}, {4, 150}, {5, 160}};
     for (const Case& c : cases) {
         auto u = unit(c.unit);
-        u->Kelvane_Interface();
+        Kelvane_Interface(*u);
         EXPECT_EQ(request(requestNumberOf(c.unit), "SDT_STATUS").toInt(), 99) << c.unit;
         EXPECT_DOUBLE_EQ(
             scalar(
@@ -219,7 +222,7 @@ TEST_P(UnitProduction, PreparationFailures) {
         exec(QStringLiteral("update XQ_BU_SILOS set BUS_REQ_QNT = 5 where BUS_BU_NUMBER = %1").arg(c.unit));
         const int req = requestNumberOf(c.unit);
         auto u = unit(c.unit);
-        u->Kelvane_Interface();
+        Kelvane_Interface(*u);
         EXPECT_EQ(request(req, "SDT_STATUS").toInt(), 0) << c.name;
         EXPECT_EQ(request(req, "SDT_ERR_CODE").toInt(), c.error) << c.name;
         if (c.error == 999) {
@@ -231,7 +234,7 @@ TEST_P(UnitProduction, PreparationFailures) {
             EXPECT_EQ(request(req, "SDT_MSG_TEXT").toString(), "") << c.name;
         }
         // Status 0 waits for the office: nothing more happens to it.
-        EXPECT_EQ(u->Kelvane_Interface(), "") << c.name;
+        EXPECT_EQ(Kelvane_Interface(*u), "") << c.name;
     }
 }
 
@@ -239,13 +242,13 @@ TEST_P(UnitProduction, DischargeTakesOneDocketNumber) {
     const int req = requestNumberOf(5);
     setRequest(req, "SDT_STATUS = 100");
     auto u = unit(5);
-    EXPECT_EQ(u->Kelvane_Interface(),
+    EXPECT_EQ(Kelvane_Interface(*u),
               "Received Discharge From Kelvane, Req# " + QString::number(req) + " -> Ticket# 1");
     EXPECT_EQ(request(req, "SDT_SHD_NUM").toInt(), 1);
     EXPECT_EQ(request(req, "SDT_SHD_PLANT").toInt(), kPlant);
     EXPECT_EQ(request(req, "SDT_STATUS").toInt(), 100);
     // Once numbered, the request keeps its number.
-    EXPECT_EQ(u->Kelvane_Interface(), "");
+    EXPECT_EQ(Kelvane_Interface(*u), "");
     EXPECT_EQ(request(req, "SDT_SHD_NUM").toInt(), 1);
     EXPECT_EQ(u->Bu_Shd_number, 1);
 }
@@ -272,12 +275,12 @@ TEST_P(UnitProduction, RequestWithoutADocketNumberGetsOneWhateverItsFlag) {
                             .arg(c.status)
                             .arg(QLatin1String(c.flag)));
         auto u = unit(5);
-        EXPECT_EQ(u->Kelvane_Interface(), c.answer.arg(req).arg(++number));
+        EXPECT_EQ(Kelvane_Interface(*u), c.answer.arg(req).arg(++number));
         EXPECT_EQ(request(req, "SDT_SHD_NUM").toInt(), number);
         EXPECT_EQ(request(req, "SDT_SHD_CREATED").toString(), "F") << "the docket step's to build";
         EXPECT_EQ(requests(req), 1) << "not ended before its docket is built";
         // Numbered, the request is not prepared again and waits for the docket step.
-        EXPECT_EQ(u->Kelvane_Interface(), "");
+        EXPECT_EQ(Kelvane_Interface(*u), "");
         EXPECT_EQ(request(req, "SDT_SHD_NUM").toInt(), number);
         EXPECT_EQ(requests(req), 1);
     }
@@ -294,9 +297,9 @@ TEST_P(UnitProduction, SecondServerOnTheSameRequestChangesNothing) {
     ASSERT_TRUE(asRead.has_value());
     second->Shd_Temp_Disp = kDispatcher;
     second->Shd_Temp_No = req;
-    EXPECT_EQ(first->Kelvane_Interface(),
+    EXPECT_EQ(Kelvane_Interface(*first),
               "Received Discharge From Kelvane, Req# " + QString::number(req) + " -> Ticket# 1");
-    second->Kelvane_Prepare_shd_temp(*asRead);
+    Kelvane_Prepare_shd_temp(*second, *asRead);
     EXPECT_EQ(request(req, "SDT_SHD_NUM").toInt(), 1);
     EXPECT_EQ(Get_Counter(kPlant, 11), 1) << "the second number went back";
 
@@ -308,8 +311,8 @@ TEST_P(UnitProduction, SecondServerOnTheSameRequestChangesNothing) {
     second->bu_shd_plant = kPlant;
     second->Bu_Shd_number = 1;
     second->Load_silos();
-    EXPECT_EQ(first->Kelvane_Interface(), "Received Production End from Kelvane on Ticket# 1");
-    second->Kelvane_End_prod();
+    EXPECT_EQ(Kelvane_Interface(*first), "Received Production End from Kelvane on Ticket# 1");
+    Kelvane_End_prod(*second);
     EXPECT_EQ(count("select count(*) from XQ_SHD_PQNT where SDQ_PLANT = 7 and SDQ_NUMBER = 1"), 4);
     EXPECT_EQ(stockLines(), 4);
 }
@@ -329,7 +332,7 @@ TEST_P(UnitProduction, LatePreparationNeverSetsTheControllersStatusBack) {
         auto late = unit(5);
         late->Shd_Temp_Disp = kDispatcher;
         late->Shd_Temp_No = req;
-        late->Kelvane_Start(*asRead);
+        Kelvane_Start(*late, *asRead);
         EXPECT_EQ(request(req, "SDT_STATUS").toInt(), controller);
         EXPECT_EQ(count("select count(*) from XQ_BU_SILOS where BUS_BU_NUMBER = 5 and BUS_REQ_QNT <> 0"), 0);
         EXPECT_FALSE(readLines(path("zolt.log"))
@@ -342,26 +345,26 @@ TEST_P(UnitProduction, ProductionEndWithErrorFlagThenEnd) {
     const int req = requestNumberOf(5);
     setRequest(req, "SDT_STATUS = 9999, SDT_ERR_CODE = 1");
     auto u = unit(5);
-    EXPECT_EQ(u->Kelvane_Interface(), "Build Ticket from Req# " + QString::number(req) + " -> Ticket# 1");
+    EXPECT_EQ(Kelvane_Interface(*u), "Build Ticket from Req# " + QString::number(req) + " -> Ticket# 1");
     EXPECT_EQ(request(req, "SDT_STATUS").toInt(), 10000);
     EXPECT_EQ(request(req, "SDT_SHD_CREATED").toString(), "F");
     EXPECT_EQ(request(req, "SDT_REQ_BATCH_TERMINAL").toInt(), -(5 * 10000 + 5));
     EXPECT_EQ(request(req, "SDT_BATCHER").toInt(), -5);
     EXPECT_EQ(request(req, "SDT_SHD_NUM").toInt(), 1);
     // Until the docket step built the docket, the row stays.
-    EXPECT_EQ(u->Kelvane_Interface(), "");
+    EXPECT_EQ(Kelvane_Interface(*u), "");
     EXPECT_EQ(requests(req), 1);
     // Built: the next cycle ends the load, once; the built docket is not marked unbuilt again.
     putDocket(1, 1005);
     setRequest(req, "SDT_SHD_CREATED = 'T'");
     exec("update XQ_BU_SILOS set BUS_ACTUAL_QNT_TOTAL = 100 * BUS_NUM, BUS_REQ_QNT_TOTAL = 100 * BUS_NUM "
          "where BUS_BU_NUMBER = 5");
-    EXPECT_EQ(u->Kelvane_Interface(), "Received Production End from Kelvane on Ticket# 1");
+    EXPECT_EQ(Kelvane_Interface(*u), "Received Production End from Kelvane on Ticket# 1");
     EXPECT_EQ(requests(req), 0);
     EXPECT_EQ(count("select SHD_STATUS from XQ_SHIP_DOCK where SHD_NUMBER = 1"), 5);
     EXPECT_EQ(count("select count(*) from XQ_SHD_PQNT where SDQ_PLANT = 7 and SDQ_NUMBER = 1"), 4);
     EXPECT_EQ(count("select count(*) from XQ_STOCK_TRAN where STTR_TYPE = 0"), 4);
-    EXPECT_EQ(u->Kelvane_Interface(), "");
+    EXPECT_EQ(Kelvane_Interface(*u), "");
     EXPECT_EQ(count("select count(*) from XQ_SHD_PQNT"), 4);
     EXPECT_EQ(count("select SHD_STATUS from XQ_SHIP_DOCK where SHD_NUMBER = 1"), 5);
 }
@@ -389,7 +392,7 @@ TEST_P(UnitProduction, UnitWithoutARequestKeepsItsLoad) {
     u->Shd_Temp_No = 77;
     u->bu_shd_plant = 7;
     u->Bu_Shd_number = 55;
-    EXPECT_EQ(u->Kelvane_Interface(), "");
+    EXPECT_EQ(Kelvane_Interface(*u), "");
     EXPECT_EQ(u->Shd_Temp_No, 77);
     EXPECT_EQ(u->Bu_Shd_number, 55);
     EXPECT_EQ(u->Shd_Temp_Disp, 9);
@@ -442,7 +445,7 @@ TEST_P(UnitProduction, EndOfALoad) {
         }
         u->bu_Status = 42;
         u->Channels[1]->Channel_Actual_qnt[1] = 404;
-        u->End_Prod();
+        End_Prod(*u);
         EXPECT_EQ(request(req, "SDT_STATUS").toInt(), c.status) << c.name;
         EXPECT_EQ(request(req, "SDT_REQ_BATCH_TERMINAL").toInt(), c.terminal) << c.name;
         const bool numbered = !c.weighOnExit;
@@ -503,14 +506,14 @@ TEST_P(UnitProduction, ForcedEndOfAServerUnitEndsTheLoad) {
     u->Shd_Temp_No = req;
     u->Ticket->Prod_qnt = 0;
     u->bu_Status = 34;
-    u->force_end();
+    force_end(*u);
     EXPECT_EQ(u->bu_Status, 0);
     EXPECT_EQ(request(req, "SDT_STATUS").toInt(), 10100);
     auto op = unit(4, false);
     op->Shd_Temp_Disp = kDispatcher;
     op->Shd_Temp_No = requestNumberOf(3);
     op->bu_Status = 34;
-    op->force_end();
+    force_end(*op);
     EXPECT_EQ(op->bu_Status, 35); // waits for the operator's "End"
 }
 
@@ -522,12 +525,12 @@ TEST_P(UnitProduction, ReturnToWaitAsksFirst) {
     u->Shd_Temp_No = req;
     u->bu_Status = 22;
     sink->willAnswer(MessageSink::Cancel);
-    u->Return_to_wait();
+    Return_to_wait(*u);
     EXPECT_EQ(request(req, "SDT_STATUS").toInt(), 99);
     EXPECT_EQ(u->bu_Status, 22);
     EXPECT_EQ(u->Shd_Temp_No, req);
     sink->willAnswer(MessageSink::Ok);
-    u->Return_to_wait();
+    Return_to_wait(*u);
     EXPECT_EQ(request(req, "SDT_STATUS").toInt(), 1);
     EXPECT_EQ(request(req, "SDT_PHYSICAL_NUM").toInt(), 0);
     EXPECT_EQ(u->bu_Status, 0);
@@ -540,12 +543,12 @@ TEST_P(UnitProduction, OtherUnitsRequestIsDeletedOnceItsDocketIsBuilt) {
     const int req = requestNumberOf(3);
     setRequest(req, "SDT_STATUS = 10100, SDT_SHD_PLANT = 7, SDT_SHD_NUM = 4, SDT_SHD_CREATED = 'F'");
     auto u = unit(3);
-    EXPECT_EQ(u->Kelvane_Interface(), "");
+    EXPECT_EQ(Kelvane_Interface(*u), "");
     EXPECT_EQ(requests(req), 1); // the docket step still needs it
     EXPECT_EQ(u->Bu_Shd_number, 4);
     setRequest(req, "SDT_SHD_CREATED = 'T'");
     putDocket(4, 2);
-    EXPECT_EQ(u->Kelvane_Interface(), "");
+    EXPECT_EQ(Kelvane_Interface(*u), "");
     EXPECT_EQ(requests(req), 0);
     // Its load was stored by End_Prod: nothing is stored or ended again.
     EXPECT_EQ(count("select count(*) from XQ_SHD_PQNT"), 0);
@@ -561,7 +564,7 @@ TEST_P(UnitProduction, StockUseOfTheDayOnOneLinePerSilo) {
     const QString line = "from XQ_STOCK_TRAN where STTR_TYPE = 0 and STTR_LINE_NO = -2";
     for (int docket = 1; docket <= 2; ++docket) {
         putDocket(docket, 2);
-        u->save_qnt(kPlant, docket);
+        save_qnt(*u, kPlant, docket);
         EXPECT_EQ(count("select count(*) " + line), 1) << docket;
         EXPECT_DOUBLE_EQ(scalar("select STTR_QNT " + line).toDouble(), -100.0 * docket);
     }
@@ -575,10 +578,10 @@ TEST_P(UnitProduction, StockUseOfTheDayOnOneLinePerSilo) {
     Insert_Row("XQ_INVENTORY", {"INV_PLANT_NUMBER", "INV_SILO_NUMBER", "INV_RAW_MAT", "INV_DATE_TIME"},
                {kPlant, 2, 2, minutesFromNow(-60).days()});
     putDocket(3, 2);
-    u->save_qnt(kPlant, 3);
+    save_qnt(*u, kPlant, 3);
     EXPECT_EQ(slept, 1000);
     putDocket(4, 2);
-    u->save_qnt(kPlant, 4);
+    save_qnt(*u, kPlant, 4);
     // The silo's line now starts after the count, so the next load does not post around it again.
     EXPECT_GE(scalar("select STTR_DATETIME_FROM " + line).toDouble(), minutesFromNow(-60).days());
     EXPECT_EQ(slept, 1000) << "posted around the count once";
@@ -604,7 +607,7 @@ TEST_P(UnitProduction, DatabaseLinkedLoadThroughTheDocketStep) {
         exec("update XQ_BU_SILOS set BUS_ACTUAL_QNT_TOTAL = 100 * BUS_NUM, BUS_REQ_QNT_TOTAL = 100 * BUS_NUM "
              "where BUS_BU_NUMBER = 5");
         auto u = unit(5);
-        const QString discharge = u->Kelvane_Interface();
+        const QString discharge = Kelvane_Interface(*u);
         const int number = request(req, "SDT_SHD_NUM").toInt();
         ASSERT_GT(number, 0);
         EXPECT_EQ(
@@ -612,7 +615,7 @@ TEST_P(UnitProduction, DatabaseLinkedLoadThroughTheDocketStep) {
             QStringLiteral("Received Discharge From Kelvane, Req# %1 -> Ticket# %2").arg(req).arg(number));
         if (c.endBeforeDocket) {
             setRequest(req, "SDT_STATUS = 9999");
-            EXPECT_EQ(u->Kelvane_Interface(), "");
+            EXPECT_EQ(Kelvane_Interface(*u), "");
             EXPECT_EQ(requests(req), 1) << "the docket step still needs the row";
             EXPECT_EQ(stockLines(), 0);
         }
@@ -622,12 +625,12 @@ TEST_P(UnitProduction, DatabaseLinkedLoadThroughTheDocketStep) {
             QStringLiteral("select SHD_STATUS from XQ_SHIP_DOCK where SHD_NUMBER = %1").arg(number);
         const int built = count(status);
         setRequest(req, "SDT_STATUS = 9999");
-        EXPECT_EQ(u->Kelvane_Interface(),
+        EXPECT_EQ(Kelvane_Interface(*u),
                   "Received Production End from Kelvane on Ticket# " + QString::number(number));
         EXPECT_EQ(requests(req), 0);
         EXPECT_EQ(count(status), Status_After_Production(built)) << "the end of production is on the docket";
         // Another cycle finds nothing left to do: one docket, its use posted once.
-        EXPECT_EQ(u->Kelvane_Interface(), "");
+        EXPECT_EQ(Kelvane_Interface(*u), "");
         EXPECT_EQ(Do_Shd(kPlant, c.online), "");
         EXPECT_EQ(dockets(number), 1);
         EXPECT_EQ(stockLines(), 4);
@@ -673,7 +676,7 @@ TEST_P(UnitProduction, ControllerLoadNumberedAtItsEndGetsOneDocket) {
         sand.S_Batch_req[1] = 400;
         sand.s_Batch_qnt[1] = 404;
         u->bu_Status = 12;
-        u->End_Prod();
+        End_Prod(*u);
         const int number = request(req, "SDT_SHD_NUM").toInt();
         ASSERT_GT(number, 0);
         EXPECT_EQ(slept, c.slept);
@@ -685,11 +688,11 @@ TEST_P(UnitProduction, ControllerLoadNumberedAtItsEndGetsOneDocket) {
         EXPECT_EQ(dockets(number), 1);
         EXPECT_EQ(request(req, "SDT_SHD_CREATED").toString(), "T");
         auto next = unit(3);
-        next->Kelvane_Interface();
+        Kelvane_Interface(*next);
         EXPECT_EQ(requests(req), 0);
         // The next cycles change nothing.
         Do_Shd(kPlant, true);
-        next->Kelvane_Interface();
+        Kelvane_Interface(*next);
         EXPECT_EQ(dockets(number), 1);
         EXPECT_EQ(stockLines(), 1);
         EXPECT_DOUBLE_EQ(scalar("select STTR_QNT from XQ_STOCK_TRAN where STTR_TYPE = 0").toDouble(), -404);
@@ -717,7 +720,7 @@ TEST_P(UnitProduction, LoadNumberedBeforeItsEndKeepsItsQuantitiesOnItsDocket) {
         putLoadRequest(++req, 3, 100);
         setRequest(req, "SDT_TRANSPORTER = 1");
         auto server = unit(3);
-        server->Kelvane_Interface();
+        Kelvane_Interface(*server);
         const int number = request(req, "SDT_SHD_NUM").toInt();
         ASSERT_GT(number, 0);
         Do_Shd(kPlant, c.online);
@@ -742,7 +745,7 @@ TEST_P(UnitProduction, LoadNumberedBeforeItsEndKeepsItsQuantitiesOnItsDocket) {
         station->Silos[1]->s_Batch_qnt[1] = 404;
         station->bu_Status = 16;
         slept = 0;
-        station->End_Prod();
+        End_Prod(*station);
         EXPECT_EQ(slept, 0) << "the docket was there";
         EXPECT_EQ(count(status), Status_After_Production(built));
         const QString onDocket = QStringLiteral(" from XQ_SHD_PQNT where SDQ_PLANT = %1 and SDQ_NUMBER = %2")
@@ -753,9 +756,9 @@ TEST_P(UnitProduction, LoadNumberedBeforeItsEndKeepsItsQuantitiesOnItsDocket) {
         EXPECT_EQ(count("select count(*) from XQ_SHD_PQNT"), 1) << "nothing left under the request";
 
         // The next cycles build and store nothing more, and the ended row goes.
-        server->Kelvane_Interface();
+        Kelvane_Interface(*server);
         Do_Shd(kPlant, c.online);
-        server->Kelvane_Interface();
+        Kelvane_Interface(*server);
         EXPECT_EQ(requests(req), 0);
         EXPECT_EQ(dockets(number), 1);
         EXPECT_EQ(count("select count(*) from XQ_SHD_PQNT"), 1);

@@ -1,8 +1,8 @@
 // The status line of a batch unit: its text by stage and error, and the clearing of an error.
 
 #include "core/runtime/ini.h"
-#include "plant/batchunit/stop_continue.h"
-#include "plant/batchunit/unit_status.h"
+#include "plant/batchunit/base/unit_status.h"
+#include "plant/batchunit/load/stop_continue.h"
 #include "plant/forms/batch_unit_tab.h"
 #include "testsupport/test_env.h"
 

@@ -1,13 +1,13 @@
-#include "plant/batchunit/ul_link_timer.h"
+#include "plant/batchunit/timers/ul_link_timer.h"
 
 #include "core/runtime/app_context.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
 #include "links/ul_client.h"
-#include "plant/batchunit/batch_unit.h"
-#include "plant/batchunit/controller_errors.h"
-#include "plant/batchunit/load_start.h"
-#include "plant/batchunit/loading.h"
+#include "plant/batchunit/base/controller_errors.h"
+#include "plant/batchunit/load/load_start.h"
+#include "plant/batchunit/load/loading.h"
+#include "plant/batchunit/unit/batch_unit.h"
 
 namespace {
 
@@ -92,6 +92,6 @@ void TimerBUTimer_02(BatchUnit& u, QObject*) {
         BatchUnit& u;
         ~ClearFlag() { u.in_timer_operation = false; }
     } clearFlag{u};
-    if (u.BU_UL_client)
-        linkSteps(u, *u.BU_UL_client);
+    if (u.Ul.BU_UL_client)
+        linkSteps(u, *u.Ul.BU_UL_client);
 }

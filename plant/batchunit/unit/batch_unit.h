@@ -1,7 +1,7 @@
 #pragma once
 // A batch unit's whole state, apart from its widgets: its settings from XQ_BATCH_UNITS and its trailer
 // record, the current load request and its batch card, the weighing channels and the silo lines of the
-// load, and the stage (bu_Status, plant/batchunit/unit_status.h). What the tab shows is decided here
+// load, and the stage (bu_Status, plant/batchunit/base/unit_status.h). What the tab shows is decided here
 // (counts, positions, heights, texts, gauge values); the tab (plant/forms/batch_unit_tab.h) only
 // applies it to its controls, so tests drive a unit without a window.
 //
@@ -10,10 +10,9 @@
 
 #include "core/types/datetime.h"
 #include "engines/batch/batch_card.h"
-#include "plant/batchunit/ul_records.h"
-#include "plant/batchunit/unit_status.h"
+#include "plant/batchunit/base/link_state.h"
+#include "plant/batchunit/base/unit_status.h"
 
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -27,12 +26,6 @@ struct KeptLoad;
 class QObject;
 class TQZRZQQuery;
 class TFrm_Tiris_chk;
-class TUL_Client;
-class TUL_Msg;
-class TYzoUdp;
-class TZQ_UDP_Comm_obj;
-struct IpMsgField;
-struct LoadRequestRow;
 struct TruckChoice;
 
 inline constexpr int kMaxChannels = 10;
@@ -47,11 +40,6 @@ using BatchInts = std::array<int, kMaxBatches + 1>;
 
 // The gauge's maximum: a full bar.
 inline constexpr int kGaugeMax = 100;
-
-// Starts a unit's card on the plant's general recipe of the item (no customer, no site) at this
-// moment, from the concrete plant's mix setting; the trim water per unit scaled by the production
-// ratio when there is one.
-void Start_Production_Card(BatchCard& card, const QString& item, double trimWater, double trimRatio);
 
 // One silo line of the current load.
 class TSilo_Obj {
@@ -170,22 +158,16 @@ public:
     bool Bu_Virtual_production = false;
     bool Loaded_fromSrvr = false;
 
-    // The stage: batch counter x 10 + stage digit (plant/batchunit/unit_status.h).
+    // The stage: batch counter x 10 + stage digit (plant/batchunit/base/unit_status.h).
     int bu_Status = 0;
     int Bu_status_before_stop = 0;
     int PhYsical_status = 0;
-    // The last "Z" (material drawn) posted and when: the controller's resend of it, after our
-    // acknowledgement was lost, is acknowledged again but not posted twice.
-    QString Last_drawn_msg;
-    DateTime Last_drawn_time;
     int last_batch_started = 0;
     int last_batch_started_manualy = 0;
-    int File_status = 0;
 
     // The current load request (Shd_Temp_No 0: none), its docket and its card.
     int Shd_Temp_Disp = 0;
     int Shd_Temp_No = 0;
-    int Shd_Ul_ticket_num = 0;
     double Shd_expected_total_trip_time = 0;
     int bu_shd_plant = 0, Bu_Shd_number = 0;
     bool bu_Manual = false;
@@ -213,18 +195,15 @@ public:
     int bu_IP_Port = -1, bu_Local_IP_Port = -1;
     int bu_read_time_out = -1;
     QString UL_ID;
-    QStringList Rcv_Buffer; // received IP messages (link type 1)
-    // The controller link of link type 3, freed with the unit; the link state the unit last saw.
-    QPointer<TZQ_UDP_Comm_obj> BU_ZQ_Udp_Client;
-    int prev_bu_zq_udp_comm_status = 0;
-    // The last load handed to that link, by its message number and request: when the link can no longer
-    // tell whether the controller took it once, the unit names the request to the operator, and the text
-    // stays until the next load goes to the controller.
-    int Load_Msg_Number = 0;
-    int Load_Msg_Request = 0;
-    QString Load_Doubt_Text;
-    virtual void Show_Load_Doubt(const QString& text) { Load_Doubt_Text = text; }
-    // What the unit last kept in the database of its load under way (plant/batchunit/kept_load.h).
+    // Each link type's own state (plant/batchunit/base/link_state.h).
+    IpLinkState Ip;
+    UlLinkState Ul;
+    UdpLinkState Udp;
+    FileLinkState Files;
+    // When the UDP link can no longer tell whether the controller took the last load once, the unit
+    // names the request to the operator.
+    virtual void Show_Load_Doubt(const QString& text) { Udp.Load_Doubt_Text = text; }
+    // What the unit last kept in the database of its load under way (plant/batchunit/base/kept_load.h).
     std::unique_ptr<KeptLoad> Kept_Load;
     // A report is kept before the controller hears it acknowledged: the load as it stands (stage, batch
     // counters, counted batches, every batch's weighing of every silo) goes to the database, only what
@@ -241,13 +220,8 @@ public:
     bool Reports_Wait_For_Take_Back = false;
     QString last_rcvd_msg_for_display;
     DateTime last_rcv_msg_datetime;
-    // The IP-message socket of a type-1 unit; it takes datagrams from the controller's address only.
-    std::unique_ptr<TYzoUdp> msg_tcp_udp;
     // The tag reader of a unit whose ini section TIRIS + unit number names a port.
     std::unique_ptr<TFrm_Tiris_chk> Frm_Tiris;
-    // The UL link of a type-2 unit and the layout of its ticket and result records.
-    std::unique_ptr<TUL_Client> BU_UL_client;
-    TUL_Field_Set UL_Fields;
 
     // Channels and silo lines.
     std::array<std::unique_ptr<TBu_Channel>, kMaxChannels + 1> Channels;
@@ -261,25 +235,8 @@ public:
     // Resets the stage and request, takes the description, channel and error tables from the unit's
     // row, and creates the batch card.
     void Start_Build(TQZRZQQuery& Qry_Batch_Unit);
-    // Reads the link settings of the unit's type from its trailer record: a missing record gives the
-    // defaults silently, a field missing from an existing record is reported.
-    void Read_Link_Settings();
-    // Creates the link object of the unit's type from the settings read and starts it, and the unit's tag
-    // reader when it has one.
-    void Build_Link();
-    // A datagram of the IP-message socket: one from the controller that has the message form goes to
-    // Rcv_Buffer as address ":" port ">" letter and digits; any other is dropped with an "IP_LOG" line.
-    // Whether it was taken.
-    bool Receive_IP_Msg(const QByteArray& data, const QString& senderIp, const QString& senderPort);
-    // One IP message to the controller of a type-1 unit: address ":" port ">" op code and the fields,
-    // each zero-filled to its width (a width of 0 or below leaves the field out). False, with the
-    // error-log line (1001 send failed, 1002 exception), when it was not handed to the socket; false
-    // without a line when the unit has no address or port.
-    bool Send_msg_to_controller(const QString& op_code, const QList<IpMsgField>& fields);
     // The last received message changed: the tab shows it.
     virtual void Show_Last_Rcvd() {}
-    // Link type 3: creates and starts the controller link from the settings read (owned by owner).
-    void Create_Udp_Link(QObject* owner);
     // Counts the configured silos and reads the channels; false (with the message) when the unit has no
     // silos, false when its channel table has no lines. tabHeight sizes the lines and boxes.
     bool Build_Channels(int tabHeight);
@@ -363,8 +320,6 @@ public:
     // Asks the operator for the materials added by hand (operator mode, without blocking); done runs when
     // the dialog closes. Without an operator nothing is entered, the log says so, and done runs at once.
     virtual void Show_Manual_Weighing(std::function<void()> done);
-    // The UL result record matched to the current load, kept for its end of production.
-    std::unique_ptr<TUL_Msg> UL_Last_msg_rcvd;
     // Starts and stops the unit's link timer (the file exchange follows its files from the hand-off on);
     // a handler does nothing while it is stopped.
     virtual void Enable_Link_Timer() { link_timer_on = true; }
@@ -398,79 +353,19 @@ public:
     // Requests (dispatcher, number) this unit takes only when no other load of its terminal waits: those
     // its operator handed back, and one another program started meanwhile.
     QList<std::pair<int, int>> Passed_Over;
+    // Each cycle's work on the unit's requests: plant/batchunit/unit/unit_requests.h.
 
-    // Takes the request assigned to the unit and acts on its status; the text of what it did.
-    QString Kelvane_Interface();
-    // The additions of the computed card, in their order: the plant's technical additions (only with the
-    // book's period start bookDate), the additions of the card's request (Plant_no, Date_time), the
-    // unit's technical additions (recorded). The negative codes of customer additions met.
-    QList<int> Apply_Card_Additions(DateTime bookDate, int customer, int site);
-    // The adjustment books of the unit's silos whose raw material the card batches.
-    void Apply_Silo_Adjustments();
-    // Prepares a released request: batch card, additions, silo split; status 99, or 0 with the error.
-    void Kelvane_Start(const LoadRequestRow& request);
-    // Takes the docket number of a request whose discharge or end was reported.
-    void Kelvane_Prepare_shd_temp(const LoadRequestRow& request);
-    void Kelvane_Save_Returned_Qnt();
-    // Stores the quantities, deletes the request and ends the docket.
-    void Kelvane_End_prod();
-
-    // --- end of production
-
-    // Totals every line's counted batches, sets the end-of-load stage, and by link type ends the load.
-    void force_end();
-    // Writes everything of the load, takes its docket number, ends the docket and resets the unit.
-    void End_Prod();
-    // The load's end did not reach the database: the status line says that it waits for it.
-    void Show_End_Waits_For_Database();
-    // Gives the current request back to the waiting list after the operator confirms.
-    void Return_to_wait();
-    // The unit leaves its current request as the Return button does, without asking; giveBack false for
-    // a request that is gone.
-    void Leave_Request(bool giveBack);
     void Configure() {}
-    // The docket plant and number of the current request, taken now when it has none (status
-    // New_sdt_status_prm, or + 100 when 0); 0 and 0 when the request is gone.
-    void Prepare_SHD_TEMP(int& shd_plant, int& shd_number, int New_sdt_status_prm);
-    // Stores the batch and silo quantities of the load under the docket and posts the stock use.
-    void save_qnt(int shd_plant, int shd_number);
 
-    // Applies the technical additions of the unit (0: the plant's) whose period starts at bookDate and
-    // that fit the quantity and the moment; bySite also keeps only those of the customer and site when
-    // the installation has site additions.
-    void applyTechAdditions(int unitNumber, DateTime bookDate, bool saveModif, double prodQnt, int customer,
-                            int site, bool bySite = true);
+    // The load an end stored before it failed, its docket not ended (its request and docket keys): an end
+    // tried again stores it no second time and ends its docket, also once the plant's cycle has let the
+    // request go (plant/batchunit/unit/load_end.h).
+    struct EndStored {
+        int dispatcher = 0, request = 0, docketPlant = 0, docketNumber = 0;
+    } End_Stored;
 
 private:
     bool link_timer_on = false;
-    // The load an end stored before it failed, its docket not ended (its request and docket keys): an end
-    // tried again stores it no second time and ends its docket, also once the plant's cycle has let the
-    // request go.
-    struct EndStored {
-        int dispatcher = 0, request = 0, docketPlant = 0, docketNumber = 0;
-    } m_endStored;
-    // The load is given back: what was kept of it goes.
-    void forgetKeptLoad();
-    // Takes the next request of the unit's plant and terminal that no unit holds, in the order the board
-    // lists the terminal's loads, those passed over last (the status line says so); false when there is
-    // none to take.
-    bool takeNextRequest();
-    // Lets go of a request the unit took itself and could not prepare.
-    void leaveUnpreparedRequest(const LoadRequestRow& prepared);
-    // Enables Start on a unit at rest whose current request is prepared (status 99), disables it
-    // otherwise; a load under way keeps its buttons.
-    void offerStart(int requestStatus);
-    // The silo totals of the counted batches (force_end: without targets, End_Prod: with them).
-    void siloTotals(TSilo_Obj& s, bool withTarget) const;
-    // Takes the next docket number of the docket plant of the customer's company and the item.
-    int takeDocketNumber(const QString& who, int customer, const QString& item, int& plant) const;
-
-    // The object type the unit's link settings of the record type are read under.
-    int linkSettingsObjectType(int recordType) const;
-    void readLinkSettings(int recordType, const QStringList& fields);
-    void buildIpSocket();
-    void buildUlClient();
-    void buildTagReader();
 };
 
 // Stops the unit's link timer while a step runs that the timer's own ticks must not enter (the discharge

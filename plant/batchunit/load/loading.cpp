@@ -1,4 +1,4 @@
-#include "plant/batchunit/loading.h"
+#include "plant/batchunit/load/loading.h"
 
 #include "core/db/db.h"
 #include "core/db/db_connection.h"
@@ -21,10 +21,12 @@
 #include "links/zq_udp_comm.h"
 #include "masterdata/plants/unit_silo_writes.h"
 #include "orders/requests/load_request_plant.h"
-#include "plant/batchunit/batch_unit.h"
-#include "plant/batchunit/stop_continue.h"
-#include "plant/batchunit/truck_check.h"
-#include "plant/batchunit/unit_status.h"
+#include "plant/batchunit/base/unit_status.h"
+#include "plant/batchunit/load/stop_continue.h"
+#include "plant/batchunit/load/truck_check.h"
+#include "plant/batchunit/unit/batch_unit.h"
+#include "plant/batchunit/unit/load_end.h"
+#include "plant/batchunit/unit/unit_link.h"
 #include "plant/plant_context.h"
 
 #include <functional>
@@ -97,20 +99,20 @@ bool adoptRequest(BatchUnit& u, int ticket) {
     Mark_Request_Produced(u.Shd_Temp_Disp, u.Shd_Temp_No, card.ITM_WEIGH_ON_EXIT ? kWeighedOnExit : kProduced,
                           Now(), u.Bu_Num * 10000 + u.Bu_terminal, Current_User_Id(), false);
     // Last: a record given back part-way through is adopted again, not taken for the unit's own load.
-    u.Shd_Ul_ticket_num = ticket;
+    u.Ul.Shd_Ul_ticket_num = ticket;
     return true;
 }
 
 // A result record whose load the database did not take goes back to the link, to be handled again; the
 // load's end waits for the database.
 void giveBackUlResult(BatchUnit& u, std::unique_ptr<TUL_Msg> record) {
-    if (!u.BU_UL_client || !record)
+    if (!u.Ul.BU_UL_client || !record)
         return;
     Write_Log(QStringLiteral("UL result of Load#") + QString::number(u.Shd_Temp_No) +
                   QStringLiteral(" kept until the database answers"),
               kBatch);
-    u.BU_UL_client->Give_Back_Data_record(std::move(record));
-    u.Show_End_Waits_For_Database();
+    u.Ul.BU_UL_client->Give_Back_Data_record(std::move(record));
+    Show_End_Waits_For_Database(u);
 }
 
 // A UL unit in automatic operation: the oldest record the controller sent, matched to the current load or
@@ -119,16 +121,16 @@ void giveBackUlResult(BatchUnit& u, std::unique_ptr<TUL_Msg> record) {
 bool matchUlResult(BatchUnit& u, bool& truckChecked, bool& truckToCheck) {
     truckChecked = false;
     truckToCheck = false;
-    if (!u.BU_UL_client || !u.BU_UL_client->Data_avail)
+    if (!u.Ul.BU_UL_client || !u.Ul.BU_UL_client->Data_avail)
         return false;
-    std::unique_ptr<TUL_Msg> record = u.BU_UL_client->Get_Data_record();
+    std::unique_ptr<TUL_Msg> record = u.Ul.BU_UL_client->Get_Data_record();
     if (!record || record->Msg_type != kResultsRecord)
         return false;
     int ticket = 0;
     bool adopted = false;
     try {
-        ticket = Save_UL_Result_To_Shd_Temp(u.UL_Fields, record->Data_fields, u.Bu_Plant, u.Bu_Num);
-        adopted = ticket >= 1 && ticket != u.Shd_Ul_ticket_num && u.Ticket && adoptRequest(u, ticket);
+        ticket = Save_UL_Result_To_Shd_Temp(u.Ul.UL_Fields, record->Data_fields, u.Bu_Plant, u.Bu_Num);
+        adopted = ticket >= 1 && ticket != u.Ul.Shd_Ul_ticket_num && u.Ticket && adoptRequest(u, ticket);
     } catch (const DbError& e) {
         if (e.notAnswered())
             giveBackUlResult(u, std::move(record));
@@ -140,7 +142,7 @@ bool matchUlResult(BatchUnit& u, bool& truckChecked, bool& truckToCheck) {
     } else if (adopted) {
         matched = true;
         truckChecked = true;
-    } else if (ticket == u.Shd_Ul_ticket_num) {
+    } else if (ticket == u.Ul.Shd_Ul_ticket_num) {
         matched = true;
         if (Plant().settings.Simulation_Mode) {
             truckChecked = true;
@@ -155,7 +157,7 @@ bool matchUlResult(BatchUnit& u, bool& truckChecked, bool& truckToCheck) {
         u.Bu_Shd_number = kNoSuchTicket;
     }
     if (matched)
-        u.UL_Last_msg_rcvd = std::move(record);
+        u.Ul.UL_Last_msg_rcvd = std::move(record);
     return matched;
 }
 
@@ -163,12 +165,12 @@ bool matchUlResult(BatchUnit& u, bool& truckChecked, bool& truckToCheck) {
 void discharge(BatchUnit& u, bool ulMatched) {
     if (u.bu_Manual || u.Bu_Virtual_production || u.Bu_Type == 0) {
         setStage(u, BuStage::Discharging);
-        u.force_end();
+        force_end(u);
         return;
     }
     switch (u.Bu_Type) {
     case 1:
-        if (u.Send_msg_to_controller(QStringLiteral("D"), {{u.Internal_id, 2}})) {
+        if (Send_msg_to_controller(u, QStringLiteral("D"), {{u.Internal_id, 2}})) {
             setStage(u, BuStage::Discharging);
             u.Enable_Buttons({B::Manual}, true);
         }
@@ -178,19 +180,19 @@ void discharge(BatchUnit& u, bool ulMatched) {
             setStage(u, BuStage::Discharging);
             u.Enable_Buttons({B::Load}, false);
             try {
-                u.force_end();
+                force_end(u);
             } catch (const DbError& e) {
                 // The end keeps the matched record until it has stored the load.
                 if (e.notAnswered())
-                    giveBackUlResult(u, std::move(u.UL_Last_msg_rcvd));
+                    giveBackUlResult(u, std::move(u.Ul.UL_Last_msg_rcvd));
                 throw;
             }
         }
         break;
     case 3:
         setStage(u, BuStage::Discharging);
-        if (u.BU_ZQ_Udp_Client)
-            u.BU_ZQ_Udp_Client->Xmt_data_string(QStringLiteral("CMD=22"));
+        if (u.Udp.BU_ZQ_Udp_Client)
+            u.Udp.BU_ZQ_Udp_Client->Xmt_data_string(QStringLiteral("CMD=22"));
         break;
     case 10:
         setStage(u, BuStage::Discharging); // the file-exchange timer follows the exchange files
@@ -324,7 +326,7 @@ void Man(BatchUnit& u, QObject* sender) {
         Load(u, u.Button_Object(B::Load));
         break;
     case BuStage::Discharging:
-        u.force_end();
+        force_end(u);
         break;
     default:
         if (stage(u) >= BuStage::EndOfLoad)

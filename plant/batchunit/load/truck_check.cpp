@@ -1,9 +1,9 @@
-#include "plant/batchunit/truck_check.h"
+#include "plant/batchunit/load/truck_check.h"
 
 #include "core/runtime/show_msg.h"
 #include "core/runtime/translate.h"
 #include "links/tiris_reader.h"
-#include "plant/batchunit/batch_unit.h"
+#include "plant/batchunit/unit/batch_unit.h"
 #include "plant/truck_routines.h"
 
 namespace {

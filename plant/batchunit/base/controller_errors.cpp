@@ -1,4 +1,4 @@
-#include "plant/batchunit/controller_errors.h"
+#include "plant/batchunit/base/controller_errors.h"
 
 #include "core/values/value_readers.h"
 

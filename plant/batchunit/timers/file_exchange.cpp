@@ -1,12 +1,13 @@
-#include "plant/batchunit/file_exchange.h"
+#include "plant/batchunit/timers/file_exchange.h"
 
 #include "core/db/db.h"
 #include "core/runtime/log.h"
 #include "core/runtime/show_msg.h"
 #include "core/runtime/text_clean.h"
 #include "core/runtime/translate.h"
-#include "plant/batchunit/batch_unit.h"
-#include "plant/batchunit/loading.h"
+#include "plant/batchunit/load/loading.h"
+#include "plant/batchunit/unit/batch_unit.h"
+#include "plant/batchunit/unit/load_end.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
 
@@ -139,7 +140,7 @@ void readReceiveFile(BatchUnit& u, const QString& name) {
         const QStringList received = readLines(u, name);
         for (qsizetype k = 0; k < templ.size(); ++k)
             Insert_Qnt_to_Req_Edit(u, templ.at(k), k < received.size() ? received.at(k) : QString());
-        u.File_status = 0;
+        u.Files.File_status = 0;
         u.Disable_Link_Timer();
     }
     u.Show_Silo_Lines();
@@ -168,7 +169,7 @@ void endByReceiveFile(BatchUnit& u) {
     readReceiveFile(u, taken);
     const int discharging = u.bu_Status;
     try {
-        u.force_end();
+        force_end(u);
     } catch (const DbError& e) {
         if (e.notAnswered()) {
             u.bu_Status = discharging;

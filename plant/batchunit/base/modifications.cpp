@@ -1,4 +1,4 @@
-#include "plant/batchunit/modifications.h"
+#include "plant/batchunit/base/modifications.h"
 
 #include "core/runtime/session.h"
 #include "core/runtime/settings.h"

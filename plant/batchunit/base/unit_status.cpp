@@ -1,4 +1,4 @@
-#include "plant/batchunit/unit_status.h"
+#include "plant/batchunit/base/unit_status.h"
 
 #include "core/runtime/translate.h"
 

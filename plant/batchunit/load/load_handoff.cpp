@@ -1,4 +1,4 @@
-#include "plant/batchunit/load_handoff.h"
+#include "plant/batchunit/load/load_handoff.h"
 
 #include "core/db/db_query.h"
 #include "core/dispatch/silo_stock.h"
@@ -12,10 +12,11 @@
 #include "links/yzo_udp.h"
 #include "links/zq_udp_comm.h"
 #include "masterdata/plants/unit_silo_writes.h"
-#include "plant/batchunit/batch_unit.h"
-#include "plant/batchunit/loading.h"
-#include "plant/batchunit/ul_records.h"
-#include "plant/batchunit/unit_status.h"
+#include "plant/batchunit/base/ul_records.h"
+#include "plant/batchunit/base/unit_status.h"
+#include "plant/batchunit/load/loading.h"
+#include "plant/batchunit/unit/batch_unit.h"
+#include "plant/batchunit/unit/unit_link.h"
 #include "platform/codepage.h"
 #include "screens/query/screen_registry.h"
 #include "screens/query/table_sql.h"
@@ -55,7 +56,7 @@ double prodQnt(const BatchUnit& u) {
 void handOff(BatchUnit& u, QObject* sender) {
     switch (u.Bu_Type) {
     case 1:
-        if (u.Send_msg_to_controller(QStringLiteral("G"), {{u.Internal_id, 2}})) {
+        if (Send_msg_to_controller(u, QStringLiteral("G"), {{u.Internal_id, 2}})) {
             u.Wdog_Timer = 3;
         } else {
             Show_Msg(Translate_Word(QStringLiteral("No Communication With Driver on start command ")));
@@ -64,17 +65,17 @@ void handOff(BatchUnit& u, QObject* sender) {
         break;
     case 2: {
         u.Wdog_Timer = 3;
-        const QString ticket = QString::number(u.Shd_Ul_ticket_num);
-        if (u.BU_UL_client)
-            u.BU_UL_client->Ul_responsed = false;
+        const QString ticket = QString::number(u.Ul.Shd_Ul_ticket_num);
+        if (u.Ul.BU_UL_client)
+            u.Ul.BU_UL_client->Ul_responsed = false;
         const QString text =
             QStringLiteral("T002") + ticket + QChar(13) + QStringLiteral("T007") +
-            Build_UL_Ticket_Data(u.UL_Fields, u.Shd_Temp_Disp, u.Shd_Temp_No, u.Bu_Plant, u.Bu_Num) +
+            Build_UL_Ticket_Data(u.Ul.UL_Fields, u.Shd_Temp_Disp, u.Shd_Temp_No, u.Bu_Plant, u.Bu_Num) +
             QStringLiteral("T003") + ticket;
         u.Controller_error_code = 0;
-        if (u.BU_UL_client) {
-            u.BU_UL_client->Ul_status_code = 0;
-            u.BU_UL_client->Add_msg_2_buff(text, 11, QStringLiteral("T017"), QStringLiteral("T021"));
+        if (u.Ul.BU_UL_client) {
+            u.Ul.BU_UL_client->Ul_status_code = 0;
+            u.Ul.BU_UL_client->Add_msg_2_buff(text, 11, QStringLiteral("T017"), QStringLiteral("T021"));
         } else {
             Write_Log(QStringLiteral("Whgt: no UL link for Load#") + QString::number(u.Shd_Temp_No), kBatch);
         }
@@ -179,17 +180,17 @@ void Whgt(BatchUnit& u, QObject* sender) {
 }
 
 bool xmt_silo_request(BatchUnit& u) {
-    u.Rcv_Buffer.clear();
+    u.Ip.Rcv_Buffer.clear();
     const double returned = u.Ticket ? u.Ticket->Returned_Shd_Qnt : 0;
-    bool sent = u.Send_msg_to_controller(
-        QStringLiteral("L"), IP_Load_Msg_Fields(u.Internal_id, prodQnt(u), returned, u.Bu_Batch_size));
+    bool sent = Send_msg_to_controller(
+        u, QStringLiteral("L"), IP_Load_Msg_Fields(u.Internal_id, prodQnt(u), returned, u.Bu_Batch_size));
     for (int i = 1; i <= u.No_Of_Silos && sent; ++i) {
         TSilo_Obj* s = line(u, i);
         if (!s || !(s->Qnt_Req > 0))
             continue;
         fixFactors(*s);
-        sent = u.Send_msg_to_controller(
-            QStringLiteral("S"),
+        sent = Send_msg_to_controller(
+            u, QStringLiteral("S"),
             {{u.Internal_id, 2},
              {s->silo_Num, 2},
              {s->S_Channel_num, 2},
@@ -199,14 +200,14 @@ bool xmt_silo_request(BatchUnit& u) {
              {Trunc_Exact(s->Qnt_Req * 1000 / double(s->S_Div) * double(s->S_Mult)), 8}});
     }
     if (sent)
-        sent = u.Send_msg_to_controller(QStringLiteral("E"), {{u.Internal_id, 2}});
+        sent = Send_msg_to_controller(u, QStringLiteral("E"), {{u.Internal_id, 2}});
     return sent;
 }
 
 QStringList ZQ_Load_Req_Fields(BatchUnit& u) {
     const double prod = prodQnt(u);
     QStringList fields{QStringLiteral("CMD=21"),
-                       QStringLiteral("LOADID=") + QString::number(u.Shd_Ul_ticket_num),
+                       QStringLiteral("LOADID=") + QString::number(u.Ul.Shd_Ul_ticket_num),
                        QStringLiteral("QTY=") + formatNumber(prod),
                        QStringLiteral("MIX=") + (u.Ticket ? u.Ticket->Item_Code : QString()),
                        QStringLiteral("MIX_DESC=") + (u.Ticket ? u.Ticket->item_desc : QString())};
@@ -233,9 +234,9 @@ bool send_ZQ_load_req(BatchUnit& u) {
     if (u.Bu_Type != 3)
         return false;
     const QStringList fields = ZQ_Load_Req_Fields(u);
-    if (u.BU_ZQ_Udp_Client) {
-        u.Load_Msg_Number = u.BU_ZQ_Udp_Client->Xmt_data_fields(fields);
-        u.Load_Msg_Request = u.Shd_Temp_No;
+    if (u.Udp.BU_ZQ_Udp_Client) {
+        u.Udp.Load_Msg_Number = u.Udp.BU_ZQ_Udp_Client->Xmt_data_fields(fields);
+        u.Udp.Load_Msg_Request = u.Shd_Temp_No;
         u.Show_Load_Doubt(QString());
     } else
         Write_Log(QStringLiteral("send_ZQ_load_req: no controller link for Load#") +

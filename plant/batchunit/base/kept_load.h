@@ -9,10 +9,31 @@
 // stage 0, the mark of the load the unit ended last, until the unit's next load is kept; when the load is
 // given back its rows go.
 
+#include "core/db/typed_rows.h"
+
 #include <QList>
 #include <QMap>
+#include <QString>
 #include <optional>
 #include <utility>
+
+// The unit's row of its load (XQ_BU_LOAD).
+struct KeptLoadRow {
+    int plant = 0, unit = 0;
+    int dispatcher = 0, request = 0;
+    int status = 0, lastBatch = 0, lastBatchManual = 0;
+    QString batches; // the counted batch places: "1,2,3"
+};
+const RowShape<KeptLoadRow>& Kept_Load_Row_Shape();
+
+// One batch's weighing of one silo of that load (XQ_BU_LOAD_WEIGHING).
+struct KeptWeighingRow {
+    int plant = 0, unit = 0;
+    int dispatcher = 0, request = 0;
+    int batch = 0, silo = 0;
+    double req = 0, target = 0, actual = 0, moisture = 0;
+};
+const RowShape<KeptWeighingRow>& Kept_Weighing_Row_Shape();
 
 struct KeptLoad {
     int dispatcher = 0, request = 0;

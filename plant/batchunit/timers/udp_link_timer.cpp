@@ -1,4 +1,4 @@
-#include "plant/batchunit/udp_link_timer.h"
+#include "plant/batchunit/timers/udp_link_timer.h"
 
 #include "core/db/db.h"
 #include "core/runtime/app_context.h"
@@ -9,11 +9,12 @@
 #include "core/types/rounding.h"
 #include "links/udp_frames.h"
 #include "links/zq_udp_comm.h"
-#include "plant/batchunit/batch_unit.h"
-#include "plant/batchunit/controller_errors.h"
-#include "plant/batchunit/kept_load.h"
-#include "plant/batchunit/load_start.h"
-#include "plant/batchunit/loading.h"
+#include "plant/batchunit/base/controller_errors.h"
+#include "plant/batchunit/base/kept_load.h"
+#include "plant/batchunit/load/load_start.h"
+#include "plant/batchunit/load/loading.h"
+#include "plant/batchunit/unit/batch_unit.h"
+#include "plant/batchunit/unit/load_end.h"
 #include "plant/zolt_log.h"
 
 #include <cmath>
@@ -210,7 +211,7 @@ void productionEnd(BatchUnit& u) {
         reportAtRest(u, 69);
         return;
     }
-    u.force_end();
+    force_end(u);
 }
 
 // The first message not yet handled, in buffer order; none when all are.
@@ -301,11 +302,11 @@ void handleMessages(BatchUnit& u, TZQ_UDP_Comm_obj& link, QString& marker) {
 void reportLoadsInDoubt(BatchUnit& u, TZQ_UDP_Comm_obj& link) {
     for (const SettledThroughConnect& m : std::exchange(link.Settled_Through_Connect, {})) {
         if (Field_Value(m.fields, QStringLiteral("CMD")).trimmed() != QLatin1String("21") ||
-            m.number != u.Load_Msg_Number)
+            m.number != u.Udp.Load_Msg_Number)
             continue;
         const QString text =
             QStringLiteral("the controller may have taken Req#%1 twice or not at all: check it")
-                .arg(u.Load_Msg_Request);
+                .arg(u.Udp.Load_Msg_Request);
         u.Show_Load_Doubt(Translate_Word(text));
         Log_Zolt(QStringLiteral("Batch unit %1: ").arg(u.Bu_Num) + text, kLoadInDoubtCode);
     }
@@ -314,10 +315,10 @@ void reportLoadsInDoubt(BatchUnit& u, TZQ_UDP_Comm_obj& link) {
 void linkSteps(BatchUnit& u, QString& marker) {
     if (u.Bu_Virtual_production)
         return;
-    TZQ_UDP_Comm_obj* link = u.BU_ZQ_Udp_Client.data();
+    TZQ_UDP_Comm_obj* link = u.Udp.BU_ZQ_Udp_Client.data();
     if (!link || link->Comm_status == 0) {
         // Down: the unit is announced again once the link is back.
-        u.prev_bu_zq_udp_comm_status = 0;
+        u.Udp.prev_bu_zq_udp_comm_status = 0;
         u.last_rcvd_msg_for_display = word("No Communication With ZQ Batch Driver");
         u.last_rcv_msg_datetime = Now();
         u.Show_Last_Rcvd();
@@ -330,12 +331,12 @@ void linkSteps(BatchUnit& u, QString& marker) {
         }
         // Every handshake, also one the unit never saw the link drop for (a controller that restarted
         // between two ticks), is a new connection that must learn the plant and unit again.
-        if (u.prev_bu_zq_udp_comm_status == 0 || link->Do_refresh_link) {
+        if (u.Udp.prev_bu_zq_udp_comm_status == 0 || link->Do_refresh_link) {
             marker = QStringLiteral("Before sending plant & BU # again");
             link->Do_refresh_link = false;
             announce(u, *link);
             marker.clear();
-            u.prev_bu_zq_udp_comm_status = link->Comm_status;
+            u.Udp.prev_bu_zq_udp_comm_status = link->Comm_status;
         }
         if (!link->last_rcvd_data.isEmpty()) {
             u.last_rcvd_msg_for_display = QStringLiteral("Comm OK,") + link->last_rcvd_data;

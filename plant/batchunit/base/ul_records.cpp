@@ -1,4 +1,4 @@
-#include "plant/batchunit/ul_records.h"
+#include "plant/batchunit/base/ul_records.h"
 
 #include "core/db/db.h"
 #include "core/db/db_statements.h"

@@ -1,4 +1,4 @@
-#include "plant/batchunit/mat_use_calc.h"
+#include "plant/batchunit/load/mat_use_calc.h"
 
 #include "core/books/batch_books.h"
 #include "core/db/db_statements.h"
@@ -11,7 +11,8 @@
 #include "core/types/format_settings.h"
 #include "core/values/value_readers.h"
 #include "plant/alarms.h"
-#include "plant/batchunit/batch_unit.h"
+#include "plant/batchunit/unit/batch_unit.h"
+#include "plant/batchunit/unit/request_preparation.h"
 #include "plant/zolt_log.h"
 
 #include <cmath>
@@ -95,8 +96,8 @@ QString calculateOrder(BatchUnit& unit, const OrderRow& order, int mat_use_id) {
         Log_Zolt(kCalcError + problem, result == kNotActiveItem ? kLogCode : kNotFound);
         return problem;
     }
-    unit.Apply_Card_Additions(bookDate, order.customer, order.site);
-    unit.Apply_Silo_Adjustments();
+    Apply_Card_Additions(unit, bookDate, order.customer, order.site);
+    Apply_Silo_Adjustments(unit);
     card.calc_total_qnt(false, true);
     card.calc_total_qnt(true, false);
     unit.Clear_silos();

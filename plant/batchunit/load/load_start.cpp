@@ -1,4 +1,4 @@
-#include "plant/batchunit/load_start.h"
+#include "plant/batchunit/load/load_start.h"
 
 #include "core/db/db_connection.h"
 #include "core/db/db_statements.h"
@@ -24,12 +24,15 @@
 #include "links/zq_udp_comm.h"
 #include "masterdata/plants/unit_silo_writes.h"
 #include "orders/requests/load_request_plant.h"
-#include "plant/batchunit/batch_unit.h"
-#include "plant/batchunit/kept_load.h"
-#include "plant/batchunit/load_handoff.h"
-#include "plant/batchunit/loading.h"
-#include "plant/batchunit/modifications.h"
-#include "plant/batchunit/unit_status.h"
+#include "plant/batchunit/base/kept_load.h"
+#include "plant/batchunit/base/modifications.h"
+#include "plant/batchunit/base/unit_status.h"
+#include "plant/batchunit/load/load_handoff.h"
+#include "plant/batchunit/load/loading.h"
+#include "plant/batchunit/unit/batch_unit.h"
+#include "plant/batchunit/unit/request_preparation.h"
+#include "plant/batchunit/unit/unit_link.h"
+#include "plant/batchunit/unit/unit_requests.h"
 
 #include <exception>
 #include <optional>
@@ -72,7 +75,7 @@ void takeRequest(BatchUnit& u, const LoadRequestRow& r) {
     Take_Request_Load(card, r);
     card.W_order_code = 0;
     card.D_Method_code = 0;
-    u.Shd_Ul_ticket_num = r.physicalNum;
+    u.Ul.Shd_Ul_ticket_num = r.physicalNum;
 }
 
 // The card of the request, with its additions, split over the unit's silos; false when the load cannot
@@ -91,11 +94,11 @@ bool prepareCard(BatchUnit& u, bool startedBefore = false) {
         card.Load_batch_card(true);
         const DateTime period = bookPeriodStart(u.Bu_Plant);
         if (!period.isNull())
-            u.applyTechAdditions(u.Bu_Num, period, !startedBefore, card.Prod_qnt, 0, 0, false);
+            Apply_Tech_Additions(u, u.Bu_Num, period, !startedBefore, card.Prod_qnt, 0, 0, false);
         QString message;
         if (card.build_for_bu(u.Bu_Plant, u.Bu_Num, message) != 0)
             return false;
-        u.Apply_Silo_Adjustments();
+        Apply_Silo_Adjustments(u);
     }
     if (!startedBefore) {
         LoadStartSettings& s = Load_Start_Settings();
@@ -108,7 +111,7 @@ bool prepareCard(BatchUnit& u, bool startedBefore = false) {
 
 void notAccepted(BatchUnit& u) {
     u.Bu_Virtual_production = false;
-    u.Return_to_wait();
+    Return_to_wait(u);
 }
 
 // The request went while the unit held it (a day-old one the docket step gave back and removed): no
@@ -118,7 +121,7 @@ void refuseGoneRequest(BatchUnit& u) {
     Write_Log(QStringLiteral("Start: Load#") + number + QStringLiteral(" is gone, not started"), kBatch);
     Clear_Unit_Silo_Requests(u.Bu_Plant, u.Bu_Num);
     u.Clear_silos();
-    u.Leave_Request(false);
+    Leave_Request(u, false);
     Show_Msg(word("Load request not found, not started: ") + number);
 }
 
@@ -135,9 +138,9 @@ void refuseUnpreparedRequest(BatchUnit& u, bool fresh, int status) {
     if (fresh) {
         if (started)
             u.Passed_Over.append({u.Shd_Temp_Disp, u.Shd_Temp_No});
-        u.Shd_Ul_ticket_num = 0;
+        u.Ul.Shd_Ul_ticket_num = 0;
         u.Clear_silos();
-        u.Leave_Request(false);
+        Leave_Request(u, false);
     }
     Show_Msg(word(started ? "Load already started, not started again: "
                           : "Load request not prepared, not started: ") +
@@ -151,26 +154,26 @@ void refuseUnpreparedRequest(BatchUnit& u, bool fresh, int status) {
 void markAndHandOver(BatchUnit& u, bool fresh) {
     if (!u.Ticket)
         u.Ticket = std::make_unique<BatchCard>();
-    const int ticketBefore = u.Shd_Ul_ticket_num;
+    const int ticketBefore = u.Ul.Shd_Ul_ticket_num;
     int marked = 0;
     {
         DbTransaction tx;
         if (u.Bu_Virtual_production)
-            u.Shd_Ul_ticket_num = 0;
-        else if (u.Shd_Ul_ticket_num <= 0)
-            u.Shd_Ul_ticket_num = int(Next_Counter(u.Bu_Plant, kTicketCounter));
+            u.Ul.Shd_Ul_ticket_num = 0;
+        else if (u.Ul.Shd_Ul_ticket_num <= 0)
+            u.Ul.Shd_Ul_ticket_num = int(Next_Counter(u.Bu_Plant, kTicketCounter));
         marked = Mark_Request_Started(u.Shd_Temp_Disp, u.Shd_Temp_No, u.Ticket->Prod_qnt, u.Bu_Num, Now(),
-                                      u.Shd_Ul_ticket_num);
+                                      u.Ul.Shd_Ul_ticket_num);
         // The unit's own load, started before (Start again after a forced end, or after "No
         // Quantities"), is handed over again with its ticket and its one start mark.
         if (marked == 0 && !fresh && u.Shd_Temp_No > 0)
             marked = Mark_Request_Started_Again(u.Shd_Temp_Disp, u.Shd_Temp_No, u.Ticket->Prod_qnt, u.Bu_Num,
-                                                Now(), u.Shd_Ul_ticket_num);
+                                                Now(), u.Ul.Shd_Ul_ticket_num);
         if (marked > 0 || u.Shd_Temp_No <= 0)
             tx.commit();
     }
     if (marked == 0 && u.Shd_Temp_No > 0) {
-        u.Shd_Ul_ticket_num = ticketBefore;
+        u.Ul.Shd_Ul_ticket_num = ticketBefore;
         if (const std::optional<LoadRequestRow> r = Read_Load_Request(u.Shd_Temp_Disp, u.Shd_Temp_No))
             refuseUnpreparedRequest(u, fresh, r->status);
         else
@@ -338,12 +341,12 @@ QString takeBackStartedLoad(BatchUnit& u) {
         u.Enable_Link_Timer();
     Write_Log(QStringLiteral("Load#") + QString::number(u.Shd_Temp_No) + QStringLiteral(" of unit ") +
                   QString::number(u.Bu_Num) + QStringLiteral(" started before, taken back with its ticket ") +
-                  QString::number(u.Shd_Ul_ticket_num) + where,
+                  QString::number(u.Ul.Shd_Ul_ticket_num) + where,
               QStringLiteral("ZOLT"));
     u.Show_Shd_Num(QStringLiteral("T-") + QString::number(u.Shd_Temp_No));
     u.Refresh_Lbl_Status();
     return QStringLiteral("Took back the started load Req#") + QString::number(u.Shd_Temp_No) +
-           QStringLiteral(" -> Ticket# ") + QString::number(u.Shd_Ul_ticket_num) + where;
+           QStringLiteral(" -> Ticket# ") + QString::number(u.Ul.Shd_Ul_ticket_num) + where;
 }
 
 } // namespace
@@ -364,17 +367,17 @@ void reset_controller(BatchUnit& u) {
         return;
     switch (u.Bu_Type) {
     case 1:
-        u.Send_msg_to_controller(QStringLiteral("R"), {{u.Internal_id, 2}});
+        Send_msg_to_controller(u, QStringLiteral("R"), {{u.Internal_id, 2}});
         break;
     case 2:
-        if (u.BU_UL_client)
-            u.BU_UL_client->Reset_ul_client();
+        if (u.Ul.BU_UL_client)
+            u.Ul.BU_UL_client->Reset_ul_client();
         break;
     case 3:
-        if (u.BU_ZQ_Udp_Client) {
-            u.BU_ZQ_Udp_Client->clear_buffers();
-            u.BU_ZQ_Udp_Client->re_activate_client();
-            u.BU_ZQ_Udp_Client->Xmt_data_string(QStringLiteral("CMD=35"));
+        if (u.Udp.BU_ZQ_Udp_Client) {
+            u.Udp.BU_ZQ_Udp_Client->clear_buffers();
+            u.Udp.BU_ZQ_Udp_Client->re_activate_client();
+            u.Udp.BU_ZQ_Udp_Client->Xmt_data_string(QStringLiteral("CMD=35"));
         }
         break;
     default:

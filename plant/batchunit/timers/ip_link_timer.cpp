@@ -1,4 +1,4 @@
-#include "plant/batchunit/ip_link_timer.h"
+#include "plant/batchunit/timers/ip_link_timer.h"
 
 #include "core/db/db.h"
 #include "core/db/db_statements.h"
@@ -10,10 +10,13 @@
 #include "core/types/rounding.h"
 #include "engines/stock/production_use.h"
 #include "links/yzo_udp.h"
-#include "plant/batchunit/batch_unit.h"
-#include "plant/batchunit/controller_errors.h"
-#include "plant/batchunit/load_handoff.h"
-#include "plant/batchunit/load_start.h"
+#include "plant/batchunit/base/controller_errors.h"
+#include "plant/batchunit/load/load_handoff.h"
+#include "plant/batchunit/load/load_start.h"
+#include "plant/batchunit/unit/batch_unit.h"
+#include "plant/batchunit/unit/load_end.h"
+#include "plant/batchunit/unit/unit_link.h"
+#include "plant/batchunit/unit/unit_requests.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -135,13 +138,13 @@ void outOfSync(const char* text) {
 }
 
 void giveBack(BatchUnit& u) {
-    u.Return_to_wait();
+    Return_to_wait(u);
 }
 
 void continueLoad(BatchUnit& u) {
     u.bu_Status = u.Bu_status_before_stop;
     u.Bu_status_before_stop = 0;
-    u.Send_msg_to_controller(QStringLiteral("E"), {{u.Internal_id, 2}});
+    Send_msg_to_controller(u, QStringLiteral("E"), {{u.Internal_id, 2}});
     u.PhYsical_status = 0;
     u.clear_error_status();
 }
@@ -178,7 +181,7 @@ void stageStep(BatchUnit& u, int s) {
                     giveBack(u);
             }
         } else if (s == 1) {
-            u.force_end();
+            force_end(u);
         } else if (s == 2) {
             u.Save_Qnt_To_Current_Batch();
             u.bu_Status += 10;
@@ -202,7 +205,7 @@ void stageStep(BatchUnit& u, int s) {
             if (!u.bu_Manual)
                 giveBack(u);
         } else if (s == 1) {
-            u.force_end();
+            force_end(u);
         } else if (s == 2) {
             nextBatch(u);
             u.clear_error_status();
@@ -219,11 +222,11 @@ void stageStep(BatchUnit& u, int s) {
         if (s == 0) {
             outOfSync("System out of sync-3 ");
             if (hasDocket)
-                u.force_end();
+                force_end(u);
             else if (!u.bu_Manual)
                 giveBack(u);
         } else if (s == 1) {
-            u.force_end();
+            force_end(u);
         } else if (s == 2) {
             nextBatch(u);
         } else if (s == 900) {
@@ -234,11 +237,11 @@ void stageStep(BatchUnit& u, int s) {
     case BuStage::Aborted:
         if (s == 0) {
             if (hasDocket)
-                u.force_end();
+                force_end(u);
             else
                 giveBack(u);
         } else if (s == 1) {
-            u.force_end();
+            force_end(u);
         } else if (s == 2) {
             nextBatch(u);
         } else if (s == 3) {
@@ -354,8 +357,9 @@ void drawnMessage(BatchUnit& u, const QString& body) {
     const double qnt = double(raw) / 1000 * factor(*s);
     // The same message again soon after: the controller missed our acknowledgement and resent it.
     const DateTime now = Now();
-    const bool repeat = body == u.Last_drawn_msg && now.toQDateTime() >= u.Last_drawn_time.toQDateTime() &&
-                        u.Last_drawn_time.toQDateTime().secsTo(now.toQDateTime()) <= kDrawnRepeatSecs;
+    const bool repeat = body == u.Ip.Last_drawn_msg &&
+                        now.toQDateTime() >= u.Ip.Last_drawn_time.toQDateTime() &&
+                        u.Ip.Last_drawn_time.toQDateTime().secsTo(now.toQDateTime()) <= kDrawnRepeatSecs;
     if (repeat) {
         Write_Log(QStringLiteral("Drawn material already posted, acknowledged again: ") + body, kIpLog);
     } else if (qnt != 0) {
@@ -366,8 +370,8 @@ void drawnMessage(BatchUnit& u, const QString& body) {
         const double stock = qnt * double(s->Stock_Mult) / double(s->Stock_div);
         try {
             Insert_Drawn_Stock_Line(u.Bu_Plant, int(day), line, s->Phis_silo_num, s->Raw_MAt, now, stock);
-            u.Last_drawn_msg = body;
-            u.Last_drawn_time = now;
+            u.Ip.Last_drawn_msg = body;
+            u.Ip.Last_drawn_time = now;
         } catch (const DbError& e) {
             // A database that did not answer leaves the report unacknowledged, to be posted once it
             // answers; a line refused must not stop the messages behind it.
@@ -376,7 +380,7 @@ void drawnMessage(BatchUnit& u, const QString& body) {
             Write_Log(QStringLiteral("Drawn material not saved: ") + e.text(), kIpLog);
         }
     }
-    u.Send_msg_to_controller(QStringLiteral("Z"), {{id, 2}, {silo, 2}, {channel, 2}, {logical, 2}});
+    Send_msg_to_controller(u, QStringLiteral("Z"), {{id, 2}, {silo, 2}, {channel, 2}, {logical, 2}});
 }
 
 void taresMessage(BatchUnit& u, const QString& body) {
@@ -447,8 +451,8 @@ void flowMessage(BatchUnit& u, const QString& body) {
 bool changeSilo(BatchUnit& u, int i, int j, int channel, int silo) {
     TSilo_Obj& from = *siloLine(u, i);
     TSilo_Obj& to = *siloLine(u, j);
-    if (!u.Send_msg_to_controller(QStringLiteral("X"),
-                                  {{u.Internal_id, 2}, {channel, 2}, {silo, 2}, {to.silo_Num, 2}}))
+    if (!Send_msg_to_controller(u, QStringLiteral("X"),
+                                {{u.Internal_id, 2}, {channel, 2}, {silo, 2}, {to.silo_Num, 2}}))
         return false;
     const int b = u.bu_Status / 10;
     to.Qnt_Req = from.Qnt_Req - from.Qnt_Actual - from.Qnt_on_fly;
@@ -503,7 +507,7 @@ void flowProblem(BatchUnit& u, const QString& body) {
                                                  siloLine(*unit, lines.at(option)) &&
                                                  changeSilo(*unit, i, lines.at(option), channel, silo);
                            if (!replaced)
-                               unit->Send_msg_to_controller(QStringLiteral("N"), {{unit->Internal_id, 2}});
+                               Send_msg_to_controller(*unit, QStringLiteral("N"), {{unit->Internal_id, 2}});
                        });
 }
 
@@ -526,8 +530,8 @@ IpLine Split_IP_Line(const QString& line) {
 }
 
 void TimerBUTimer_01(BatchUnit& u, QObject*) {
-    while (!u.Rcv_Buffer.isEmpty() && !u.Waiting_For_Operator) {
-        const QString line = u.Rcv_Buffer.takeFirst();
+    while (!u.Ip.Rcv_Buffer.isEmpty() && !u.Waiting_For_Operator) {
+        const QString line = u.Ip.Rcv_Buffer.takeFirst();
         Write_Log(QStringLiteral("Rcvd IP Msg >> ") + line, kIpLog);
         const IpLine msg = Split_IP_Line(line);
         const int statusBefore = u.bu_Status;
@@ -571,7 +575,7 @@ void TimerBUTimer_01(BatchUnit& u, QObject*) {
                 // stored what was stored.
                 u.bu_Status = statusBefore;
                 u.PhYsical_status = physicalBefore;
-                u.Rcv_Buffer.prepend(line);
+                u.Ip.Rcv_Buffer.prepend(line);
                 Write_Log(QStringLiteral("Rcvd IP Msg kept until the database answers: ") + line, kIpLog);
             }
             throw;
