@@ -33,12 +33,17 @@ protected:
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         }
     }
-    // Stops the database and lets the board find it gone through its next refresh.
+    // Stops the database and lets the board find it gone through its next refresh (a refresh under way
+    // may have read all it reads before the stop: the one after it finds it).
     void stopDatabase() {
         ASSERT_TRUE(outage->stop(sqliteFile)) << outage->error().toStdString();
-        appContext().Force_Board_Refresh = true;
-        tick(2);
-        finishRefresh();
+        ASSERT_TRUE(pumpUntil(
+            [&] {
+                appContext().Force_Board_Refresh = true;
+                tick();
+                return status() == waiting;
+            },
+            30000));
         runFor(50);
     }
     const QString waiting = QStringLiteral("The database does not answer: waiting for it");
