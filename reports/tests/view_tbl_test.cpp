@@ -701,7 +701,21 @@ TEST_P(ViewTbl, Pictures) {
     EXPECT_TRUE(f->grab().save(QDir(dir).filePath("view_tables.png")));
 }
 
-class ViewTables : public ViewTbl {};
+class ViewTables : public ViewTbl {
+protected:
+    // The tables list opened on every table, and the tables it lists with their descriptions (the
+    // statements it runs left out).
+    std::unique_ptr<TFrm_View_Tables> listEveryTable(QList<std::pair<QString, QString>>& tables) {
+        std::unique_ptr<TFrm_View_Tables> list(new TFrm_View_Tables);
+        list->show();
+        list->edt_name->setText("*");
+        list->Filter_Tables();
+        for (TQZRZQQuery& q = *list->Qry_Users_Tables; !q.Eof(); q.Next())
+            if (q.FieldByName("TYPE").AsString().trimmed().compare("EXEC SQL", Qt::CaseInsensitive) != 0)
+                tables.append({q.FieldByName("Table#").AsString(), q.FieldByName("DESCRIPTION").AsString()});
+        return list;
+    }
+};
 SOVRANE_DB_TEST(ViewTables);
 
 // The list holds the tables on the user's own menu and on the menus of the user's groups, and the
@@ -1067,14 +1081,8 @@ TEST_P(ViewTables, EveryTableOfTheShippedListOpens) {
         p->Btn_Ok->click();
         return p->result();
     };
-    std::unique_ptr<TFrm_View_Tables> list(new TFrm_View_Tables);
-    list->show();
-    list->edt_name->setText("*");
-    list->Filter_Tables();
     QList<std::pair<QString, QString>> tables;
-    for (TQZRZQQuery& q = *list->Qry_Users_Tables; !q.Eof(); q.Next())
-        if (q.FieldByName("TYPE").AsString().trimmed().compare("EXEC SQL", Qt::CaseInsensitive) != 0)
-            tables.append({q.FieldByName("Table#").AsString(), q.FieldByName("DESCRIPTION").AsString()});
+    const std::unique_ptr<TFrm_View_Tables> list = listEveryTable(tables);
     ASSERT_GT(tables.size(), 100);
     for (const auto& [table, description] : tables) {
         SCOPED_TRACE((table + " " + description).toStdString());
@@ -1135,14 +1143,11 @@ TEST_P(ViewTables, AnEmptyQuestionOfAShippedTableIsAskedAgain) {
         p->Btn_Ok->click();
         return p->result();
     };
-    std::unique_ptr<TFrm_View_Tables> list(new TFrm_View_Tables);
-    list->show();
-    list->edt_name->setText("*");
-    list->Filter_Tables();
+    QList<std::pair<QString, QString>> listed;
+    const std::unique_ptr<TFrm_View_Tables> list = listEveryTable(listed);
     QStringList tables;
-    for (TQZRZQQuery& q = *list->Qry_Users_Tables; !q.Eof(); q.Next())
-        if (q.FieldByName("TYPE").AsString().trimmed().compare("EXEC SQL", Qt::CaseInsensitive) != 0)
-            tables << q.FieldByName("Table#").AsString();
+    for (const auto& [table, description] : listed)
+        tables << table;
     int asked = 0;
     for (const QString& table : tables) {
         SCOPED_TRACE(table.toStdString());
