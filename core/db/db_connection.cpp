@@ -25,6 +25,7 @@
 #include "platform/paths.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
@@ -35,6 +36,7 @@
 #include <QThread>
 #include <QWaitCondition>
 #include <array>
+#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -45,6 +47,7 @@ std::atomic<int> g_connectionSerial{0};
 thread_local QPointer<TQZRCustomConnection> t_lastTaken;
 
 constexpr int kProbeMs = 1000;
+constexpr qint64 kFileLookMs = 250;
 
 [[noreturn]] void notAnswering() {
     throw DbError(DbError::Kind::LostConnection,
@@ -185,10 +188,16 @@ struct TQZRCustomConnection::Impl {
     QWaitCondition probeWake;
     bool probeStop = false;
     QThread* probeThread = nullptr;
-    QString sqliteFile; // the file of an SQLite database, set when it connects
+    QString sqliteFile;    // the file of an SQLite database, set when it connects
+    QByteArray sqlitePath; // the same as the system names it
+    // When the file was last looked for, on `clock`: a look is a system call, too dear for every
+    // statement of a busy plant.
+    QElapsedTimer clock;
+    std::atomic<qint64> fileSeenAt{-kFileLookMs};
 };
 
 TQZRCustomConnection::TQZRCustomConnection(QObject* owner) : QObject(owner), d(std::make_unique<Impl>()) {
+    d->clock.start();
     d->baseName = QStringLiteral("sovrane_%1").arg(++g_connectionSerial);
 }
 
@@ -304,6 +313,22 @@ QSqlDatabase TQZRCustomConnection::reopen(int slot, const QString& name) {
             noteLost(e.text());
         throw;
     }
+}
+
+void TQZRCustomConnection::requireFile(bool now) {
+    if (d->sqlitePath.isEmpty())
+        return;
+    const qint64 at = d->clock.elapsed();
+    if (!now && at - d->fileSeenAt.load(std::memory_order_relaxed) < kFileLookMs)
+        return;
+    // A file gone (its share lost, the file moved) is no longer the database: work written on through
+    // a connection still open to it would go where nobody reads it again.
+    if (::access(d->sqlitePath.constData(), F_OK) == 0) {
+        d->fileSeenAt.store(at, std::memory_order_relaxed);
+        return;
+    }
+    noteLost(QStringLiteral("the database file is gone: ") + d->sqliteFile);
+    notAnswering();
 }
 
 bool Database_Answers() {
@@ -435,6 +460,8 @@ void TQZRCustomConnection::openOwnConnection() {
     const QString file = openThreadConnection(name).databaseName(); // throws
     QMutexLocker lock(&d->section);
     d->sqliteFile = m_kind == DbKind::SQLite ? file : QString();
+    d->sqlitePath = QFile::encodeName(d->sqliteFile);
+    d->fileSeenAt = d->clock.elapsed();
     d->owner = DbBinding::callingThread();
     d->entries[0].name = name;
     d->entries[0].thread = d->owner;
@@ -567,7 +594,8 @@ QSqlDatabase DbBinding::database() const {
         name = d.entries[size_t(m_slot)].name;
         era = d.entries[size_t(m_slot)].era;
     }
-    t_lastTaken = m_conn;
+    if (t_lastTaken.data() != m_conn)
+        t_lastTaken = m_conn;
     if (!m_conn->answers())
         notAnswering();
     if (m_slot == 0 && name.isEmpty())
@@ -576,12 +604,8 @@ QSqlDatabase DbBinding::database() const {
         if (era != d.era)
             return m_conn->reopen(m_slot, name);
         if (QSqlDatabase db = QSqlDatabase::database(name, false); db.isOpen()) {
-            // A file gone (its share lost, the file moved) is no longer the database: work written on
-            // through a connection still open to it would go where nobody reads it again.
-            if (d.sqliteFile.isEmpty() || QFileInfo::exists(d.sqliteFile))
-                return db;
-            m_conn->noteLost(QStringLiteral("the database file is gone: ") + d.sqliteFile);
-            notAnswering();
+            m_conn->requireFile(false);
+            return db;
         }
         // The driver closes a connection whose server went away.
         m_conn->noteLost(QStringLiteral("the connection was closed"));
@@ -945,10 +969,13 @@ void DbTransaction::commit() {
     if (d->done)
         throw DbError(DbError::Kind::General, QStringLiteral("The transaction has already ended"));
     const QSqlDatabase db = d->binding.database();
-    if (d->savepoint.isEmpty())
+    if (d->savepoint.isEmpty()) {
+        // What a commit stores must reach the database itself, however lately its file was seen.
+        d->binding.connection()->requireFile(true);
         beginOrCommit(db, QStringLiteral("COMMIT"));
-    else
+    } else {
         execOrThrow(db, QStringLiteral("RELEASE SAVEPOINT ") + d->savepoint);
+    }
     d->done = true;
     int& depth = d->binding.transactionDepth();
     if (depth > 0)

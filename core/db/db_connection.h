@@ -68,6 +68,9 @@ public:
     bool answers() const;
     // A connection of this database was found lost: starts the wait for it (once, whatever the thread).
     void noteLost(const QString& why);
+    // Throws as a lost connection when an SQLite database's file is no longer where it was opened (the
+    // wait for it begun). Looked for at most every quarter of a second unless `now`.
+    void requireFile(bool now);
     // Pooled connections held by threads at the moment (for tests and diagnostics).
     int pooledInUse() const;
 

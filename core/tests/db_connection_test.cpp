@@ -530,15 +530,19 @@ protected:
 };
 SOVRANE_DB_TEST(DatabaseStop);
 
-// Meanwhile every statement fails at once as a lost connection, on the main thread and on a worker, and
-// one line of the error log says the database is waited for; once it answers each thread's next
-// statement opens its connection again, and a transaction open across the stop failed as a whole.
+// Once the stop is found (here by a commit) every statement fails at once as a lost connection, on the
+// main thread and on a worker, and one line of the error log says the database is waited for; once it answers
+// each thread's next statement opens its connection again, and a transaction open across the stop failed as a
+// whole.
 TEST_P(DatabaseStop, StatementsFailAtOnceMeanwhileAndEachThreadConnectsAgainOnceItAnswers) {
     ASSERT_EQ(plants(), 1);
     ASSERT_EQ(plantsOnAWorker(), (std::variant<int, DbError::Kind>(1)));
     auto open = std::make_unique<DbTransaction>();
     exec("update XQ_BR_PL set B_P_NAME = 'Lost' where B_P_NUM = 0");
     ASSERT_TRUE(outage->stop(sqliteFile)) << outage->error().toStdString();
+    // The commit finds the database gone however lately it was last seen: its work is stored nowhere else.
+    EXPECT_THROW(open->commit(), DbError);
+    open.reset();
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         try {
@@ -550,8 +554,6 @@ TEST_P(DatabaseStop, StatementsFailAtOnceMeanwhileAndEachThreadConnectsAgainOnce
         EXPECT_FALSE(db->answers());
     }
     EXPECT_EQ(plantsOnAWorker(), (std::variant<int, DbError::Kind>(DbError::Kind::LostConnection)));
-    EXPECT_THROW(open->commit(), DbError);
-    open.reset();
     EXPECT_EQ(readBytes(path("err.log")).count("The database does not answer, waiting for it"), 1);
 
     ASSERT_TRUE(outage->start()) << outage->error().toStdString();
